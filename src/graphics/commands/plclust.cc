@@ -4,6 +4,7 @@
 // labclust for the leaf labels and the axis, without it returns the layout.
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ffi/arg_signatures.h"
@@ -100,6 +101,48 @@ void treepl_(const int32_t *m1, const int32_t *m2, const int32_t *N, const float
 
 }  // extern "C"
 
+namespace {
+
+using namespace bgrp_word;
+
+// The characters of the label of leaf j: the string given, or its number.
+size_t label_chars(int32_t labels, int32_t j) {
+    if (labels && numode_(&labels) == OLD_S_CHARACTER) {
+        if (j >= entry_length(labels)) return 0;
+        return std::char_traits<char>::length(char_address(item_address(item_address(labels)[3])[j]));
+    }
+    size_t digits = 1;
+    for (int32_t k = j + 1; k >= 10; k /= 10) digits++;
+    return digits;
+}
+
+// The lower y limit that leaves room for each leaf's label, which labclust
+// hangs from the leaf half a character below it: the labels may take one
+// line of the margin, so that a long one is not cut off at the edge of the
+// figure (and so by the next panel of a layout).  The plot region is laid
+// out already; lo and hi are the heights' range.
+float lower_limit_for_labels(int32_t labels, const float *y, const float *x, int32_t n, float lo, float hi) {
+    const float *w = bgrp();
+    const float height = w[pin + 1], cex = w[base_cex] > 0 ? w[cex_abs] / w[base_cex] : 1;
+    const float char_w = w[cin] * cex, char_h = w[cin + 1] * cex;
+    if (height <= 0 || hi <= lo) return lo;
+    const float room = std::min(w[mai], char_h);
+    const int32_t real = OLD_S_REAL;
+    float limit = lo;
+    for (int32_t j = 0; j < n; j++) {
+        if (nnatst_(&x[j], &real)) continue;
+        const size_t chars = label_chars(labels, j);
+        if (chars == 0) continue;
+        // the share of the plot region's height the label needs below its leaf
+        const float need = std::min((static_cast<float>(chars) * char_w + char_h / 2 - room) / height, 0.9f);
+        if (need <= 0) continue;
+        limit = std::min(limit, (y[j] - need * hi) / (1 - need));
+    }
+    return limit;
+}
+
+}  // namespace
+
 int32_t zplclu_(const int32_t *code) {
     command_frame f;
     if (!f.open(code, oldcmd_st().plclust_name,
@@ -150,6 +193,14 @@ int32_t zplclu_(const int32_t *code) {
         rangec_(yv, &n, &lo, &hi);
     }
     beginz_();
+    if (!ylim) {
+        bool shown = true;
+        if (labels && numode_(&labels) != OLD_S_CHARACTER) {
+            const int32_t l = coerced(labels, OLD_S_LOGICAL, true);
+            shown = entry_length(l) > 0 && item_address(item_address(l)[3])[0] == 1;
+        }
+        if (shown) lo = lower_limit_for_labels(labels, yv, xv, n, lo, hi);
+    }
     const int32_t left = 2, coordinates_only = 2, intervals = static_cast<int32_t>(bgrp()[bgrp_word::lab + 1]);
     const char blank = ' ';
     stdaxz_(&left, &blank, &lo, &hi, &intervals, &coordinates_only, 1);

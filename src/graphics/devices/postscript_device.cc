@@ -197,6 +197,8 @@ void write_prolog(burst &b, bool landscape, const fitted &f, int32_t rasters, fl
         b.put_g(box[k]);
         b.put(k < 3 ? ' ' : '\n');
     }
+    // Viewers and converters turn a landscape page upright by this comment.
+    b.put(landscape ? "%%Orientation: Landscape\n" : "%%Orientation: Portrait\n");
     b.put("%%EndComments\n");
     for (int32_t i = 0; i < npreamble; i++) {
         b.put(preamble[i] ? preamble[i] : "");

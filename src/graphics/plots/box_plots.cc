@@ -4,7 +4,10 @@
 // the folder's state), the labels under the boxes, and one box with its
 // fills, notch or confidence band, median, whiskers, staples and hooks.
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/bgrp.h"
@@ -42,6 +45,8 @@ void polyline(const float *x, const float *y, int32_t n) { linesz_(x, y, &n); }
 void fill(const float *x, const float *y, int32_t n) { polyz_(x, y, &n); }
 
 void bar(float x1, float x2, float y1, float y2) { solbar_(&x1, &x2, &y1, &y2); }
+
+constexpr float radians_per_degree = 0.0174533f;
 
 bool blank_or(char c, int32_t code) { return code == c || code == ' ' || code == 0; }
 
@@ -100,22 +105,52 @@ void bxlabz_(const int32_t *labels, const int32_t *nbox, const int32_t *number, 
     const int32_t side1 = 1;
     float y = 0;
     zmtouz_(&side1, &w[mgp + 1], &y);
-    for (int32_t i = 1; i <= *nbox; i++) {
-        float x = 0, half = 0;
+    // A turned label hangs from its line, ending there, so that it runs down
+    // the margin away from the boxes.  When neighbouring labels would touch,
+    // only every k-th is written, k the smallest step at which none do.
+    const float turn = w[srt] * radians_per_degree, up = std::sin(turn);
+    const bool turned = std::fabs(up) > 0.01f;
+    const float saved_adj = w[adj];
+    if (turned) w[adj] = up > 0 ? 1.0f : 0.0f;
+    const float char_h = w[cin + 1], inch_x = w[uin] > 0 ? w[uin] : 1, gap = 0.5f * w[cin] / inch_x;
+    const size_t K = *nbox > 0 ? static_cast<size_t>(*nbox) : 0;
+    std::vector<std::string> text(K);
+    std::vector<float> at(K), left(K), right(K);
+    for (size_t k = 0; k < K; k++) {
+        int32_t i = static_cast<int32_t>(k) + 1;
+        float half = 0;
         const int32_t again = i == 1 ? 0 : -1;
         if (equal)
-            bxxfz_(nbox, &i, &x, &half);
+            bxxfz_(nbox, &i, &at[k], &half);
         else
-            bxxvz_(nbox, &i, widths, &again, &x, &half);
-        if (logical_true(number)) {
-            intz_(&x, &y, &i);
-        } else {
-            const std::string s = string_label(labels[i - 1]);
-            textz_(&x, &y, s.c_str(), s.size());
-        }
+            bxxvz_(nbox, &i, widths, &again, &at[k], &half);
+        text[k] = logical_true(number) ? std::to_string(i) : string_label(labels[k]);
+        float across = 0;
+        int32_t longest = 0;
+        lenstz_(text[k].c_str(), &across, &longest, text[k].size());
+        // the label's extent along the axis, in user units
+        const float extent =
+            longest == 0 ? 0 : (std::fabs(across * std::cos(turn)) + std::fabs(char_h * up)) / inch_x;
+        left[k] = turned ? at[k] - extent / 2 : at[k] - extent * w[adj];
+        right[k] = left[k] + extent;
     }
+    auto clear_at = [&](size_t step) {
+        float last = -std::numeric_limits<float>::infinity();
+        for (size_t k = 0; k < K; k += step) {
+            if (right[k] <= left[k]) continue;
+            if (left[k] < last + gap) return false;
+            last = right[k];
+        }
+        return true;
+    };
+    size_t step = 1;
+    while (step < K && !clear_at(step)) step++;
+    for (size_t k = 0; k < K; k += step)
+        if (!text[k].empty()) textz_(&at[k], &y, text[k].c_str(), text[k].size());
+    w = bgrp();
+    w[adj] = saved_adj;
     if (switched) {
-        bgrp()[xpd] = 0;
+        w[xpd] = 0;
         zscalz_();
     }
 }

@@ -22,7 +22,13 @@
 }
 
 plot <- function(x, ...)
-UseMethod("plot")
+{
+	# a clustering from hclust is a list with no class of its own
+	if(!missing(x) && is.list(x) && is.null(oldClass(x)) && !is.null(x$merge) && !is.null(x$height)
+		&& !is.null(x$order))
+		return(plot.hclust(x, ...))
+	UseMethod("plot")
+}
 
 plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab, ylab,
 	axes = T, ...)
@@ -136,7 +142,14 @@ par <- function(...)
 .axis.command <- function(...) .S(axis(...))
 
 # Labels at points: strings, numbers, or the points' sequence numbers.
-text <- function(x, y, labels, col, cex, ...)
+# Objects with a method of their own (a fitted tree) are labelled by it.
+text <- function(x, ...)
+{
+	if(missing(x)) stop("argument x is missing")
+	UseMethod("text")
+}
+
+text.default <- function(x, y, labels, col, cex, ...)
 {
 	if(missing(x)) stop("argument x is missing")
 	values <- list(x = x, y = if(missing(y)) NULL else y,

@@ -70,10 +70,18 @@ legend <- function(x, y, legend, angle, density, fill, col, lty, lwd, marks, pch
 # Box plots of the groups x, ... (vectors, or lists of vectors): whiskers
 # reach the extreme data within 1.5 * range interquartile ranges of the
 # box (range 0: the extremes).  With plot false, the statistics list
-# (stats, n, conf, names, out, group); otherwise the box centres.
-boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, plot = T, col)
+# (stats, n, conf, names, out, group); otherwise the box centres.  x may
+# be a formula y ~ g (or y ~ g1 + g2, a group for each combination of
+# levels), its variables taken from data.
+boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, plot = T, col, data)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(inherits(x, "formula")) {
+		x <- .boxplot.groups(x, if(missing(data)) NULL else data, sys.parent())
+		if(is.character(x)) stop(x)
+		if(missing(names)) names <- attr(x, "names")
+	}
+	else if(!missing(data)) stop("data is used only with a formula y ~ g")
 	s <- .bxp.style(notch, if(missing(col)) NULL else col, list(...))
 	args <- c(list(x), s$more, list(range = range, plot = plot, style = s$style))
 	if(!missing(names)) args$names <- names
@@ -81,6 +89,29 @@ boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, pl
 	if(plot) args$varwidth <- varwidth
 	value <- do.call(".boxplot.command", args)
 	if(plot) invisible(value) else value
+}
+
+# The response of the formula split by the levels of its factors (all
+# combinations, in the order of the levels, those with no values left
+# out), as a named list, or what is wrong as a string; data is a data
+# frame, a list or NULL (the variables are then taken from frame).
+.boxplot.groups <- function(formula, data, frame)
+{
+	if(length(formula) != 3) return("the formula must have a response: y ~ g")
+	if(!is.null(data) && !is.list(data)) return("data must be a data frame or a list")
+	m <- eval(call("model.frame", formula, data = data, na.action = function(x) x), frame)
+	if(length(m) < 2) return("the formula must name at least one grouping variable: y ~ g")
+	y <- m[[1]]
+	if(!is.numeric(y)) return("the response of the formula must be numeric")
+	key <- NULL
+	for(k in 2:length(m)) {
+		g <- m[[k]]
+		g <- if(is.factor(g)) g else factor(g)
+		key <- if(is.null(key)) g else factor(paste(as.character(key), as.character(g), sep = "."),
+			levels = as.vector(outer(levels(key), levels(g), paste, sep = ".")))
+	}
+	groups <- split(y, key)
+	groups[sapply(groups, length) > 0]
 }
 
 # Box plots drawn from a statistics list z as boxplot(plot = F) gives:

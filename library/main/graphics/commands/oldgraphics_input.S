@@ -34,8 +34,11 @@ locator <- function(n = 500, type = "n")
 # For each position marked (at most n), the data point nearest to it within
 # a quarter inch is labelled (plot = T) and its index kept; a position with
 # no point that near, or nearest a point already taken, is passed over.
-# The indices in the order marked.
-identify <- function(x, y, labels, n, plot = T, offset = 0.5, ...)
+# The label goes offset character widths from the point on the side the
+# pen was (1 below, 2 left, 3 above, 4 right), or with atpen = T at the
+# pen itself.  The indices in the order marked; with pos = T the list
+# (ind, pos) with the side of each label (0 for one drawn at the pen).
+identify <- function(x, y, labels, n, plot = T, atpen = F, offset = 0.5, pos = F, ...)
 {
 	if(missing(x)) stop("argument x is missing")
 	if(missing(y)) {
@@ -51,31 +54,50 @@ identify <- function(x, y, labels, n, plot = T, offset = 0.5, ...)
 	if(missing(n)) n <- length(x)
 	if(!is.numeric(n) || length(n) != 1 || is.na(n)) stop("n must be one number")
 	if(!is.logical(plot) || length(plot) != 1 || is.na(plot)) stop("plot must be T or F")
+	if(!is.logical(atpen) || length(atpen) != 1 || is.na(atpen)) stop("atpen must be T or F")
+	if(!is.logical(pos) || length(pos) != 1 || is.na(pos)) stop("pos must be T or F")
+	if(!is.numeric(offset) || length(offset) != 1 || is.na(offset)) stop("offset must be one number")
 	u <- par("usr")
 	pin <- par("pin")
 	xlog <- par("xaxt") == "l"
 	ylog <- par("yaxt") == "l"
 	across <- function(v, log) if(log) log10(v) else v
+	back <- function(v, log) if(log) 10^v else v
 	px <- across(as.double(x), xlog)
 	py <- across(as.double(y), ylog)
 	sx <- pin[1]/(u[2] - u[1])
 	sy <- pin[2]/(u[4] - u[3])
+	cxy <- par("cxy")
 	# The labels' invisible values must not hide the indices.
 	shown <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 	taken <- integer(0)
+	sides <- integer(0)
 	while(length(taken) < n) {
 		p <- rdpen(n = 1)
 		if(is.null(p)) break
-		d <- sqrt(((px - across(p$x, xlog)) * sx)^2 + ((py - across(p$y, ylog)) * sy)^2)
+		ax <- across(p$x, xlog)
+		ay <- across(p$y, ylog)
+		d <- sqrt(((px - ax) * sx)^2 + ((py - ay) * sy)^2)
 		d[is.na(d)] <- Inf
 		d[taken] <- Inf
 		k <- order(d)[1]
 		if(d[k] > 0.25) next
+		dx <- (ax - px[k]) * sx
+		dy <- (ay - py[k]) * sy
+		side <- if(atpen) 0 else if(abs(dx) > abs(dy)) (if(dx > 0) 4 else 2) else (if(dy > 0) 3 else 1)
 		taken <- c(taken, k)
-		if(plot) text(x[k], y[k] - offset * par("cxy")[2], labels[k], ...)
+		sides <- c(sides, side)
+		if(plot) {
+			if(side == 0) text(p$x, p$y, labels[k], adj = 0, ...)
+			else {
+				lx <- px[k] + c(0, -1, 0, 1)[side] * offset * cxy[1]
+				ly <- py[k] + c(-1, 0, 1, 0)[side] * offset * cxy[2]
+				text(back(lx, xlog), back(ly, ylog), labels[k], adj = c(0.5, 1, 0.5, 0)[side], ...)
+			}
+		}
 	}
 	.Internal(assign(".Auto.print", shown, 1), "S_assign", T, 0)
-	taken
+	if(pos) list(ind = taken, pos = sides) else taken
 }
 
 # The interactive brush plot of the columns of data: each scaled to [-1, 1]

@@ -193,7 +193,48 @@ persp <- function(z, x, y, eye = c(-6, -8, 5), ar = 1, box = T, ...)
 	}
 	.C("persp_", v$z, as.single(xlen), as.single(ylen), v$ex, v$ey, as.single(eye[3]), v$nrow, v$ncol,
 		as.integer(width), as.integer(height), NAOK = T)
-	invisible(list(xlim = range(x), ylim = range(y), zlim = zr, xlen = xlen, ylen = ylen, turns = turns))
+	view <- list(xlim = range(x), ylim = range(y), zlim = zr, xlen = xlen, ylen = ylen, turns = turns)
+	if(box) .persp.box(view, eye, ar)
+	invisible(view)
+}
+
+# The faces of the data's box that turn away from the eye, drawn behind
+# the net: the floor (the ceiling for an eye below the surface) and the
+# walls on the far side in x and in y, each edge once.
+.persp.box <- function(view, eye, ar)
+{
+	xl <- view$xlim
+	yl <- view$ylim
+	zl <- view$zlim
+	if(diff(zl) == 0) zl <- zl + c(-0.5, 0.5)
+	# the faces from the eye's side of each pair: the far one is the other
+	far.x <- if(eye[1] < -1) xl[2] else if(eye[1] > 1) xl[1] else NA
+	far.y <- if(eye[2] < -ar) yl[2] else if(eye[2] > ar) yl[1] else NA
+	far.z <- if(eye[3] > 1) zl[1] else if(eye[3] < 0) zl[2] else NA
+	edges <- NULL
+	if(!is.na(far.z))
+		edges <- rbind(edges, rbind(c(xl[1], yl[1], far.z), c(xl[2], yl[1], far.z)),
+			rbind(c(xl[2], yl[1], far.z), c(xl[2], yl[2], far.z)),
+			rbind(c(xl[2], yl[2], far.z), c(xl[1], yl[2], far.z)),
+			rbind(c(xl[1], yl[2], far.z), c(xl[1], yl[1], far.z)))
+	if(!is.na(far.x))
+		edges <- rbind(edges, rbind(c(far.x, yl[1], zl[1]), c(far.x, yl[1], zl[2])),
+			rbind(c(far.x, yl[2], zl[1]), c(far.x, yl[2], zl[2])),
+			rbind(c(far.x, yl[1], zl[2]), c(far.x, yl[2], zl[2])))
+	if(!is.na(far.y))
+		edges <- rbind(edges, rbind(c(xl[1], far.y, zl[1]), c(xl[1], far.y, zl[2])),
+			rbind(c(xl[2], far.y, zl[1]), c(xl[2], far.y, zl[2])),
+			rbind(c(xl[1], far.y, zl[2]), c(xl[2], far.y, zl[2])))
+	if(is.null(edges)) return(invisible())
+	# each edge once: walls share their corner edges with each other
+	key <- paste(format(edges[, 1]), format(edges[, 2]), format(edges[, 3]))
+	pairs <- matrix(seq(length = nrow(edges)), 2)
+	names <- character(ncol(pairs))
+	for(k in seq(along = names)) names[k] <- paste(sort(key[pairs[, k]]), collapse = "|")
+	pairs <- pairs[, !duplicated(names), drop = F]
+	p <- perspp(edges[, 1], edges[, 2], edges[, 3], view)
+	segments(p$x[pairs[1, ]], p$y[pairs[1, ]], p$x[pairs[2, ]], p$y[pairs[2, ]])
+	invisible()
 }
 
 # Points of the data space projected into the view of the last persp:
@@ -227,8 +268,9 @@ perspp <- function(x, y, z, view)
 }
 
 # The scatter plots of every pair of columns of x, the labels on the
-# diagonal; the layout is put back afterwards.
-pairs <- function(x, labels, ...)
+# diagonal, main once over the whole page (in an outer margin made for
+# it); the layout is put back afterwards.
+pairs <- function(x, labels, main, ...)
 {
 	if(missing(x)) stop("argument x is missing")
 	x <- as.matrix(x)
@@ -239,7 +281,9 @@ pairs <- function(x, labels, ...)
 		if(is.null(labels)) labels <- paste("var", seq(length = p))
 	}
 	if(length(labels) != p) stop("labels must hold one label per column")
-	op <- par(mfrow = c(p, p))
+	if(!missing(main) && (!is.character(main) || length(main) != 1))
+		stop("main must be one character string")
+	op <- if(missing(main)) par(mfrow = c(p, p)) else par(mfrow = c(p, p), oma = c(0, 0, 3, 0))
 	on.exit(par(op))
 	for(i in 1:p)
 		for(j in 1:p) {
@@ -250,6 +294,7 @@ pairs <- function(x, labels, ...)
 			}
 			else plot(x[, j], x[, i], xlab = "", ylab = "", ...)
 		}
+	if(!missing(main)) mtext(main, side = 3, line = 1, outer = T, cex = 1.5)
 	invisible()
 }
 

@@ -30,6 +30,10 @@ plclust <- function(tree, hang = 0.1, unit = F, level = F, hmin = 0, square = T,
 	if(plot) invisible(value) else value
 }
 
+# The dendrogram of a clustering from hclust.
+plot.hclust <- function(x, ...)
+plclust(x, ...)
+
 # Labels written vertically under the points (x, y), ending half a
 # character below each; labels = T writes the point numbers, F nothing;
 # axis draws the left axis.

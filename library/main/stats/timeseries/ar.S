@@ -164,12 +164,16 @@ print.acf <- function(x, ...)
 	value
 }
 
-ar <- function(x, aic = T, order.max, method = "yule-walker")
+ar <- function(x, aic = T, order.max, method = "yule-walker", plot = F)
 {
 	series <- deparse(substitute(x))
 	if(!is.character(method) || length(method) != 1) stop("method must be one name")
 	method <- match.arg(method, c("yule-walker", "burg"))
-	.ar.fit(x, aic, if(missing(order.max)) NULL else order.max, method, series)
+	if(!is.logical(plot) || length(plot) != 1 || is.na(plot)) stop("plot must be T or F")
+	value <- .ar.fit(x, aic, if(missing(order.max)) NULL else order.max, method, series)
+	if(!plot) return(value)
+	plot.ar(value)
+	invisible(value)
 }
 
 ar.yw <- function(x, aic = T, order.max)

@@ -1,0 +1,374 @@
+#!/usr/bin/env python3
+"""The pictures of an analysis drawn from S, read back by ghostscript and
+poppler, with the numbers of the quantile plots checked against scipy.
+
+Usage: analysis_render.py kelb home
+
+Every plot function here draws once through postscript() and once
+through pdf.graph(); ghostscript renders the PostScript and poppler the
+PDF without error, both have the same number of pages, and the texts
+each picture must show are found in both.  Geometry is measured on the
+rendered pages: qqnorm's points land at the normal quantiles of the data
+inside its frame; the names of many box plots, plain or turned with
+srt = 90, never overlap and stay below the frame; pairs writes its title
+once, above the panels; the longest leaf label of a dendrogram above
+another panel ends above that panel; the splits and leaf values of a
+tree do not overlap; persp's box adds the far edges.  PostScript files
+say their orientation, and ps2pdf makes both orientations upright.
+Mathematical annotation over many pages keeps the memory flat.  Exits
+77 (skipped) when a reader or scipy is absent.
+"""
+import html
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'devices'))
+from plot_render import gs, run_s, words_of  # noqa: E402
+from postscript_render import read_png  # noqa: E402
+
+Y = [2.9, -1.3, 0.4, 5.1, 1.7, -0.2, 3.3, 0.9, -2.4, 1.1, 4.0, 0.1]
+
+# The pictures, each drawn on both devices.
+PICTURES = {
+    'quantiles': r'''
+y <- c(%s)
+qqnorm(y, main = "Tqqnorm")
+qqline(y)
+qqplot(y, y^2, main = "Tqqplot")
+''' % ', '.join(map(str, Y)),
+    'fits': r'''
+d <- data.frame(u = c(1, 2, 3, 4, 5, 6, 7, 8), v = c(1.2, 1.9, 3.4, 3.9, 5.3, 5.8, 7.4, 7.7),
+	k = c(0, 1, 0, 1, 1, 0, 1, 1))
+plot(lm(v ~ u, data = d))
+plot(glm(k ~ u, family = binomial, data = d))
+''',
+    'trees': r'''
+h <- hclust(dist(matrix(c(1, 2, 6, 7, 15, 3, 1, 8, 9, 2), 5)))
+plot(h, main = "Tdendro")
+d <- data.frame(a = c(1:20), b = c(rep(1, 10), rep(2, 10)),
+	r = c(5, 6, 5, 7, 6, 5, 6, 7, 5, 6, 20, 21, 22, 20, 21, 40, 41, 42, 40, 41))
+fit <- tree(r ~ a + b, data = d, mincut = 2, minsize = 4)
+plot(fit, type = "uniform")
+text(fit)
+''',
+    'series': r'''
+x <- rts(sin(1:120 / 3) + c(0.3, -0.1, 0.2, -0.4, 0.1)[(1:120) %% 5 + 1], frequency = 12)
+acf(x)
+acf(x, type = "partial")
+spectrum(x, spans = c(3, 3))
+spec.ar(x)
+ar(x, plot = T)
+''',
+    'boxes': r'''
+g <- factor(rep(paste("group", 1:14, sep = ""), 5), levels = paste("group", 1:14, sep = ""))
+d <- data.frame(y = (1:70) %% 9 + rep(1:14, 5) / 3, g = g)
+boxplot(y ~ g, data = d, main = "Tboxplain")
+boxplot(y ~ g, data = d, main = "Tboxturned", srt = 90)
+''',
+    'pairs': r'''
+pairs(matrix(c(1, 3, 2, 5, 4, 2, 6, 1, 3, 4, 2, 5), 4), main = "Tpairs")
+''',
+    'persp': r'''
+z <- outer(1:8, 1:8, function(a, b) sin(a / 2) * cos(b / 3))
+persp(z, box = F, main = "Tpersp")
+persp(z, main = "Tpersp")
+''',
+}
+
+# The pages of each picture, and what they must show on both devices.
+PAGES = {'quantiles': 2, 'fits': 6, 'trees': 2, 'series': 5, 'boxes': 2, 'pairs': 1, 'persp': 2}
+WANTED = {
+    'quantiles': {'Tqqnorm', 'Tqqplot', 'Quantiles', 'Standard', 'Normal'},
+    'fits': {'Fitted', 'Values', 'Response', 'Residuals', 'Deviance'},
+    'trees': {'Tdendro'},
+    'series': {'ACF', 'Partial', 'Lag', 'spectrum', 'bandwidth', 'AIC', 'Order'},
+    'boxes': {'Tboxplain', 'Tboxturned', 'group1', 'group13'},
+    'pairs': {'Tpairs', 'var'},
+    'persp': {'Tpersp'},
+}
+
+
+def pdf_words(pdf):
+    """The words of each page of a PDF with their boxes (points, from the top left)."""
+    run = subprocess.run(['pdftotext', '-bbox', pdf, '-'], capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    pages = []
+    for page in re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', run.stdout, re.S):
+        words = [(float(a), float(b), float(c), float(d), html.unescape(w)) for a, b, c, d, w in re.findall(
+            r'<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>',
+            page[2])]
+        pages.append((float(page[0]), float(page[1]), words))
+    return pages
+
+
+def pixels(png):
+    """The dark pixels of a rendered page, as a set of (column, row), and its size."""
+    width, height, rows = read_png(png)
+    dark = set()
+    for j, row in enumerate(rows):
+        for i in range(width):
+            if row[3 * i] + row[3 * i + 1] + row[3 * i + 2] < 3 * 128:
+                dark.add((i, j))
+    return dark, width, height
+
+
+def overlapping(words):
+    for i, a in enumerate(words):
+        for b in words[i + 1:]:
+            if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+                return a, b
+    return None
+
+
+def check_pictures(kelb, home, work):
+    for name, program in PICTURES.items():
+        ps, pdf = os.path.join(work, name + '.ps'), os.path.join(work, name + '.pdf')
+        run_s(kelb, home, work, 'postscript("%s", horizontal = F)\n%s\ndev.off()\n' % (ps, program))
+        run_s(kelb, home, work, 'pdf.graph("%s")\n%s\ndev.off()\n' % (pdf, program))
+        gs(['-sDEVICE=png16m', '-r50', '-sOutputFile=' + os.path.join(work, name + '%d.png')], ps)
+        ps_pages = len(re.findall(r'%%BoundingBox', gs(['-sDEVICE=bbox'], ps)))
+        run = subprocess.run(['pdftoppm', '-r', '50', '-png', pdf, os.path.join(work, name + '-pdf')],
+                             capture_output=True, text=True)
+        assert run.returncode == 0 and not run.stderr.strip(), (name, run.stderr)
+        pages = pdf_words(pdf)
+        assert ps_pages == len(pages) == PAGES[name], (name, ps_pages, len(pages))
+        ps_found = words_of(gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], ps))
+        pdf_found = words_of(' '.join(word[4] for page in pages for word in page[2]))
+        assert WANTED[name] <= ps_found, (name, WANTED[name] - ps_found)
+        assert WANTED[name] <= pdf_found, (name, WANTED[name] - pdf_found)
+
+
+QQ_POINTS = r'''
+postscript("@DIR@/qq.ps", horizontal = F)
+z <- qqnorm(c(@Y@), axes = F, xlab = "", ylab = "", pch = 16)
+box()
+cat("usr", par("usr"), "\n")
+q <- qqnorm(c(@Y@), plot = F)
+cat("qx", format(q$x, digits = 15), "\n")
+cat("qy", format(q$y, digits = 15), "\n")
+cat("same", all(z$x == q$x), all(z$y == q$y), "\n")
+for(n in c(1, 5, 10, 11, 25)) cat("pp", n, format(ppoints(n), digits = 15), "\n")
+cat("ppx", format(ppoints(c(4, 1, 2)), digits = 15), "\n")
+qq <- qqplot(1:7, c(5, 1, 3), plot = F)
+cat("qqx", qq$x, "\n")
+cat("qqy", qq$y, "\n")
+dev.off()
+'''
+
+
+def numbers(printed, key):
+    return [float(v) for v in re.search(r'^%s (.*)$' % key, printed, re.M).group(1).split()]
+
+
+def check_quantiles(kelb, home, work):
+    from scipy.stats import norm, rankdata
+    printed = run_s(kelb, home, work, QQ_POINTS.replace('@Y@', ', '.join(map(str, Y))))
+    n = len(Y)
+    a = 3 / 8 if n <= 10 else 1 / 2
+    want_x = [norm.ppf((r - a) / (n + 1 - 2 * a)) for r in rankdata(Y)]
+    got_x, got_y = numbers(printed, 'qx'), numbers(printed, 'qy')
+    assert max(abs(g - w) for g, w in zip(got_x, want_x)) < 1e-12, (got_x, want_x)
+    assert got_y == Y, got_y
+    assert 'same TRUE TRUE' in printed, printed
+    for line in re.findall(r'^pp (\d+) (.*)$', printed, re.M):
+        m = int(line[0])
+        a = 3 / 8 if m <= 10 else 1 / 2
+        want = [(i - a) / (m + 1 - 2 * a) for i in range(1, m + 1)]
+        got = [float(v) for v in line[1].split()]
+        assert len(got) == m and max(abs(g - w) for g, w in zip(got, want)) < 1e-14, (m, got)
+    assert len(numbers(printed, 'ppx')) == 3
+    # the longer sample's quantiles at the shorter one's points
+    assert numbers(printed, 'qqx') == [1, 4, 7] and numbers(printed, 'qqy') == [1, 3, 5], printed
+    # the points where the quantiles say, inside the frame box() drew
+    usr = numbers(printed, 'usr')
+    png = os.path.join(work, 'qq.png')
+    gs(['-sDEVICE=png16m', '-r100', '-sOutputFile=' + png], os.path.join(work, 'qq.ps'))
+    dark, width, height = pixels(png)
+    left, right = min(p[0] for p in dark), max(p[0] for p in dark)
+    top, bottom = min(p[1] for p in dark), max(p[1] for p in dark)
+    for x, y in zip(want_x, Y):
+        cx = left + (x - usr[0]) / (usr[1] - usr[0]) * (right - left)
+        cy = bottom - (y - usr[2]) / (usr[3] - usr[2]) * (bottom - top)
+        near = [p for p in dark if abs(p[0] - cx) <= 3 and abs(p[1] - cy) <= 3]
+        assert len(near) >= 6, ('no point at', x, y, cx, cy)
+
+
+def frame_bottom(png):
+    """The lowest row crossed by a long horizontal line: the frame's bottom."""
+    dark, width, height = pixels(png)
+    rows = {}
+    for i, j in dark:
+        rows[j] = rows.get(j, 0) + 1
+    return max(j for j, k in rows.items() if k > width / 3), height
+
+
+def check_box_names(work):
+    pages = pdf_words(os.path.join(work, 'boxes.pdf'))
+    for k, (pw, ph, words) in enumerate(pages, 1):
+        names = [w for w in words if w[4].startswith('group')]
+        assert len(names) >= 5, (k, names)
+        assert overlapping(names) is None, (k, overlapping(names))
+        bottom, height = frame_bottom(os.path.join(work, 'boxes-pdf-%d.png' % k))
+        frame_y = (bottom + 1) * ph / height
+        assert all(w[1] > frame_y for w in names), (k, frame_y, [w for w in names if w[1] <= frame_y])
+        assert all(w[3] < ph for w in names), (k, 'a name leaves the page')
+    # turned names run down the page: taller than wide
+    turned = [w for w in pages[1][2] if w[4].startswith('group')]
+    assert all(w[3] - w[1] > w[2] - w[0] for w in turned), turned
+
+
+def check_title_once(work):
+    words = pdf_words(os.path.join(work, 'pairs.pdf'))[0][2]
+    found = [w for w in words if w[4] == 'Tpairs']
+    assert len(found) == 1, found
+    assert all(found[0][3] <= w[1] + 0.5 for w in words if w is not found[0]), found
+    assert gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'pairs.ps')).count('Tpairs') == 1
+
+
+def check_tree_labels(work):
+    pw, ph, words = pdf_words(os.path.join(work, 'trees.pdf'))[1]
+    found = {w[4] for w in words}
+    assert {'a<15.5', 'a<10.5', '5.8', '20.8', '40.8'} <= found, words
+    assert overlapping(words) is None, overlapping(words)
+    assert all(0 <= w[0] and w[2] <= pw and 0 <= w[1] and w[3] <= ph for w in words), words
+
+
+LONG_LEAF = r'''
+@DEVICE@
+par(mfrow = c(2, 1))
+tr <- list(merge = matrix(c(-1, -3, 1, -2, -4, 2), 3), height = c(1, 2, 3), order = c(1, 2, 3, 4))
+plclust(tr, labels = c("a", "b", "averyveryverylongleaflabelname", "d"))
+plot(1:10, main = "Tbelow")
+dev.off()
+'''
+
+
+def check_long_leaf(kelb, home, work):
+    pdf = os.path.join(work, 'leaf.pdf')
+    run_s(kelb, home, work, LONG_LEAF.replace('@DEVICE@', 'pdf.graph("%s")' % pdf))
+    pw, ph, words = pdf_words(pdf)[0]
+    label = [w for w in words if w[4] == 'averyveryverylongleaflabelname']
+    assert len(label) == 1, words
+    # the upper figure is the top half of the page
+    assert label[0][3] < ph / 2, (label, ph)
+    ps = os.path.join(work, 'leaf.ps')
+    run_s(kelb, home, work, LONG_LEAF.replace('@DEVICE@', 'postscript("%s", horizontal = F)' % ps))
+    assert 'averyveryverylongleaflabelname' in gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], ps)
+
+
+def check_persp_box(work):
+    plain, _, _ = pixels(os.path.join(work, 'persp1.png'))
+    boxed, _, _ = pixels(os.path.join(work, 'persp2.png'))
+    # the same net, and the edges of the box besides
+    assert len(plain - boxed) < 0.02 * len(plain), (len(plain), len(plain - boxed))
+    assert len(boxed - plain) > 100, len(boxed - plain)
+
+
+ORIENTED = r'''
+postscript("@DIR@/land.ps")
+plot(1:10, main = "Landscapetitle")
+dev.off()
+postscript("@DIR@/port.ps", horizontal = F)
+plot(1:10, main = "Portraittitle")
+dev.off()
+'''
+
+
+def check_orientation(kelb, home, work):
+    run_s(kelb, home, work, ORIENTED)
+    for name, orientation, wide in (('land', 'Landscape', True), ('port', 'Portrait', False)):
+        ps = os.path.join(work, name + '.ps')
+        text = open(ps).read()
+        head = text.split('%%EndComments')[0]
+        assert '%%Orientation: ' + orientation + '\n' in head, head
+        assert re.search(r'^%%BoundingBox: \d+ \d+ \d+ \d+$', head, re.M), head
+        assert re.search(r'^%%Pages: 1$', text.split('%%Trailer')[1], re.M), text[-200:]
+        pdf = os.path.join(work, name + '.pdf')
+        run = subprocess.run(['ps2pdf', ps, pdf], capture_output=True, text=True)
+        assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+        info = subprocess.run(['pdfinfo', pdf], capture_output=True, text=True, check=True).stdout
+        size = re.search(r'Page size:\s+([\d.]+) x ([\d.]+)', info)
+        rot = int(re.search(r'Page rot:\s+(\d+)', info).group(1))
+        w, h = float(size.group(1)), float(size.group(2))
+        if rot % 180:
+            w, h = h, w
+        assert (w > h) == wide, (name, w, h, rot)
+        # upright: the title reads across the page as shown, above the plot
+        words = pdf_words(pdf)[0][2]
+        title = [x for x in words if x[4] == orientation + 'title']
+        assert len(title) == 1, words
+        t = title[0]
+        assert t[2] - t[0] > 3 * (t[3] - t[1]), t
+        others = [x for x in words if x is not t]
+        assert others and all(t[1] < x[1] for x in others), (t, others[:3])
+
+
+MATH_PAGES = r'''
+postscript("@DIR@/math.ps", horizontal = F)
+for(page in 1:@PAGES@) {
+	plot(0:1, 0:1, type = "n")
+	for(k in 1:200) mathtext(0.5, 0.5, expression(frac(alpha[i]^2 + beta, sqrt(x[j] + y^k))))
+}
+dev.off()
+'''
+
+
+def peak_kilobytes(kelb, home, work, pages):
+    """The peak resident size of one S run drawing the pages."""
+    script = os.path.join(work, 'math%d.S' % pages)
+    open(script, 'w').write(MATH_PAGES.replace('@DIR@', work).replace('@PAGES@', str(pages)))
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1')
+    log = os.path.join(work, 'math.log')
+    with open(log, 'w') as out:
+        child = subprocess.Popen([kelb, '/BATCH', script], stdout=out, stderr=out, env=env, cwd=work)
+        _, status, usage = os.wait4(child.pid, 0)
+    printed = open(log).read()
+    assert status == 0 and 'Problem' not in printed and 'rror' not in printed, printed
+    return usage.ru_maxrss
+
+
+def check_math_memory(kelb, home, work):
+    few = peak_kilobytes(kelb, home, work, 2)
+    many = peak_kilobytes(kelb, home, work, 12)
+    assert many - few < 8 * 1024, (few, many)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    if not all(shutil.which(tool) for tool in ('gs', 'pdftotext', 'pdftoppm', 'pdfinfo', 'ps2pdf')):
+        print('ghostscript or poppler is not installed: skipped')
+        return 77
+    try:
+        import scipy  # noqa: F401
+    except ImportError:
+        print('scipy is not installed: skipped')
+        return 77
+    kelb, home = sys.argv[1:]
+    work = tempfile.mkdtemp()
+    try:
+        check_pictures(kelb, home, work)
+        check_quantiles(kelb, home, work)
+        check_box_names(work)
+        check_title_once(work)
+        check_tree_labels(work)
+        check_long_leaf(kelb, home, work)
+        check_persp_box(work)
+        check_orientation(kelb, home, work)
+        check_math_memory(kelb, home, work)
+    finally:
+        if os.environ.get('KEEP_PICTURES'):
+            print('pictures kept in', work)
+        else:
+            shutil.rmtree(work)
+    print('ok')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
