@@ -13,9 +13,11 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
+#include "numerical/optimisation/port/positions.h"
 #include "storage/alloc.h"
 
 using namespace port;
+using namespace port::positions;
 
 ms_trace_state &ms_trace() { return optim_st().ms_trace; }
 
@@ -24,13 +26,13 @@ extern "C" {
 void mstrac_(const double *d, const double *g, const int32_t *iv_, const int32_t *,
              const int32_t *, const int32_t *n, const double *v_, const double *x) {
     const ms_trace_state &trace = ms_trace();
-    if (!trace.flag || !trace.tracer || iv_[0] > 2) return;
+    if (!trace.flag || !trace.tracer || iv_[IV_STATUS - 1] > 2) return;
     civec iv{iv_};
     cdvec v{v_};
     const int32_t p = *n;
-    double summary[9] = {double(iv(31)), double(iv(6) - iv(52)), v(10), double(trace.flag),
-                         v(11),          v(7),                   v(17), v(5),
-                         v(2)};
+    double summary[9] = {double(iv(IV_NITER)), double(iv(IV_NFCALL) - iv(IV_NFCOV)), v(V_F), double(trace.flag),
+                         v(V_FDIF),          v(V_PREDUC),                   v(V_RELDX), v(V_STPPAR),
+                         v(V_DSTNRM)};
     const long level = nl_level();
     int32_t glen = level == 0 ? 0 : level == 1 ? p : p + p * (p + 1) / 2;
     double empty = 0.0;

@@ -7,8 +7,10 @@
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 port_trace_hook *port_trace() { return &optim_st().trace_hook; }
 
@@ -22,14 +24,14 @@ void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, i
     int32_t last = -1;
     for (;;) {
         rmnf(d, &cell, iv_, liv, lv, n, v_, x, inner);
-        if (iv(1) > 2) return;
-        int32_t nf = iv(6);
+        if (iv(IV_STATUS) > 2) return;
+        int32_t nf = iv(IV_NFCALL);
         fnval(n, x, &nf, &cell, ipass, dpass, fpass);
-        if (trace && iv(31) > last) {
-            trace(d, v.at(iv(28)), iv_, liv, lv, n, v_, x);
-            last = iv(31);
+        if (trace && iv(IV_NITER) > last) {
+            trace(d, v.at(iv(IV_G)), iv_, liv, lv, n, v_, x);
+            last = iv(IV_NITER);
         }
-        if (nf <= 0) iv(2) = 1;
+        if (nf <= 0) iv(IV_TOOBIG) = 1;
     }
 }
 
@@ -41,34 +43,34 @@ void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
     dvec v{v_};
     const int32_t nn = *n;
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    if (iv(1) == 12 || iv(1) == 13) iv(4) += nn;
-    const int32_t c = iv(1);
+    if (iv(IV_STATUS) == 12 || iv(IV_STATUS) == 13) iv(IV_VNEED) += nn;
+    const int32_t c = iv(IV_STATUS);
     double *g = v_;
     if (c == 14 || (c >= 3 && c <= 11)) {
-        g = v.at(iv(28));
+        g = v.at(iv(IV_G));
     } else if (c == 12) {
-        iv(1) = 13;
+        iv(IV_STATUS) = 13;
     }
     for (;;) {
         rmng(d, &cell, g, iv_, liv, lv, n, v_, x, inner);
-        switch (iv(1)) {
+        switch (iv(IV_STATUS)) {
         case 1: {
-            int32_t nf = iv(6);
+            int32_t nf = iv(IV_NFCALL);
             fnval(n, x, &nf, &cell, ipass, dpass, fpass);
             if (trace) trace(d, g, iv_, liv, lv, n, v_, x);
-            if (nf <= 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
             break;
         }
         case 2: {
-            int32_t nf = iv(7);
+            int32_t nf = iv(IV_NFGCAL);
             fngrad(n, x, &nf, g, ipass, dpass, fpass);
-            if (nf <= 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
             break;
         }
         case 14:
-            iv(28) = iv(47);
-            iv(47) = iv(28) + nn;
-            g = v.at(iv(28));
+            iv(IV_G) = iv(IV_NEXTV);
+            iv(IV_NEXTV) = iv(IV_G) + nn;
+            g = v.at(iv(IV_G));
             if (c == 13) return;
             break;
         default: return;
@@ -85,36 +87,36 @@ void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
     const int32_t nn = *n;
     const int32_t lh = nn * (nn + 1) / 2;
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    if (iv(1) == 12 || iv(1) == 13) iv(4) += nn * (nn + 3) / 2;
-    const int32_t c = iv(1);
+    if (iv(IV_STATUS) == 12 || iv(IV_STATUS) == 13) iv(IV_VNEED) += nn * (nn + 3) / 2;
+    const int32_t c = iv(IV_STATUS);
     double *g = v_, *h = v_;
     if (c == 14 || (c >= 3 && c <= 11)) {
-        g = v.at(iv(28));
-        h = v.at(iv(56));
+        g = v.at(iv(IV_G));
+        h = v.at(iv(IV_H));
     } else if (c == 12) {
-        iv(1) = 13;
+        iv(IV_STATUS) = 13;
     }
     for (;;) {
         rmnh(d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x, inner);
-        switch (iv(1)) {
+        switch (iv(IV_STATUS)) {
         case 1: {
-            int32_t nf = iv(6);
+            int32_t nf = iv(IV_NFCALL);
             fnval(n, x, &nf, &cell, ipass, dpass, fpass);
-            if (nf <= 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
             break;
         }
         case 2: {
-            int32_t nf = iv(7);
+            int32_t nf = iv(IV_NFGCAL);
             fngh(n, x, &nf, g, h, ipass, dpass, fpass);
-            if (nf <= 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
             break;
         }
         case 14:
-            iv(28) = iv(47);
-            iv(56) = iv(28) + nn;
-            iv(47) = iv(56) + lh;
-            g = v.at(iv(28));
-            h = v.at(iv(56));
+            iv(IV_G) = iv(IV_NEXTV);
+            iv(IV_H) = iv(IV_G) + nn;
+            iv(IV_NEXTV) = iv(IV_H) + lh;
+            g = v.at(iv(IV_G));
+            h = v.at(iv(IV_H));
             if (c == 13) return;
             break;
         default: return;
