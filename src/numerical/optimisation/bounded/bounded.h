@@ -138,11 +138,4 @@ void project(const double *b, int32_t n, double *x);
 // when some lower bound exceeds its upper one.
 bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv);
 
-// The step assessment of the bounded minimisers: da7sst_ on the projected
-// point x, then the point it asks for: x kept (and saved), the saved point
-// back (its step recomputed and iv(IV_RESTOR) set to r), or x0 back.
-void assess_projected_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_,
-                           const int32_t *n_, const double *d, double *x, double *saved,
-                           double *step, const double *x0, int32_t r);
-
 }  // namespace bounded

@@ -16,31 +16,6 @@ using namespace port::positions;
 
 namespace {
 
-// Defaults, storage and the blocks d, r, rdiag, jac after the driver's
-// own; false when the call returns to the caller now.
-bool set_up(const double *b, const int32_t *n, const int32_t *nb, const int32_t *p, double *x,
-            int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, block_rows &cells,
-            bool by_differences) {
-    port::ivec iv{iv_};
-    const int32_t regression = 1;
-    if (iv(IV_STATUS) == 0) divset_(&regression, iv_, liv, lv, v_);
-    if (by_differences) iv(IV_COVREQ) = 0;
-    const int32_t c = iv(IV_STATUS);
-    if (c == 14 || (c >= 3 && c <= 11)) return true;
-    if (!(c == 12 || c == 13 || c > 14)) return false;  // a request outside a running loop
-    const int32_t diag = *nb >= *n ? *n : 0;
-    if (c == 12) iv(IV_STATUS) = 13;
-    if (iv(IV_STATUS) == 13) iv(IV_VNEED) += *p + (*p + 1) * *nb + diag;
-    drn2gb_(b, v_, v_, iv_, liv, lv, n, nb, &cells.first, &cells.last, p, v_, v_, v_, x);
-    if (iv(IV_STATUS) != 14) return false;
-    iv(IV_D) = iv(IV_NEXTV);
-    iv(IV_RESID) = iv(IV_D) + *p;
-    iv(IV_RDIAG) = iv(IV_RESID) + *nb;
-    iv(IV_J) = iv(IV_RDIAG) + diag;
-    iv(IV_NEXTV) = iv(IV_J) + *nb * *p;
-    return c != 13;
-}
-
 // The Jacobian at x by differences about the residuals r, each step inside
 // the box and retried at half length (alternating sides when both have
 // room); false when a column fails.
@@ -94,7 +69,9 @@ void run_one_block(const int32_t *n, const int32_t *p, double *x, const double *
                    double *dpass, void *fpass, block_rows &cells) {
     port::ivec iv{iv_};
     port::dvec v{v_};
-    if (!set_up(b, n, n, p, x, iv_, liv, lv, v_, cells, fnjac == nullptr)) return;
+    if (!nl2sol::lay_out_callback_blocks(b, n, n, p, x, iv_, liv, lv, v_, &cells.first, &cells.last,
+                                         fnjac == nullptr))
+        return;
     double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *rdiag = v.at(iv(IV_RDIAG)), *jac = v.at(iv(IV_J));
     auto jacobian = [&] {
         if (fnjac) {
@@ -153,7 +130,9 @@ extern "C" void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *
         return;
     }
     const int32_t nb = std::min(*n, *maxrows);
-    if (!set_up(b, n, &nb, p, x, iv_, liv, lv, v_, cells, false)) return;
+    if (!nl2sol::lay_out_callback_blocks(b, n, &nb, p, x, iv_, liv, lv, v_, &cells.first,
+                                         &cells.last, false))
+        return;
     double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *jac = v.at(iv(IV_J));
     double *rdiag = *n <= *maxrows ? v.at(iv(IV_RDIAG)) : r;
     for (;;) {

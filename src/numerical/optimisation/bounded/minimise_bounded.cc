@@ -33,27 +33,6 @@ bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv) {
     return true;
 }
 
-void assess_projected_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_,
-                           const int32_t *n_, const double *d, double *x, double *saved,
-                           double *step, const double *x0, int32_t r) {
-    ivec iv{iv_};
-    dvec v{v_};
-    const double m1 = -1.0;
-    v(V_RELDX) = drldst_(n_, d, x, x0);
-    da7sst_(iv_, liv, lv, v_);
-    switch (iv(IV_RESTOR)) {
-    case 0: break;
-    case 2: dv7cpy_(n_, saved, x); break;
-    case 3:
-        dv7cpy_(n_, x, saved);
-        dv2axy_(n_, step, &m1, x0, x);
-        v(V_RELDX) = drldst_(n_, d, x, x0);
-        iv(IV_RESTOR) = r;
-        break;
-    default: dv7cpy_(n_, x, x0); break;
-    }
-}
-
 }  // namespace bounded
 
 extern "C" void drmngb_(const double *b, double *d, const double *fx, const double *g,
@@ -203,7 +182,7 @@ P:
     return;
 
 A:
-    bounded::assess_projected_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r, true);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;

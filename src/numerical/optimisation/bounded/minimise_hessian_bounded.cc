@@ -175,7 +175,7 @@ P:
     return;
 
 A:
-    bounded::assess_projected_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r, true);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;

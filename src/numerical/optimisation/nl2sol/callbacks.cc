@@ -1,11 +1,13 @@
 // The least-squares callback drivers: loops over drn2g_ that call the
 // caller's residual and Jacobian routines (dn2g_), form the Jacobian by
 // forward differences of the residuals (dn2f_), both with all rows in one
-// block, or ask the caller's routines for blocks of rows (dn2p_).
+// block, or ask the caller's routines for blocks of rows (dn2p_).  Their
+// start, which lays out the blocks, also serves the bounded twins.
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
@@ -20,23 +22,29 @@ struct rows {
     int32_t first = 0, last = 0;
 };
 
-// Fresh start or storage call: lays out d, r (nb words), rdiag (n words
-// when wanted) and jac (nb by p) after the driver's blocks.  False when the
-// caller should return now.
-bool lay_out(const int32_t *n, const int32_t *nb, const int32_t *p, double *x, int32_t *iv_,
-             const int32_t *liv, const int32_t *lv, double *v_, rows &cells, bool difference) {
+}  // namespace
+
+namespace nl2sol {
+
+bool lay_out_callback_blocks(const double *b, const int32_t *n, const int32_t *nb,
+                             const int32_t *p, double *x, int32_t *iv_, const int32_t *liv,
+                             const int32_t *lv, double *v_, int32_t *first_row,
+                             int32_t *last_row, bool difference) {
     port::ivec iv{iv_};
     const int32_t regression = 1;
     if (iv(IV_STATUS) == 0) divset_(&regression, iv_, liv, lv, v_);
-    if (difference) iv(IV_COVREQ) = -std::abs(iv(IV_COVREQ));
+    if (difference) iv(IV_COVREQ) = b ? 0 : -std::abs(iv(IV_COVREQ));
     const int32_t c = iv(IV_STATUS);
     if (c == 14 || (c >= 3 && c <= 11)) return true;
     if (!(c == 12 || c == 13 || c > 14)) return false;  // outside the protocol
     // rdiag also keeps the saved residuals when all rows fit in one block.
-    const int32_t diag = (*nb >= *n || iv(IV_RDREQ) >= 2) ? *n : 0;
+    const int32_t diag = (*nb >= *n || (!b && iv(IV_RDREQ) >= 2)) ? *n : 0;
     if (c == 12) iv(IV_STATUS) = 13;
     if (iv(IV_STATUS) == 13) iv(IV_VNEED) += (*p + 1) * *nb + *p + diag;
-    drn2g_(v_, v_, iv_, liv, lv, n, nb, &cells.first, &cells.last, p, v_, v_, v_, x);
+    if (b)
+        drn2gb_(b, v_, v_, iv_, liv, lv, n, nb, first_row, last_row, p, v_, v_, v_, x);
+    else
+        drn2g_(v_, v_, iv_, liv, lv, n, nb, first_row, last_row, p, v_, v_, v_, x);
     if (iv(IV_STATUS) != 14) return false;
     iv(IV_D) = iv(IV_NEXTV);
     iv(IV_RESID) = iv(IV_D) + *p;
@@ -45,6 +53,10 @@ bool lay_out(const int32_t *n, const int32_t *nb, const int32_t *p, double *x, i
     iv(IV_NEXTV) = iv(IV_J) + *nb * *p;
     return c != 13;
 }
+
+}  // namespace nl2sol
+
+namespace {
 
 // The difference Jacobian about xj, whose residuals are r0, into jac.
 // False when a column failed at all four trial steps.
@@ -85,7 +97,9 @@ void run(const int32_t *n, const int32_t *p, double *x, nl2_res_routine fnres,
          int32_t *ipass, double *dpass, void *fpass, rows &cells) {
     port::ivec iv{iv_};
     port::dvec v{v_};
-    if (!lay_out(n, n, p, x, iv_, liv, lv, v_, cells, fnjac == nullptr)) return;
+    if (!nl2sol::lay_out_callback_blocks(nullptr, n, n, p, x, iv_, liv, lv, v_, &cells.first,
+                                         &cells.last, fnjac == nullptr))
+        return;
     double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *rdiag = v.at(iv(IV_RDIAG)), *jac = v.at(iv(IV_J));
     std::vector<double> x0, r0;
     // The Jacobian at xj with evaluation number cell; r0 the residuals there.
@@ -145,7 +159,9 @@ void run_blocks(const int32_t *n, const int32_t *maxrows, const int32_t *p, doub
     port::ivec iv{iv_};
     port::dvec v{v_};
     const int32_t nb = std::min(*n, *maxrows);
-    if (!lay_out(n, &nb, p, x, iv_, liv, lv, v_, cells, false)) return;
+    if (!nl2sol::lay_out_callback_blocks(nullptr, n, &nb, p, x, iv_, liv, lv, v_, &cells.first,
+                                         &cells.last, false))
+        return;
     double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *jac = v.at(iv(IV_J));
     int32_t rdpos = iv(IV_RDIAG);
     auto jacobian = [&] {

@@ -102,6 +102,16 @@ void start_difference_hessian(int32_t *iv, double *v);
 void start_iteration(int32_t *iv, double *v, const int32_t *p, const double *d, double *step,
                      double *x0, const double *x);
 
+// The start of the least-squares callback drivers: defaults, then on a
+// fresh start or storage call the storage of drn2g_ (of drn2gb_ on the box
+// b when b is not null) and after it d, r (nb words), rdiag (n words when
+// wanted) and jac (nb by p).  difference: the Jacobian comes by
+// differences.  False when the driver should return to its caller now.
+bool lay_out_callback_blocks(const double *b, const int32_t *n, const int32_t *nb,
+                             const int32_t *p, double *x, int32_t *iv, const int32_t *liv,
+                             const int32_t *lv, double *v, int32_t *first_row,
+                             int32_t *last_row, bool difference);
+
 // The row-block driver behind drn2g_ and, with bounded set, drn2gb_ (b the
 // bounds then, unused otherwise).
 void drive_rows(bool bounded, const double *b, double *d, double *jac, int32_t *iv,

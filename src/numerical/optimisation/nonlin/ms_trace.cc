@@ -66,22 +66,22 @@ void msrmnh_(double *d, const double *fx, const double *g, double *h, int32_t *i
 void msmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
             const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
             void *fpass) {
-    mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnf_cell, mstrac_,
-               nullptr);
+    mnf_driver(n, d, x, nullptr, fnval, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmnf_cell, mstrac_, nullptr);
 }
 
 void msmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_fn_routine fngrad,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmng_cell,
-               mstrac_, nullptr);
+    mng_driver(n, d, x, nullptr, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmng_cell, mstrac_, nullptr);
 }
 
 void msmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnh_cell,
-               mstrac_);
+    mnh_driver(n, d, x, nullptr, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmnh_cell, mstrac_);
 }
 
 void mcalcx_(port_fn_routine routine, const int32_t *n, const double *x, int32_t *nf, double *f,

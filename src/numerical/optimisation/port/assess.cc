@@ -249,18 +249,23 @@ after_assess next_after_assess(ivec iv, dvec v) {
 
 void assess_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, const int32_t *n,
                  const double *d, double *x, double *saved, double *step, const double *x0,
-                 int32_t r) {
+                 int32_t r, bool projected) {
     ivec iv{iv_};
     dvec v{v_};
-    const double unit = 1.0;
+    const double unit = 1.0, m1 = -1.0;
     v(V_RELDX) = drldst_(n, d, x, x0);
     da7sst_(iv_, liv, lv, v_);
     switch (iv(IV_RESTOR)) {
     case 1: dv7cpy_(n, x, x0); break;
-    case 2: dv7cpy_(n, saved, step); break;
+    case 2: dv7cpy_(n, saved, projected ? x : step); break;
     case 3:
-        dv7cpy_(n, step, saved);
-        dv2axy_(n, x, &unit, step, x0);
+        if (projected) {
+            dv7cpy_(n, x, saved);
+            dv2axy_(n, step, &m1, x0, x);
+        } else {
+            dv7cpy_(n, step, saved);
+            dv2axy_(n, x, &unit, step, x0);
+        }
         v(V_RELDX) = drldst_(n, d, x, x0);
         iv(IV_RESTOR) = r;
         break;

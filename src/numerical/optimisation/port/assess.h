@@ -24,12 +24,14 @@ after_assess next_after_assess(ivec iv, dvec v);
 enum class resume { stop, assess, limit, iterate, check_limit, start, lay_out };
 resume resume_at(ivec iv, dvec v);
 
-// The step assessment of the unbounded minimisers: da7sst_, then the point
-// it asks for: x0 back, the step saved, or the saved step back at x0 + s
-// (with iv(IV_RESTOR) set to r).
+// The step assessment of the minimisers: da7sst_, then the point it asks
+// for: x0 back, the step saved, or the saved step back at x0 + s (with
+// iv(IV_RESTOR) set to r).  With projected (the bounded minimisers, whose x
+// was projected into the box) the saved area keeps the point x instead of
+// the step, and restoring it recomputes the step as x - x0.
 void assess_step(int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, const int32_t *n,
                  const double *d, double *x, double *saved, double *step, const double *x0,
-                 int32_t r);
+                 int32_t r, bool projected = false);
 
 // The counters and flags every minimiser starts a run with: no iteration,
 // one function value and gradient, no stop, f0 = 0.

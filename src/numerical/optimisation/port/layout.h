@@ -33,16 +33,19 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv, 
           port_trace_hook trace);
 
 // The callback drivers' loops over those minimisers, with the function
-// value in the given cell; inner goes to the minimiser, trace is called
-// as dmnf_ and dmng_ call theirs (null: not at all).
-void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
-                const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
-                void *fpass, double &cell, port_trace_hook inner, port_trace_hook trace);
-void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+// value in the given cell: over the unbounded ones when b is null (inner
+// goes to them as their hook), else over their bounded twins drmnfb_,
+// drmngb_ and drmnhb_ on the box b.  trace is called as dmnf_ and dmng_
+// call theirs (null: not at all).
+void mnf_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
+                int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                double *dpass, void *fpass, double &cell, port_trace_hook inner,
+                port_trace_hook trace);
+void mng_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
                 port_grad_routine fngrad, int32_t *iv, const int32_t *liv, const int32_t *lv,
                 double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
                 port_trace_hook inner, port_trace_hook trace);
-void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+void mnh_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
                 port_gh_routine fngh, int32_t *iv, const int32_t *liv, const int32_t *lv,
                 double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
                 port_trace_hook inner);
