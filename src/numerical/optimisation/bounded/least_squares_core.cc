@@ -284,11 +284,7 @@ secant: {
     double *w = W();
     double *t = T();
     dv2axy_(p_, w, &minus, w, g);  // w = g - w
-    if (iv(IV_IRC) == 3) {
-        for (int32_t k = 0; k < p; ++k) t[k] = (t[k] - w[k]) / d[k];
-        if (dv2nrm_(p_, t) <= v(V_DGNORM) * v(V_TUNER4) || dd7tpr_(p_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    if (iv(IV_IRC) == 3) port::gradient_tests(v, p_, d, g, w, t, STEP());
     dv2axy_(nsec, y, &minus, y, g);  // y = g - y
     ds7lvm_(nsec, t, S(), STEP());
     double c1 = std::fabs(dd7tpr_(nsec, STEP(), t)), c2 = std::fabs(dd7tpr_(nsec, STEP(), y));

@@ -219,12 +219,7 @@ Z:
 U: {
     // The BFGS update of L, over all n variables in permuted order.
     dv2axy_(n_, G0(), &m1, G0(), g);  // y = g - g0
-    if (iv(IV_IRC) == 3) {
-        dv2axy_(n_, SAVED(), &m1, G0(), SAVED());
-        dv7vmp_(n_, SAVED(), SAVED(), d, &minus1);
-        if (dv2nrm_(n_, SAVED()) <= v(V_DGNORM) * v(V_TUNER4) || dd7tpr_(n_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, G0(), SAVED(), STEP());
     dv7ipr_(n_, PERM(), STEP());
     dv7ipr_(n_, PERM(), G0());
     dw7zbf_(L(), n_, STEP(), NWT(), G0(), SCRATCH());

@@ -128,14 +128,8 @@ G: {
 }
 
 U:
-    if (iv(IV_IRC) == 3) {
-        // Gradient tests: the new gradient against the model's prediction.
-        double *t = SAVED();
-        dv2axy_(n_, t, &m1, g, t);
-        dv7vmp_(n_, t, t, d, &minus1);
-        if (dv2nrm_(n_, t) <= v(V_DGNORM) * v(V_TUNER4) || dd7tpr_(n_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    // Gradient tests: the new gradient against the model's prediction.
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, g, SAVED(), STEP());
 
 I:
     if (iv(IV_NITER) >= iv(IV_MXITER)) {

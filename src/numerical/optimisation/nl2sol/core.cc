@@ -283,11 +283,7 @@ secant: {
     double *w = W();
     double *t = SAVED();
     dv2axy_(p_, w, &minus, w, g);  // w = g - w
-    if (iv(IV_IRC) == 3) {
-        for (int32_t k = 0; k < p; ++k) t[k] = (t[k] - w[k]) / d[k];
-        if (v(V_DGNORM) * v(V_TUNER4) >= dv2nrm_(p_, t) || dd7tpr_(p_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    if (iv(IV_IRC) == 3) port::gradient_tests(v, p_, d, g, w, t, STEP());
     dv2axy_(p_, y, &minus, y, g);  // y = g - y
     ds7lvm_(p_, t, S(), STEP());
     double a = std::fabs(dd7tpr_(p_, STEP(), t)), b = std::fabs(dd7tpr_(p_, STEP(), y));

@@ -273,6 +273,17 @@ void assess_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_
     }
 }
 
+void gradient_tests(dvec v, const int32_t *n, const double *d, const double *g, const double *y,
+                    double *t, const double *step) {
+    const double m1 = -1.0;
+    const int32_t minus1 = -1;
+    dv2axy_(n, t, &m1, y, t);
+    dv7vmp_(n, t, t, d, &minus1);
+    if (dv2nrm_(n, t) <= v(V_DGNORM) * v(V_TUNER4) ||
+        dd7tpr_(n, g, step) < v(V_GTSTEP) * v(V_TUNER5))
+        v(V_RADFAC) = v(V_INCFAC);
+}
+
 resume resume_at(ivec iv, dvec v) {
     const int32_t c = iv(IV_STATUS);
     if (c > 14) return resume::stop;

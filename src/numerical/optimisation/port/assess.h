@@ -17,6 +17,14 @@ enum class after_assess {
 // Reads iv(IV_IRC) and sets v(V_RADIUS), iv(IV_CNVCOD), iv(IV_XIRC) or iv(IV_STATUS) as the verdict asks.
 after_assess next_after_assess(ivec iv, dvec v);
 
+// The gradient tests after a step that assess accepted with the model's
+// prediction (iv(IV_IRC) = 3): t holds the model gradient predicted at the
+// new point, y what it is compared with (the new gradient, or its change);
+// t becomes D^-1 (t - y), and when it is small against the gradient, or the
+// step's slope g's fell short, the next radius may grow by v(V_INCFAC).
+void gradient_tests(dvec v, const int32_t *n, const double *d, const double *g, const double *y,
+                    double *t, const double *step);
+
 // Where a minimiser picks up from iv(IV_STATUS) after the defaults and the check:
 // a stop (iv(IV_STATUS) > 14), the assessment (3..8), the evaluation limit or a
 // new iteration at radius factor 1 (9, 11), the iteration limit (10), the

@@ -166,12 +166,7 @@ Z:
 U: {
     const double m1 = -1.0;
     dv2axy_(n_, G0(), &m1, G0(), g);  // y = g - g0
-    if (iv(IV_IRC) == 3) {
-        dv2axy_(n_, SAVED(), &m1, G0(), SAVED());
-        dv7vmp_(n_, SAVED(), SAVED(), d, &minus1);
-        if (dv2nrm_(n_, SAVED()) <= v(V_DGNORM) * v(V_TUNER4) || dd7tpr_(n_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, G0(), SAVED(), STEP());
     dw7zbf_(L(), n_, STEP(), NWT(), G0(), X0());
     dl7upd_(SAVED(), STEP(), L(), G0(), L(), n_, NWT(), X0());
     iv(IV_STATUS) = 2;

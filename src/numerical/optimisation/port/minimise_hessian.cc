@@ -127,13 +127,7 @@ G:
 
 U:
     iv(IV_STATUS) = 2;
-    if (iv(IV_IRC) == 3) {
-        const double m1 = -1.0;
-        dv2axy_(n_, SAVED(), &m1, g, SAVED());
-        dv7vmp_(n_, SAVED(), SAVED(), d, &minus1);
-        if (dv2nrm_(n_, SAVED()) <= v(V_DGNORM) * v(V_TUNER4) || dd7tpr_(n_, g, STEP()) < v(V_GTSTEP) * v(V_TUNER5))
-            v(V_RADFAC) = v(V_INCFAC);
-    }
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, g, SAVED(), STEP());
 
 I:
     if (trace) trace(d, g, iv_, liv, lv, n_, v_, x);
