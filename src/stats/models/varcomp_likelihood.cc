@@ -16,6 +16,9 @@
 #include "ffi/arg_signatures.h"
 #include "stats/models/varcomp_kernels.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -84,11 +87,11 @@ void minimise(ml_fit &F, int32_t *method, double *par, double *gsave, double *ds
     *o.info = -1;
     *yty_out = F.Q;
 
-    iv[0] = 0;
+    iv[IV_STATUS - 1] = 0;
     const int32_t alg = 2;
     divset_(&alg, iv, liv, lv, v);
-    iv[17] = std::max(iv[17], 10 * npar);
-    v[32] = xctol;
+    iv[IV_MXITER - 1] = std::max(iv[IV_MXITER - 1], 10 * npar);
+    v[V_XCTOL - 1] = xctol;
     for (int i = 0; i < npar; ++i) dscale[i] = 1;
     *method = std::clamp(*method, 0, 2);
     const int32_t lh = npar * (npar + 1) / 2, n = npar;
@@ -103,7 +106,7 @@ void minimise(ml_fit &F, int32_t *method, double *par, double *gsave, double *ds
         if (*method == 0) drmnf_(dscale, o.fval, iv, liv, lv, &n, v, par);
         else if (*method == 1) drmng_(dscale, o.fval, grad, iv, liv, lv, &n, v, par);
         else drmnh_(dscale, o.fval, grad, hess, iv, &lh, liv, lv, &n, v, par);
-        if (iv[0] >= 3) break;
+        if (iv[IV_STATUS - 1] >= 3) break;
         const double sigma = par[nvar - 1];
         if (std::fabs(sigma) < t) {
             *o.info = 1;
@@ -119,7 +122,7 @@ void minimise(ml_fit &F, int32_t *method, double *par, double *gsave, double *ds
                 return;
             }
         }
-        if (*method == 0 || iv[0] == 1) {
+        if (*method == 0 || iv[IV_STATUS - 1] == 1) {
             *o.fval = F.criterion(par);
             continue;
         }
@@ -181,12 +184,12 @@ void minimise(ml_fit &F, int32_t *method, double *par, double *gsave, double *ds
         std::copy(par, par + ncomp, hess_s.begin());
     }
     if (!tiny) {
-        *o.niter = iv[30];
-        *o.conv = iv[0] - 2;
-        *o.gnorm = v[0];
-        *o.nfcall = iv[5];
-        *o.ngcall = iv[29];
-        *o.fval = v[9];
+        *o.niter = iv[IV_NITER - 1];
+        *o.conv = iv[IV_STATUS - 1] - 2;
+        *o.gnorm = v[V_DGNORM - 1];
+        *o.nfcall = iv[IV_NFCALL - 1];
+        *o.ngcall = iv[IV_NGCALL - 1];
+        *o.fval = v[V_F - 1];
         *o.info = 0;
     }
     if (*method > 0 && have_grad) {
@@ -209,8 +212,8 @@ void minimise(ml_fit &F, int32_t *method, double *par, double *gsave, double *ds
             for (int c = 0; c < F.ncol[k]; ++c, ++j) evec[j] *= hess_s[k] * hess_s[k];
     }
     *yty_out = F.Q;
-    *liv = iv[43];
-    *lv = iv[44];
+    *liv = iv[IV_LIVNEED - 1];
+    *lv = iv[IV_LVNEED - 1];
     (void)q;
 }
 

@@ -13,7 +13,7 @@
 
 extern "C" {
 
-// One trial step within the radius v(8) from x0: dogleg pieces over the
+// One trial step within the radius v(V_RADIUS) from x0: dogleg pieces over the
 // nfree free variables of perm, each cut at the first bound it meets.
 // The step lands in step (natural order); variables it fixed are pushed a
 // hair past their bound.
@@ -50,13 +50,13 @@ S_EXPORT void dl7msb_(const double *b, const double *d, const double *g,
                       double *step, double *dperm, double *gperm, double *v, double *w,
                       double *lmwork, double *x, const double *x0);
 
-// Finite-difference Hessian inside the box into v(|iv(56)|), one request
+// Finite-difference Hessian inside the box into v(|iv(IV_H)|), one request
 // at a time (1 f, 2 gradient, 3 finished, 4 nothing to do).
 S_EXPORT void df7dhb_(const double *b, const double *d, double *g, int32_t *request, int32_t *iv,
                       const int32_t *liv, const int32_t *lv, const int32_t *p, double *v,
                       double *x);
 
-// Reverse communication: iv(1) = 1 asks for f(x) in fx, 2 for the gradient
+// Reverse communication: iv(IV_STATUS) = 1 asks for f(x) in fx, 2 for the gradient
 // in g (drmnfb_: for f at a difference point in fx); 3 and above stop.
 S_EXPORT void drmngb_(const double *b, double *d, const double *fx, const double *g,
                       int32_t *iv, const int32_t *liv, const int32_t *lv, const int32_t *n,
@@ -134,15 +134,8 @@ namespace bounded {
 // Clamps the n entries of x into the box b (lower, upper pairs).
 void project(const double *b, int32_t n, double *x);
 
-// A bounded minimiser's start: perm the identity; false, with iv(1) = 82,
+// A bounded minimiser's start: perm the identity; false, with iv(IV_STATUS) = 82,
 // when some lower bound exceeds its upper one.
 bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv);
-
-// The step assessment of the bounded minimisers: da7sst_ on the projected
-// point x, then the point it asks for: x kept (and saved), the saved point
-// back (its step recomputed and iv(9) set to r), or x0 back.
-void assess_projected_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_,
-                           const int32_t *n_, const double *d, double *x, double *saved,
-                           double *step, const double *x0, int32_t r);
 
 }  // namespace bounded

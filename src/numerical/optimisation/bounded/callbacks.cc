@@ -1,95 +1,30 @@
-// The bounded callback drivers: dmngb_ and dmnfb_ loop over drmngb_ and
-// drmnfb_ and answer each request with the caller's routines, until a stop
-// or error code.  Each keeps the function value in a cell of its own: one
-// minimisation per driver at a time.
+// The bounded callback drivers: dmngb_, dmnfb_ and dmnhb_ are the loops of
+// port/callbacks.cc over the bounded minimisers.  Each keeps the function
+// value in a cell of its own: one minimisation per driver at a time.
 #include "numerical/optimisation/bounded/bounded.h"
-#include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 
-using namespace port;
-
 extern "C" void dmngb_(const int32_t *n, double *d, double *x, const double *b,
-                       port_fn_routine fnval, port_grad_routine fngrad, int32_t *iv_,
-                       const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass,
+                       port_fn_routine fnval, port_grad_routine fngrad, int32_t *iv,
+                       const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
     static thread_local double fx = 0.0;
-    ivec iv{iv_};
-    dvec v{v_};
-    if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    const int32_t c = iv(1);
-    if (c == 12 || c == 13) {
-        iv(1) = 13;
-        iv(4) += *n;
-        drmngb_(b, d, &fx, v_, iv_, liv, lv, n, v_, x);
-        if (iv(1) != 14) return;
-        iv(28) = iv(47);
-        iv(47) += *n;
-        if (c == 13) return;
-    }
-    for (;;) {
-        double *g = v.at(iv(28));
-        drmngb_(b, d, &fx, g, iv_, liv, lv, n, v_, x);
-        int32_t nf;
-        if (iv(1) == 1) {
-            nf = iv(6);
-            fnval(n, x, &nf, &fx, ipass, dpass, fpass);
-        } else if (iv(1) == 2) {
-            nf = iv(7);
-            fngrad(n, x, &nf, g, ipass, dpass, fpass);
-        } else {
-            return;
-        }
-        if (nf <= 0) iv(2) = 1;
-    }
+    port::mng_driver(n, d, x, b, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, fx, nullptr,
+                     nullptr);
 }
 
 extern "C" void dmnfb_(const int32_t *n, double *d, double *x, const double *b,
-                       port_fn_routine fnval, int32_t *iv_, const int32_t *liv, const int32_t *lv,
-                       double *v_, int32_t *ipass, double *dpass, void *fpass) {
+                       port_fn_routine fnval, int32_t *iv, const int32_t *liv, const int32_t *lv,
+                       double *v, int32_t *ipass, double *dpass, void *fpass) {
     static thread_local double fx = 0.0;
-    ivec iv{iv_};
-    for (;;) {
-        drmnfb_(b, d, &fx, iv_, liv, lv, n, v_, x);
-        if (iv(1) > 2) return;
-        int32_t nf = iv(6);
-        fnval(n, x, &nf, &fx, ipass, dpass, fpass);
-        if (nf <= 0) iv(2) = 1;
-    }
+    port::mnf_driver(n, d, x, b, fnval, iv, liv, lv, v, ipass, dpass, fpass, fx, nullptr,
+                     nullptr);
 }
 
 extern "C" void dmnhb_(const int32_t *n, double *d, double *x, const double *b,
-                       port_fn_routine fnval, port_gh_routine fngh, int32_t *iv_,
-                       const int32_t *liv, const int32_t *lv, double *v_, int32_t *ipass,
+                       port_fn_routine fnval, port_gh_routine fngh, int32_t *iv,
+                       const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
     static thread_local double fx = 0.0;
-    ivec iv{iv_};
-    dvec v{v_};
-    const int32_t lh = *n * (*n + 1) / 2;
-    if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    const int32_t c = iv(1);
-    if (c == 12 || c == 13) {
-        iv(1) = 13;
-        iv(4) += *n * (*n + 3) / 2;
-        drmnhb_(b, d, &fx, v_, v_, iv_, &lh, liv, lv, n, v_, x);
-        if (iv(1) != 14) return;
-        iv(28) = iv(47);
-        iv(56) = iv(28) + *n;
-        iv(47) = iv(56) + lh;
-        if (c == 13) return;
-    }
-    for (;;) {
-        double *g = v.at(iv(28)), *h = v.at(iv(56));
-        drmnhb_(b, d, &fx, g, h, iv_, &lh, liv, lv, n, v_, x);
-        int32_t nf;
-        if (iv(1) == 1) {
-            nf = iv(6);
-            fnval(n, x, &nf, &fx, ipass, dpass, fpass);
-        } else if (iv(1) == 2) {
-            nf = iv(7);
-            fngh(n, x, &nf, g, h, ipass, dpass, fpass);
-        } else {
-            return;
-        }
-        if (nf <= 0) iv(2) = 1;
-    }
+    port::mnh_driver(n, d, x, b, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, fx, nullptr);
 }

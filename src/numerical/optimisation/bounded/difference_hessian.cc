@@ -1,5 +1,5 @@
 // The finite-difference Hessian of the bounded least-squares iteration,
-// one evaluation request at a time, from gradient differences (iv(15) >= 0)
+// one evaluation request at a time, from gradient differences (iv(IV_COVREQ) >= 0)
 // or from function values: every perturbed point stays in the box, fixed
 // parameters are skipped (their rows and columns stay 0), and a failed
 // evaluation ends the Hessian at once.
@@ -9,6 +9,9 @@
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 using port::packed;
 
@@ -18,14 +21,14 @@ extern "C" void df7dhb_(const double *b, const double *d, double *g, int32_t *re
     port::ivec iv{iv_};
     port::dvec v{v_};
     const int32_t p = *p_;
-    int32_t k = iv(35);
+    int32_t k = iv(IV_MODE);
     *request = 4;
     if (k <= 0) {
         nl2sol::start_difference_hessian(iv_, v_);
-        std::fill(v.at(std::abs(iv(56))), v.at(std::abs(iv(56))) + packed(p, p), 0.0);
+        std::fill(v.at(std::abs(iv(IV_H))), v.at(std::abs(iv(IV_H))) + packed(p, p), 0.0);
     }
     if (k > p) return;
-    double *H = v.at(std::abs(iv(56)));
+    double *H = v.at(std::abs(iv(IV_H)));
     auto Hk = [&](long i, long j) -> double & { return H[packed(i, j) - 1]; };
     auto lo = [&](int32_t i) { return b[2 * (i - 1)]; };
     auto hi = [&](int32_t i) { return b[2 * (i - 1) + 1]; };
@@ -34,15 +37,15 @@ extern "C" void df7dhb_(const double *b, const double *d, double *g, int32_t *re
         while (from <= p && !is_free(from)) ++from;
         return from;
     };
-    double *wp = v.at(iv(65)) + p;  // g0, or the steps h_1..h_p
-    const bool gradients = iv(15) >= 0;
+    double *wp = v.at(iv(IV_W)) + p;  // g0, or the steps h_1..h_p
+    const bool gradients = iv(IV_COVREQ) >= 0;
     if (gradients) {
         if (k <= 0) {
             std::copy(g, g + p, wp);
-            iv(12) = iv(7);
+            iv(IV_SWITCH) = iv(IV_NFGCAL);
         } else {
-            x[k - 1] = v(51);
-            const double h = v(52);
+            x[k - 1] = v(V_XSAVE);
+            const double h = v(V_HSAVE);
             for (int32_t i = 0; i < p; ++i) g[i] = (g[i] - wp[i]) / h;
             for (int32_t j = 1; j < k; ++j)
                 if (is_free(j)) Hk(k, j) = 0.5 * (Hk(k, j) + g[j - 1]);
@@ -50,80 +53,80 @@ extern "C" void df7dhb_(const double *b, const double *d, double *g, int32_t *re
                 if (is_free(i)) Hk(i, k) = g[i - 1];
         }
         k = next_free(k + 1);
-        iv(35) = k;
+        iv(IV_MODE) = k;
         if (k > p) {
-            iv(74) = std::abs(iv(56));
+            iv(IV_FDH) = std::abs(iv(IV_H));
             goto finish;
         }
-        const double xk = x[k - 1], h = v(44) * std::max(std::fabs(xk), 1.0 / d[k - 1]);
+        const double xk = x[k - 1], h = v(V_DLTFDC) * std::max(std::fabs(xk), 1.0 / d[k - 1]);
         // Away from zero first, then the other side; no room: failure.
         const bool up = xk + h <= hi(k), down = xk - h >= lo(k);
         const double step = xk >= 0 ? (up ? h : down ? -h : 0.0) : (down ? -h : up ? h : 0.0);
         if (step == 0.0) {
-            iv(74) = -2;
+            iv(IV_FDH) = -2;
             goto finish;
         }
-        v(51) = xk;
+        v(V_XSAVE) = xk;
         x[k - 1] = xk + step;
-        v(52) = step;
+        v(V_HSAVE) = step;
         *request = 2;
         return;
     }
     {
-        const double f0 = v(53);
+        const double f0 = v(V_FSAVE);
         // A one-sided column has no room for h on one side; its far point
         // is x + 2 h_k instead of x - h_k.
         auto one_sided = [&](int32_t c) {
-            const double h = std::fabs(wp[c - 1]), xc = v(51);
+            const double h = std::fabs(wp[c - 1]), xc = v(V_XSAVE);
             return xc + h > hi(c) || xc - h < lo(c);
         };
         int32_t j = 0;
         if (k <= 0) {
-            iv(63) = 0;
+            iv(IV_HOFFD) = 0;
             goto next_column;
         }
-        if (iv(2) != 0) {
-            iv(74) = -2;
+        if (iv(IV_TOOBIG) != 0) {
+            iv(IV_FDH) = -2;
             goto finish;
         }
-        if (iv(63) <= 0) {
-            const double fk = v(10);
+        if (iv(IV_HOFFD) <= 0) {
+            const double fk = v(V_F);
             Hk(p, k) = fk;
             for (j = 1; j < k; ++j) Hk(k, j) = is_free(j) ? f0 - (fk + Hk(p, j)) : 0.0;
             Hk(k, k) = one_sided(k) ? f0 - 2 * fk : fk - 2 * f0;
             j = next_free(1);
             goto evaluate;
         }
-        j = iv(63);
-        x[j - 1] = v(52);
-        Hk(k, j) = (Hk(k, j) + v(10)) / (wp[j - 1] * wp[k - 1]);
+        j = iv(IV_HOFFD);
+        x[j - 1] = v(V_HSAVE);
+        Hk(k, j) = (Hk(k, j) + v(V_F)) / (wp[j - 1] * wp[k - 1]);
         if (j == k) {
-            iv(63) = 0;
-            x[k - 1] = v(51);
+            iv(IV_HOFFD) = 0;
+            x[k - 1] = v(V_XSAVE);
             goto next_column;
         }
         j = next_free(j + 1);
     evaluate:
         if (j > k) j = k;
-        v(52) = x[j - 1];
-        iv(63) = j;
+        v(V_HSAVE) = x[j - 1];
+        iv(IV_HOFFD) = j;
         if (j == k)
-            x[k - 1] = one_sided(k) ? v(51) + 2 * wp[k - 1] : v(51) - wp[k - 1];
+            x[k - 1] = one_sided(k) ? v(V_XSAVE) + 2 * wp[k - 1] : v(V_XSAVE) - wp[k - 1];
         else
             x[j - 1] += wp[j - 1];
         *request = 1;
         return;
     next_column:
         k = next_free(k + 1);
-        iv(35) = k;
+        iv(IV_MODE) = k;
         if (k > p) {
             if (!is_free(p))
                 for (int32_t i = 1; i <= p; ++i) Hk(p, i) = 0.0;
-            iv(74) = std::abs(iv(56));
+            iv(IV_FDH) = std::abs(iv(IV_H));
             goto finish;
         }
         {
-            const double xk = x[k - 1], h = v(42) * std::max(std::fabs(xk), 1.0 / d[k - 1]);
+            const double xk = x[k - 1], h = v(V_DELTA0) * std::max(std::fabs(xk), 1.0 / d[k - 1]);
             double step;
             if (xk + h > hi(k))
                 step = xk - 2 * h >= lo(k) ? -h : 0.0;
@@ -132,21 +135,21 @@ extern "C" void df7dhb_(const double *b, const double *d, double *g, int32_t *re
             else
                 step = xk >= 0 ? h : -h;
             if (step == 0.0) {
-                iv(74) = -2;
+                iv(IV_FDH) = -2;
                 goto finish;
             }
             wp[k - 1] = step;
-            v(51) = xk;
+            v(V_XSAVE) = xk;
             x[k - 1] = xk + step;
         }
         *request = 1;
         return;
     }
 finish:
-    v(10) = v(53);
+    v(V_F) = v(V_FSAVE);
     *request = 3;
     if (gradients) {
-        iv(7) = iv(12);
+        iv(IV_NFGCAL) = iv(IV_SWITCH);
         std::copy(wp, wp + p, g);
     }
 }

@@ -9,8 +9,10 @@
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 extern "C" void dd7dgb_(const double *b, const double *d, double *sdir, double *sstep,
                         const double *g, int32_t *perm, int32_t *restart, double *l,
@@ -24,11 +26,11 @@ extern "C" void dd7dgb_(const double *b, const double *d, double *sdir, double *
         const int32_t k3 = 3;
         eps2 = 2.0 * dr7mdc_(&k3);
     }
-    v(2) = 0.0;
-    const double v1 = v(1), rad = v(8);
-    double v3 = v(3), v6 = v(6);
+    v(V_DSTNRM) = 0.0;
+    const double v1 = v(V_DGNORM), rad = v(V_RADIUS);
+    double v3 = v(V_DST0), v6 = v(V_NREDUC);
     double pred = 0.0;
-    v(5) = 0.0;
+    v(V_STPPAR) = 0.0;
     int32_t q = nfree;
     if (nfree <= 0) {
         v3 = 0.0;
@@ -42,24 +44,24 @@ extern "C" void dd7dgb_(const double *b, const double *d, double *sdir, double *
         while (q > 0) {
             dl7ivm_(&q, nstep, l, gperm);
             const double ghg = dd7tpr_(&q, nstep, nstep);
-            v(6) = 0.5 * ghg;
+            v(V_NREDUC) = 0.5 * ghg;
             dl7itv_(&q, nstep, l, nstep);
             for (int32_t i = 0; i < q; ++i) step[i] = nstep[i] * dperm[i];
-            v(3) = dv2nrm_(nfree_, step);
+            v(V_DST0) = dv2nrm_(nfree_, step);
             if (*restart < 0) {
-                v3 = v(3);
-                v6 = v(6);
+                v3 = v(V_DST0);
+                v6 = v(V_NREDUC);
                 *restart = 0;
             }
-            v(8) = rad - v(2);
-            if (v(8) <= 0.0) break;
+            v(V_RADIUS) = rad - v(V_DSTNRM);
+            if (v(V_RADIUS) <= 0.0) break;
             for (int32_t i = 0; i < q; ++i) sdir[i] = gperm[i] / dperm[i];
             const double gn = dv2nrm_(&q, sdir);
             if (gn <= 0.0) break;
-            v(1) = gn;
+            v(V_DGNORM) = gn;
             for (int32_t i = 0; i < q; ++i) sdir[i] /= dperm[i];
             dl7tvm_(&q, w, l, sdir);
-            v(44) = dv2nrm_(&q, w);
+            v(V_GTHG) = dv2nrm_(&q, w);
             *restart += 1;
             dd7dog_(sdir, lv, &q, nstep, step, v_);
             // The first bound the piece meets, as a fraction t of it.
@@ -87,10 +89,10 @@ extern "C" void dd7dgb_(const double *b, const double *d, double *sdir, double *
             }
             for (int32_t i = 0; i < q; ++i) step[i] *= dperm[i];
             dv2axy_(&q, sstep, &t, step, sstep);
-            v(2) = dv2nrm_(nfree_, sstep);
-            const double t1 = t * v(45), t2 = t * v(46);
+            v(V_DSTNRM) = dv2nrm_(nfree_, sstep);
+            const double t1 = t * v(V_GRDFAC), t2 = t * v(V_NWTFAC);
             pred = pred - t1 * gn * ((t2 + 1.0) * gn) - (1.0 + 0.5 * t2) * t2 * ghg -
-                   0.5 * (t1 * v(44)) * (t1 * v(44));
+                   0.5 * (t1 * v(V_GTHG)) * (t1 * v(V_GTHG));
             if (k == 0) break;
             // The model gradient at the point reached: g + H s, with
             // s = t1 D^-2 g + t2 H^-1 g and w = H D^-2 g.
@@ -127,10 +129,10 @@ extern "C" void dd7dgb_(const double *b, const double *d, double *sdir, double *
             }
         }
     }
-    v(1) = v1;
-    v(6) = v6;
-    v(3) = v3;
-    v(7) = pred;
-    v(8) = rad;
-    v(4) = dd7tpr_(p_, g, step);
+    v(V_DGNORM) = v1;
+    v(V_NREDUC) = v6;
+    v(V_DST0) = v3;
+    v(V_PREDUC) = pred;
+    v(V_RADIUS) = rad;
+    v(V_GTSTEP) = dd7tpr_(p_, g, step);
 }

@@ -10,8 +10,10 @@
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 namespace {
 
@@ -35,14 +37,14 @@ extern "C" void ds7bqn_(const double *b, const double *d, double *sstep, int32_t
     const int32_t p = *p_;
     int32_t q = *q_;
     const int32_t q0 = q;
-    const double lenmax = (1.0 + v(21)) * 1.0001 * v(8), lenmin = (1.0 + v(20)) * v(8);
+    const double lenmax = (1.0 + v(V_PHMXFC)) * 1.0001 * v(V_RADIUS), lenmin = (1.0 + v(V_PHMNFC)) * v(V_RADIUS);
     double len = 0.0;
     *nmoves = 0;
     for (int32_t i = 1; i <= p; ++i) shuffle[i - 1] = origin[i - 1] = i;
     for (int32_t i = 0; i < q; ++i) w[i] = -step[i] * dperm[i];
-    const double mu = std::fabs(v(5));
-    v(7) = 0.0;
-    double gs = -v(4);
+    const double mu = std::fabs(v(V_STPPAR));
+    v(V_PREDUC) = 0.0;
+    double gs = -v(V_GTSTEP);
     if (*done < 0) std::fill(sstep, sstep + p, 0.0);
     *done = 1;
     for (;;) {
@@ -82,13 +84,13 @@ extern "C" void ds7bqn_(const double *b, const double *d, double *sstep, int32_t
             k = 0;
         }
         len = trial;
-        v(2) = len;
+        v(V_DSTNRM) = len;
         std::copy(step, step + q, sstep);
         for (int32_t i = 0; i < q; ++i) {
             gperm[i] *= 1.0 - alpha;
             if (mu > 0.0) gperm[i] += alpha * mu * w[i];
         }
-        v(7) += alpha * ((1.0 - 0.5 * alpha) * gs + 0.5 * alpha * mu * dd7tpr_(&q, w, w));
+        v(V_PREDUC) += alpha * ((1.0 - 0.5 * alpha) * gs + 0.5 * alpha * mu * dd7tpr_(&q, w, w));
         if (k == 0) break;
         const int32_t j = std::abs(k);
         if (j != q) {
@@ -134,15 +136,15 @@ extern "C" void dg7qsb_(const double *b, const double *d, double *hscaled, const
     dvec v{v_};
     const int32_t p = *p_;
     int32_t q = *nfree;
-    double v3 = v(3), v6 = v(6);
+    double v3 = v(V_DST0), v6 = v(V_NREDUC);
     if (*restart < 0) {
         *nfact = 0;
         *restart = -1;
     }
     int32_t kstart = q == *nfact ? *restart : -1;
     std::copy(x0, x0 + p, x);
-    v(2) = 0.0;
-    const double rad = v(8);
+    v(V_DSTNRM) = 0.0;
+    const double rad = v(V_RADIUS);
     double pred = 0.0;
     int32_t done = -1;
     if (q <= 0) {
@@ -157,25 +159,25 @@ extern "C" void dg7qsb_(const double *b, const double *d, double *hscaled, const
         do {
             int32_t k = kstart;
             kstart = -1;
-            v(8) = rad - v(2);
+            v(V_RADIUS) = rad - v(V_DSTNRM);
             dg7qts_(dperm, gperm, hscaled, &k, l, &q, step, v_, w);
             *nfact = q;
             if (*restart < 0) {
-                v6 = v(6);
-                v3 = v(3);
+                v6 = v(V_NREDUC);
+                v3 = v(V_DST0);
             }
-            v(8) = rad;
+            v(V_RADIUS) = rad;
             *restart = k;
             int32_t m = q, nmoves = 0;
             ds7bqn_(b, d, step + p, perm, shuffle, origin, &done, l, lv, &nmoves, p_, &q, step,
                     dperm, gperm, v_, w, x, x0);
             if (nmoves > 0) ds7ipr_(&m, shuffle, hscaled);
-            pred += v(7);
+            pred += v(V_PREDUC);
             *nfact = nmoves != 0 ? 0 : m;
         } while (done <= 0);
     }
-    v(3) = v3;
-    v(6) = v6;
-    v(7) = pred;
-    v(4) = dd7tpr_(p_, g, step);
+    v(V_DST0) = v3;
+    v(V_NREDUC) = v6;
+    v(V_PREDUC) = pred;
+    v(V_GTSTEP) = dd7tpr_(p_, g, step);
 }

@@ -10,33 +10,11 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 namespace {
-
-// Defaults, storage and the blocks d, r, rdiag, jac after the driver's
-// own; false when the call returns to the caller now.
-bool set_up(const double *b, const int32_t *n, const int32_t *nb, const int32_t *p, double *x,
-            int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, block_rows &cells,
-            bool by_differences) {
-    port::ivec iv{iv_};
-    const int32_t regression = 1;
-    if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
-    if (by_differences) iv(15) = 0;
-    const int32_t c = iv(1);
-    if (c == 14 || (c >= 3 && c <= 11)) return true;
-    if (!(c == 12 || c == 13 || c > 14)) return false;  // a request outside a running loop
-    const int32_t diag = *nb >= *n ? *n : 0;
-    if (c == 12) iv(1) = 13;
-    if (iv(1) == 13) iv(4) += *p + (*p + 1) * *nb + diag;
-    drn2gb_(b, v_, v_, iv_, liv, lv, n, nb, &cells.first, &cells.last, p, v_, v_, v_, x);
-    if (iv(1) != 14) return false;
-    iv(27) = iv(47);
-    iv(61) = iv(27) + *p;
-    iv(82) = iv(61) + *nb;
-    iv(70) = iv(82) + diag;
-    iv(47) = iv(70) + *nb * *p;
-    return c != 13;
-}
 
 // The Jacobian at x by differences about the residuals r, each step inside
 // the box and retried at half length (alternating sides when both have
@@ -46,8 +24,8 @@ bool box_differences(const double *b, const int32_t *n, const int32_t *p, double
                      int32_t *iv_, double *v_, int32_t *ipass, double *dpass, void *fpass) {
     port::ivec iv{iv_};
     port::dvec v{v_};
-    int32_t cnt = iv(30) - 1;
-    if (iv(1) == -1) iv(53) -= 1;
+    int32_t cnt = iv(IV_NGCALL) - 1;
+    if (iv(IV_STATUS) == -1) iv(IV_NGCOV) -= 1;
     for (int32_t j = 0; j < *p; ++j) {
         const double lo = b[2 * j], hi = b[2 * j + 1], xj = x[j];
         double *col = jac + static_cast<long>(j) * *n;
@@ -55,30 +33,30 @@ bool box_differences(const double *b, const int32_t *n, const int32_t *p, double
             std::fill(col, col + *n, 0.0);
             continue;
         }
-        const double h0 = v(43) * std::max(std::fabs(xj), 1.0 / d[j]);
+        const double h0 = v(V_DLTFDJ) * std::max(std::fabs(xj), 1.0 / d[j]);
         const bool up = xj + h0 <= hi, down = xj - h0 >= lo;
         if (!up && !down) {
-            iv(2) = 1;
-            iv(30) = cnt;
+            iv(IV_TOOBIG) = 1;
+            iv(IV_NGCALL) = cnt;
             return false;
         }
         const double factor = up && down ? -0.5 : 0.5;
         double h = up ? h0 : -h0;
         for (;;) {
             x[j] = xj + h;
-            int32_t nf = iv(7);
+            int32_t nf = iv(IV_NFGCAL);
             fnres(n, p, x, &nf, col, ipass, dpass, fpass);
             ++cnt;
             if (nf > 0) break;
             h *= factor;
             if (std::fabs(h / h0) < 0.1) {
                 x[j] = xj;
-                iv(2) = 1;
-                iv(30) = cnt;
+                iv(IV_TOOBIG) = 1;
+                iv(IV_NGCALL) = cnt;
                 return false;
             }
         }
-        iv(30) = cnt;
+        iv(IV_NGCALL) = cnt;
         x[j] = xj;
         for (int32_t i = 0; i < *n; ++i) col[i] = (col[i] - r[i]) / h;
     }
@@ -91,29 +69,31 @@ void run_one_block(const int32_t *n, const int32_t *p, double *x, const double *
                    double *dpass, void *fpass, block_rows &cells) {
     port::ivec iv{iv_};
     port::dvec v{v_};
-    if (!set_up(b, n, n, p, x, iv_, liv, lv, v_, cells, fnjac == nullptr)) return;
-    double *d = v.at(iv(27)), *r = v.at(iv(61)), *rdiag = v.at(iv(82)), *jac = v.at(iv(70));
+    if (!nl2sol::lay_out_callback_blocks(b, n, n, p, x, iv_, liv, lv, v_, &cells.first, &cells.last,
+                                         fnjac == nullptr))
+        return;
+    double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *rdiag = v.at(iv(IV_RDIAG)), *jac = v.at(iv(IV_J));
     auto jacobian = [&] {
         if (fnjac) {
-            fnjac(n, p, x, &iv(7), jac, ipass, dpass, fpass);
-            if (iv(7) == 0) iv(2) = 1;
+            fnjac(n, p, x, &iv(IV_NFGCAL), jac, ipass, dpass, fpass);
+            if (iv(IV_NFGCAL) == 0) iv(IV_TOOBIG) = 1;
             return;
         }
-        if (iv(35) < 0 && v(38) == 0) std::fill(d, d + *p, 1.0);
+        if (iv(IV_MODE) < 0 && v(V_DINIT) == 0) std::fill(d, d + *p, 1.0);
         box_differences(b, n, p, x, r, jac, d, fnres, iv_, v_, ipass, dpass, fpass);
     };
     for (;;) {
         drn2gb_(b, d, jac, iv_, liv, lv, n, n, &cells.first, &cells.last, p, r, rdiag, v_, x);
-        const int32_t c = iv(1);
+        const int32_t c = iv(IV_STATUS);
         if (c >= 3) return;
         if (c == 2) {
             jacobian();
             continue;
         }
-        int32_t nf = iv(6);
+        int32_t nf = iv(IV_NFCALL);
         fnres(n, p, x, &nf, r, ipass, dpass, fpass);
         if (nf <= 0)
-            iv(2) = 1;
+            iv(IV_TOOBIG) = 1;
         else if (c <= 0)
             jacobian();  // -1, and -2 answered at x
     }
@@ -146,33 +126,35 @@ extern "C" void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *
     port::ivec iv{iv_};
     port::dvec v{v_};
     if (*maxrows <= 0) {  // the driver refuses a block size that is not positive
-        iv(1) = 66;
+        iv(IV_STATUS) = 66;
         return;
     }
     const int32_t nb = std::min(*n, *maxrows);
-    if (!set_up(b, n, &nb, p, x, iv_, liv, lv, v_, cells, false)) return;
-    double *d = v.at(iv(27)), *r = v.at(iv(61)), *jac = v.at(iv(70));
-    double *rdiag = *n <= *maxrows ? v.at(iv(82)) : r;
+    if (!nl2sol::lay_out_callback_blocks(b, n, &nb, p, x, iv_, liv, lv, v_, &cells.first,
+                                         &cells.last, false))
+        return;
+    double *d = v.at(iv(IV_D)), *r = v.at(iv(IV_RESID)), *jac = v.at(iv(IV_J));
+    double *rdiag = *n <= *maxrows ? v.at(iv(IV_RDIAG)) : r;
     for (;;) {
         drn2gb_(b, d, jac, iv_, liv, lv, n, &nb, &cells.first, &cells.last, p, r, rdiag, v_, x);
-        const int32_t c = iv(1);
+        const int32_t c = iv(IV_STATUS);
         if (c >= 3) return;
         if (c == 2 && *n <= *maxrows) {
-            fnjac(n, &nb, &cells.first, &cells.last, p, x, &iv(7), jac, ipass, dpass, fpass);
-            if (iv(7) == 0) iv(2) = 1;
+            fnjac(n, &nb, &cells.first, &cells.last, p, x, &iv(IV_NFGCAL), jac, ipass, dpass, fpass);
+            if (iv(IV_NFGCAL) == 0) iv(IV_TOOBIG) = 1;
             continue;
         }
-        int32_t nf = std::abs(c) <= 1 ? iv(6) : iv(7);
+        int32_t nf = std::abs(c) <= 1 ? iv(IV_NFCALL) : iv(IV_NFGCAL);
         fnres(n, &nb, &cells.first, &cells.last, p, x, &nf, r, ipass, dpass, fpass);
         if (nf <= 0) {
-            iv(2) = 1;
+            iv(IV_TOOBIG) = 1;
         } else if (c == -2) {
-            fnjac(n, &nb, &cells.first, &cells.last, p, v.at(iv(43)), &iv(81), jac, ipass,
+            fnjac(n, &nb, &cells.first, &cells.last, p, v.at(iv(IV_X0)), &iv(IV_NFJAC), jac, ipass,
                   dpass, fpass);
-            if (iv(81) <= 0) iv(2) = 1;
+            if (iv(IV_NFJAC) <= 0) iv(IV_TOOBIG) = 1;
         } else if (c == -3 || c == -1 || c == 2) {
-            fnjac(n, &nb, &cells.first, &cells.last, p, x, &iv(7), jac, ipass, dpass, fpass);
-            if (iv(7) == 0) iv(2) = 1;
+            fnjac(n, &nb, &cells.first, &cells.last, p, x, &iv(IV_NFGCAL), jac, ipass, dpass, fpass);
+            if (iv(IV_NFGCAL) == 0) iv(IV_TOOBIG) = 1;
         }
     }
 }

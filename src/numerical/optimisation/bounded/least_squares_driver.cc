@@ -10,6 +10,9 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 extern "C" void drn2gb_(const double *b, double *d, double *jac, int32_t *iv,
                         const int32_t *liv, const int32_t *lv, const int32_t *n,
@@ -33,11 +36,11 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
     const int32_t n = *n_, p = *p_;
     int32_t j = 0;
     *col = 0;
-    if (iv(1) > 2 || iv(1) == 0) fd = difference_state{};  // a start or continuation
+    if (iv(IV_STATUS) > 2 || iv(IV_STATUS) == 0) fd = difference_state{};  // a start or continuation
     if (fd.want_r) {
         fd.want_r = false;
-        if (iv(2) != 0) {
-            iv(1) = fd.answer;
+        if (iv(IV_TOOBIG) != 0) {
+            iv(IV_STATUS) = fd.answer;
             goto driver;
         }
         goto jacobian;
@@ -46,12 +49,12 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
         j = fd.column;
         fd.column = 0;
         x[j - 1] = fd.saved;
-        if (iv(2) != 0) {
-            iv(1) = fd.answer;
+        if (iv(IV_TOOBIG) != 0) {
+            iv(IV_STATUS) = fd.answer;
             goto driver;
         }
         fd.count += 1;
-        iv(30) = fd.count;
+        iv(IV_NGCALL) = fd.count;
         double *cj = jac + static_cast<long>(j - 1) * n;
         for (int32_t i = 0; i < n; ++i) cj[i] = (cj[i] - r[i]) / fd.step;
         goto columns;
@@ -60,19 +63,19 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
 driver:
     for (;;) {
         drn2gb_(b, d, jac, iv_, liv, lv, n_, ldj, first_row, last_row, p_, r, rdiag, v_, x);
-        fd.answer = iv(1);
+        fd.answer = iv(IV_STATUS);
         if (fd.answer == -1) {
             // A gradient at a difference point of the Hessian: the residuals
             // there come first, the Jacobian is formed about them.
-            iv(53) -= 1;
+            iv(IV_NGCOV) -= 1;
             fd.want_r = true;
-            iv(1) = 1;
+            iv(IV_STATUS) = 1;
             return;
         }
         if (fd.answer != 2) return;
     jacobian:
-        if (iv(35) < 0 && v(38) == 0) std::fill(d, d + p, 1.0);
-        fd.count = iv(30) - 1;
+        if (iv(IV_MODE) < 0 && v(V_DINIT) == 0) std::fill(d, d + p, 1.0);
+        fd.count = iv(IV_NGCALL) - 1;
         j = 0;
     columns:
         for (++j; j <= p; ++j) {
@@ -82,7 +85,7 @@ driver:
                 std::fill(cj, cj + n, 0.0);
                 continue;
             }
-            const double h0 = v(43) * std::max(std::fabs(xj), 1.0 / d[j - 1]);
+            const double h0 = v(V_DLTFDJ) * std::max(std::fabs(xj), 1.0 / d[j - 1]);
             double h;
             if (xj + h0 <= hi)
                 h = h0;
@@ -95,12 +98,12 @@ driver:
             fd.step = h;
             x[j - 1] = xj + h;
             *col = j;
-            iv(1) = 2;
+            iv(IV_STATUS) = 2;
             return;
         }
-        iv(30) = fd.count;
-        if (j <= p) iv(2) = 1;
-        iv(1) = fd.answer;
+        iv(IV_NGCALL) = fd.count;
+        if (j <= p) iv(IV_TOOBIG) = 1;
+        iv(IV_STATUS) = fd.answer;
     }
 }
 

@@ -11,6 +11,9 @@
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 using port::packed;
 
@@ -43,7 +46,7 @@ extern "C" void dl7msb_(const double *b, const double *d, const double *g,
     port::dvec v{v_};
     const int32_t p = *p_, minus1 = -1, yes = -1;
     int32_t q = *nfree;
-    double v3 = v(3), v6 = v(6);
+    double v3 = v(V_DST0), v6 = v(V_NREDUC);
     if (*lm_state < 0) {
         *nfact = 0;
         *lm_state = -1;
@@ -54,8 +57,8 @@ extern "C" void dl7msb_(const double *b, const double *d, const double *g,
     double *sstep = step + p, *c = step + 2 * p;
     std::copy(qtr, qtr + p, c);
     dv7ipr_(p_, perm, dperm);
-    v(2) = 0.0;
-    const double rad = v(8);
+    v(V_DSTNRM) = 0.0;
+    const double rad = v(V_RADIUS);
     double pred = 0.0;
     int32_t done = -1;
     const int32_t q0 = q;
@@ -68,7 +71,7 @@ extern "C" void dl7msb_(const double *b, const double *d, const double *g,
         for (;;) {
             int32_t k = kstart;
             kstart = -1;
-            v(8) = rad - v(2);
+            v(V_RADIUS) = rad - v(V_DSTNRM);
             for (int32_t i = 0; i < q; ++i) {
                 gperm[i] *= dperm[i];
                 shuffle[i] = i + 1;
@@ -77,16 +80,16 @@ extern "C" void dl7msb_(const double *b, const double *d, const double *g,
             for (int32_t i = 0; i < q; ++i) gperm[i] /= dperm[i];
             *nfact = q;
             if (*lm_state < 0) {
-                v6 = v(6);
-                v3 = v(3);
+                v6 = v(V_NREDUC);
+                v3 = v(V_DST0);
             }
-            v(8) = rad;
+            v(V_RADIUS) = rad;
             *lm_state = k;
-            scaled_factor(q, rfac, dperm, std::fabs(v(5)), lscaled);
+            scaled_factor(q, rfac, dperm, std::fabs(v(V_STPPAR)), lscaled);
             int32_t nmoves = 0;
             ds7bqn_(b, d, sstep, perm, shuffle, origin, &done, lscaled, lv, &nmoves, p_, &q, step,
                     dperm, gperm, v_, w, x, x0);
-            pred += v(7);
+            pred += v(V_PREDUC);
             if (nmoves != 0) {
                 *nfact = 0;
                 for (int32_t i = q0; i > q; --i)
@@ -100,8 +103,8 @@ extern "C" void dl7msb_(const double *b, const double *d, const double *g,
             for (int32_t i = 0; i < q0; ++i) c[i] = qtr[i] + w[i];
         }
     }
-    v(3) = v3;
-    v(6) = v6;
-    v(7) = pred;
-    v(4) = dd7tpr_(p_, g, step);
+    v(V_DST0) = v3;
+    v(V_NREDUC) = v6;
+    v(V_PREDUC) = pred;
+    v(V_GTSTEP) = dd7tpr_(p_, g, step);
 }

@@ -9,8 +9,10 @@
 #include "numerical/optimisation/port/assess.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 extern "C" void drmnhb_(const double *b, double *d, const double *fx, const double *g, double *h,
                         int32_t *iv_, const int32_t *lh, const int32_t *liv, const int32_t *lv,
@@ -21,34 +23,34 @@ extern "C" void drmnhb_(const double *b, double *d, const double *fx, const doub
     const int32_t two = 2, one = 1, minus1 = -1;
     const double unit = 1.0, m1 = -1.0;
     int32_t r = 3;
-    auto LF = [&] { return v.at(iv(42)); };
-    auto SCALES = [&] { return v.at(iv(59)); };
-    auto X0 = [&] { return v.at(iv(43)); };
-    auto TRIAL = [&] { return v.at(iv(43)) + n; };
-    auto STEP = [&] { return v.at(iv(40)); };
-    auto SAVED = [&] { return v.at(iv(40)) + 2 * n; };  // also the predicted gradient
-    auto SG = [&] { return v.at(iv(37)); };
-    auto WORK = [&] { return v.at(iv(34)); };
-    auto PERM = [&] { return iv.at(iv(58)); };
+    auto LF = [&] { return v.at(iv(IV_LMAT)); };
+    auto SCALES = [&] { return v.at(iv(IV_DTOL)); };
+    auto X0 = [&] { return v.at(iv(IV_X0)); };
+    auto TRIAL = [&] { return v.at(iv(IV_X0)) + n; };
+    auto STEP = [&] { return v.at(iv(IV_STEP)); };
+    auto SAVED = [&] { return v.at(iv(IV_STEP)) + 2 * n; };  // also the predicted gradient
+    auto SG = [&] { return v.at(iv(IV_DG)); };
+    auto WORK = [&] { return v.at(iv(IV_NWTSTP)); };
+    auto PERM = [&] { return iv.at(iv(IV_IVFREE)); };
 
-    switch (iv(1)) {
+    switch (iv(IV_STATUS)) {
     case 1:
-        v(10) = *fx;
-        if (iv(35) >= 0) goto A;
-        iv(1) = iv(2) != 0 ? 63 : 2;
+        v(V_F) = *fx;
+        if (iv(IV_MODE) >= 0) goto A;
+        iv(IV_STATUS) = iv(IV_TOOBIG) != 0 ? 63 : 2;
         return;
     case 2: goto G;
     default: break;
     }
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    if (iv(1) == 12 || iv(1) == 13) {
-        iv(3) += 3 * n;
-        iv(4) += n * (n + 27) / 2 + 7;
+    if (iv(IV_STATUS) == 12 || iv(IV_STATUS) == 13) {
+        iv(IV_IVNEED) += 3 * n;
+        iv(IV_VNEED) += n * (n + 27) / 2 + 7;
     }
     dparck_(&two, d, iv_, liv, lv, n_, v_);
-    if (iv(1) > 14) return;
+    if (iv(IV_STATUS) > 14) return;
     if (*lh < n * (n + 1) / 2) {
-        iv(1) = 81;
+        iv(IV_STATUS) = 81;
         return;
     }
     switch (resume_at(iv, v)) {
@@ -60,37 +62,37 @@ extern "C" void drmnhb_(const double *b, double *d, const double *fx, const doub
     case resume::start: goto N0;
     case resume::lay_out: break;
     }
-    iv(59) = iv(42) + n * (n + 1) / 2;
-    iv(43) = iv(59) + 2 * n;
-    iv(40) = iv(43) + 2 * n;
-    iv(37) = iv(40) + 3 * n;
-    iv(34) = iv(37) + 2 * n;
-    iv(47) = iv(34) + 4 * n + 7;
-    iv(46) = iv(58) + 3 * n;
-    if (iv(1) == 13) {
-        iv(1) = 14;
+    iv(IV_DTOL) = iv(IV_LMAT) + n * (n + 1) / 2;
+    iv(IV_X0) = iv(IV_DTOL) + 2 * n;
+    iv(IV_STEP) = iv(IV_X0) + 2 * n;
+    iv(IV_DG) = iv(IV_STEP) + 3 * n;
+    iv(IV_NWTSTP) = iv(IV_DG) + 2 * n;
+    iv(IV_NEXTV) = iv(IV_NWTSTP) + 4 * n + 7;
+    iv(IV_NEXTIV) = iv(IV_IVFREE) + 3 * n;
+    if (iv(IV_STATUS) == 13) {
+        iv(IV_STATUS) = 14;
         return;
     }
 
 N0:
     start_counts(iv, v);
-    iv(48) = n;
-    iv(41) = 0;
-    v(5) = 0.0;
+    iv(IV_NFREE) = n;
+    iv(IV_NFACT) = 0;
+    v(V_STPPAR) = 0.0;
     if (!bounded::start_box(b, n, PERM(), iv_)) return;
-    if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
-    if (v(39) > 0.0) dv7scp_(n_, SCALES(), v.at(39));
-    if (v(40) > 0.0) dv7scp_(n_, SCALES() + n, v.at(40));
+    if (v(V_DINIT) >= 0.0) dv7scp_(n_, d, v.at(V_DINIT));
+    if (v(V_DTINIT) > 0.0) dv7scp_(n_, SCALES(), v.at(V_DTINIT));
+    if (v(V_D0INIT) > 0.0) dv7scp_(n_, SCALES() + n, v.at(V_D0INIT));
     bounded::project(b, n, x);
-    iv(1) = 1;
+    iv(IV_STATUS) = 1;
     return;
 
 G: {
-    if (iv(2) != 0) {
-        iv(1) = 65;
+    if (iv(IV_TOOBIG) != 0) {
+        iv(IV_STATUS) = 65;
         return;
     }
-    if (iv(16) > 0) {
+    if (iv(IV_DTYPE) > 0) {
         for (int32_t i = 1; i <= n; ++i) SG()[i - 1] = h[packed(i, i) - 1];
         dd7dup_(d, SG(), iv_, liv, lv, n_, v_);
     }
@@ -101,7 +103,7 @@ G: {
     // ones from n down.
     int32_t *perm = PERM(), *where = perm + n;
     i7pnvr_(n_, where, perm);
-    const int32_t m = iv(48);
+    const int32_t m = iv(IV_NFREE);
     int32_t nfree = 0, top = n;
     for (int32_t i = 1; i <= n; ++i) {
         const double lo = b[2 * (i - 1)], hi = b[2 * (i - 1) + 1], gi = g[i - 1], xi = x[i - 1];
@@ -109,71 +111,65 @@ G: {
         if (held) {
             perm[--top] = i;
         } else {
-            if (where[i - 1] > m) iv(55) = 0;  // freed since the last pass
+            if (where[i - 1] > m) iv(IV_CNVCOD) = 0;  // freed since the last pass
             perm[nfree++] = i;
         }
     }
-    iv(48) = nfree;
+    iv(IV_NFREE) = nfree;
     ds7ipr_(n_, perm, h);
     dv7ipr_(n_, perm, SG());
-    v(1) = nfree > 0 ? dv2nrm_(&nfree, SG()) : 0.0;
-    if (iv(55) != 0) goto Z;
-    if (iv(35) != 0) {
-        iv(35) = 0;
-        v(8) = v(35) / (1.0 + v(21));
+    v(V_DGNORM) = nfree > 0 ? dv2nrm_(&nfree, SG()) : 0.0;
+    if (iv(IV_CNVCOD) != 0) goto Z;
+    if (iv(IV_MODE) != 0) {
+        iv(IV_MODE) = 0;
+        v(V_RADIUS) = v(V_LMAX0) / (1.0 + v(V_PHMXFC));
         goto I;
     }
 }
 
 U:
-    if (iv(29) == 3) {
-        // Gradient tests: the new gradient against the model's prediction.
-        double *t = SAVED();
-        dv2axy_(n_, t, &m1, g, t);
-        dv7vmp_(n_, t, t, d, &minus1);
-        if (dv2nrm_(n_, t) <= v(1) * v(29) || dd7tpr_(n_, g, STEP()) < v(4) * v(30))
-            v(16) = v(23);
-    }
+    // Gradient tests: the new gradient against the model's prediction.
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, g, SAVED(), STEP());
 
 I:
-    if (iv(31) >= iv(18)) {
-        iv(1) = 10;
+    if (iv(IV_NITER) >= iv(IV_MXITER)) {
+        iv(IV_STATUS) = 10;
         return;
     }
 W: {
-    const int32_t k = iv(31);
-    iv(31) = k + 1;
+    const int32_t k = iv(IV_NITER);
+    iv(IV_NITER) = k + 1;
     if (k > 0) {
         dv7vmp_(n_, STEP(), STEP(), d, &one);
-        const double t = v(16) * dv2nrm_(n_, STEP());
-        if (v(16) < 1.0 || t > v(8)) v(8) = t;
+        const double t = v(V_RADFAC) * dv2nrm_(n_, STEP());
+        if (v(V_RADFAC) < 1.0 || t > v(V_RADIUS)) v(V_RADIUS) = t;
     }
-    v(13) = v(10);
-    iv(29) = 4;
-    iv(33) = -1;
+    v(V_F0) = v(V_F);
+    iv(IV_IRC) = 4;
+    iv(IV_KAGQT) = -1;
     dv7cpy_(n_, X0(), x);
 }
 
 E:
-    if (iv(6) >= iv(17)) {
-        iv(1) = 9;
-        if (v(10) >= v(13)) return;
-        iv(55) = 9;
+    if (iv(IV_NFCALL) >= iv(IV_MXFCAL)) {
+        iv(IV_STATUS) = 9;
+        if (v(V_F) >= v(V_F0)) return;
+        iv(IV_CNVCOD) = 9;
         goto Q;
     }
 
 P:
-    dg7qsb_(b, d, h, g, PERM(), PERM() + n, PERM() + 2 * n, &iv(33), LF(), lv, n_, &iv(41),
-            &iv(48), STEP(), SG() + n, SG(), v_, WORK(), TRIAL(), X0());
+    dg7qsb_(b, d, h, g, PERM(), PERM() + n, PERM() + 2 * n, &iv(IV_KAGQT), LF(), lv, n_, &iv(IV_NFACT),
+            &iv(IV_NFREE), STEP(), SG() + n, SG(), v_, WORK(), TRIAL(), X0());
     if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
-    iv(6) += 1;
+    iv(IV_NFCALL) += 1;
     bounded::project(b, n, x);
-    iv(1) = 1;
+    iv(IV_STATUS) = 1;
     return;
 
 A:
-    bounded::assess_projected_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r);
+    assess_step(iv_, liv, lv, v_, n_, d, x, SAVED(), STEP(), X0(), r, true);
     switch (next_after_assess(iv, v)) {
     case after_assess::accept: goto C;
     case after_assess::retry: goto P;
@@ -185,7 +181,7 @@ A:
 
 C:
     dv2axy_(n_, STEP(), &m1, X0(), x);
-    if (iv(29) == 3) {
+    if (iv(IV_IRC) == 3) {
         // The model's gradient at the new point, g + H s, for the tests.
         const int32_t *perm = PERM();
         double *w = WORK(), *y = TRIAL();
@@ -198,14 +194,14 @@ C:
     }
 Q:
     bounded::project(b, n, x);
-    iv(30) += 1;
-    iv(2) = 0;
-    iv(1) = 2;
+    iv(IV_NGCALL) += 1;
+    iv(IV_TOOBIG) = 0;
+    iv(IV_STATUS) = 2;
     return;
 
 Z:
-    iv(1) = iv(55);
-    iv(55) = 0;
+    iv(IV_STATUS) = iv(IV_CNVCOD);
+    iv(IV_CNVCOD) = 0;
 }
 
 extern "C" void mnb2_(const int32_t *n, double *x, double *d, const double *b, const double *fx,

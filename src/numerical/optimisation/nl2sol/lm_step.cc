@@ -8,6 +8,9 @@
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -26,13 +29,13 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
     port::dvec V{v}, W{w};
     const int32_t np = *p;
     const long pp = static_cast<long>(np) * (np + 1) / 2;
-    const double rad = V(8);
-    const double phimax = V(21) * rad, phimin = V(20) * rad;
+    const double rad = V(V_RADIUS);
+    const double phimax = V(V_PHMXFC) * rad, phimin = V(V_PHMNFC) * rad;
     double *rt = W.at(np + 5);  // working R, with c as column p + 1
     double *c = rt + pp;
     auto Rt = [&](long i, long j) -> double & { return rt[j * (j - 1) / 2 + i - 1]; };
     auto dp = [&](int32_t i) { return d[perm[i - 1] - 1]; };
-    if (rad > 0) psifac = V(19) / ((8.0 * (V(20) + 1.0) + 3.0) * rad * rad);
+    if (rad > 0) psifac = V(V_EPSLON) / ((8.0 * (V(V_PHMNFC) + 1.0) + 3.0) * rad * rad);
     const double big = big_value();
     double oldphi = 0, lk = 0, uk = 0, alpha = 0, dst = 0, phi = 0;
     int32_t kalim = *lm_state + 12;
@@ -43,28 +46,28 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
         kalim = 12;
         int32_t k = *rank_code != 0 ? *rank_code - 1 : np;
         double t = dv2nrm_(&k, qtr);
-        V(6) = 0.5 * t * t;
+        V(V_NREDUC) = 0.5 * t * t;
         at = go::newton;
     } else if (*lm_state == 0) {
         at = go::newton;
     } else {
         lk = W(np + 1);
         uk = W(np + 3);
-        if (V(3) > 0 && V(3) - rad <= phimax) {
+        if (V(V_DST0) > 0 && V(V_DST0) - rad <= phimax) {
             at = go::newton;
         } else {
-            alpha = std::fabs(V(5));
+            alpha = std::fabs(V(V_STPPAR));
             dst = W(np + 4);
             phi = dst - rad;
-            double t = V(1) / rad;
-            if (rad <= V(9)) {
+            double t = V(V_DGNORM) / rad;
+            if (rad <= V(V_RAD0)) {
                 uk = t;
                 if (alpha <= 0) lk = 0;
-                if (V(3) > 0) lk = std::max(lk, (V(3) - rad) * W(np + 2));
+                if (V(V_DST0) > 0) lk = std::max(lk, (V(V_DST0) - rad) * W(np + 2));
             } else {
                 if (alpha <= 0 || uk > t) uk = t;
                 lk = 0;
-                if (V(3) > 0) lk = std::max(0.0, (V(3) - rad) * W(np + 2));
+                if (V(V_DST0) > 0) lk = std::max(0.0, (V(V_DST0) - rad) * W(np + 2));
             }
             at = go::update1;
         }
@@ -81,7 +84,7 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
     for (;;) {
         switch (at) {
         case go::newton: {
-            V(3) = -1;
+            V(V_DST0) = -1;
             at = go::bounds;
             if (*rank_code != 0) break;
             double t = dl7svn_(p, rfac, w, step);
@@ -96,7 +99,7 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
                 W(i) = 1.0;
             }
             dst = dv2nrm_(p, c);
-            V(3) = dst;
+            V(V_DST0) = dst;
             phi = dst - rad;
             if (phi <= phimax) {
                 alpha = 0;
@@ -104,7 +107,7 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
                 break;
             }
             if (*lm_state > 0) {
-                alpha = std::fabs(V(5));
+                alpha = std::fabs(V(V_STPPAR));
                 at = go::loop;
                 break;
             }
@@ -116,13 +119,13 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
         }
         case go::bounds: {
             for (int32_t i = 1; i <= np; ++i) W(i) = g[i - 1] / d[i - 1];
-            V(1) = dv2nrm_(p, w);
-            uk = V(1) / rad;
+            V(V_DGNORM) = dv2nrm_(p, w);
+            uk = V(V_DGNORM) / rad;
             if (!(uk > 0)) {
                 at = go::zero;
                 break;
             }
-            alpha = std::fabs(V(5)) * V(9) / rad;
+            alpha = std::fabs(V(V_STPPAR)) * V(V_RAD0) / rad;
             alpha = std::min(uk, std::max(alpha, lk));
             at = go::loop;
             break;
@@ -242,7 +245,7 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
                 }
                 double twopsi = alpha * dst * dst - dd7tpr_(p, g, step);
                 if (alpha < twopsi * psifac) {
-                    V(5) = -alpha;
+                    V(V_STPPAR) = -alpha;
                     at = go::finish2;
                     break;
                 }
@@ -270,27 +273,27 @@ extern "C" void dl7mst_(const double *d, const double *g, const int32_t *rank_co
             break;
         }
         case go::zero:
-            V(5) = 0;
+            V(V_STPPAR) = 0;
             dst = 0;
             lk = 0;
             uk = 0;
-            V(4) = 0;
-            V(7) = 0;
+            V(V_GTSTEP) = 0;
+            V(V_PREDUC) = 0;
             std::fill(step, step + np, 0.0);
             goto done;
         case go::finish1:
-            V(5) = alpha;
+            V(V_STPPAR) = alpha;
             [[fallthrough]];
         case go::finish2:
-            V(4) = std::min(dd7tpr_(p, g, step), 0.0);
-            V(7) = 0.5 * (std::fabs(alpha) * dst * dst - V(4));
+            V(V_GTSTEP) = std::min(dd7tpr_(p, g, step), 0.0);
+            V(V_PREDUC) = 0.5 * (std::fabs(alpha) * dst * dst - V(V_GTSTEP));
             goto done;
         }
     }
 done:
-    V(2) = dst;
+    V(V_DSTNRM) = dst;
     W(np + 4) = dst;
     W(np + 1) = lk;
     W(np + 3) = uk;
-    V(9) = rad;
+    V(V_RAD0) = rad;
 }

@@ -29,7 +29,7 @@ S_EXPORT void dd7upd_(double *d, const double *jac, int32_t *iv, const int32_t *
 extern "C" {
 // The Levenberg-Marquardt step of the Gauss-Newton model: from the
 // pivoted factor R (rfac, columns permuted by perm) and Q'r, the step s
-// with |D s| near the radius v(8), by fast Givens rows appended to a copy
+// with |D s| near the radius v(V_RADIUS), by fast Givens rows appended to a copy
 // of R.  w holds p(p+5)/2 + 4 words that restarts (lm_state > 0) reuse.
 S_EXPORT void dl7mst_(const double *d, const double *g, const int32_t *rank_code,
                       const int32_t *perm, int32_t *lm_state, const int32_t *p, const double *qtr,
@@ -47,7 +47,7 @@ S_EXPORT void df7hes_(const double *d, double *g, int32_t *request, int32_t *iv,
 S_EXPORT void dn2lrd_(const double *jac, int32_t *iv, const double *lfac, const int32_t *lh,
                       const int32_t *liv, const int32_t *lv, const int32_t *ldj, const int32_t *m,
                       const int32_t *p, const double *r, double *rdiag, double *v);
-// Finishes the covariance: scales by sigma^2 and records it in iv(26).
+// Finishes the covariance: scales by sigma^2 and records it in iv(IV_COVMAT).
 S_EXPORT void dc7vfn_(int32_t *iv, const double *lfac, const int32_t *lh, const int32_t *liv,
                       const int32_t *lv, const int32_t *n, const int32_t *p, double *v);
 // The NL2SOL iteration core and the row-block driver around it.
@@ -91,16 +91,26 @@ S_EXPORT void dn2p_(const int32_t *n, const int32_t *maxrows, const int32_t *p, 
 
 namespace nl2sol {
 // What the iteration cores (dg7lit_, dg7itb_) do after da7sst_'s verdict
-// in iv(29), with its bookkeeping; the model test computes y = S step.
+// in iv(IV_IRC), with its bookkeeping; the model test computes y = S step.
 enum class next { accept, limit, step, stop, secant, covariance };
 next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const double *s,
                       const double *step);
 // The first call of a difference Hessian (df7hes_, df7dhb_): the augmented
-// Hessian goes stale and f(x) is kept in v(53).
+// Hessian goes stale and f(x) is kept in v(V_FSAVE).
 void start_difference_hessian(int32_t *iv, double *v);
 // A new iteration of the cores: the radius from the last step, x0 = x.
 void start_iteration(int32_t *iv, double *v, const int32_t *p, const double *d, double *step,
                      double *x0, const double *x);
+
+// The start of the least-squares callback drivers: defaults, then on a
+// fresh start or storage call the storage of drn2g_ (of drn2gb_ on the box
+// b when b is not null) and after it d, r (nb words), rdiag (n words when
+// wanted) and jac (nb by p).  difference: the Jacobian comes by
+// differences.  False when the driver should return to its caller now.
+bool lay_out_callback_blocks(const double *b, const int32_t *n, const int32_t *nb,
+                             const int32_t *p, double *x, int32_t *iv, const int32_t *liv,
+                             const int32_t *lv, double *v, int32_t *first_row,
+                             int32_t *last_row, bool difference);
 
 // The row-block driver behind drn2g_ and, with bounded set, drn2gb_ (b the
 // bounds then, unused otherwise).

@@ -7,6 +7,9 @@
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -136,23 +139,23 @@ extern "C" void dd7upd_(double *d, const double *jac, int32_t *iv, const int32_t
     (void)lv;
     port::ivec IV{iv};
     port::dvec V{v}, D{d};
-    if (IV(16) != 1 && IV(31) > 0) return;
-    bool first = IV(66) >= 0;
-    if (first) IV(66) = -IV(66);
-    double *c = V.at(IV(66) < 0 ? -IV(66) : IV(66));
+    if (IV(IV_DTYPE) != 1 && IV(IV_NITER) > 0) return;
+    bool first = IV(IV_JCN) >= 0;
+    if (first) IV(IV_JCN) = -IV(IV_JCN);
+    double *c = V.at(IV(IV_JCN) < 0 ? -IV(IV_JCN) : IV(IV_JCN));
     const int32_t np = *p;
     if (first) std::fill(c, c + np, 0.0);
     const long ld = *ldj;
     for (int32_t k = 0; k < np; ++k)
         for (int32_t i = 0; i < *m; ++i) c[k] = std::max(c[k], std::fabs(jac[i + k * ld]));
     if (*last_row < *n) return;
-    const double *dtol = V.at(IV(59));
+    const double *dtol = V.at(IV(IV_DTOL));
     const double *d0 = dtol + np;
     for (int32_t k = 1; k <= np; ++k) {
         double t = c[k - 1];
-        double skk = V(IV(62) + k * (k + 1) / 2 - 1);
+        double skk = V(IV(IV_S) + k * (k + 1) / 2 - 1);
         if (skk > 0) t = std::max(std::sqrt(skk), t);
         if (t < dtol[k - 1]) t = std::max(d0[k - 1], dtol[k - 1]);
-        D(k) = std::max(V(41) * D(k), t);
+        D(k) = std::max(V(V_DFAC) * D(k), t);
     }
 }

@@ -16,8 +16,11 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -222,7 +225,7 @@ void do_minf(double *x, int32_t *p, double *d, double *f, double *values, int32_
     const int32_t liv = 60, lv = (*p + 17) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
     dmnf_(p, d, x, mcalcf_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
-    *f = v[9];
+    *f = v[V_F - 1];
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     min_free_cache(ev);
 }
@@ -236,8 +239,8 @@ void do_ming(double *x, int32_t *p, double *d, double *f, double *g, double *val
     const int32_t liv = 60, lv = (*p + 15) * *p / 2 + 78;
     driver_start start(p, d, iv, lv, ev);
     dmng_(p, d, x, mcalcf_, mcalcg_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
-    *f = v[9];
-    std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
+    *f = v[V_F - 1];
+    std::memcpy(g, v + iv[IV_G - 1] - 1, sizeof(double) * *p);
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     long k = lookup(x);
     if (k < 0) {
@@ -262,9 +265,9 @@ void do_minh(double *x, int32_t *p, double *d, double *f, double *g, double *h, 
     const int32_t liv = 60, lv = (*p + 12) * *p + 78;
     driver_start start(p, d, iv, lv, ev);
     msmnh_(p, d, x, mcalcf_, mcalch_, iv, &liv, &lv, v, &ipass, &dpass, nullptr);
-    *f = v[9];
-    std::memcpy(g, v + iv[27] - 1, sizeof(double) * *p);
-    hmfill_(v + iv[55] - 1, h, p, d);
+    *f = v[V_F - 1];
+    std::memcpy(g, v + iv[IV_G - 1] - 1, sizeof(double) * *p);
+    hmfill_(v + iv[IV_H - 1] - 1, h, p, d);
     if (!read_out(x, values, nullptr, nullptr, nullptr, ev)) return;
     long k = lookup(x);
     if (k < 0) {

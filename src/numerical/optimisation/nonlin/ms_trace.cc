@@ -13,9 +13,11 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
+#include "numerical/optimisation/port/positions.h"
 #include "storage/alloc.h"
 
 using namespace port;
+using namespace port::positions;
 
 ms_trace_state &ms_trace() { return optim_st().ms_trace; }
 
@@ -24,13 +26,13 @@ extern "C" {
 void mstrac_(const double *d, const double *g, const int32_t *iv_, const int32_t *,
              const int32_t *, const int32_t *n, const double *v_, const double *x) {
     const ms_trace_state &trace = ms_trace();
-    if (!trace.flag || !trace.tracer || iv_[0] > 2) return;
+    if (!trace.flag || !trace.tracer || iv_[IV_STATUS - 1] > 2) return;
     civec iv{iv_};
     cdvec v{v_};
     const int32_t p = *n;
-    double summary[9] = {double(iv(31)), double(iv(6) - iv(52)), v(10), double(trace.flag),
-                         v(11),          v(7),                   v(17), v(5),
-                         v(2)};
+    double summary[9] = {double(iv(IV_NITER)), double(iv(IV_NFCALL) - iv(IV_NFCOV)), v(V_F), double(trace.flag),
+                         v(V_FDIF),          v(V_PREDUC),                   v(V_RELDX), v(V_STPPAR),
+                         v(V_DSTNRM)};
     const long level = nl_level();
     int32_t glen = level == 0 ? 0 : level == 1 ? p : p + p * (p + 1) / 2;
     double empty = 0.0;
@@ -64,22 +66,22 @@ void msrmnh_(double *d, const double *fx, const double *g, double *h, int32_t *i
 void msmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
             const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
             void *fpass) {
-    mnf_driver(n, d, x, fnval, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnf_cell, mstrac_,
-               nullptr);
+    mnf_driver(n, d, x, nullptr, fnval, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmnf_cell, mstrac_, nullptr);
 }
 
 void msmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_fn_routine fngrad,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mng_driver(n, d, x, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmng_cell,
-               mstrac_, nullptr);
+    mng_driver(n, d, x, nullptr, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmng_cell, mstrac_, nullptr);
 }
 
 void msmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
-    mnh_driver(n, d, x, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass, optim_st().msmnh_cell,
-               mstrac_);
+    mnh_driver(n, d, x, nullptr, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass,
+               optim_st().msmnh_cell, mstrac_);
 }
 
 void mcalcx_(port_fn_routine routine, const int32_t *n, const double *x, int32_t *nf, double *f,

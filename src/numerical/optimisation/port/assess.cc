@@ -9,34 +9,36 @@
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/assess.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 extern "C" {
 
 void da7sst_(int32_t *iv_, const int32_t *, const int32_t *, double *v_) {
     ivec iv{iv_};
     dvec v{v_};
-    int32_t ev = iv(6);
+    int32_t ev = iv(IV_NFCALL);
     double q = 1.0;
     bool xok = true;
     double tr = 0.0, ts = 0.0;
-    iv(12) = 0;
-    iv(9) = 0;
-    const int32_t code = iv(29);
+    iv(IV_SWITCH) = 0;
+    iv(IV_RESTOR) = 0;
+    const int32_t code = iv(IV_IRC);
     if (code < 1 || code > 12) {
-        iv(29) = 13;
+        iv(IV_IRC) = 13;
         return;
     }
     switch (code) {
     case 3:
     case 4:
-        v(12) = v(13);
-        iv(10) = 1;
-        iv(8) = 0;
-        if (iv(2) == 0) goto E;
-        iv(10) = -1;
-        iv(13) = code;
+        v(V_FLSTGD) = v(V_F0);
+        iv(IV_STAGE) = 1;
+        iv(IV_RADINC) = 0;
+        if (iv(IV_TOOBIG) == 0) goto E;
+        iv(IV_STAGE) = -1;
+        iv(IV_XIRC) = code;
         goto T;
     case 1:
         goto code1;
@@ -53,17 +55,17 @@ void da7sst_(int32_t *iv_, const int32_t *, const int32_t *, double *v_) {
     }
 
 code1:
-    if (iv(5) != iv(32)) goto code2;
-    iv(10) = iv(11);  // the old model with a smaller radius
-    iv(8) = -1;
+    if (iv(IV_MODEL) != iv(IV_MLSTGD)) goto code2;
+    iv(IV_STAGE) = iv(IV_STGLIM);  // the old model with a smaller radius
+    iv(IV_RADINC) = -1;
     goto E;
 code2:
-    iv(10) = iv(10) + 1;
+    iv(IV_STAGE) = iv(IV_STAGE) + 1;
 code5:
-    if (iv(10) > 0) goto G;
-    if (iv(2) != 0) goto T;
-    iv(10) = -iv(10);
-    switch (iv(13)) {
+    if (iv(IV_STAGE) > 0) goto G;
+    if (iv(IV_TOOBIG) != 0) goto T;
+    iv(IV_STAGE) = -iv(IV_STAGE);
+    switch (iv(IV_XIRC)) {
     case 1: goto code1;
     case 2: goto code2;
     case 3:
@@ -73,146 +75,146 @@ code5:
     }
 
 T:
-    v(16) = v(22);
-    iv(8) = iv(8) - 1;
-    iv(29) = 5;
-    iv(9) = 1;
+    v(V_RADFAC) = v(V_DECFAC);
+    iv(IV_RADINC) = iv(IV_RADINC) - 1;
+    iv(IV_IRC) = 5;
+    iv(IV_RESTOR) = 1;
     return;
 
 G:
-    if (iv(2) == 0) goto H;
-    if (iv(8) > 0) goto I;
-    iv(10) = -iv(10);
-    iv(13) = iv(29);
+    if (iv(IV_TOOBIG) == 0) goto H;
+    if (iv(IV_RADINC) > 0) goto I;
+    iv(IV_STAGE) = -iv(IV_STAGE);
+    iv(IV_XIRC) = iv(IV_IRC);
     goto T;
 
 H:
-    if (v(10) < v(12)) goto E;
-    if (iv(5) != iv(32)) {
-        iv(5) = iv(32);
-        iv(12) = 1;
+    if (v(V_F) < v(V_FLSTGD)) goto E;
+    if (iv(IV_MODEL) != iv(IV_MLSTGD)) {
+        iv(IV_MODEL) = iv(IV_MLSTGD);
+        iv(IV_SWITCH) = 1;
     }
 I:
-    if (v(12) >= v(13)) goto E;
-    iv(9) = 1;
-    v(10) = v(12);
-    v(7) = v(15);
-    v(4) = v(14);
-    if (iv(12) == 0) q = v(2) / v(18);
-    v(2) = v(18);
-    ev = iv(7);
+    if (v(V_FLSTGD) >= v(V_F0)) goto E;
+    iv(IV_RESTOR) = 1;
+    v(V_F) = v(V_FLSTGD);
+    v(V_PREDUC) = v(V_PLSTGD);
+    v(V_GTSTEP) = v(V_GTSLST);
+    if (iv(IV_SWITCH) == 0) q = v(V_DSTNRM) / v(V_DSTSAV);
+    v(V_DSTNRM) = v(V_DSTSAV);
+    ev = iv(IV_NFGCAL);
     xok = false;
 E:
-    v(11) = v(13) - v(10);
-    if (v(11) > v(27) * v(7) || iv(8) > 0) goto J;
-    if (v(10) < v(13)) {
-        iv(7) = ev;
+    v(V_FDIF) = v(V_F0) - v(V_F);
+    if (v(V_FDIF) > v(V_TUNER2) * v(V_PREDUC) || iv(IV_RADINC) > 0) goto J;
+    if (v(V_F) < v(V_F0)) {
+        iv(IV_NFGCAL) = ev;
     } else {
-        v(12) = v(10);
-        iv(32) = iv(5);
-        v(10) = v(13);
-        iv(9) = 1;
+        v(V_FLSTGD) = v(V_F);
+        iv(IV_MLSTGD) = iv(IV_MODEL);
+        v(V_F) = v(V_F0);
+        iv(IV_RESTOR) = 1;
     }
-    if (iv(10) >= iv(11)) {
-        iv(29) = 5;
-        iv(8) = iv(8) - 1;
+    if (iv(IV_STAGE) >= iv(IV_STGLIM)) {
+        iv(IV_IRC) = 5;
+        iv(IV_RADINC) = iv(IV_RADINC) - 1;
     } else {
-        iv(29) = 1;
+        iv(IV_IRC) = 1;
     }
     goto F;
 
 J:
-    iv(7) = ev;
+    iv(IV_NFGCAL) = ev;
     q = 1.0;
-    v(18) = v(2);
-    if (v(11) > v(7) * v(26)) goto K;
-    iv(29) = iv(10) < iv(11) ? 2 : 4;
+    v(V_DSTSAV) = v(V_DSTNRM);
+    if (v(V_FDIF) > v(V_PREDUC) * v(V_TUNER1)) goto K;
+    iv(IV_IRC) = iv(IV_STAGE) < iv(IV_STGLIM) ? 2 : 4;
 F: {
-    iv(13) = iv(29);
-    double e = v(4) + v(11);
-    v(16) = 0.5 * q;
-    if (e < v(4)) v(16) = q * std::max(v(24), 0.5 * v(4) / e);
+    iv(IV_XIRC) = iv(IV_IRC);
+    double e = v(V_GTSTEP) + v(V_FDIF);
+    v(V_RADFAC) = 0.5 * q;
+    if (e < v(V_GTSTEP)) v(V_RADFAC) = q * std::max(v(V_RDFCMN), 0.5 * v(V_GTSTEP) / e);
 }
 L:
-    if (v(17) <= v(34)) {
-        iv(29) = 12;
+    if (v(V_RELDX) <= v(V_XFTOL)) {
+        iv(IV_IRC) = 12;
         goto C;
     }
-    iv(29) = iv(13);
-    if (v(10) < v(13)) goto M;
+    iv(IV_IRC) = iv(IV_XIRC);
+    if (v(V_F) < v(V_F0)) goto M;
     goto N;
 
 K:
-    if (v(11) < -v(28) * v(4) || iv(8) < 0 || iv(9) == 1) goto P;
-    v(16) = v(25);
-    if (v(11) < (0.5 / v(16) - 1.0) * v(4)) v(16) = std::max(v(23), 0.5 * v(4) / (v(4) + v(11)));
-    iv(29) = 4;
-    if (v(5) == 0.0) goto N;
-    if (v(3) >= 0.0 && (v(3) < 2.0 * v(2) || v(6) < 1.2 * v(11))) goto N;
-    iv(29) = 5;
-    iv(8) = iv(8) + 1;
+    if (v(V_FDIF) < -v(V_TUNER3) * v(V_GTSTEP) || iv(IV_RADINC) < 0 || iv(IV_RESTOR) == 1) goto P;
+    v(V_RADFAC) = v(V_RDFCMX);
+    if (v(V_FDIF) < (0.5 / v(V_RADFAC) - 1.0) * v(V_GTSTEP)) v(V_RADFAC) = std::max(v(V_INCFAC), 0.5 * v(V_GTSTEP) / (v(V_GTSTEP) + v(V_FDIF)));
+    iv(IV_IRC) = 4;
+    if (v(V_STPPAR) == 0.0) goto N;
+    if (v(V_DST0) >= 0.0 && (v(V_DST0) < 2.0 * v(V_DSTNRM) || v(V_NREDUC) < 1.2 * v(V_FDIF))) goto N;
+    iv(IV_IRC) = 5;
+    iv(IV_RADINC) = iv(IV_RADINC) + 1;
     goto M;
 
 P:
-    v(16) = 1.0;
-    iv(29) = 3;
-    iv(13) = 3;
+    v(V_RADFAC) = 1.0;
+    iv(IV_IRC) = 3;
+    iv(IV_XIRC) = 3;
     goto C;
 
 M:
-    v(12) = v(10);
-    iv(32) = iv(5);
-    if (iv(9) != 1) iv(9) = 2;
-    iv(7) = ev;
-    v(18) = v(2);
-    v(15) = v(7);
-    v(14) = v(4);
+    v(V_FLSTGD) = v(V_F);
+    iv(IV_MLSTGD) = iv(IV_MODEL);
+    if (iv(IV_RESTOR) != 1) iv(IV_RESTOR) = 2;
+    iv(IV_NFGCAL) = ev;
+    v(V_DSTSAV) = v(V_DSTNRM);
+    v(V_PLSTGD) = v(V_PREDUC);
+    v(V_GTSLST) = v(V_GTSTEP);
 N:
-    iv(13) = iv(29);
+    iv(IV_XIRC) = iv(IV_IRC);
     goto C;
 
 R:
-    iv(29) = v(18) < 0.0 ? 12 : iv(13);
+    iv(IV_IRC) = v(V_DSTSAV) < 0.0 ? 12 : iv(IV_XIRC);
 
 C:
-    if (iv(9) == 1 && v(12) < v(13)) iv(9) = 3;
-    if (std::fabs(v(10)) < v(31)) iv(29) = 10;
-    if (0.5 * v(11) > v(7)) return;
-    tr = v(32) * std::fabs(v(13));
-    ts = v(37) * std::fabs(v(13));
-    if (v(7) <= ts && (v(5) == 0.0 || v(2) > v(36))) iv(29) = 11;
-    if (v(3) >= 0.0) {
-        int k = ((v(6) > 0.0 && v(6) <= tr) || (v(6) == 0.0 && v(7) == 0.0)) ? 2 : 0;
-        if (xok && v(5) == 0.0 && v(17) <= v(33)) k += 1;
-        if (k > 0) iv(29) = k + 6;
+    if (iv(IV_RESTOR) == 1 && v(V_FLSTGD) < v(V_F0)) iv(IV_RESTOR) = 3;
+    if (std::fabs(v(V_F)) < v(V_AFCTOL)) iv(IV_IRC) = 10;
+    if (0.5 * v(V_FDIF) > v(V_PREDUC)) return;
+    tr = v(V_RFCTOL) * std::fabs(v(V_F0));
+    ts = v(V_SCTOL) * std::fabs(v(V_F0));
+    if (v(V_PREDUC) <= ts && (v(V_STPPAR) == 0.0 || v(V_DSTNRM) > v(V_LMAXS))) iv(IV_IRC) = 11;
+    if (v(V_DST0) >= 0.0) {
+        int k = ((v(V_NREDUC) > 0.0 && v(V_NREDUC) <= tr) || (v(V_NREDUC) == 0.0 && v(V_PREDUC) == 0.0)) ? 2 : 0;
+        if (xok && v(V_STPPAR) == 0.0 && v(V_RELDX) <= v(V_XCTOL)) k += 1;
+        if (k > 0) iv(IV_IRC) = k + 6;
     }
-    if ((iv(29) > 5 && iv(29) != 12) || v(5) == 0.0) return;
-    if (v(2) <= v(36)) {
-        if (v(7) >= ts) return;
-        if (v(3) > 0.0 && 0.5 * v(3) <= v(36)) return;
+    if ((iv(IV_IRC) > 5 && iv(IV_IRC) != 12) || v(V_STPPAR) == 0.0) return;
+    if (v(V_DSTNRM) <= v(V_LMAXS)) {
+        if (v(V_PREDUC) >= ts) return;
+        if (v(V_DST0) > 0.0 && 0.5 * v(V_DST0) <= v(V_LMAXS)) return;
     } else {
-        if (0.5 * v(2) <= v(36)) return;
-        double rho = v(36) / v(2);
-        if (rho * (2.0 - rho) * v(7) >= ts) return;
+        if (0.5 * v(V_DSTNRM) <= v(V_LMAXS)) return;
+        double rho = v(V_LMAXS) / v(V_DSTNRM);
+        if (rho * (2.0 - rho) * v(V_PREDUC) >= ts) return;
     }
-    // U: ask for a step of length v(36) for the singular-convergence test.
-    if (v(6) < 0.0) goto V;
-    v(14) = v(4);
-    v(18) = iv(29) == 12 ? -v(2) : v(2);
-    v(15) = v(7);
-    iv(9) = iv(9) == 3 ? 0 : 2;
-    iv(29) = 6;
+    // U: ask for a step of length v(V_LMAXS) for the singular-convergence test.
+    if (v(V_NREDUC) < 0.0) goto V;
+    v(V_GTSLST) = v(V_GTSTEP);
+    v(V_DSTSAV) = iv(IV_IRC) == 12 ? -v(V_DSTNRM) : v(V_DSTNRM);
+    v(V_PLSTGD) = v(V_PREDUC);
+    iv(IV_RESTOR) = iv(IV_RESTOR) == 3 ? 0 : 2;
+    iv(IV_IRC) = 6;
     return;
 
 S:
-    v(4) = v(14);
-    v(2) = std::fabs(v(18));
-    iv(29) = v(18) <= 0.0 ? 12 : iv(13);
-    v(6) = -v(7);
-    iv(9) = 3;
-    v(7) = v(15);
+    v(V_GTSTEP) = v(V_GTSLST);
+    v(V_DSTNRM) = std::fabs(v(V_DSTSAV));
+    iv(IV_IRC) = v(V_DSTSAV) <= 0.0 ? 12 : iv(IV_XIRC);
+    v(V_NREDUC) = -v(V_PREDUC);
+    iv(IV_RESTOR) = 3;
+    v(V_PREDUC) = v(V_PLSTGD);
 V:
-    if (-v(6) <= v(37) * std::fabs(v(13))) iv(29) = 11;
+    if (-v(V_NREDUC) <= v(V_SCTOL) * std::fabs(v(V_F0))) iv(IV_IRC) = 11;
 }
 
 }  // extern "C"
@@ -220,12 +222,12 @@ V:
 namespace port {
 
 after_assess next_after_assess(ivec iv, dvec v) {
-    switch (iv(29)) {
+    switch (iv(IV_IRC)) {
     case 2:
     case 3:
     case 4: return after_assess::accept;
     case 6:
-        v(8) = v(36);
+        v(V_RADIUS) = v(V_LMAXS);
         return after_assess::retry;
     case 7:
     case 8:
@@ -233,46 +235,62 @@ after_assess next_after_assess(ivec iv, dvec v) {
     case 10:
     case 11:
     case 12:
-        iv(55) = iv(29) - 4;
-        if (v(10) >= v(13) || iv(13) == 14) return after_assess::finish;
-        iv(13) = 14;
+        iv(IV_CNVCOD) = iv(IV_IRC) - 4;
+        if (v(V_F) >= v(V_F0) || iv(IV_XIRC) == 14) return after_assess::finish;
+        iv(IV_XIRC) = 14;
         return after_assess::accept;
-    case 13: iv(1) = 64; return after_assess::stop;
+    case 13: iv(IV_STATUS) = 64; return after_assess::stop;
     case 14: return after_assess::update;
     default:
-        v(8) = v(16) * v(2);
+        v(V_RADIUS) = v(V_RADFAC) * v(V_DSTNRM);
         return after_assess::limit;
     }
 }
 
 void assess_step(int32_t *iv_, const int32_t *liv, const int32_t *lv, double *v_, const int32_t *n,
                  const double *d, double *x, double *saved, double *step, const double *x0,
-                 int32_t r) {
+                 int32_t r, bool projected) {
     ivec iv{iv_};
     dvec v{v_};
-    const double unit = 1.0;
-    v(17) = drldst_(n, d, x, x0);
+    const double unit = 1.0, m1 = -1.0;
+    v(V_RELDX) = drldst_(n, d, x, x0);
     da7sst_(iv_, liv, lv, v_);
-    switch (iv(9)) {
+    switch (iv(IV_RESTOR)) {
     case 1: dv7cpy_(n, x, x0); break;
-    case 2: dv7cpy_(n, saved, step); break;
+    case 2: dv7cpy_(n, saved, projected ? x : step); break;
     case 3:
-        dv7cpy_(n, step, saved);
-        dv2axy_(n, x, &unit, step, x0);
-        v(17) = drldst_(n, d, x, x0);
-        iv(9) = r;
+        if (projected) {
+            dv7cpy_(n, x, saved);
+            dv2axy_(n, step, &m1, x0, x);
+        } else {
+            dv7cpy_(n, step, saved);
+            dv2axy_(n, x, &unit, step, x0);
+        }
+        v(V_RELDX) = drldst_(n, d, x, x0);
+        iv(IV_RESTOR) = r;
         break;
     default: break;
     }
 }
 
+void gradient_tests(dvec v, const int32_t *n, const double *d, const double *g, const double *y,
+                    double *t, const double *step) {
+    const double m1 = -1.0;
+    const int32_t minus1 = -1;
+    dv2axy_(n, t, &m1, y, t);
+    dv7vmp_(n, t, t, d, &minus1);
+    if (dv2nrm_(n, t) <= v(V_DGNORM) * v(V_TUNER4) ||
+        dd7tpr_(n, g, step) < v(V_GTSTEP) * v(V_TUNER5))
+        v(V_RADFAC) = v(V_INCFAC);
+}
+
 resume resume_at(ivec iv, dvec v) {
-    const int32_t c = iv(1);
+    const int32_t c = iv(IV_STATUS);
     if (c > 14) return resume::stop;
     if (c >= 3 && c <= 8) return resume::assess;
     if (c == 9 || c == 11) {
-        if (v(10) >= v(13)) return resume::limit;
-        v(16) = 1.0;
+        if (v(V_F) >= v(V_F0)) return resume::limit;
+        v(V_RADFAC) = 1.0;
         return resume::iterate;
     }
     if (c == 10) return resume::check_limit;
@@ -281,31 +299,31 @@ resume resume_at(ivec iv, dvec v) {
 }
 
 void start_counts(ivec iv, dvec v) {
-    iv(31) = 0;
-    iv(2) = 0;
-    iv(6) = 1;
-    iv(30) = 1;
-    iv(55) = 0;
-    iv(7) = 1;
-    iv(8) = 0;
-    iv(35) = -1;
-    iv(5) = 1;
-    iv(11) = 1;
-    v(9) = 0.0;
+    iv(IV_NITER) = 0;
+    iv(IV_TOOBIG) = 0;
+    iv(IV_NFCALL) = 1;
+    iv(IV_NGCALL) = 1;
+    iv(IV_CNVCOD) = 0;
+    iv(IV_NFGCAL) = 1;
+    iv(IV_RADINC) = 0;
+    iv(IV_MODE) = -1;
+    iv(IV_MODEL) = 1;
+    iv(IV_STGLIM) = 1;
+    v(V_RAD0) = 0.0;
 }
 
 bool assess_untried_step(ivec iv, dvec v, int32_t &r) {
-    if (iv(29) == 6) {
-        r = iv(9) == 2 ? 2 : 3;
+    if (iv(IV_IRC) == 6) {
+        r = iv(IV_RESTOR) == 2 ? 2 : 3;
         return true;
     }
-    iv(2) = 0;
-    if (v(2) <= 0.0) {
+    iv(IV_TOOBIG) = 0;
+    if (v(V_DSTNRM) <= 0.0) {
         r = 3;
         return true;
     }
-    if (iv(29) == 5 && v(16) > 1.0 && v(7) <= 1.2 * v(11)) {
-        r = iv(9) == 2 ? 0 : 3;
+    if (iv(IV_IRC) == 5 && v(V_RADFAC) > 1.0 && v(V_PREDUC) <= 1.2 * v(V_FDIF)) {
+        r = iv(IV_RESTOR) == 2 ? 0 : 3;
         return true;
     }
     return false;

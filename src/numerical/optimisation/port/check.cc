@@ -1,7 +1,7 @@
 // The PORT parameter check that every driver runs before a call that is
-// not a request answer: defaults on iv(1) = 0, the algorithm code, the
+// not a request answer: defaults on iv(IV_STATUS) = 0, the algorithm code, the
 // array lengths the driver layers asked for, n, the scale vector and the
-// range of every tunable parameter, each failure a code in iv(1).  Also
+// range of every tunable parameter, each failure a code in iv(IV_STATUS).  Also
 // seterr_, which turns a PORT error report into an S error, and dmod_.
 #include <cmath>
 #include <cstdio>
@@ -13,14 +13,16 @@
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 #include "storage/alloc.h"
 
 using namespace port;
+using namespace port::positions;
 
 namespace {
 
-// Bounds of v(19) .. v(50); rows 42 to 50 are those of the regression
-// family, general_lo and general_hi the general family's v(42) and v(43).
+// Bounds of v(V_EPSLON) .. v(V_SIGMIN); rows 42 to 50 are those of the regression
+// family, general_lo and general_hi the general family's v(V_ETA0) and v(V_BIAS).
 struct range_table {
     double lo[32], hi[32];
     double general_lo[2], general_hi[2];
@@ -77,88 +79,88 @@ void dparck_(const int32_t *alg, const double *d, int32_t *iv, const int32_t *li
     ivec IV{iv};
     dvec V{v};
     const int32_t code = *alg, L = *liv;
-    const int32_t lst = L > 20 ? IV(21) : 0;
-    if ((L >= 51 && code != IV(51)) || code < 1 || code > 4) {
-        IV(1) = 67;
+    const int32_t lst = L > 20 ? IV(IV_PRUNIT) : 0;
+    if ((L >= 51 && code != IV(IV_ALGSAV)) || code < 1 || code > 4) {
+        IV(IV_STATUS) = 67;
         return;
     }
     const code_table &t = table_of(code);
     int32_t base = t.min_liv;
-    if (IV(1) == 15) {
+    if (IV(IV_STATUS) == 15) {
         // The last call found iv too short: say again how long it must be.
-        if (L >= 44) IV(44) = base;
-        if (L >= 45) IV(45) = 0;
+        if (L >= 44) IV(IV_LIVNEED) = base;
+        if (L >= 45) IV(IV_LVNEED) = 0;
         return;
     }
     if (!start_defaults(code, iv, liv, lv, v)) return;
     const int family = (code - 1) % 2 + 1;
-    int32_t c = IV(1);
+    int32_t c = IV(IV_STATUS);
     bool too_short = false;
     if (c == 12 || c == 13) {
-        if (L >= 58 && IV(58) - 1 > base) base = IV(58) - 1;
-        if (L >= 3) optim_st().last_need = base + (IV(3) > 0 ? IV(3) : 0);
+        if (L >= 58 && IV(IV_IVFREE) - 1 > base) base = IV(IV_IVFREE) - 1;
+        if (L >= 3) optim_st().last_need = base + (IV(IV_IVNEED) > 0 ? IV(IV_IVNEED) : 0);
         const int32_t need = optim_st().last_need;
-        if (L >= 44) IV(44) = need;
+        if (L >= 44) IV(IV_LIVNEED) = need;
         if (L < base) {
             too_short = true;
         } else {
-            IV(3) = 0;
-            IV(45) = (IV(4) > 0 ? IV(4) : 0) + IV(42) - 1;
-            IV(4) = 0;
+            IV(IV_IVNEED) = 0;
+            IV(IV_LVNEED) = (IV(IV_VNEED) > 0 ? IV(IV_VNEED) : 0) + IV(IV_LMAT) - 1;
+            IV(IV_VNEED) = 0;
             if (L < need) {
                 too_short = true;
-            } else if (*lv < IV(45)) {
-                IV(1) = 16;
+            } else if (*lv < IV(IV_LVNEED)) {
+                IV(IV_STATUS) = 16;
                 return;
             }
         }
         if (too_short) {
-            IV(1) = 15;
-            if (lst != 0 && L >= base && *lv < IV(45)) IV(1) = 16;
+            IV(IV_STATUS) = 15;
+            if (lst != 0 && L >= base && *lv < IV(IV_LVNEED)) IV(IV_STATUS) = 16;
             return;
         }
     }
     if (c == 12 || c == 13 || c == 14) {
         if (*n < 1) {
-            IV(1) = 81;
+            IV(IV_STATUS) = 81;
             return;
         }
         if (c != 14) {
-            IV(46) = IV(58);
-            IV(47) = IV(42);
+            IV(IV_NEXTIV) = IV(IV_IVFREE);
+            IV(IV_NEXTV) = IV(IV_LMAT);
         }
         if (c == 13) return;
         double defaults[50];
         dv7dfl_(&family, lv, defaults);
-        for (int i = 0; i < t.n_parameters; ++i) V(IV(49) + i) = defaults[18 + i];
-        IV(54) = 2 - family;
-        IV(38) = *n;
+        for (int i = 0; i < t.n_parameters; ++i) V(IV(IV_PARSAV) + i) = defaults[18 + i];
+        IV(IV_DTYPE0) = 2 - family;
+        IV(IV_OLDN) = *n;
     } else {
-        if (*n != IV(38)) {
-            IV(1) = 17;
+        if (*n != IV(IV_OLDN)) {
+            IV(IV_STATUS) = 17;
             return;
         }
         if (c < 1 || c > 11) {
-            IV(1) = 80;
+            IV(IV_STATUS) = 80;
             return;
         }
     }
     if (c == 14) c = 12;
     int32_t m = range_failure(family, v);
-    if (IV(50) != t.n_parameters) {
-        IV(1) = 51;
+    if (IV(IV_NVDFLT) != t.n_parameters) {
+        IV(IV_STATUS) = 51;
         return;
     }
-    if (!(c == 12 && (IV(16) > 0 || V(38) > 0.0)))
+    if (!(c == 12 && (IV(IV_DTYPE) > 0 || V(V_DINIT) > 0.0)))
         for (int32_t i = 0; i < *n; ++i)
             if (!(d[i] > 0.0)) m = 18;
     if (m != 0) {
-        IV(1) = m;
+        IV(IV_STATUS) = m;
         return;
     }
-    if (lst != 0 && IV(20) != 0) {
-        IV(54) = IV(16);
-        for (int i = 0; i < IV(50); ++i) V(IV(49) + i) = V(19 + i);
+    if (lst != 0 && IV(IV_PARPRT) != 0) {
+        IV(IV_DTYPE0) = IV(IV_DTYPE);
+        for (int i = 0; i < IV(IV_NVDFLT); ++i) V(IV(IV_PARSAV) + i) = V(19 + i);
     }
 }
 

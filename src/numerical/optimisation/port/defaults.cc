@@ -10,8 +10,10 @@
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 namespace {
 
@@ -26,17 +28,17 @@ const code_table &table_of(int code) {
 }
 
 bool start_defaults(int32_t code, int32_t *iv, const int32_t *liv, const int32_t *lv, double *v) {
-    if (iv[0] != 0) return true;
+    if (iv[IV_STATUS - 1] != 0) return true;
     divset_(&code, iv, liv, lv, v);
-    if (iv[0] == 15) {
-        if (*liv >= 44) iv[43] = table_of(code).min_liv;
+    if (iv[IV_STATUS - 1] == 15) {
+        if (*liv >= 44) iv[IV_LIVNEED - 1] = table_of(code).min_liv;
         return false;
     }
-    if (iv[0] == 16) {
-        if (*liv >= 45) iv[44] = table_of(code).min_lv;
+    if (iv[IV_STATUS - 1] == 16) {
+        if (*liv >= 45) iv[IV_LVNEED - 1] = table_of(code).min_lv;
         return false;
     }
-    return iv[0] != 67;
+    return iv[IV_STATUS - 1] != 67;
 }
 
 }  // namespace port
@@ -49,99 +51,99 @@ void dv7dfl_(const int32_t *alg, const int32_t *, double *v) {
     dvec V{v};
     const int32_t k3 = 3, k4 = 4, k5 = 5;
     const double eps = dr7mdc_(&k3), sqeps = dr7mdc_(&k4);
-    V(31) = 1e-20;
-    if (eps > 1e-10) V(31) = eps * eps;
-    V(22) = 0.5;
-    V(41) = 0.6;
-    V(44) = sqeps;
-    V(39) = 1e-6;
+    V(V_AFCTOL) = 1e-20;
+    if (eps > 1e-10) V(V_AFCTOL) = eps * eps;
+    V(V_DECFAC) = 0.5;
+    V(V_DFAC) = 0.6;
+    V(V_DLTFDC) = sqeps;
+    V(V_DTINIT) = 1e-6;
     const double kappa = std::pow(eps, 0.3333333333333333);
-    V(40) = 1.0;
-    V(19) = 0.1;
-    V(23) = 2.0;
-    V(35) = 1.0;
-    V(36) = 1.0;
-    V(20) = -0.1;
-    V(21) = 0.1;
-    V(24) = 0.1;
-    V(25) = 4.0;
-    V(32) = std::max(1e-10, kappa * kappa);
-    V(37) = V(32);
-    V(26) = 0.1;
-    V(27) = 0.0001;
-    V(28) = 0.75;
-    V(29) = 0.5;
-    V(30) = 0.75;
-    V(33) = sqeps;
-    V(34) = 100.0 * eps;
+    V(V_D0INIT) = 1.0;
+    V(V_EPSLON) = 0.1;
+    V(V_INCFAC) = 2.0;
+    V(V_LMAX0) = 1.0;
+    V(V_LMAXS) = 1.0;
+    V(V_PHMNFC) = -0.1;
+    V(V_PHMXFC) = 0.1;
+    V(V_RDFCMN) = 0.1;
+    V(V_RDFCMX) = 4.0;
+    V(V_RFCTOL) = std::max(1e-10, kappa * kappa);
+    V(V_SCTOL) = V(V_RFCTOL);
+    V(V_TUNER1) = 0.1;
+    V(V_TUNER2) = 0.0001;
+    V(V_TUNER3) = 0.75;
+    V(V_TUNER4) = 0.5;
+    V(V_TUNER5) = 0.75;
+    V(V_XCTOL) = sqeps;
+    V(V_XFTOL) = 100.0 * eps;
     if (*alg < 2) {
-        V(47) = std::max(1e-6, 100.0 * eps);
-        V(38) = 0.0;
-        V(42) = kappa;
-        V(43) = sqeps;
-        V(45) = 1.5;
-        V(48) = 0.7;
-        V(46) = dr7mdc_(&k5);
-        V(49) = 0.001;
-        V(50) = 0.0001;
+        V(V_COSMIN) = std::max(1e-6, 100.0 * eps);
+        V(V_DINIT) = 0.0;
+        V(V_DELTA0) = kappa;
+        V(V_DLTFDJ) = sqeps;
+        V(V_FUZZ) = 1.5;
+        V(V_HUBERC) = 0.7;
+        V(V_RLIMIT) = dr7mdc_(&k5);
+        V(V_RSPTOL) = 0.001;
+        V(V_SIGMIN) = 0.0001;
     } else {
-        V(43) = 0.8;
-        V(38) = -1.0;
-        V(42) = 1000.0 * eps;
+        V(V_BIAS) = 0.8;
+        V(V_DINIT) = -1.0;
+        V(V_ETA0) = 1000.0 * eps;
     }
 }
 
 void divset_(const int32_t *alg, int32_t *iv, const int32_t *liv, const int32_t *lv, double *v) {
     ivec IV{iv};
     const int32_t code = *alg;
-    if (*liv >= 51) IV(51) = code;
+    if (*liv >= 51) IV(IV_ALGSAV) = code;
     if (code < 1 || code > 4) {
-        IV(1) = 67;
+        IV(IV_STATUS) = 67;
         return;
     }
     const code_table &t = table_of(code);
     if (*liv < t.min_liv) {
-        IV(1) = 15;
+        IV(IV_STATUS) = 15;
         return;
     }
     if (*lv < t.min_lv) {
-        IV(1) = 16;
+        IV(IV_STATUS) = 16;
         return;
     }
     const int32_t family = (code - 1) % 2 + 1;
     dv7dfl_(&family, lv, v);
-    IV(1) = 12;
-    if (code > 2) IV(101) = 1;
-    IV(45) = t.min_lv;
-    IV(42) = t.min_lv + 1;
-    IV(3) = 0;
-    IV(44) = t.min_liv;
-    IV(58) = t.min_liv + 1;
-    IV(17) = 200;
-    IV(4) = 0;
-    IV(18) = 150;
-    IV(19) = IV(20) = IV(22) = IV(23) = IV(24) = 1;
+    IV(IV_STATUS) = 12;
+    if (code > 2) IV(IV_BOUNDS) = 1;
+    IV(IV_LVNEED) = t.min_lv;
+    IV(IV_LMAT) = t.min_lv + 1;
+    IV(IV_IVNEED) = 0;
+    IV(IV_LIVNEED) = t.min_liv;
+    IV(IV_IVFREE) = t.min_liv + 1;
+    IV(IV_MXFCAL) = 200;
+    IV(IV_VNEED) = 0;
+    IV(IV_MXITER) = 150;
+    IV(IV_OUTLEV) = IV(IV_PARPRT) = IV(IV_SOLPRT) = IV(IV_STATPR) = IV(IV_X0PRT) = 1;
     if (family == 1) {
-        IV(14) = 3;
-        IV(71) = 0;
-        IV(75) = 0;
-        IV(25) = 0;
-        IV(15) = 1;
-        IV(76) = 0;
-        IV(16) = 1;
-        IV(50) = 32;
-        IV(60) = code > 2 ? 61 : 58;
-        IV(49) = IV(60) + 9;
-        IV(80) = 1;
-        IV(57) = 3;
-        IV(78) = 0;
+        IV(IV_COVPRT) = 3;
+        IV(IV_GNH) = 0;
+        IV(IV_IERR) = 0;
+        IV(IV_INITS) = 0;
+        IV(IV_COVREQ) = 1;
+        IV(IV_IPIVOT) = 0;
+        IV(IV_DTYPE) = 1;
+        IV(IV_NVDFLT) = 32;
+        IV(IV_VSAVE) = code > 2 ? 61 : 58;
+        IV(IV_PARSAV) = IV(IV_VSAVE) + 9;
+        IV(IV_REGPOS) = 1;
+        IV(IV_RDREQ) = 3;
+        IV(IV_RMAT) = 0;
     } else {
-        IV(25) = 1;
-        IV(52) = 0;
-        IV(16) = 0;
-        IV(53) = 0;
-        IV(50) = 25;
-        IV(49) = code > 2 ? 61 : 47;
+        IV(IV_INITH) = 1;
+        IV(IV_NFCOV) = 0;
+        IV(IV_DTYPE) = 0;
+        IV(IV_NGCOV) = 0;
+        IV(IV_NVDFLT) = 25;
+        IV(IV_PARSAV) = code > 2 ? 61 : 47;
     }
 }
 

@@ -9,8 +9,10 @@
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 namespace {
 
@@ -198,35 +200,35 @@ void rmnf(double *d, double *fx, int32_t *iv_, const int32_t *liv, const int32_t
     dvec v{v_};
     const int32_t n = *n_;
     int32_t c = 0;
-    if (iv(1) == 1) goto minimise;
-    if (iv(1) == 2) {
-        if (iv(2) != 0) goto minimise;
+    if (iv(IV_STATUS) == 1) goto minimise;
+    if (iv(IV_STATUS) == 2) {
+        if (iv(IV_TOOBIG) != 0) goto minimise;
         goto differences;
     }
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    c = iv(1);
-    if (c == 12 || c == 13) iv(4) += 2 * n + 6;
+    c = iv(IV_STATUS);
+    if (c == 12 || c == 13) iv(IV_VNEED) += 2 * n + 6;
     if (c == 14 || (c >= 3 && c <= 11)) goto minimise;
-    if (c == 12) iv(1) = 13;  // storage only, then the blocks of this layer
+    if (c == 12) iv(IV_STATUS) = 13;  // storage only, then the blocks of this layer
     rmng(d, fx, v_, iv_, liv, lv, n_, v_, x, trace);
-    if (iv(1) != 14) return;
+    if (iv(IV_STATUS) != 14) return;
 laid_out:
-    iv(28) = iv(47) + n + 6;
-    iv(47) = iv(28) + n;
+    iv(IV_G) = iv(IV_NEXTV) + n + 6;
+    iv(IV_NEXTV) = iv(IV_G) + n;
     if (c == 13) return;
 
 minimise:
-    rmng(d, fx, v.at(iv(28)), iv_, liv, lv, n_, v_, x, trace);
-    if (iv(1) == 14) {
+    rmng(d, fx, v.at(iv(IV_G)), iv_, liv, lv, n_, v_, x, trace);
+    if (iv(IV_STATUS) == 14) {
         c = 12;
         goto laid_out;
     }
-    if (iv(1) != 2) return;
+    if (iv(IV_STATUS) != 2) return;
     {
         // A gradient is wanted: start the differences from f(x).
-        double *g = v.at(iv(28)), *hd = v.at(iv(28) - n);
-        const double *l = v.at(iv(42));
-        if (iv(31) == 0) {
+        double *g = v.at(iv(IV_G)), *hd = v.at(iv(IV_G) - n);
+        const double *l = v.at(iv(IV_LMAT));
+        if (iv(IV_NITER) == 0) {
             const double zero = 0.0;
             dv7scp_(n_, g, &zero);
         }
@@ -234,20 +236,20 @@ minimise:
             const double *row = l + packed(i, 1) - 1;
             hd[i - 1] = dd7tpr_(&i, row, row);
         }
-        iv(30) -= 1;
-        iv(57) = 0;
-        *fx = v(10);
+        iv(IV_NGCALL) -= 1;
+        iv(IV_FDSTATE) = 0;
+        *fx = v(V_F);
     }
 
 differences: {
-    double *g = v.at(iv(28)), *hd = v.at(iv(28) - n), *w = v.at(iv(28) - n - 6);
-    ds7grd_(hd, d, v.at(42), fx, g, iv.at(57), n_, w, x);
-    if (iv(57) != 0) {
-        iv(30) += 1;
-        iv(1) = 2;
+    double *g = v.at(iv(IV_G)), *hd = v.at(iv(IV_G) - n), *w = v.at(iv(IV_G) - n - 6);
+    ds7grd_(hd, d, v.at(V_ETA0), fx, g, iv.at(IV_FDSTATE), n_, w, x);
+    if (iv(IV_FDSTATE) != 0) {
+        iv(IV_NGCALL) += 1;
+        iv(IV_STATUS) = 2;
         return;
     }
-    iv(1) = 2;
+    iv(IV_STATUS) = 2;
     goto minimise;
 }
 }

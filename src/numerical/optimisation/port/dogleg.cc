@@ -6,8 +6,10 @@
 
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 extern "C" {
 
@@ -15,42 +17,42 @@ void dd7dog_(const double *dig, const int32_t *, const int32_t *n, const double 
              double *step, double *v_) {
     dvec v{v_};
     const int32_t nn = *n;
-    const double nlen = v(3);
-    const double r = nlen > 0.0 ? v(8) / nlen : 1.0;
-    const double g = v(1), q = 2.0 * v(6);
-    v(45) = 0.0;
-    v(46) = 0.0;
+    const double nlen = v(V_DST0);
+    const double r = nlen > 0.0 ? v(V_RADIUS) / nlen : 1.0;
+    const double g = v(V_DGNORM), q = 2.0 * v(V_NREDUC);
+    v(V_GRDFAC) = 0.0;
+    v(V_NWTFAC) = 0.0;
     if (r >= 1.0) {
         // The Newton step lies in the trust region.
-        v(5) = 0.0;
-        v(2) = nlen;
-        v(4) = -q;
-        v(7) = v(6);
-        v(46) = -1.0;
+        v(V_STPPAR) = 0.0;
+        v(V_DSTNRM) = nlen;
+        v(V_GTSTEP) = -q;
+        v(V_PREDUC) = v(V_NREDUC);
+        v(V_NWTFAC) = -1.0;
         for (int32_t i = 0; i < nn; ++i) step[i] = -nwtstp[i];
         return;
     }
-    v(2) = v(8);
-    const double c = (g / v(44)) * (g / v(44));
+    v(V_DSTNRM) = v(V_RADIUS);
+    const double c = (g / v(V_GTHG)) * (g / v(V_GTHG));
     const double clen = g * c;  // scaled length of the Cauchy step -c sg
-    const double rho = 1.0 - v(43) * (1.0 - g * clen / q);
+    const double rho = 1.0 - v(V_BIAS) * (1.0 - g * clen / q);
     if (r >= rho) {
         // Between the relaxed and the full Newton point.
-        v(5) = 1.0 - (r - rho) / (1.0 - rho);
+        v(V_STPPAR) = 1.0 - (r - rho) / (1.0 - rho);
         double t = -r;
-        v(4) = t * q;
-        v(7) = r * (1.0 - 0.5 * r) * q;
-        v(46) = t;
+        v(V_GTSTEP) = t * q;
+        v(V_PREDUC) = r * (1.0 - 0.5 * r) * q;
+        v(V_NWTFAC) = t;
         for (int32_t i = 0; i < nn; ++i) step[i] = t * nwtstp[i];
         return;
     }
-    if (clen >= v(8)) {
+    if (clen >= v(V_RADIUS)) {
         // The Cauchy point lies outside: its direction cut at the radius.
-        double t = -v(8) / g;
-        v(45) = t;
-        v(5) = 1.0 + clen / v(8);
-        v(4) = -v(8) * g;
-        v(7) = v(8) * (g - 0.5 * v(8) * (v(44) / g) * (v(44) / g));
+        double t = -v(V_RADIUS) / g;
+        v(V_GRDFAC) = t;
+        v(V_STPPAR) = 1.0 + clen / v(V_RADIUS);
+        v(V_GTSTEP) = -v(V_RADIUS) * g;
+        v(V_PREDUC) = v(V_RADIUS) * (g - 0.5 * v(V_RADIUS) * (v(V_GTHG) / g) * (v(V_GTHG) / g));
         for (int32_t i = 0; i < nn; ++i) step[i] = t * dig[i];
         return;
     }
@@ -58,17 +60,17 @@ void dd7dog_(const double *dig, const int32_t *, const int32_t *n, const double 
     // products scaled by 1/g.
     const double a = c * rho * q / g;
     double t1 = a - g * c * c;
-    double t2 = v(8) * (v(8) / g) - g * c * c;
+    double t2 = v(V_RADIUS) * (v(V_RADIUS) / g) - g * c * c;
     double t = rho * nlen;
     const double e = (t / g) * t - a - t1;
     t = t2 / (t1 + std::sqrt(t1 * t1 + e * t2));
     t1 = (t - 1.0) * c;
-    v(45) = t1;
+    v(V_GRDFAC) = t1;
     t2 = -t * rho;
-    v(46) = t2;
-    v(5) = 2.0 - t;
-    v(4) = t1 * g * g + t2 * q;
-    v(7) = -t1 * g * ((t2 + 1.0) * g) - t2 * (1.0 + 0.5 * t2) * q - 0.5 * (v(44) * t1) * (v(44) * t1);
+    v(V_NWTFAC) = t2;
+    v(V_STPPAR) = 2.0 - t;
+    v(V_GTSTEP) = t1 * g * g + t2 * q;
+    v(V_PREDUC) = -t1 * g * ((t2 + 1.0) * g) - t2 * (1.0 + 0.5 * t2) * q - 0.5 * (v(V_GTHG) * t1) * (v(V_GTHG) * t1);
     for (int32_t i = 0; i < nn; ++i) step[i] = t1 * dig[i] + t2 * nwtstp[i];
 }
 

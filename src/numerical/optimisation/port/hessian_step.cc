@@ -10,8 +10,10 @@
 
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 extern "C" {
 
@@ -27,12 +29,12 @@ void dg7qts_(const double *d, const double *dig, double *dihdi, int32_t *ka, dou
     double *xsv = w.at(3 * p + 8);   // scratch of the singular-value estimate
     dvec Diag{diag}, Q{q}, Y{y};
 
-    const double delta = v(8);
-    const double phi_hi = v(21) * delta, phi_lo = v(20) * delta;
-    const double eps = v(19);
+    const double delta = v(V_RADIUS);
+    const double phi_hi = v(V_PHMXFC) * delta, phi_lo = v(V_PHMNFC) * delta;
+    const double eps = v(V_EPSLON);
     double kappa = big;
     {
-        double t1 = 2.0 * eps / (3.0 * (4.0 * (v(20) + 1.0) * 3.0 + 2.0 + 2.0) * delta);
+        double t1 = 2.0 * eps / (3.0 * (4.0 * (v(V_PHMNFC) + 1.0) * 3.0 + 2.0 + 2.0) * delta);
         if (big * std::min(delta, 1.0) > t1) kappa = t1 / delta;
     }
     double phi_prev = 0.0;
@@ -83,10 +85,10 @@ A:
     hi = -1.0;
     k = 0;
     k_max = 50;
-    v(1) = dv2nrm_(p_, dig);
-    v(6) = 0.0;
-    v(3) = 0.0;
-    k_h = v(1) == 0.0 ? 0 : 3;
+    v(V_DGNORM) = dv2nrm_(p_, dig);
+    v(V_NREDUC) = 0.0;
+    v(V_DST0) = 0.0;
+    k_h = v(V_DGNORM) == 0.0 ? 0 : 3;
     {
         double hmax = 0.0;
         for (int32_t i = 1; i <= p; ++i) Diag(i) = h(packed(i, i));
@@ -96,7 +98,7 @@ A:
     goto C;
 
 B:
-    if (v(3) > 0.0 && v(3) - delta <= phi_hi) {
+    if (v(V_DST0) > 0.0 && v(V_DST0) - delta <= phi_hi) {
         // H is positive definite and its Newton step fits the new radius.
         restart = true;
         ++k;
@@ -104,24 +106,24 @@ B:
         hi = -1.0;
         goto C;
     }
-    k_h = v(1) == 0.0 ? 0 : k + 3;
+    k_h = v(V_DGNORM) == 0.0 ? 0 : k + 3;
     if (k == 0) goto P;
     {
         len = w(p + 7);
-        lambda = std::fabs(v(5));
+        lambda = std::fabs(v(V_STPPAR));
         phi = len - delta;
-        const double tt = v(1) / delta;
+        const double tt = v(V_DGNORM) / delta;
         hi = tt - w(p + 3);
-        if (v(1) == 0.0) hi += 0.001 + 0.001 * hi;
+        if (v(V_DGNORM) == 0.0) hi += 0.001 + 0.001 * hi;
         if (hi <= 0.0) hi = 0.001;
-        if (delta <= v(9)) {
+        if (delta <= v(V_RAD0)) {
             lo = lambda > 0.0 ? w(p + 4) : 0.0;
             lo = std::max(lo, tt - w(p + 2));
         } else {
             if (lambda > 0.0) hi = std::min(hi, w(p + 6));
-            lo = std::max({0.0, -v(3), tt - w(p + 2)});
+            lo = std::max({0.0, -v(V_DST0), tt - w(p + 2)});
         }
-        if (v(3) > 0.0) lo = std::max(lo, (v(3) - delta) * w(p + 5));
+        if (v(V_DST0) > 0.0) lo = std::max(lo, (v(V_DST0) - delta) * w(p + 5));
     }
     goto U;
 
@@ -130,7 +132,7 @@ C: {
     double bound = 0.0;
     if (factor(bound)) goto P;
     lo = -bound;
-    v(3) = -lo;
+    v(V_DST0) = -lo;
     factor_failed = true;
     if (restart) goto S;
     goto G;
@@ -139,13 +141,13 @@ C: {
 P:
     lo = 0.0;
     t = dl7svn_(p_, l, q, q);
-    if (t < 1.0 && v(1) >= t * t * big) {
+    if (t < 1.0 && v(V_DGNORM) >= t * t * big) {
         newton_skipped = true;  // the Newton step could overflow
         goto G;
     }
     solve();
-    v(6) = 0.5 * gamma;
-    v(3) = len;
+    v(V_NREDUC) = 0.5 * gamma;
+    v(V_DST0) = len;
     if (phi <= phi_hi) {
         lambda = 0.0;
         goto F;
@@ -172,8 +174,8 @@ G: {
         tt = std::max(tt, u + std::sqrt(u * u + rm * a));
     }
     w(p + 3) = dm - tt;
-    hi = v(1) / delta - w(p + 3);
-    if (v(1) == 0.0) hi += 0.001 + 0.001 * hi;
+    hi = v(V_DGNORM) / delta - w(p + 3);
+    if (v(V_DGNORM) == 0.0) hi += 0.001 + 0.001 * hi;
     if (hi <= 0.0) hi = 0.001;
     // Largest eigenvalue.
     m = 1;
@@ -189,8 +191,8 @@ G: {
         tt = std::max(tt, u + std::sqrt(u * u + rm * a));
     }
     w(p + 2) = dm + tt;
-    lo = std::max(lo, v(1) / delta - w(p + 2));
-    lambda = std::fabs(v(5)) * v(9) / delta;
+    lo = std::max(lo, v(V_DGNORM) / delta - w(p + 2));
+    lambda = std::fabs(v(V_STPPAR)) * v(V_RAD0) / delta;
     lambda = std::min(hi, std::max(lambda, lo));
     if (factor_failed || newton_skipped) goto S;
     dl7ivm_(p_, y, l, q);
@@ -201,7 +203,7 @@ G: {
 
 S:
     ++k;
-    if (lambda >= hi || lambda < lo || -v(3) >= lambda)
+    if (lambda >= hi || lambda < lo || -v(V_DST0) >= lambda)
         lambda = hi * std::max(0.001, std::sqrt(lo / hi));
     if (lambda <= 0.0) lambda = hi / 2.0;
     if (lambda <= 0.0) lambda = hi;
@@ -210,7 +212,7 @@ S:
         double bound = 0.0;
         if (!factor(bound)) {
             lo = lambda - bound;
-            v(3) = -lo;
+            v(V_DST0) = -lo;
             if (hi < lo) hi = lo;
             if (lambda >= lo) {
                 double tt = 0.001 * lambda;
@@ -239,7 +241,7 @@ U:
     goto S;
 
 E: {
-    const double del = lambda + std::min(0.0, v(3));
+    const double del = lambda + std::min(0.0, v(V_DST0));
     double r2 = 0.0, rho = 0.0;
     tau = lambda * len * len + gamma;
     if (k < k_h && kappa < big && del >= kappa * tau) goto E8;
@@ -255,8 +257,8 @@ E: {
     if (omega < 0.0) rho = -rho;
     sigma = r2 / (omega + rho);
     if ((t1 * sigma) * (t1 * sigma) <= eps * (len * len + lambda * delta * delta)) goto X;
-    if (v(3) <= 0.0) v(3) = std::min(v(3), t1 * t1 - lambda);
-    lo = std::max(lo, -v(3));
+    if (v(V_DST0) <= 0.0) v(V_DST0) = std::min(v(V_DST0), t1 * t1 - lambda);
+    lo = std::max(lo, -v(V_DST0));
 E8:
     if (del > tiny * w(p + 1)) goto U;
     goto F;
@@ -264,12 +266,12 @@ E8:
 
 X: {
     lambda = -lambda;
-    v(7) = 0.5 * tau;
+    v(V_PREDUC) = 0.5 * tau;
     double c = 0.0;
     double xw = dd7tpr_(p_, xsv, y);
     double tt = sigma * (lambda * omega - 0.5 * sigma * (lambda + t * xw));
     if (tt >= eps * tau / 6.0) {
-        v(7) += tt;
+        v(V_PREDUC) += tt;
         len = delta;
         c = -sigma;
     }
@@ -277,21 +279,21 @@ X: {
         Q(i) = c * Y(i) - Q(i);
         s(i) = Q(i) / dd(i);
     }
-    v(4) = dd7tpr_(p_, dig, q);
+    v(V_GTSTEP) = dd7tpr_(p_, dig, q);
     goto R;
 }
 
 F:
     for (int32_t i = 1; i <= p; ++i) s(i) = -Q(i) / dd(i);
-    v(4) = -gamma;
-    v(7) = 0.5 * (std::fabs(lambda) * len * len + gamma);
+    v(V_GTSTEP) = -gamma;
+    v(V_PREDUC) = 0.5 * (std::fabs(lambda) * len * len + gamma);
 
 R:
-    v(2) = len;
-    v(5) = lambda;
+    v(V_DSTNRM) = len;
+    v(V_STPPAR) = lambda;
     w(p + 4) = lo;
     w(p + 6) = hi;
-    v(9) = delta;
+    v(V_RAD0) = delta;
     w(p + 7) = len;
     shift_diagonal(0.0);
     *ka = k;

@@ -9,16 +9,16 @@
 namespace port {
 
 struct code_table {
-    int min_liv;       // fixed iv positions; iv(58) starts one past them
-    int min_lv;        // fixed v positions; iv(42) starts one past them
-    int saved_area;    // iv(49): first word of the saved parameters
-    int n_parameters;  // iv(50): tunable parameters of the family
+    int min_liv;       // fixed iv positions; iv(IV_IVFREE) starts one past them
+    int min_lv;        // fixed v positions; iv(IV_LMAT) starts one past them
+    int saved_area;    // iv(IV_PARSAV): first word of the saved parameters
+    int n_parameters;  // iv(IV_NVDFLT): tunable parameters of the family
 };
 // code is 1..4.
 const code_table &table_of(int code);
 
-// What a driver does with iv(1) = 0: divset_ with its code.  False when
-// divset_ found an array too short (iv(1) 15 or 16, with iv(44) or iv(45)
+// What a driver does with iv(IV_STATUS) = 0: divset_ with its code.  False when
+// divset_ found an array too short (iv(IV_STATUS) 15 or 16, with iv(IV_LIVNEED) or iv(IV_LVNEED)
 // the least length); the driver then returns at once.
 bool start_defaults(int32_t code, int32_t *iv, const int32_t *liv, const int32_t *lv, double *v);
 
@@ -33,16 +33,19 @@ void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv, 
           port_trace_hook trace);
 
 // The callback drivers' loops over those minimisers, with the function
-// value in the given cell; inner goes to the minimiser, trace is called
-// as dmnf_ and dmng_ call theirs (null: not at all).
-void mnf_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
-                const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
-                void *fpass, double &cell, port_trace_hook inner, port_trace_hook trace);
-void mng_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+// value in the given cell: over the unbounded ones when b is null (inner
+// goes to them as their hook), else over their bounded twins drmnfb_,
+// drmngb_ and drmnhb_ on the box b.  trace is called as dmnf_ and dmng_
+// call theirs (null: not at all).
+void mnf_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
+                int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
+                double *dpass, void *fpass, double &cell, port_trace_hook inner,
+                port_trace_hook trace);
+void mng_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
                 port_grad_routine fngrad, int32_t *iv, const int32_t *liv, const int32_t *lv,
                 double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
                 port_trace_hook inner, port_trace_hook trace);
-void mnh_driver(const int32_t *n, double *d, double *x, port_fn_routine fnval,
+void mnh_driver(const int32_t *n, double *d, double *x, const double *b, port_fn_routine fnval,
                 port_gh_routine fngh, int32_t *iv, const int32_t *liv, const int32_t *lv,
                 double *v, int32_t *ipass, double *dpass, void *fpass, double &cell,
                 port_trace_hook inner);

@@ -1,14 +1,16 @@
 // The general minimiser with a gradient, by reverse communication: a
 // Cholesky factor L of a BFGS approximation H = L L^T of the Hessian,
 // double-dogleg trust-region steps in the metric of the scale d, the step
-// assessment's stopping tests.  Each return asks for f(x) (iv(1) = 1) or
-// the gradient at x (iv(1) = 2), or reports a stop or error code.
+// assessment's stopping tests.  Each return asks for f(x) (iv(IV_STATUS) = 1) or
+// the gradient at x (iv(IV_STATUS) = 2), or reports a stop or error code.
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/assess.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 
 using namespace port;
+using namespace port::positions;
 
 namespace port {
 
@@ -21,117 +23,117 @@ void rmng(double *d, const double *fx, const double *g, int32_t *iv_, const int3
     const double unit = 1.0;
     int32_t r = 3, k = 0;
     // The blocks, once laid out.
-    auto L = [&] { return v.at(iv(42)); };
-    auto X0 = [&] { return v.at(iv(43)); };
-    auto STEP = [&] { return v.at(iv(40)); };
-    auto SAVED = [&] { return v.at(iv(41)); };
-    auto G0 = [&] { return v.at(iv(48)); };
-    auto NWT = [&] { return v.at(iv(34)); };
-    auto SG = [&] { return v.at(iv(37)); };
+    auto L = [&] { return v.at(iv(IV_LMAT)); };
+    auto X0 = [&] { return v.at(iv(IV_X0)); };
+    auto STEP = [&] { return v.at(iv(IV_STEP)); };
+    auto SAVED = [&] { return v.at(iv(IV_STLSTG)); };
+    auto G0 = [&] { return v.at(iv(IV_G0)); };
+    auto NWT = [&] { return v.at(iv(IV_NWTSTP)); };
+    auto SG = [&] { return v.at(iv(IV_DG)); };
 
-    switch (iv(1)) {
+    switch (iv(IV_STATUS)) {
     case 1: goto F;
     case 2: goto G;
     default: break;
     }
     if (!start_defaults(2, iv_, liv, lv, v_)) return;
-    if (iv(1) == 12 || iv(1) == 13) iv(4) += n * (n + 13) / 2;
+    if (iv(IV_STATUS) == 12 || iv(IV_STATUS) == 13) iv(IV_VNEED) += n * (n + 13) / 2;
     dparck_(&two, d, iv_, liv, lv, n_, v_);
     switch (resume_at(iv, v)) {
     case resume::stop: return;
     case resume::assess: goto A;
     case resume::limit: goto E;
     case resume::iterate:
-        k = iv(31);
+        k = iv(IV_NITER);
         goto W;
     case resume::check_limit: goto I;
     case resume::start: goto N0;
     case resume::lay_out: break;
     }
     // Storage.
-    iv(43) = iv(42) + n * (n + 1) / 2;
-    iv(40) = iv(43) + n;
-    iv(41) = iv(40) + n;
-    iv(48) = iv(41) + n;
-    iv(34) = iv(48) + n;
-    iv(37) = iv(34) + n;
-    iv(47) = iv(37) + n;
-    if (iv(1) == 13) {
-        iv(1) = 14;
+    iv(IV_X0) = iv(IV_LMAT) + n * (n + 1) / 2;
+    iv(IV_STEP) = iv(IV_X0) + n;
+    iv(IV_STLSTG) = iv(IV_STEP) + n;
+    iv(IV_G0) = iv(IV_STLSTG) + n;
+    iv(IV_NWTSTP) = iv(IV_G0) + n;
+    iv(IV_DG) = iv(IV_NWTSTP) + n;
+    iv(IV_NEXTV) = iv(IV_DG) + n;
+    if (iv(IV_STATUS) == 13) {
+        iv(IV_STATUS) = 14;
         return;
     }
 
 N0:
     start_counts(iv, v);
-    if (v(38) >= 0.0) dv7scp_(n_, d, v.at(38));
-    if (iv(25) == 1) {
+    if (v(V_DINIT) >= 0.0) dv7scp_(n_, d, v.at(V_DINIT));
+    if (iv(IV_INITH) == 1) {
         dvec l{L()};
         for (long i = 1; i <= packed(n, n); ++i) l(i) = 0.0;
         for (int32_t i = 1; i <= n; ++i) l(packed(i, i)) = d[i - 1] > 0.0 ? d[i - 1] : 1.0;
     }
-    iv(1) = 1;
+    iv(IV_STATUS) = 1;
     return;
 
 F:
-    v(10) = *fx;
-    if (iv(35) >= 0) goto A;
-    iv(1) = iv(2) != 0 ? 63 : 2;
+    v(V_F) = *fx;
+    if (iv(IV_MODE) >= 0) goto A;
+    iv(IV_STATUS) = iv(IV_TOOBIG) != 0 ? 63 : 2;
     return;
 
 G:
-    if (iv(2) != 0) {
-        iv(1) = 65;
+    if (iv(IV_TOOBIG) != 0) {
+        iv(IV_STATUS) = 65;
         return;
     }
     dv7vmp_(n_, SG(), g, d, &minus1);
-    v(1) = dv2nrm_(n_, SG());
-    if (iv(55) != 0) goto Z;
-    if (iv(35) == 0) goto U;
-    v(8) = v(35);
-    iv(35) = 0;
+    v(V_DGNORM) = dv2nrm_(n_, SG());
+    if (iv(IV_CNVCOD) != 0) goto Z;
+    if (iv(IV_MODE) == 0) goto U;
+    v(V_RADIUS) = v(V_LMAX0);
+    iv(IV_MODE) = 0;
 
 I:
     if (trace) trace(d, g, iv_, liv, lv, n_, v_, x);
-    k = iv(31);
-    if (k >= iv(18)) {
-        iv(1) = 10;
+    k = iv(IV_NITER);
+    if (k >= iv(IV_MXITER)) {
+        iv(IV_STATUS) = 10;
         return;
     }
 W:
-    iv(31) = k + 1;
-    if (k > 0) v(8) = v(16) * v(2);
-    v(13) = v(10);
-    iv(29) = 4;
-    iv(33) = -1;
+    iv(IV_NITER) = k + 1;
+    if (k > 0) v(V_RADIUS) = v(V_RADFAC) * v(V_DSTNRM);
+    v(V_F0) = v(V_F);
+    iv(IV_IRC) = 4;
+    iv(IV_KAGQT) = -1;
     dv7cpy_(n_, X0(), x);
     dv7cpy_(n_, G0(), g);
 
 E:
-    if (iv(6) < iv(17)) goto P;
-    iv(1) = 9;
-    if (v(10) >= v(13)) return;
-    iv(55) = 9;
+    if (iv(IV_NFCALL) < iv(IV_MXFCAL)) goto P;
+    iv(IV_STATUS) = 9;
+    if (v(V_F) >= v(V_F0)) return;
+    iv(IV_CNVCOD) = 9;
     goto Q;
 
 P:
-    if (iv(33) < 0) {
+    if (iv(IV_KAGQT) < 0) {
         // First step of the iteration: the Newton vector H^-1 g and the
         // lengths the dogleg needs.
         dl7ivm_(n_, NWT(), L(), g);
-        v(6) = 0.5 * dd7tpr_(n_, NWT(), NWT());
+        v(V_NREDUC) = 0.5 * dd7tpr_(n_, NWT(), NWT());
         dl7itv_(n_, NWT(), L(), NWT());
         dv7vmp_(n_, STEP(), NWT(), d, &one);
-        v(3) = dv2nrm_(n_, STEP());
+        v(V_DST0) = dv2nrm_(n_, STEP());
         dv7vmp_(n_, SG(), SG(), d, &minus1);
         dl7tvm_(n_, STEP(), L(), SG());
-        v(44) = dv2nrm_(n_, STEP());
-        iv(33) = 0;
+        v(V_GTHG) = dv2nrm_(n_, STEP());
+        iv(IV_KAGQT) = 0;
     }
     dd7dog_(SG(), lv, n_, NWT(), STEP(), v_);
     if (assess_untried_step(iv, v, r)) goto A;
     dv2axy_(n_, x, &unit, STEP(), X0());
-    iv(6) += 1;
-    iv(1) = 1;
+    iv(IV_NFCALL) += 1;
+    iv(IV_STATUS) = 1;
     return;
 
 A:
@@ -146,33 +148,28 @@ A:
     }
 
 C:
-    if (iv(29) == 3) {
+    if (iv(IV_IRC) == 3) {
         // H step, for the gradient tests at U.
         dl7tvm_(n_, SAVED(), L(), STEP());
         dl7vml_(n_, SAVED(), L(), SAVED());
     }
 Q:
-    iv(30) += 1;
-    iv(1) = 2;
+    iv(IV_NGCALL) += 1;
+    iv(IV_STATUS) = 2;
     return;
 
 Z:
-    iv(1) = iv(55);
-    iv(55) = 0;
+    iv(IV_STATUS) = iv(IV_CNVCOD);
+    iv(IV_CNVCOD) = 0;
     return;
 
 U: {
     const double m1 = -1.0;
     dv2axy_(n_, G0(), &m1, G0(), g);  // y = g - g0
-    if (iv(29) == 3) {
-        dv2axy_(n_, SAVED(), &m1, G0(), SAVED());
-        dv7vmp_(n_, SAVED(), SAVED(), d, &minus1);
-        if (dv2nrm_(n_, SAVED()) <= v(1) * v(29) || dd7tpr_(n_, g, STEP()) < v(4) * v(30))
-            v(16) = v(23);
-    }
+    if (iv(IV_IRC) == 3) gradient_tests(v, n_, d, g, G0(), SAVED(), STEP());
     dw7zbf_(L(), n_, STEP(), NWT(), G0(), X0());
     dl7upd_(SAVED(), STEP(), L(), G0(), L(), n_, NWT(), X0());
-    iv(1) = 2;
+    iv(IV_STATUS) = 2;
     goto I;
 }
 }

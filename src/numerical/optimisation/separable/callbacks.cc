@@ -11,8 +11,11 @@
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 #include "numerical/optimisation/separable/separable.h"
 #include "numerical/optimisation/sparse/grouping.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -54,34 +57,34 @@ void run(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha, co
             drnsg_(a, alpha, c, da, index, iv_, l, &counts.ncol, n, liv, lv, n, &counts.nder, p,
                    v_, y);
     };
-    if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
-    const int32_t e = iv(1);
+    if (iv(IV_STATUS) == 0) divset_(&regression, iv_, liv, lv, v_);
+    const int32_t e = iv(IV_STATUS);
     auto refuse = [&] {
-        iv(1) = 66;
+        iv(IV_STATUS) = 66;
         separable(v_, v_, iv_);  // leaves 66 in place
     };
     if (*l < 0 || *p < 1 || *ldi <= *l) return refuse();
     if (!((e >= 3 && e <= 11) || e == 14)) {
         if (e != 12 && e != 13) return refuse();  // outside the protocol
-        iv(1) = 13;
-        iv(58) = std::max(iv(58), 116);
+        iv(IV_STATUS) = 13;
+        iv(IV_IVFREE) = std::max(iv(IV_IVFREE), 116);
         const int32_t rows = *l + 1;
         auto at = [&](int32_t i, int32_t k) { return incidence[(k - 1) * static_cast<long>(*ldi) + i - 1]; };
         bool last = false;
         if (!count_incidence(incidence, *ldi, *l, *p, nullptr, counts.nder, last)) return refuse();
         counts.ncol = last ? *l + 1 : *l;
-        iv(3) += 2 * counts.nder;
-        iv(4) += *n * (counts.ncol + counts.nder);
+        iv(IV_IVNEED) += 2 * counts.nder;
+        iv(IV_VNEED) += *n * (counts.ncol + counts.nder);
         separable(v_, v_, iv_);
-        if (iv(1) != 14) return;
-        iv(112) = iv(46);
-        iv(46) += 2 * counts.nder;
-        iv(113) = iv(47);
-        iv(114) = iv(113) + *n * counts.ncol;
-        iv(47) = iv(114) + *n * counts.nder;
-        iv(111) = counts.ncol;
-        iv(115) = counts.nder;
-        int32_t *index = iv.at(iv(112));
+        if (iv(IV_STATUS) != 14) return;
+        iv(IV_DERIVIX) = iv(IV_NEXTIV);
+        iv(IV_NEXTIV) += 2 * counts.nder;
+        iv(IV_BASIS) = iv(IV_NEXTV);
+        iv(IV_DERIVCOL) = iv(IV_BASIS) + *n * counts.ncol;
+        iv(IV_NEXTV) = iv(IV_DERIVCOL) + *n * counts.nder;
+        iv(IV_NBASIS) = counts.ncol;
+        iv(IV_NNZ) = counts.nder;
+        int32_t *index = iv.at(iv(IV_DERIVIX));
         for (int32_t k = 1; k <= *p; ++k)
             for (int32_t i = 1; i <= rows; ++i)
                 if (at(i, k) != 0) {
@@ -90,18 +93,18 @@ void run(const int32_t *n, const int32_t *p, const int32_t *l, double *alpha, co
                 }
         if (e == 13) return;
     }
-    counts.ncol = iv(111);
-    counts.nder = iv(115);
+    counts.ncol = iv(IV_NBASIS);
+    counts.nder = iv(IV_NNZ);
     for (;;) {
-        double *a = v.at(iv(113)), *da = v.at(iv(114));
-        separable(a, da, iv.at(iv(112)));
-        if (iv(1) == 1) {
-            int32_t nf = iv(6);
+        double *a = v.at(iv(IV_BASIS)), *da = v.at(iv(IV_DERIVCOL));
+        separable(a, da, iv.at(iv(IV_DERIVIX)));
+        if (iv(IV_STATUS) == 1) {
+            int32_t nf = iv(IV_NFCALL);
             basis(n, p, l, alpha, &nf, a, ipass, dpass, fpass);
-            if (nf <= 0) iv(2) = 1;
-        } else if (iv(1) == 2) {
-            derivatives(n, p, l, alpha, &iv(7), da, ipass, dpass, fpass);
-            if (iv(7) == 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
+        } else if (iv(IV_STATUS) == 2) {
+            derivatives(n, p, l, alpha, &iv(IV_NFGCAL), da, ipass, dpass, fpass);
+            if (iv(IV_NFGCAL) == 0) iv(IV_TOOBIG) = 1;
         } else {
             return;
         }
@@ -154,35 +157,35 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
             drnsg_(a, alpha, c, da, index, iv_, l_, &counts.ncol, n_, liv, lv, n_, &counts.ncol,
                    p_, v_, y);
     };
-    if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
-    const int32_t e = iv(1);
+    if (iv(IV_STATUS) == 0) divset_(&regression, iv_, liv, lv, v_);
+    const int32_t e = iv(IV_STATUS);
     auto refuse = [&] {
-        iv(1) = 66;
+        iv(IV_STATUS) = 66;
         separable(v_, v_, iv_);
     };
     if (l < 0 || p < 1 || *ldi <= l) return refuse();
     if (!((e >= 3 && e <= 11) || e == 14)) {
         if (e != 12 && e != 13) return refuse();
-        iv(1) = 13;
-        iv(58) = std::max(iv(58), 120);
+        iv(IV_STATUS) = 13;
+        iv(IV_IVFREE) = std::max(iv(IV_IVFREE), 120);
         const int32_t rows = l + 1;
         int32_t nder = 0;
         bool last = false;
         if (!count_incidence(incidence, *ldi, l, p, b, nder, last)) return refuse();
         counts.ncol = last ? l + 1 : l;
         const int32_t nw = std::max(l + 1, 6 * p);
-        iv(3) += 2 * nder + 3 * p + l + nw + 3;
-        iv(4) += 2 * n * counts.ncol + p + (last ? 2 * n : 0);
+        iv(IV_IVNEED) += 2 * nder + 3 * p + l + nw + 3;
+        iv(IV_VNEED) += 2 * n * counts.ncol + p + (last ? 2 * n : 0);
         separable(v_, v_, iv_);
-        if (iv(1) != 14) return;
-        iv(113) = iv(47);
-        iv(114) = iv(113) + n * counts.ncol;
-        iv(119) = iv(114) + n * counts.ncol;
-        iv(47) = iv(119) + p + (last ? 2 * n : 0);
-        iv(111) = counts.ncol;
-        iv(115) = nder;
-        const int32_t base = iv(46);
-        iv(112) = base;
+        if (iv(IV_STATUS) != 14) return;
+        iv(IV_BASIS) = iv(IV_NEXTV);
+        iv(IV_DERIVCOL) = iv(IV_BASIS) + n * counts.ncol;
+        iv(IV_XPERT) = iv(IV_DERIVCOL) + n * counts.ncol;
+        iv(IV_NEXTV) = iv(IV_XPERT) + p + (last ? 2 * n : 0);
+        iv(IV_NBASIS) = counts.ncol;
+        iv(IV_NNZ) = nder;
+        const int32_t base = iv(IV_NEXTIV);
+        iv(IV_DERIVIX) = base;
         int32_t *row = iv.at(base), *col = row + nder, *iw = col + nder, *group = iw + nw,
                 *mark = group + p, *rowptr = mark + p, *colptr = rowptr + l + 2;
         int32_t m = 0;
@@ -197,55 +200,55 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
         dsm_(&rows, p_, &nder, row, col, group, &groups, &lbound, &status, rowptr, colptr, iw, &nw,
              mark);
         if (status != 1) return refuse();
-        iv(116) = groups;
-        iv(117) = base + 2 * counts.ncol;
-        iv(118) = iv(117) + groups + 1;
+        iv(IV_NGROUPS) = groups;
+        iv(IV_GROUPPTR) = base + 2 * counts.ncol;
+        iv(IV_GROUPMEM) = iv(IV_GROUPPTR) + groups + 1;
         // group may overlap the lists being written: copy it aside first.
         std::vector<int32_t> of(group, group + p);
-        int32_t *pointers = iv.at(iv(117)), *members = iv.at(iv(118));
-        int32_t next = iv(118);
+        int32_t *pointers = iv.at(iv(IV_GROUPPTR)), *members = iv.at(iv(IV_GROUPMEM));
+        int32_t next = iv(IV_GROUPMEM);
         for (int32_t h = 1; h <= groups; ++h) {
             pointers[h - 1] = next;
             for (int32_t j = 1; j <= p; ++j)
                 if (of[j - 1] == h && free_parameter(j)) {
-                    members[next - iv(118)] = j;
+                    members[next - iv(IV_GROUPMEM)] = j;
                     ++next;
                 }
         }
         pointers[groups] = next;
-        iv(46) = iv(118) + p;
+        iv(IV_NEXTIV) = iv(IV_GROUPMEM) + p;
         if (e == 13) return;
     }
-    counts.ncol = iv(111);
-    const int32_t groups = iv(116);
+    counts.ncol = iv(IV_NBASIS);
+    const int32_t groups = iv(IV_NGROUPS);
     const bool last = counts.ncol > l;
-    iv(15) = -std::abs(iv(15));
+    iv(IV_COVREQ) = -std::abs(iv(IV_COVREQ));
     for (;;) {
-        double *a = v.at(iv(113)), *da = v.at(iv(114)), *moved = v.at(iv(119));
+        double *a = v.at(iv(IV_BASIS)), *da = v.at(iv(IV_DERIVCOL)), *moved = v.at(iv(IV_XPERT));
         double *saved = moved + p, *saved2 = saved + n;
-        int32_t *index = iv.at(iv(112));
+        int32_t *index = iv.at(iv(IV_DERIVIX));
         separable(a, da, index);
-        if (iv(1) >= 3) return;
-        if (iv(1) == 1) {
-            int32_t nf = iv(6);
+        if (iv(IV_STATUS) >= 3) return;
+        if (iv(IV_STATUS) == 1) {
+            int32_t nf = iv(IV_NFCALL);
             basis(n_, p_, l_, alpha, &nf, a, ipass, dpass, fpass);
-            if (nf <= 0) iv(2) = 1;
+            if (nf <= 0) iv(IV_TOOBIG) = 1;
             if (last) {
-                if (iv(9) == 2) std::copy(saved, saved + n, saved2);
+                if (iv(IV_RESTOR) == 2) std::copy(saved, saved + n, saved2);
                 std::copy(a + static_cast<long>(l) * n, a + static_cast<long>(l + 1) * n, saved);
             }
             continue;
         }
-        if (last && iv(7) == iv(6)) std::copy(saved, saved + n, saved2);
-        const double *d = v.at(iv(27));
-        const int32_t *pointers = iv.at(iv(117));
+        if (last && iv(IV_NFGCAL) == iv(IV_NFCALL)) std::copy(saved, saved + n, saved2);
+        const double *d = v.at(iv(IV_D));
+        const int32_t *pointers = iv.at(iv(IV_GROUPPTR));
         bool failed = false;
         for (int32_t h = 1; h <= groups && !failed; ++h) {
             std::copy(alpha, alpha + p, moved);
             for (int32_t q = pointers[h - 1]; q < pointers[h]; ++q) {
                 const int32_t k = iv(q);
                 const double ak = alpha[k - 1], dk = d[k - 1] > 0 ? d[k - 1] : 1.0;
-                const double s = v(43) * std::max(std::fabs(ak), 1.0 / dk);
+                const double s = v(V_DLTFDJ) * std::max(std::fabs(ak), 1.0 / dk);
                 double to;
                 if (!b) {
                     to = ak < 0 ? ak - s : ak + s;
@@ -261,8 +264,8 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
                 moved[k - 1] = to;
             }
             if (failed) break;
-            basis(n_, p_, l_, moved, &iv(7), da, ipass, dpass, fpass);
-            if (iv(7) <= 0) {
+            basis(n_, p_, l_, moved, &iv(IV_NFGCAL), da, ipass, dpass, fpass);
+            if (iv(IV_NFGCAL) <= 0) {
                 failed = true;
                 break;
             }
@@ -275,7 +278,7 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
                     index[2 * (i - 1)] = k;
                     index[2 * (i - 1) + 1] = i;
                     double *di = da + static_cast<long>(i - 1) * n;
-                    if (iv(35) > p) {
+                    if (iv(IV_MODE) > p) {
                         const double *ai = a + static_cast<long>(i - 1) * n;
                         for (int32_t r = 0; r < n; ++r) di[r] -= ai[r];
                     } else if (i == l + 1) {
@@ -285,13 +288,13 @@ void run_differences(const int32_t *n_, const int32_t *p_, const int32_t *l_, do
                 }
             }
             if (h < groups) {
-                iv(1) = -2;
+                iv(IV_STATUS) = -2;
                 separable(a, da, index);
-                if (iv(1) != -2) return;
+                if (iv(IV_STATUS) != -2) return;
             }
         }
-        if (failed) iv(2) = 1;
-        iv(1) = 2;
+        if (failed) iv(IV_TOOBIG) = 1;
+        iv(IV_STATUS) = 2;
     }
 }
 

@@ -11,7 +11,10 @@
 #include "numerical/optimisation/nl2sol/nl2sol.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/port/positions.h"
 #include "numerical/optimisation/separable/separable.h"
+
+using namespace port::positions;
 
 namespace {
 
@@ -28,17 +31,17 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
     port::dvec v{v_};
     const int32_t l = *l_, n = *n_, p = *p_, ncol = *ncol_, lda = *lda_;
     const int32_t q = p + l, qq = q * (q + 1) / 2, regression = 1, no = 0;
-    auto D = [&] { return v.at(iv(27)); };
-    auto DIAG = [&] { return v.at(iv(82)); };
-    auto RA = [&] { return v.at(iv(110)); };
-    auto SAVEDC = [&] { return v.at(iv(105)); };
-    auto J = [&] { return v.at(iv(70)); };
-    auto R = [&] { return v.at(iv(61)); };
-    auto H = [&] { return v.at(iv(70)) + static_cast<long>(n) * q; };
-    auto PERM = [&] { return iv.at(iv(109)); };
+    auto D = [&] { return v.at(iv(IV_D)); };
+    auto DIAG = [&] { return v.at(iv(IV_RDIAG)); };
+    auto RA = [&] { return v.at(iv(IV_QRR)); };
+    auto SAVEDC = [&] { return v.at(iv(IV_LINSAV)); };
+    auto J = [&] { return v.at(iv(IV_J)); };
+    auto R = [&] { return v.at(iv(IV_RESID)); };
+    auto H = [&] { return v.at(iv(IV_J)) + static_cast<long>(n) * q; };
+    auto PERM = [&] { return iv.at(iv(IV_QRPIV)); };
     auto col = [&](double *m, int32_t j) { return m + static_cast<long>(j - 1) * lda; };
     auto clear_j = [&] { std::fill(J(), J() + static_cast<long>(n) * p, 0.0); };
-    auto large_area = [&] { return iv(61) - iv(70) >= covariance_room(n, q); };
+    auto large_area = [&] { return iv(IV_RESID) - iv(IV_J) >= covariance_room(n, q); };
     int32_t cut = l, m = 0;
     // The nonlinear driver over rows rows of jac and r.
     auto nonlinear = [&](double *d, double *jac, int32_t *rows, int32_t *first, int32_t *last,
@@ -49,53 +52,53 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
             drn2g_(d, jac, iv_, liv, lv, rows, n_, first, last, p_, r, rdiag, v_, alpha);
     };
 
-    if (iv(1) == 0) divset_(&regression, iv_, liv, lv, v_);
-    const int32_t e = iv(1);
+    if (iv(IV_STATUS) == 0) divset_(&regression, iv_, liv, lv, v_);
+    const int32_t e = iv(IV_STATUS);
     if (e > 2 && (p <= 0 || l < 0 || n <= l || lda < n)) {
-        iv(1) = 66;
+        iv(IV_STATUS) = 66;
         return;
     }
     if (e >= 12 && e != 14) {
-        if (e == 12) iv(1) = 13;
-        if (iv(1) > 16) {
-            iv(1) = 66;
+        if (e == 12) iv(IV_STATUS) = 13;
+        if (iv(IV_STATUS) > 16) {
+            iv(IV_STATUS) = 66;
             return;
         }
-        const long jlen = !b && iv(15) != 0 && iv(57) > 0 ? covariance_room(n, q)
+        const long jlen = !b && iv(IV_COVREQ) != 0 && iv(IV_RDREQ) > 0 ? covariance_room(n, q)
                                                           : static_cast<long>(n) * p;
-        if (iv(1) == 13) {
-            iv(3) += l;
-            iv(4) += p + 2 * n + jlen + l * (l + 1) / 2 + l;
+        if (iv(IV_STATUS) == 13) {
+            iv(IV_IVNEED) += l;
+            iv(IV_VNEED) += p + 2 * n + jlen + l * (l + 1) / 2 + l;
         }
-        iv(58) = std::max(iv(58), 111);
+        iv(IV_IVFREE) = std::max(iv(IV_IVFREE), 111);
         int32_t rows = n, first = 1, last = n;
         nonlinear(v_, v_, &rows, &first, &last, v_, v_);
-        if (iv(1) != 14) return;
-        iv(27) = iv(47);
-        iv(82) = iv(27) + p;
-        iv(110) = iv(82) + n;
-        iv(105) = iv(110) + l * (l + 1) / 2;
-        iv(70) = iv(105) + l;
-        iv(61) = iv(70) + jlen;
-        iv(47) = iv(61) + n;
-        iv(109) = iv(46);
-        iv(46) += l;
-        iv(108) = 0;
+        if (iv(IV_STATUS) != 14) return;
+        iv(IV_D) = iv(IV_NEXTV);
+        iv(IV_RDIAG) = iv(IV_D) + p;
+        iv(IV_QRR) = iv(IV_RDIAG) + n;
+        iv(IV_LINSAV) = iv(IV_QRR) + l * (l + 1) / 2;
+        iv(IV_J) = iv(IV_LINSAV) + l;
+        iv(IV_RESID) = iv(IV_J) + jlen;
+        iv(IV_NEXTV) = iv(IV_RESID) + n;
+        iv(IV_QRPIV) = iv(IV_NEXTIV);
+        iv(IV_NEXTIV) += l;
+        iv(IV_QRRANK) = 0;
         if (e == 13) return;
     }
     if (e > 2) {
         if (l > 0 && !b) {
-            iv(106) = iv(15);
-            if (std::abs(iv(15)) >= 3) iv(15) = 0;
-            iv(107) = iv(57);
-            if (iv(57) > 0) iv(57) = -1;
+            iv(IV_COVREQ0) = iv(IV_COVREQ);
+            if (std::abs(iv(IV_COVREQ)) >= 3) iv(IV_COVREQ) = 0;
+            iv(IV_RDREQ0) = iv(IV_RDREQ);
+            if (iv(IV_RDREQ) > 0) iv(IV_RDREQ) = -1;
         }
         goto driver;
     }
 
-    iv(1) = iv(104);
-    m = iv(35);
-    if (iv(2) != 0) goto driver;
+    iv(IV_STATUS) = iv(IV_LASTREQ);
+    m = iv(IV_MODE);
+    if (iv(IV_TOOBIG) != 0) goto driver;
     if (std::abs(e) == 2) goto derivatives;
 
     // ---- Function values: r, the factorisation, c ----
@@ -105,9 +108,9 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
         if (m > 0) {
             for (int32_t j = 1; j <= l; ++j)
                 for (int32_t i = 0; i < n; ++i) r[i] -= c[j - 1] * col(a, j)[i];
-            if (iv(104) > 0) goto driver;
+            if (iv(IV_LASTREQ) > 0) goto driver;
             clear_j();
-            iv(1) = 2;
+            iv(IV_STATUS) = 2;
             return;
         }
         int32_t s = 0;
@@ -126,7 +129,7 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
                 s = k + 1;
                 std::fill(c + k, c + l, 0.0);
             }
-            iv(108) = s;
+            iv(IV_QRRANK) = s;
             if (k > 0) {
                 const int32_t ierr = 0;
                 dq7apl_(lda_, n_, &k, a, r, &ierr);
@@ -134,8 +137,8 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
                 dv7prm_(l_, PERM(), c);
             }
         }
-        if (iv(1) >= 2) {
-            iv(1) = 2;
+        if (iv(IV_STATUS) >= 2) {
+            iv(IV_STATUS) = 2;
             return;
         }
         goto driver;
@@ -144,10 +147,10 @@ void separable(double *a, double *alpha, const double *b, double *c, const doubl
 derivatives: {
     const int32_t nder = *nder_;
     if (nder <= 0) {
-        iv(1) = 66;
+        iv(IV_STATUS) = 66;
         return;
     }
-    const bool cross = !b && std::abs(iv(15)) < 3 && m > p;
+    const bool cross = !b && std::abs(iv(IV_COVREQ)) < 3 && m > p;
     for (int32_t i = 0; i < nder; ++i) {
         const int32_t k = index[2 * i], j = index[2 * i + 1];
         if (k < 1 || k > p) continue;
@@ -159,12 +162,12 @@ derivatives: {
             H()[port::packed(p + j, k) - 1] -= dd7tpr_(n_, R(), dai);
     }
     if (e == -2) {
-        iv(1) = -2;
+        iv(IV_STATUS) = -2;
         return;
     }
     if (l <= 0 || (m > 0 && (b || m <= p))) goto driver;
     if (m > p) goto covariance;
-    const int32_t k = iv(108) > 0 ? iv(108) - 1 : l;
+    const int32_t k = iv(IV_QRRANK) > 0 ? iv(IV_QRRANK) - 1 : l;
     if (k > 0) {
         const int32_t ierr = 0;
         for (int32_t j = 0; j < p; ++j)
@@ -177,43 +180,43 @@ derivatives: {
 driver: {
     if (m > 0)
         cut = 0;
-    else if (iv(108) != 0)
-        cut = iv(108) - 1;
+    else if (iv(IV_QRRANK) != 0)
+        cut = iv(IV_QRRANK) - 1;
     int32_t rows = n - cut, first = 1, last = rows;
     nonlinear(D(), J() + cut, &rows, &first, &last, R() + cut, DIAG());
-    if (l > 0 && (iv(9) == 1 || iv(9) == 3)) std::copy(SAVEDC(), SAVEDC() + l, c);
-    if (iv(1) == 2) {
-        iv(104) = 2;
-        if (iv(7) != iv(6)) iv(1) = 1;
+    if (l > 0 && (iv(IV_RESTOR) == 1 || iv(IV_RESTOR) == 3)) std::copy(SAVEDC(), SAVEDC() + l, c);
+    if (iv(IV_STATUS) == 2) {
+        iv(IV_LASTREQ) = 2;
+        if (iv(IV_NFGCAL) != iv(IV_NFCALL)) iv(IV_STATUS) = 1;
         clear_j();
         return;
     }
-    if (iv(1) < 2) {
-        iv(104) = iv(1);
-        iv(1) = std::abs(iv(1));
-        if (iv(9) == 2 && l > 0) std::copy(c, c + l, SAVEDC());
+    if (iv(IV_STATUS) < 2) {
+        iv(IV_LASTREQ) = iv(IV_STATUS);
+        iv(IV_STATUS) = std::abs(iv(IV_STATUS));
+        if (iv(IV_RESTOR) == 2 && l > 0) std::copy(c, c + l, SAVEDC());
         return;
     }
     if (l <= 0 || b) goto finish;
-    iv(15) = iv(106);
-    iv(57) = iv(107);
+    iv(IV_COVREQ) = iv(IV_COVREQ0);
+    iv(IV_RDREQ) = iv(IV_RDREQ0);
     // The covariance phase needs the room of the full Jacobian and its two
     // triangles; without it the stop stands with no covariance.
-    if (!(iv(1) <= 6 && iv(57) % 4 != 0 && (std::abs(iv(15)) >= 3 || iv(74) > 0) &&
-          iv(67) <= 0 && iv(26) <= 0 && large_area()))
+    if (!(iv(IV_STATUS) <= 6 && iv(IV_RDREQ) % 4 != 0 && (std::abs(iv(IV_COVREQ)) >= 3 || iv(IV_FDH) > 0) &&
+          iv(IV_REGD) <= 0 && iv(IV_COVMAT) <= 0 && large_area()))
         return;
-    iv(35) = q + (iv(57) % 4 >= 2 ? 1 : 0) + (std::abs(iv(15)) == 1 && iv(57) % 2 != 0 ? 2 : 0);
+    iv(IV_MODE) = q + (iv(IV_RDREQ) % 4 >= 2 ? 1 : 0) + (std::abs(iv(IV_COVREQ)) == 1 && iv(IV_RDREQ) % 2 != 0 ? 2 : 0);
     const int32_t pp = p * (p + 1) / 2;
-    std::copy(v.at(iv(42)), v.at(iv(42)) + pp, H());
+    std::copy(v.at(iv(IV_LMAT)), v.at(iv(IV_LMAT)) + pp, H());
     std::fill(H() + pp, H() + qq, 0.0);
-    iv(52) += 1;
-    iv(6) += 1;
-    iv(7) = iv(6);
-    iv(55) = iv(1);
-    iv(104) = -1;
-    iv(30) += 1;
-    iv(53) += 1;
-    iv(1) = 1;
+    iv(IV_NFCOV) += 1;
+    iv(IV_NFCALL) += 1;
+    iv(IV_NFGCAL) = iv(IV_NFCALL);
+    iv(IV_CNVCOD) = iv(IV_STATUS);
+    iv(IV_LASTREQ) = -1;
+    iv(IV_NGCALL) += 1;
+    iv(IV_NGCOV) += 1;
+    iv(IV_STATUS) = 1;
     return;
 }
 
@@ -221,20 +224,20 @@ covariance: {
     double *jac = J(), *h = H(), *w = H() + qq, *work = w + qq;
     for (int32_t j = 1; j <= l; ++j)
         for (int32_t i = 0; i < n; ++i) jac[static_cast<long>(p + j - 1) * n + i] = -col(a, j)[i];
-    const int32_t kept56 = iv(56), kept40 = iv(40);
+    const int32_t kept56 = iv(IV_H), kept40 = iv(IV_STEP);
     bool failed = false;
-    if (std::abs(iv(15)) >= 3) {
-        if (iv(35) - 4 < q) {
+    if (std::abs(iv(IV_COVREQ)) >= 3) {
+        if (iv(IV_MODE) - 4 < q) {
             std::fill(h, h + qq, 0.0);
             dq7rad_(n_, n_, &q, R(), &no, h, jac, R());
-            iv(35) += 4;
-            iv(30) += 1;
-            iv(53) += 1;
+            iv(IV_MODE) += 4;
+            iv(IV_NGCALL) += 1;
+            iv(IV_NGCOV) += 1;
             clear_j();
-            iv(1) = 2;
+            iv(IV_STATUS) = 2;
             return;
         }
-        iv(35) -= 4;
+        iv(IV_MODE) -= 4;
     } else {
         for (int32_t i = p + 1; i <= q; ++i)
             for (int32_t j = 1; j <= i; ++j)
@@ -250,28 +253,28 @@ covariance: {
         const int32_t four = 4;
         failed = smallest <= 0;
         if (!failed) {
-            v(53) = smallest / dl7svx_(&q, h, work, work + q);
-            failed = v(53) <= dr7mdc_(&four);
+            v(V_FSAVE) = smallest / dl7svx_(&q, h, work, work + q);
+            failed = v(V_FSAVE) <= dr7mdc_(&four);
         }
     }
     if (failed) {
-        iv(67) = iv(26) = iv(74) = -1;
+        iv(IV_REGD) = iv(IV_COVMAT) = iv(IV_FDH) = -1;
     } else {
-        iv(56) = static_cast<int32_t>(w - v_) + 1;
-        iv(74) = std::abs(kept56);
-        if (iv(35) - q >= 2) std::fill(w, w + qq, 0.0);
+        iv(IV_H) = static_cast<int32_t>(w - v_) + 1;
+        iv(IV_FDH) = std::abs(kept56);
+        if (iv(IV_MODE) - q >= 2) std::fill(w, w + qq, 0.0);
         // The diagnostics work on rows of q values: point them at room of
         // that size rather than the iteration's p-word step block.
-        iv(40) = static_cast<int32_t>(work - v_) + 1;
+        iv(IV_STEP) = static_cast<int32_t>(work - v_) + 1;
         dn2lrd_(jac, iv_, h, &qq, liv, lv, n_, n_, &q, R(), DIAG(), v_);
-        iv(40) = kept40;
+        iv(IV_STEP) = kept40;
     }
     dc7vfn_(iv_, h, &qq, liv, lv, n_, &q, v_);
-    iv(56) = kept56;
+    iv(IV_H) = kept56;
 }
 
 finish:
-    if (iv(67) == 1) iv(67) = iv(82);
+    if (iv(IV_REGD) == 1) iv(IV_REGD) = iv(IV_RDIAG);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ S_EXPORT void dq7rfh_(int32_t *status, int32_t *perm, const int32_t *n, const in
                       const int32_t *threshold, const int32_t *p, double *a, double *rfac,
                       const int32_t *lr, double *w);
 
-// The driver: iv(1) = 1 asks for the columns of A at alpha, 2 for the
+// The driver: iv(IV_STATUS) = 1 asks for the columns of A at alpha, 2 for the
 // derivative columns in da described by the pairs (parameter, column) of
 // index; 3 and above stop.
 S_EXPORT void drnsg_(double *a, double *alpha, double *c, const double *da,
