@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/cholesky.h"
 #include "numerical/linear_algebra/linear.h"
 
 using linpack::at;
@@ -34,21 +35,13 @@ extern "C" {
 
 void dpofa1_(double *a, const int *lda, const int *n, const int *m, const double *tol,
              int *info) {
-    const int ld = *lda;
-    for (int j = *m; j <= *n; j++) {
-        *info = j;
-        double s = 0;
-        for (int k = 1; k < j; k++) {
-            double t = (at(a, ld, k, j) - linpack::dot(k - 1, &at(a, ld, 1, k), &at(a, ld, 1, j))) /
-                       at(a, ld, k, k);
-            at(a, ld, k, j) = t;
-            s += t * t;
-        }
-        s = at(a, ld, j, j) - s;
-        at(a, ld, j, j) = s > 0 ? std::sqrt(s) : 0;
-        if (s <= tol[j - 1]) return;
-    }
-    *info = 0;
+    // A pivot at or below its tolerance is kept (0 when not positive) and
+    // stops the factor at its column.
+    const linpack::full_triangle<double> A{a, *lda};
+    *info = linpack::cholesky_columns(*m, *n, A, A, linpack::blas_dot{}, [&](int j, double s) {
+        A(j, j) = s > 0 ? std::sqrt(s) : 0;
+        return !(s <= tol[j - 1]);
+    });
 }
 
 void sshift_(double *a, const int *lda, const int *n, const int *k, int *jpvt) {

@@ -102,6 +102,38 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
     return 0;
 }
 
+// The rank-two update of one Householder step of tred1_ and tred2_: the
+// leading l by l lower triangle of m (leading dimension nm) becomes
+// m - u q' - q u', with the scaled row u in d (1-based) and its h, and q
+// (p - hh u, p = m u / h) left in e.
+void householder_update(double *m, int nm, int l, double h, double *d, double *e) {
+    auto M = [&](int i, int j) -> double & { return m[(i - 1) + static_cast<long>(j - 1) * nm]; };
+    auto D = [&](int i) -> double & { return d[i - 1]; };
+    auto E = [&](int i) -> double & { return e[i - 1]; };
+    for (int j = 1; j <= l; ++j) E(j) = 0.0;
+    for (int j = 1; j <= l; ++j) {
+        double f = D(j);
+        double g = E(j) + M(j, j) * f;
+        for (int k = j + 1; k <= l; ++k) {
+            g += M(k, j) * D(k);
+            E(k) += M(k, j) * f;
+        }
+        E(j) = g;
+    }
+    double f = 0.0;
+    for (int j = 1; j <= l; ++j) {
+        E(j) /= h;
+        f += E(j) * D(j);
+    }
+    double hh = f / (h + h);
+    for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
+    for (int j = 1; j <= l; ++j) {
+        f = D(j);
+        double g = E(j);
+        for (int k = j; k <= l; ++k) M(k, j) = M(k, j) - f * E(k) - g * D(k);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -146,30 +178,7 @@ void tred1_(const int *nmp, const int *np, double *a, double *d, double *e, doub
         E(i) = scale * g;
         h -= f * g;
         D(l) = f - g;
-        if (l > 1) {
-            for (int j = 1; j <= l; ++j) E(j) = 0.0;
-            for (int j = 1; j <= l; ++j) {
-                f = D(j);
-                g = E(j) + A(j, j) * f;
-                for (int k = j + 1; k <= l; ++k) {
-                    g += A(k, j) * D(k);
-                    E(k) += A(k, j) * f;
-                }
-                E(j) = g;
-            }
-            f = 0.0;
-            for (int j = 1; j <= l; ++j) {
-                E(j) /= h;
-                f += E(j) * D(j);
-            }
-            double hh = f / (h + h);
-            for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
-            for (int j = 1; j <= l; ++j) {
-                f = D(j);
-                g = E(j);
-                for (int k = j; k <= l; ++k) A(k, j) = A(k, j) - f * E(k) - g * D(k);
-            }
-        }
+        if (l > 1) householder_update(a, nm, l, h, d, e);
         for (int j = 1; j <= l; ++j) {
             f = D(j);
             D(j) = A(l, j);
@@ -214,28 +223,10 @@ void tred2_(const int *nmp, const int *np, const double *a, double *d, double *e
                 E(i) = scale * g;
                 h -= f * g;
                 D(l) = f - g;
-                for (int j = 1; j <= l; ++j) E(j) = 0.0;
+                // Column i keeps u for the accumulation below.
+                for (int j = 1; j <= l; ++j) Z(j, i) = D(j);
+                householder_update(z, nm, l, h, d, e);
                 for (int j = 1; j <= l; ++j) {
-                    f = D(j);
-                    Z(j, i) = f;
-                    g = E(j) + Z(j, j) * f;
-                    for (int k = j + 1; k <= l; ++k) {
-                        g += Z(k, j) * D(k);
-                        E(k) += Z(k, j) * f;
-                    }
-                    E(j) = g;
-                }
-                f = 0.0;
-                for (int j = 1; j <= l; ++j) {
-                    E(j) /= h;
-                    f += E(j) * D(j);
-                }
-                double hh = f / (h + h);
-                for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
-                for (int j = 1; j <= l; ++j) {
-                    f = D(j);
-                    g = E(j);
-                    for (int k = j; k <= l; ++k) Z(k, j) = Z(k, j) - f * E(k) - g * D(k);
                     D(j) = Z(l, j);
                     Z(i, j) = 0.0;
                 }

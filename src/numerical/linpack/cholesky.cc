@@ -4,7 +4,8 @@
 // row removed (dchdd_, schdd_), and a circular shift of columns k..l
 // (dchex_, schex_), with the double complex twins zchud_, zchdd_ and zchex_
 // (real cosines, complex sines).  Only the upper triangle is read or
-// written.
+// written.  chdc eliminates by outer products as it pivots, so it does not
+// share the column kernel of cholesky.h: their sums run in other orders.
 #include <algorithm>
 #include <cmath>
 

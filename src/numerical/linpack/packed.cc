@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/cholesky.h"
 #include "numerical/linpack/determinant.h"
 #include "numerical/linpack/estimate.h"
 #include "numerical/linpack/linpack.h"
@@ -23,27 +24,8 @@ inline T &P(T *ap, int q) {
 
 template <typename T>
 void ppfa(T *ap, int n, int *info) {
-    using R = typename real_of<T>::type;
-    int jj = 0;
-    for (int j = 1; j <= n; j++) {
-        *info = j;
-        R s = 0;
-        int kj = jj, kk = 0;
-        for (int k = 1; k <= j - 1; k++) {
-            kj++;
-            T t = P(ap, kj) - dot(k - 1, &P(ap, kk + 1), &P(ap, jj + 1));
-            kk += k;
-            t = quot(t, P(ap, kk));
-            P(ap, kj) = t;
-            s += re(conj(t) * t);
-        }
-        jj += j;
-        // A complex diagonal must be real.
-        s = re(P(ap, jj)) - s;
-        if (s <= 0 || has_imag(P(ap, jj))) return;
-        P(ap, jj) = std::sqrt(s);
-    }
-    *info = 0;
+    const packed_triangle<T> A{ap};
+    *info = cholesky_columns(1, n, A, A, blas_dot{}, linpack_diagonal(A));
 }
 
 template <typename T>

@@ -1,13 +1,14 @@
 // Symmetric positive definite matrices in full storage: the Cholesky factor
-// A = R'R (dpofa_, spofa_), with a condition estimate (dpoco_, spoco_), the
-// solve (dposl_, sposl_), and the determinant and inverse (dpodi_, spodi_);
-// the double complex members for Hermitian matrices (zpofa_ ... zpodi_,
-// A = R^H R) from the same templates.  Only the upper triangle is read or
-// written.
+// A = R'R (dpofa_, spofa_, by the column kernel of cholesky.h), with a
+// condition estimate (dpoco_, spoco_), the solve (dposl_, sposl_), and the
+// determinant and inverse (dpodi_, spodi_); the double complex members for
+// Hermitian matrices (zpofa_ ... zpodi_, A = R^H R) from the same templates.
+// Only the upper triangle is read or written.
 #include <algorithm>
 #include <cmath>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/cholesky.h"
 #include "numerical/linpack/determinant.h"
 #include "numerical/linpack/estimate.h"
 #include "numerical/linpack/linpack.h"
@@ -17,23 +18,8 @@ namespace {
 
 template <typename T>
 void pofa(T *a, int lda, int n, int *info) {
-    using R = typename real_of<T>::type;
-    auto A = [&](int i, int j) -> T & { return at(a, lda, i, j); };
-    for (int j = 1; j <= n; j++) {
-        *info = j;
-        R s = 0;
-        for (int k = 1; k <= j - 1; k++) {
-            T t = A(k, j) - dot(k - 1, &A(1, k), &A(1, j));
-            t = quot(t, A(k, k));
-            A(k, j) = t;
-            s += re(conj(t) * t);
-        }
-        // A complex diagonal must be real.
-        s = re(A(j, j)) - s;
-        if (s <= 0 || has_imag(A(j, j))) return;
-        A(j, j) = std::sqrt(s);
-    }
-    *info = 0;
+    const full_triangle<T> A{a, lda};
+    *info = cholesky_columns(1, n, A, A, blas_dot{}, linpack_diagonal(A));
 }
 
 template <typename T>

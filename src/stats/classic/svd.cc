@@ -1,7 +1,9 @@
 // The single-precision SVD.  The reflections are kept in x (columns below
 // the diagonal, rows right of the superdiagonal) with their norms in w1 and
 // w2; the bidiagonal is diagonalised in d and w3 while U and V collect the
-// rotations, and the reflections are applied to them last.
+// rotations, and the reflections are applied to them last.  Not LINPACK's
+// ssvdc_: its absolute tolerance, shift and late back-transformation give
+// other results, so the two stay apart.
 #include "stats/classic/svd.h"
 
 #include <algorithm>

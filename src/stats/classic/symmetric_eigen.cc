@@ -3,7 +3,9 @@
 // and keeps the reflections in a's strict lower triangle; tridib_ finds
 // eigenvalues m11 .. m11 + m - 1 by bisection on Sturm counts, block by
 // block of the split matrix; tinvit_ finds their vectors by inverse
-// iteration; trbak1_ carries them back through the reflections.
+// iteration; trbak1_ carries them back through the reflections.  Not the
+// double QL path of numerical/linear_algebra: selected values by bisection,
+// and stred1_ subtracts the two terms of its update in the other order.
 #include "stats/classic/symmetric_eigen.h"
 
 #include <algorithm>

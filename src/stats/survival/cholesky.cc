@@ -2,6 +2,8 @@
 // fits, full and block-diagonal.  Nothing allocates but S_dmatrix; a
 // diagonal element that is not a number is a singular (zero) pivot: the
 // comparisons below are written so that NaN falls on the singular side.
+// Not the R'R kernel of numerical/linpack: L D L' needs no square root and
+// keeps going past singular pivots, counting the rank.
 #include "stats/survival/cholesky.h"
 
 #include "S.h"

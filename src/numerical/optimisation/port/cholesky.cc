@@ -4,6 +4,7 @@
 // triangle (reproducible: their weights come from a fixed sequence).
 #include <cmath>
 
+#include "numerical/linpack/cholesky.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
 
@@ -26,29 +27,21 @@ struct weights {
 
 extern "C" {
 
+// Rows n1..n of L by the Cholesky kernel (row i of L is column i of R = L'),
+// with inner products summed here in order rather than by the BLAS; a
+// reduced diagonal that is not positive is left in place of L(i, i).
 void dl7srt_(const int32_t *n1, const int32_t *n, double *l, const double *a, int32_t *irc) {
-    dvec L{l};
-    cdvec A{a};
-    for (int32_t i = *n1; i <= *n; ++i) {
-        double sq = 0.0;
-        long i0 = packed(i, 0);
-        for (int32_t j = 1; j < i; ++j) {
-            long j0 = packed(j, 0);
-            double t = 0.0;
-            for (int32_t k = 1; k < j; ++k) t += L(i0 + k) * L(j0 + k);
-            double lij = (A(i0 + j) - t) / L(j0 + j);
-            L(i0 + j) = lij;
-            sq += lij * lij;
-        }
-        double t = A(i0 + i) - sq;
-        if (t <= 0.0) {
-            L(i0 + i) = t;
-            *irc = i;
-            return;
-        }
-        L(i0 + i) = std::sqrt(t);
-    }
-    *irc = 0;
+    const linpack::packed_triangle<const double> A{a};
+    const linpack::packed_triangle<double> L{l};
+    auto in_order = [](int m, const double *x, const double *y) {
+        double t = 0.0;
+        for (int k = 0; k < m; ++k) t += y[k] * x[k];
+        return t;
+    };
+    *irc = linpack::cholesky_columns(*n1, *n, A, L, in_order, [&](int i, double t) {
+        L(i, i) = t <= 0.0 ? t : std::sqrt(t);
+        return !(t <= 0.0);
+    });
 }
 
 void dl7nvr_(const int32_t *n, double *lin, const double *l) {

@@ -132,6 +132,35 @@ TEST_F(Decompositions, CollinearCholeskyMovesColumnsLast) {
     EXPECT_EQ(rcond, 0);
 }
 
+TEST_F(Decompositions, CollinearCholeskyStopsAtTheTolerance) {
+    // Columns of A = [[4, 2], [2, a22]] (upper triangle; R(1, 2) = 1 and the
+    // pivot of column 2 is a22 - 1), factored from column m with tolerances tol.
+    const double nan = std::nan("");
+    struct Case {
+        const char *what;
+        std::vector<double> a;
+        int m;
+        double tol2;
+        int info;
+        std::vector<double> r;
+    };
+    const Case cases[] = {
+        {"positive definite", {4, 0, 2, 5}, 1, 0, 0, {2, 0, 1, 2}},
+        {"column 1 given", {2, 0, 2, 5}, 2, 0, 0, {2, 0, 1, 2}},
+        {"pivot equal to its tolerance stops, root kept", {4, 0, 2, 5}, 1, 4, 2, {2, 0, 1, 2}},
+        {"negative pivot stops with 0", {4, 0, 2, -3}, 1, 0, 2, {2, 0, 1, 0}},
+        {"pivot not a number goes on with 0", {4, 0, 2, nan}, 1, 0, 0, {2, 0, 1, 0}},
+        {"m beyond n changes nothing", {4, 0, 2, 5}, 3, 0, 0, {4, 0, 2, 5}},
+    };
+    for (const Case &c : cases) {
+        std::vector<double> a = c.a, tol = {0, c.tol2};
+        int lda = 2, n = 2, info = -1;
+        dpofa1_(a.data(), &lda, &n, &c.m, tol.data(), &info);
+        EXPECT_EQ(info, c.info) << c.what;
+        EXPECT_EQ(a, c.r) << c.what;
+    }
+}
+
 TEST_F(Decompositions, AddingTermsMatchesRefitsAndDeletingAColumnMatchesAFreshQr) {
     const int n = add_base_rows, k0 = add_base_cols, m = add_cand_cols;
     std::vector<double> qr = add_base, qraux(k0), work(2 * k0);
