@@ -132,6 +132,15 @@ int QvSpawn(const char *const *argv, const char *input_path, const char *output_
     return rc;
 }
 
+int QvWaitReadable(int fd, long milliseconds) {
+    struct pollfd p {};
+    p.fd = fd;
+    p.events = POLLIN;
+    int r = ::poll(&p, 1, static_cast<int>(milliseconds < 0 ? 0 : milliseconds > 1000000000 ? 1000000000 : milliseconds));
+    if (r < 0) return errno == EINTR ? 0 : -1;
+    return r > 0 ? 1 : 0;
+}
+
 int QvGetSignalDisposition(int native, struct sigaction *old) { return ::sigaction(native, nullptr, old); }
 
 int QvDispositionIgnores(const struct sigaction *disposition) {

@@ -59,6 +59,11 @@ int QvRunTool(const char *const *argv, const std::string *input, std::string *ou
 // caller reaps the process with QvWaitpid).
 int QvSpawn(const char *const *argv, const char *input_path, const char *output_path, pid_t *pid);
 
+// Waits at most the milliseconds for a read of the descriptor (a pipe from
+// a started program, say) not to block: 1 when it will not (data, the end,
+// an error), 0 at the timeout or when a signal came, -1 with errno set.
+int QvWaitReadable(int fd, long milliseconds);
+
 // ---- signal dispositions --------------------------------------------------------
 
 using qv_signal_handler = void (*)(int native, siginfo_t *info, void *context);

@@ -123,6 +123,24 @@ void signal_init() {
         p.saved_dispositions[p.saved_disposition_count++] = {SIGXFSZ, old};
 }
 
+void signal_reassert() {
+    // A library call or a started program that reset a disposition (to the
+    // default action, say) would let the next SIGINT kill the session.
+    for (int i = 0; i < S_process.saved_disposition_count; i++) {
+        int native = S_process.saved_dispositions[i].native;
+        int row = row_of(native);
+        if (row >= 0 && S_process.signal_table[row].action == SIG_ACT_CLIENT) continue;  // the front end's now
+        struct sigaction now;
+        if (QvGetSignalDisposition(native, &now) != 0) continue;
+        if (native == SIGXFSZ) {
+            struct sigaction old;
+            if (!QvDispositionIgnores(&now)) QvIgnoreSignal(SIGXFSZ, &old);
+        } else if (!(now.sa_flags & SA_SIGINFO) || now.sa_sigaction != handler) {
+            QvCatchSignal(native, handler, is_fault(native));
+        }
+    }
+}
+
 void signal_initCleanup() {
     session_state &st = session_st();
     for (int i = 0; i < S_process.saved_disposition_count; i++)

@@ -12,6 +12,9 @@
 struct evaluator_record;
 
 void signal_init();
+// Installs the handler again where something else has changed the
+// disposition since signal_init; called as each top-level task starts.
+void signal_reassert();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();
 extern "C" void catchall(int signal_number);

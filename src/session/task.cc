@@ -188,6 +188,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     if (!savewarns) st.top_level_counter++;
     if (top) {
         st.task_number++;
+        signal_reassert();
         S_eval_time(nullptr, nullptr);
     }
     long frame = ev->cur_frame;

@@ -9,11 +9,14 @@
 // GRAPHICS_PIPE_PEER_SCRIPT.  The script holds one directive a line, each used once, by the first
 // message of its opcode (an extension's opcode has three letters and no
 // body here): "ack OP BYTE" answers BYTE instead of the
-// acknowledgement, "die OP" exits without answering, "pen N" answers N
+// acknowledgement, "die OP" exits without answering, "hang OP" never
+// answers nor ends (interrupts and termination requests ignored; only a
+// kill ends it), "pen N" answers N
 // points to the next read-pen request, "menu COUNT CHOICE" answers the next
 // menu, "word K VALUE" sets word K of the start-up block, "hook N M" answers
 // counts N and M to the next hook, "chosen K" chooses rows 1..K of the next
 // brush, "pick K R..." answers the count K and the rows R... to it.
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,9 +68,20 @@ void put(const void *p, size_t n) { std::fwrite(p, 1, n, stdout); }
 void put_i32(int32_t v) { put(&v, 4); }
 void put_f32(float v) { put(&v, 4); }
 
-// The acknowledgement of op, unless the script answers otherwise or dies.
+void hang_if_asked(char op) {
+    std::vector<std::string> a;
+    if (!take(std::string("hang ") + op, a)) return;
+    std::fprintf(log_file, "hung\n");
+    std::signal(SIGINT, SIG_IGN);
+    std::signal(SIGTERM, SIG_IGN);
+    for (;;) pause();
+}
+
+// The acknowledgement of op, unless the script answers otherwise, dies or
+// hangs.
 void ack(char op) {
     std::vector<std::string> a;
+    hang_if_asked(op);
     if (take(std::string("die ") + op, a)) {
         std::fprintf(log_file, "died\n");
         std::fclose(log_file);
@@ -94,6 +110,7 @@ void startup() {
     block[25] = 0.5f, block[26] = 0.5f;          // reference point in the cell
     block[27] = 0.01f, block[28] = 0.01f;        // inches per raster
     block[29] = -42, block[30] = 1, block[0] = 1;  // device code, rotation, scaling
+    hang_if_asked('M');
     std::vector<std::string> a;
     while (take("word", a)) block[std::atoi(a[0].c_str())] = std::strtof(a[1].c_str(), nullptr);
     if (take("die M", a)) {
@@ -123,7 +140,7 @@ int main() {
             std::vector<std::string> rest;
             for (std::string w; words >> w;) rest.push_back(w);
             std::string key = verb;
-            if ((verb == "ack" || verb == "die") && !rest.empty()) {
+            if ((verb == "ack" || verb == "die" || verb == "hang") && !rest.empty()) {
                 key += ' ' + rest[0];
                 rest.erase(rest.begin());
             }

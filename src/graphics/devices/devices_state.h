@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct device_record;
 struct ps_output {
     S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
     bool to_file = false;              // a file, whose first line may be mended at close
+    std::string path;                  // the file asked for, for the messages ("" for a command)
+    bool failed = false;               // a write failed: reported once, later output dropped
 };
 
 // The output of one HP-GL, pic or printer device; the device keeps the
@@ -30,6 +33,9 @@ struct plot_output {
     S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
     bool to_command = false;           // writes go to a command's standard input
     bool to_stdout = false;            // the engine's standard output, never closed here
+    std::string device;                // the driver's name, for the messages
+    std::string path;                  // the file written ("" for a command or standard output)
+    bool failed = false;               // a write to the file failed: reported once, later output dropped
     double point_size = 0;             // pic: the base point size of this device
     std::vector<char> cells;           // printer: the page, width x height, row 0 first
 };

@@ -167,7 +167,9 @@ bool pipe_guard::finish() {
     return broken();
 }
 
-interrupt_ignored::interrupt_ignored() : saved_ok_(QvIgnoreSignal(SIGINT, &saved_) == 0) {}
+// The disposition is read in the body: a member initialiser would run
+// before saved_'s own and the handler found would be zeroed (SIG_DFL).
+interrupt_ignored::interrupt_ignored() { saved_ok_ = QvIgnoreSignal(SIGINT, &saved_) == 0; }
 
 interrupt_ignored::~interrupt_ignored() {
     if (saved_ok_) QvRestoreSignal(SIGINT, &saved_);

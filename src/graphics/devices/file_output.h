@@ -69,6 +69,6 @@ public:
     interrupt_ignored &operator=(const interrupt_ignored &) = delete;
 
 private:
-    bool saved_ok_;
-    struct sigaction saved_ {};
+    bool saved_ok_ = false;
+    struct sigaction saved_ {};  // the handler found at the start
 };

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/process_wide.h"
+#include "core/signals.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/graphics_pipe.h"
@@ -26,6 +28,7 @@
 #include "io/streams.h"
 #include "platform/durable_files.h"
 #include "platform/posix.h"
+#include "platform/process_events.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/object.h"
@@ -75,11 +78,45 @@ struct message {
     }
 };
 
-// One exchange with the program: the interrupt ignored and a broken pipe a
-// flag while it lasts, both given back when it ends (also by an error).
+// How long the program may take over its start-up block, and the slice
+// of a wait between looks at the recorded signals.
+constexpr long startup_wait_ms = 10000;
+constexpr long wait_slice_ms = 100;
+
+// One exchange with the program: a broken pipe a flag while it lasts,
+// given back when it ends (also by an error).  The waits for the program's
+// answers look at the recorded signals between short slices, so that an
+// interrupt or a termination request ends a wait on a program that never
+// answers: the program is then stopped (the exchange is out of step) and
+// the signal acted on as at any safe point.
 class exchange {
 public:
     exchange(device_record &r, graphics_pipe_link &l) : r_(r), l_(l), pipe_(true) {}
+
+    // Up to n bytes of the program's output, as QvReadFromPipe gives them;
+    // -2 when limit_ms (when positive) passed with nothing to read.
+    ptrdiff_t read_some(void *into, size_t n, long limit_ms = 0) {
+        long waited = 0;
+        for (;;) {
+            int ready = QvWaitReadable(l_.in, wait_slice_ms);
+            if (ready != 0) return QvReadFromPipe(l_.in, into, n);
+            waited += wait_slice_ms;
+            if (S_process.pending_signal) {
+                try {
+                    check_signals(S_evaluator);
+                } catch (...) {
+                    out_of_step();
+                    throw;
+                }
+            }
+            if (limit_ms > 0 && waited >= limit_ms) return -2;
+        }
+    }
+    // The program is stopped; its next read or write finds it dead.
+    void out_of_step() {
+        end();
+        if (l_.pid != 0) QvKill(static_cast<pid_t>(l_.pid), SIGKILL);
+    }
 
     void send(const message &m) {
         if (!m.bytes.empty()) S_newio_fwrite(m.bytes.data(), 1, m.bytes.size(), l_.out);
@@ -88,7 +125,7 @@ public:
     bool ack(char wanted) {
         S_newio_fflush(l_.out);
         char got = 0;
-        if (QvReadFromPipe(l_.in, &got, 1) != 1) {
+        if (read_some(&got, 1) != 1) {
             died();
             return false;
         }
@@ -108,7 +145,7 @@ public:
         auto *p = static_cast<char *>(into);
         while (have < n) {
             size_t piece = n - have < 4096 ? n - have : 4096;
-            ptrdiff_t got = QvReadFromPipe(l_.in, p + have, piece);
+            ptrdiff_t got = read_some(p + have, piece);
             if (got <= 0) break;
             have += static_cast<size_t>(got);
         }
@@ -122,7 +159,7 @@ public:
     void drop(int64_t bytes) {
         char sink[4096];
         while (bytes > 0) {
-            ptrdiff_t got = QvReadFromPipe(l_.in, sink, bytes < 4096 ? static_cast<size_t>(bytes) : 4096);
+            ptrdiff_t got = read_some(sink, bytes < 4096 ? static_cast<size_t>(bytes) : 4096);
             if (got <= 0) return;
             bytes -= got;
         }
@@ -170,7 +207,6 @@ private:
 
     device_record &r_;
     graphics_pipe_link &l_;
-    interrupt_ignored no_interrupt_;
     pipe_guard pipe_;
 };
 
@@ -293,7 +329,7 @@ void pipe_close(evaluator_record *) {
                     e.send(x);
                     S_newio_fflush(l->out);
                     char last;
-                    QvReadFromPipe(l->in, &last, 1);
+                    e.read_some(&last, 1, startup_wait_ms);  // then the program is ended anyway
                 }
             }
         } catch (...) {
@@ -487,7 +523,7 @@ s_object *pipe_menu(s_object *, s_object *args, evaluator_record *ev) {
         size_t got = 0;
         S_newio_fflush(l->out);
         while (got < 4) {
-            ptrdiff_t g = QvReadFromPipe(l->in, reinterpret_cast<char *>(&count) + got, 4 - got);
+            ptrdiff_t g = e.read_some(reinterpret_cast<char *>(&count) + got, 4 - got);
             if (g <= 0) break;
             got += static_cast<size_t>(g);
         }
@@ -499,7 +535,7 @@ s_object *pipe_menu(s_object *, s_object *args, evaluator_record *ev) {
             int32_t c = 0;
             got = 0;
             while (got < 4) {
-                ptrdiff_t g = QvReadFromPipe(l->in, reinterpret_cast<char *>(&c) + got, 4 - got);
+                ptrdiff_t g = e.read_some(reinterpret_cast<char *>(&c) + got, 4 - got);
                 if (g <= 0) break;
                 got += static_cast<size_t>(g);
             }
@@ -646,7 +682,13 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 float block[200];
                 size_t have = 0;
                 while (have < sizeof block) {
-                    ptrdiff_t got = QvReadFromPipe(l.in, reinterpret_cast<char *>(block) + have, sizeof block - have);
+                    ptrdiff_t got = e.read_some(reinterpret_cast<char *>(block) + have, sizeof block - have,
+                                                startup_wait_ms);
+                    if (got == -2) {
+                        e.out_of_step();
+                        s_error(ev, "graphics.pipe: the program '%s' sent no start-up block within %ld seconds",
+                                path.c_str(), startup_wait_ms / 1000);
+                    }
                     if (got <= 0) break;
                     have += static_cast<size_t>(got);
                 }

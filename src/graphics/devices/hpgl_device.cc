@@ -199,7 +199,7 @@ void close(evaluator_record *ev) {
     c.text += "SP0;";
     c.flush(ev);
     r->private_words[w_output] = 0;
-    plot_output_close(*out);
+    plot_output_finish(*out, ev);
 }
 
 // The digitizer: only a plotter in the terminal line can answer; its
@@ -309,7 +309,7 @@ extern "C" S_EXPORT void hpgl(float *width, float *height, int32_t *ask_arg, int
             p[w_lty] = -1;
             p[w_pen_up] = 1;
             const char *name = *file ? *file : "";
-            long h = plot_output_open(name, false, true);
+            long h = plot_output_open(name, false, true, "hpgl");
             if (!h) s_error(ev, "Cannot open file");
             p[w_output] = static_cast<float>(h);
             if (*name) {

@@ -6,6 +6,7 @@
 // front to back, so a command or memory can take it as well as a file.
 #include "graphics/devices/pdf_device.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -67,10 +68,20 @@ void pdf_write(pdf_document &d, const std::string &text, bool content) {
         } catch (const std::bad_alloc &) {
             s_error(S_evaluator, "Out of memory in pdf.graph");
         }
-    } else if (d.stream) {
-        S_newio_fwrite(text.data(), 1, text.size(), d.stream);
+    } else if (d.stream && !d.failed) {
+        errno = 0;
+        const bool ok = S_newio_fwrite(text.data(), 1, text.size(), d.stream) == text.size() &&
+                        (d.stream->flags & S_NEWIO_ERR) == 0;
+        if (!ok && d.how == 0) pdf_write_failed(d, errno);
     }
     (content ? d.stream_length : d.offset) += static_cast<int64_t>(text.size());
+}
+
+void pdf_write_failed(pdf_document &d, int error) {
+    if (d.failed) return;
+    d.failed = true;
+    s_error(S_evaluator, "pdf.graph: cannot write the file \"%s\": %s", d.path.c_str(),
+            std::strerror(error ? error : EIO));
 }
 
 std::string pdf_escape(const char *s, size_t n) {
@@ -266,8 +277,11 @@ void pdf_close(evaluator_record *ev) {
         pdf_page_end(*d);
         write_tail(*d);
         if (d->stream) {
-            S_newio_fclose(d->stream);
+            S_newio_stream *s = d->stream;
             d->stream = nullptr;
+            errno = 0;
+            const bool ok = (s->flags & S_NEWIO_ERR) == 0;
+            if (!(S_newio_fclose(s) == 0 && ok) && d->how == 0) pdf_write_failed(*d, errno);
         }
     });
     if (d->how == 2) {
@@ -423,6 +437,7 @@ extern "C" void S_pdf(char **file, int32_t *how, double *width, double *height, 
             } else {
                 interrupt_ignored no_interrupt;
                 d->stream = d->how == 0 ? S_newio_Binopen(name, "w") : S_newio_popen(name, "w");
+                d->path = name;
                 if (!d->stream) s_error(ev, "Cannot %s %s for PDF output", d->how == 1 ? "exec" : "open", name);
             }
 

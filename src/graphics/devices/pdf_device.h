@@ -28,6 +28,8 @@ struct pdf_document {
     S_newio_stream *stream = nullptr;  // file or command output; null in memory mode
     int how = 0;                       // 0 file, 1 command, 2 memory
     std::string object_name;           // memory mode: the S name the text is assigned to
+    std::string path;                  // file mode: the file, for the messages
+    bool failed = false;               // file mode: a write failed; reported once, the rest dropped
     std::string memory;                // memory mode: the document so far
     bool warned = false;               // the broken-pipe warning given on this page
     int32_t pages = 0;                 // pages begun
@@ -71,6 +73,8 @@ pdf_document *pdf_current();
 // Appends text to the document; content says whether it is page content
 // (counted in stream_length) or not (counted in offset).
 void pdf_write(pdf_document &d, const std::string &text, bool content = true);
+// A write to the document's file failed: the S error naming the file, once.
+void pdf_write_failed(pdf_document &d, int error);
 // The text as a PDF string's bytes: control and high bytes in octal,
 // parentheses and backslash escaped.
 std::string pdf_escape(const char *s, size_t n);

@@ -217,7 +217,7 @@ void flush(evaluator_record *ev) {
     if (current_pic(&out)) send(out, "", ev, true);
 }
 
-void close(evaluator_record *) {
+void close(evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_pic(&out);
     if (!r) return;
@@ -228,7 +228,7 @@ void close(evaluator_record *) {
         S_newio_fflush(out->stream);
     }
     r->private_words[w_output] = 0;
-    plot_output_close(*out);
+    plot_output_finish(*out, ev);
 }
 
 constexpr device_template make_template() {
@@ -267,7 +267,7 @@ extern "C" S_EXPORT void pic(char **file, int32_t *command, int32_t *width, int3
             if (*pointsize <= 0) s_error(ev, "Illegal pointsize %ld", static_cast<long>(*pointsize));
             const bool to_command = *command != 0;
             const char *name = *file ? *file : "";
-            long h = *name ? plot_output_open(name, to_command, false) : 0;
+            long h = *name ? plot_output_open(name, to_command, false, "pic") : 0;
             if (!h) s_error(ev, "Cannot %s %s for pic output", to_command ? "exec" : "open", name);
             float *p = r.private_words;
             p[w_output] = static_cast<float>(h);

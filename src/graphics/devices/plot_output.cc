@@ -2,6 +2,9 @@
 // under the broken-pipe guard.
 #include "graphics/devices/plot_output.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/errors.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/plots/generic_ops.h"
@@ -29,7 +32,20 @@ void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { b
 }  // namespace plot_generic
 
 
-long plot_output_open(const char *name, bool to_command, bool allow_stdout) {
+namespace {
+
+// Reports, once, that a file's stream met a failed write (not ok); a
+// command's or standard output's failures are not the file's.
+void check_written(plot_output &out, bool ok, int error, evaluator_record *ev) {
+    if (ok || out.failed || out.path.empty()) return;
+    out.failed = true;
+    s_error(ev, "%s: cannot write the file \"%s\": %s", out.device.c_str(), out.path.c_str(),
+            std::strerror(error ? error : EIO));
+}
+
+}  // namespace
+
+long plot_output_open(const char *name, bool to_command, bool allow_stdout, const char *device) {
     S_newio_stream *s = nullptr;
     bool std_out = allow_stdout && (!name || !*name);
     if (std_out) {
@@ -47,6 +63,8 @@ long plot_output_open(const char *name, bool to_command, bool allow_stdout) {
     outs[k].stream = s;
     outs[k].to_command = to_command && !std_out;
     outs[k].to_stdout = std_out;
+    outs[k].device = device;
+    if (!std_out && !to_command) outs[k].path = name;
     if (!std_out) devices_st().open_files++;
     return static_cast<long>(k) + 1;
 }
@@ -69,16 +87,38 @@ void plot_output_close(plot_output &out) {
     S_newio_fclose(s);
 }
 
+void plot_output_finish(plot_output &out, evaluator_record *ev) {
+    S_newio_stream *s = out.stream;
+    if (!s || out.to_stdout) {
+        plot_output_close(out);
+        return;
+    }
+    plot_output done = out;  // the names, for the message
+    out = plot_output{};
+    devices_st().open_files--;
+    errno = 0;
+    bool ok = (s->flags & S_NEWIO_ERR) == 0;
+    {
+        pipe_guard guard(true);  // a command that is gone must not end the session at close
+        ok = S_newio_fclose(s) == 0 && ok;
+    }
+    check_written(done, ok, errno, ev);
+}
+
 void plot_output_write(plot_output *out, const std::string &text, bool flush, const char *broken_message,
                        evaluator_record *ev) {
-    if (!out || !out->stream) return;
-    bool broken;
+    if (!out || !out->stream || out->failed) return;
+    bool broken, ok = true;
+    int error = 0;
     {
         pipe_guard guard(out->to_command);
-        if (!text.empty()) S_newio_fwrite(text.data(), 1, text.size(), out->stream);
-        if (flush || out->to_command) S_newio_fflush(out->stream);
+        errno = 0;
+        if (!text.empty()) ok = S_newio_fwrite(text.data(), 1, text.size(), out->stream) == text.size();
+        if (flush || out->to_command) ok = S_newio_fflush(out->stream) == 0 && ok;
+        error = errno;
         broken = guard.finish();
     }
+    check_written(*out, ok && (out->stream->flags & S_NEWIO_ERR) == 0, error, ev);
     if (broken) {
         plot_output_close(*out);
         s_error(ev, "%s", broken_message);

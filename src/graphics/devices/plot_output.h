@@ -41,17 +41,22 @@ constexpr device_ops generic_pen_ops() {
 
 // Opens name for writing ("w"; a command when to_command) with the
 // interrupt signal ignored meanwhile; an empty name with allow_stdout is
-// the engine's standard output.  Returns the handle, or 0 when it cannot be
-// opened.
-long plot_output_open(const char *name, bool to_command, bool allow_stdout);
+// the engine's standard output.  device names the driver in the messages.
+// Returns the handle, or 0 when it cannot be opened.
+long plot_output_open(const char *name, bool to_command, bool allow_stdout, const char *device);
 // The output of the handle, or null (0, out of range or closed).
 plot_output *plot_output_of(float handle);
 // Closes the stream (unless it is standard output) and frees the entry.
 void plot_output_close(plot_output &out);
+// The close of a device: as plot_output_close, then an S error naming the
+// file when what was written did not all reach it.
+void plot_output_finish(plot_output &out, evaluator_record *ev);
 
 // Writes text to the output; with flush, flushes it afterwards.  When the
 // output is a command that stopped reading, the stream is closed and
 // broken_message raised as an S error after the write (a handler never
-// raises).  A closed output takes nothing.
+// raises).  A write to a file that fails (a full disk, a size limit) is an
+// S error naming the file, once; the output is dropped from then on.  A
+// closed output takes nothing.
 void plot_output_write(plot_output *out, const std::string &text, bool flush, const char *broken_message,
                        evaluator_record *ev);

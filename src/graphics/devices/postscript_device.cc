@@ -5,6 +5,7 @@
 #include "graphics/devices/postscript_device.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "builtins/files.h"
 #include "core/errors.h"
@@ -37,6 +39,15 @@ namespace ps {
 using namespace bgrp_word;
 
 namespace {
+
+// A write to the file failed: the S error naming it, once; the rest of the
+// output is dropped (a command's broken pipe is the burst's warning).
+void write_failed(ps_output &o, int error) {
+    if (o.failed || !o.to_file) return;
+    o.failed = true;
+    s_error(S_evaluator, "postscript: cannot write the file \"%s\": %s", o.path.c_str(),
+            std::strerror(error ? error : EIO));
+}
 
 // The state operators: first bgrp() word, number of words, name.
 struct state_op {
@@ -64,6 +75,11 @@ bool is_postscript(const device_record *r) {
     return r && r->from == &postscript_template() && r->private_count == private_count;
 }
 
+// The character expansions a reader can scale a font by: 0 (or a size
+// that underflows) stops it in stringwidth with an undefined result, so a
+// size outside is written as the nearest inside, with a warning.
+constexpr float least_cex = 1e-4f, most_cex = 1e4f;
+
 void write_state(burst &b, bool all) {
     const float *w = bgrp();
     float *last = b.dev.private_words + w_last_par;
@@ -72,8 +88,16 @@ void write_state(burst &b, bool all) {
         for (int k = 0; k < op.count && !changed; k++) changed = last[op.first + k] != w[op.first + k];
         if (!changed) continue;
         for (int k = 0; k < op.count; k++) {
+            float v = w[op.first + k];
+            if (op.first == cex_abs && !(v >= least_cex && v <= most_cex)) {
+                const float drawn = v > most_cex ? most_cex : least_cex;
+                if (all || last[op.first] != v)  // once a page, and at each change
+                    s_warning(S_evaluator, "postscript: a character size (cex) of %g cannot be drawn; %g is used",
+                              static_cast<double>(v), static_cast<double>(drawn));
+                v = drawn;
+            }
             last[op.first + k] = w[op.first + k];
-            b.put_g(w[op.first + k]);
+            b.put_g(v);
             b.put(' ');
         }
         b.put(op.name);
@@ -132,8 +156,12 @@ void close(evaluator_record *ev) {
     out->stream = nullptr;
     r->private_words[w_handle] = 0;
     devices_st().open_files--;
-    S_newio_fclose(s);  // a command is waited for
+    errno = 0;
+    const bool written = (s->flags & S_NEWIO_ERR) == 0 && !out->failed;
+    const bool closed = S_newio_fclose(s) == 0;  // a command is waited for
+    const int error = errno;
     bool broken = b.end();
+    if (out->to_file && !(written && closed)) write_failed(*out, error);
     if (broken && r->private_words[w_warned] == 0) {
         r->private_words[w_warned] = 1;
         s_warning(ev, "Could not send all PostScript output to that command");
@@ -257,7 +285,9 @@ long new_handle(S_newio_stream *s, bool to_file) {
     size_t k = 0;
     while (k < outs.size() && outs[k].stream) k++;
     if (k == outs.size()) outs.emplace_back();
-    outs[k] = {s, to_file};
+    outs[k] = ps_output{};
+    outs[k].stream = s;
+    outs[k].to_file = to_file;
     devices_st().open_files++;
     return static_cast<long>(k) + 1;
 }
@@ -312,7 +342,14 @@ void burst::put_g(double v) { ::put_g(out, v); }
 
 void burst::spill() {
     S_newio_stream *s = stream_of(dev);
-    if (s && !out.empty()) S_newio_fwrite(out.data(), 1, out.size(), s);
+    ps_output *o = output_of(dev);
+    if (s && o && !out.empty() && !o->failed) {
+        errno = 0;
+        if (S_newio_fwrite(out.data(), 1, out.size(), s) != out.size() || (s->flags & S_NEWIO_ERR)) {
+            out.clear();
+            write_failed(*o, errno);
+        }
+    }
     out.clear();
 }
 
@@ -400,7 +437,12 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
             }
             if (!s) s_error(ev, "Cannot %s %s for postscript output", to_command ? "exec" : "open", *file);
             S_newio_set_flush_cr_flag(s, 0);
-            r.private_words[ps::w_handle] = static_cast<float>(ps::new_handle(s, !to_command));
+            const long handle = ps::new_handle(s, !to_command);
+            {
+                ps_output &o = devices_st().ps_outputs[static_cast<size_t>(handle - 1)];
+                o.path = to_command ? "" : *file;
+            }
+            r.private_words[ps::w_handle] = static_cast<float>(handle);
             r.private_words[ps::w_to_command] = to_command ? 1 : 0;
             r.private_words[ps::w_warned] = 0;
             try {

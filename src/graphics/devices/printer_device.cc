@@ -200,7 +200,7 @@ void close(evaluator_record *ev) {
         S_newio_fputc('\f', out->stream);
         S_newio_fflush(out->stream);
     }
-    plot_output_close(*out);
+    plot_output_finish(*out, ev);
 }
 
 constexpr device_template make_template() {
@@ -237,7 +237,7 @@ extern "C" S_EXPORT void printer(int32_t *width, int32_t *height, char **file, i
                 s_error(ev, "Illegal page size %ld by %ld characters", cols, rows);
             const bool to_command = *command != 0;
             const char *name = *file ? *file : "";
-            long h = plot_output_open(name, to_command, true);
+            long h = plot_output_open(name, to_command, true, "printer");
             if (!h) s_error(ev, "Cannot %s %s for printer output", to_command ? "exec" : "open", name);
             float *p = r.private_words;
             p[w_output] = static_cast<float>(h);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear.h"
 #include "numerical/linear_algebra/textbook.h"
 
@@ -81,6 +82,7 @@ void limited_pivoting_qr(T *x, int ld, int N, int P, T *qraux, int *jpvt, T *wor
         linpack::scal(N - l + 1, textbook_quot(T(1), nrmxl), &xll);
         xll = T(1) + xll;
         for (int j = l + 1; j <= k; j++) {
+            numlib_check_interrupt();  // O(n) work apart
             T *xj = &at(x, ld, l, j);
             T t = -textbook_quot(linpack::dot(N - l + 1, &xll, xj), xll);
             linpack::axpy(N - l + 1, t, &xll, xj);

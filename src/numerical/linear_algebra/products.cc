@@ -6,6 +6,7 @@
 
 #include "core/errors.h"
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -21,6 +22,24 @@ bool empty_product(int m, int n, int k, void *c, size_t element) {
     if (m > 0 && n > 0 && k > 0) return false;
     if (m > 0 && n > 0) std::memset(c, 0, element * m * static_cast<size_t>(n));
     return true;
+}
+
+// One BLAS call cannot be interrupted: a large product is made a block of
+// the result's columns at a time, about this many multiply-adds each (a
+// fraction of a second), with the interrupt test between blocks.
+constexpr double block_work = 1 << 27;
+
+// call(first column, count) for the blocks of n columns of an m by n
+// result over an inner dimension k.
+template <typename Call>
+void by_column_blocks(int m, int n, int k, Call call) {
+    const double per_column = static_cast<double>(m) * k;
+    int step = per_column * n <= block_work ? n : static_cast<int>(block_work / per_column);
+    if (step < 1) step = 1;
+    for (int j = 0; j < n; j += step) {
+        numlib_check_interrupt();
+        call(j, n - j < step ? n - j : step);
+    }
 }
 
 }  // namespace
@@ -67,12 +86,14 @@ void product(T *x, const int *dx, T *y, const int *dy, T *z, bool transposed, co
              const int *skip_j) {
     const int nr = dx[0], nc = dx[1], ncy = dy[1];
     const long rows = transposed ? nc : nr;
-    for (long i = 0; i < rows; i++)
+    for (long i = 0; i < rows; i++) {
+        numlib_check_interrupt();
         for (long j = 0; j < ncy; j++) {
             if ((skip_i && skip_i[i]) || (skip_j && skip_j[j])) continue;
             z[i + j * rows] = transposed ? dot_plain(nr, x + i * nr, 1, y + j * nr)
                                          : dot_plain(nc, x + i, dx[0], y + j * nc);
         }
+    }
 }
 
 template <typename T>
@@ -144,15 +165,19 @@ void dtor_(const double *d, float *r, const int *n) {
 void dmatmult_(double *a, const int *da, double *b, const int *db, double *c) {
     if (empty_product(da[0], db[1], db[0], c, sizeof *c)) return;
     double alpha = 1, beta = 0;
-    dgemm_("N", "N", &da[0], &db[1], &db[0], &alpha, a, &da[0], b, &db[0], &beta, c, &da[0], 1,
-           1);
+    by_column_blocks(da[0], db[1], db[0], [&](int j, int count) {
+        dgemm_("N", "N", &da[0], &count, &db[0], &alpha, a, &da[0], b + static_cast<long>(j) * db[0], &db[0],
+               &beta, c + static_cast<long>(j) * da[0], &da[0], 1, 1);
+    });
 }
 
 void dcrossp2_(double *a, const int *da, double *b, const int *db, double *c) {
     if (empty_product(da[1], db[1], da[0], c, sizeof *c)) return;
     double alpha = 1, beta = 0;
-    dgemm_("T", "N", &da[1], &db[1], &da[0], &alpha, a, &da[0], b, &da[0], &beta, c, &da[1], 1,
-           1);
+    by_column_blocks(da[1], db[1], da[0], [&](int j, int count) {
+        dgemm_("T", "N", &da[1], &count, &da[0], &alpha, a, &da[0], b + static_cast<long>(j) * da[0], &da[0],
+               &beta, c + static_cast<long>(j) * da[1], &da[1], 1, 1);
+    });
 }
 
 void dcrossp1_(double *a, const int *nr, double *c, const int *nc) {
@@ -170,16 +195,20 @@ void zmatmult_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *d
                blas_complex16 *c) {
     if (empty_product(da[0], db[1], db[0], c, sizeof *c)) return;
     blas_complex16 alpha{1, 0}, beta{0, 0};
-    zgemm_("N", "N", &da[0], &db[1], &db[0], &alpha, a, &da[0], b, &db[0], &beta, c, &da[0], 1,
-           1);
+    by_column_blocks(da[0], db[1], 4 * db[0], [&](int j, int count) {
+        zgemm_("N", "N", &da[0], &count, &db[0], &alpha, a, &da[0], b + static_cast<long>(j) * db[0], &db[0],
+               &beta, c + static_cast<long>(j) * da[0], &da[0], 1, 1);
+    });
 }
 
 void zcrossp2_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *db,
                blas_complex16 *c) {
     if (empty_product(da[1], db[1], da[0], c, sizeof *c)) return;
     blas_complex16 alpha{1, 0}, beta{0, 0};
-    zgemm_("T", "N", &da[1], &db[1], &da[0], &alpha, a, &da[0], b, &da[0], &beta, c, &da[1], 1,
-           1);
+    by_column_blocks(da[1], db[1], 4 * da[0], [&](int j, int count) {
+        zgemm_("T", "N", &da[1], &count, &da[0], &alpha, a, &da[0], b + static_cast<long>(j) * da[0], &da[0],
+               &beta, c + static_cast<long>(j) * da[1], &da[1], 1, 1);
+    });
 }
 
 void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *nc) {

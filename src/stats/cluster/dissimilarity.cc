@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "ffi/index_memory.h"
+#include "stats/cluster/interrupts.h"
 
 namespace cluster {
 
@@ -51,12 +52,14 @@ void numeric_meet(Value value, int64_t m, int64_t p, double *diss, bool euclid,
                   const int32_t *misflag, const double *misval, int32_t *halt) {
     diss[0] = 0;
     int64_t at = 1;
-    for (int64_t l = 2; l <= m; l++)
+    for (int64_t l = 2; l <= m; l++) {
+        cluster_check_interrupt();
         for (int64_t k = 1; k < l; k++) {
             double d = numeric_pair(value, l, k, p, euclid, misflag, misval);
             if (d < 0) *halt = 1;
             diss[at++] = d;
         }
+    }
 }
 
 struct by_columns {
@@ -125,8 +128,10 @@ void daisy_(const int32_t *n, const int32_t *p, const double *x, const double *m
     }
     diss[0] = 0;
     int64_t at = 1;
-    for (int64_t l = 2; l <= *n; l++)
+    for (int64_t l = 2; l <= *n; l++) {
+        cluster_check_interrupt();
         for (int64_t k = 1; k < l; k++) diss[at++] = mixed_pair(value, l, k, *p, vartype, misflag, misval);
+    }
 }
 
 void dysta_(const int32_t *n, const int32_t *p, const double *x, double *diss, const int32_t *metric,
@@ -143,12 +148,14 @@ void dysta3_(const int32_t *n, const int32_t *p, const double *x, double *diss, 
              const int32_t *misflag, const double *misval, int32_t *halt) {
     by_columns value{x, *n};
     int64_t at = 0;
-    for (int64_t i = 1; i < *n; i++)
+    for (int64_t i = 1; i < *n; i++) {
+        cluster_check_interrupt();
         for (int64_t j = i + 1; j <= *n; j++) {
             double d = numeric_pair(value, i, j, *p, *metric == 1, misflag, misval);
             if (d < 0) *halt = 1;
             diss[at++] = d;
         }
+    }
 }
 
 void dysta2_(const int32_t *m, const int32_t *p, const int32_t *sel, const double *x, const int32_t *,

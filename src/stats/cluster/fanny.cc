@@ -8,6 +8,7 @@
 
 #include "stats/cluster/dissimilarity.h"
 #include "stats/cluster/silhouettes.h"
+#include "stats/cluster/interrupts.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int64_t sweeps(int64_t n, int64_t k, double *w, double *dp, double *esp, double 
     while (done < 500) {
         done++;
         for (int64_t i = 1; i <= n; i++) {
+            cluster_check_interrupt();
             double sum = 0;
             for (int64_t l = 0; l < k; l++) {
                 t[l] = 2 * esp[l] * esp[l] / (2 * esp[l] * dp[l * n + i - 1] - ef[l]);

@@ -15,6 +15,7 @@
 #include "ffi/old_s.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/statlib_state.h"
+#include "stats/cluster/interrupts.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void hcp_(float *d, const int32_t *n, const int32_t *isdist, cluster_update upda
     for (long k = 0; k < nn; k++) size[k] = 1;
     for (int32_t r = 1; r < nn; r++) rowmin[r - 1] = newmin_(d, n, size, &r);
     for (long s = 1; s <= nn - 1; s++) {
+        cluster_check_interrupt();
         long i = 1;
         float m = rowmin[0];
         for (long r = 2; r <= nn - 1; r++)

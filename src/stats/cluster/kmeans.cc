@@ -3,6 +3,7 @@
 // before it is squared, and so are the transfer thresholds: that rounding
 // is part of the results.
 #include "stats/cluster/kmeans.h"
+#include "stats/cluster/interrupts.h"
 
 namespace {
 
@@ -95,6 +96,7 @@ void qtran_(const double *a, const int32_t *m, const int32_t *d, double *c, cons
     points pt{a, c, mm, *d, kk};
     int64_t since = 0, s = 0;
     for (;;) {
+        cluster_check_interrupt();
         for (int64_t i = 1; i <= mm; i++) {
             since++, s++;
             int64_t l1 = own[i - 1], l2 = alt[i - 1];

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include "stats/cluster/interrupts.h"
 
 namespace cluster {
 
@@ -21,6 +22,7 @@ double build_swap(int64_t k, int64_t n, int32_t *medflag, double *dnear, double 
         double best = 0;
         for (int64_t j = 1; j <= n; j++) {
             if (medflag[j - 1]) continue;
+            cluster_check_interrupt();
             double gain = 0;
             for (int64_t i = 1; i <= n; i++) gain += std::max(0.0, dnear[i - 1] - d(j, i));
             if (gain >= best) best = gain, pick = j;
@@ -49,6 +51,7 @@ double build_swap(int64_t k, int64_t n, int32_t *medflag, double *dnear, double 
         int64_t hbest = 0, ibest = 0;
         for (int64_t h = 1; h <= n; h++) {
             if (medflag[h - 1]) continue;
+            cluster_check_interrupt();
             for (int64_t i = 1; i <= n; i++) {
                 if (!medflag[i - 1]) continue;
                 double t = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "stats/cluster/dissimilarity.h"
+#include "stats/cluster/interrupts.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
     std::vector<int64_t> live(n), stale;  // the representatives, ascending
     for (int64_t j = 0; j < n; j++) live[j] = j + 1;
     for (int64_t s = 1; s < n; s++) {
+        cluster_check_interrupt();
         auto [a, b] = pairs.best(live);
         double m = d(a, b);
         merge_row(n, s, a, b, merge);

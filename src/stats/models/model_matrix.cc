@@ -19,10 +19,12 @@
 #include "core/core_state.h"
 #include "core/errors.h"
 #include "core/tokens.h"
+#include "language/deparse.h"
 #include "language/token_classes.h"
 #include "stats/models/column_products.h"
 #include "stats/models/formula_objects.h"
 #include "stats/models/term_patterns.h"
+#include "storage/coerce.h"
 #include "storage/components.h"
 #include "storage/object.h"
 
@@ -361,6 +363,20 @@ void check_width(const std::string &label, long predicted, long rows, evaluator_
         s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
 }
 
+// The whole matrix's size, counted from the terms' widths before any
+// column is made: one that no vector can hold is refused at once, not
+// after the terms have taken gigabytes.
+void check_total(long rows, long columns, s_object *formula, evaluator_record *ev) {
+    const long most = max_length(S_MODE_DOUBLE);
+    if (columns <= 0 || rows <= most / columns) return;
+    s_object *f = strip_formula_class(formula);
+    const char *text = f ? deparse_call_text(f, 1, ev) : nullptr;
+    s_error(ev,
+            "model.matrix: the model matrix of %s would have %ld rows and %ld columns, more values than the %ld a "
+            "matrix can hold",
+            text && *text ? text : "the model", rows, columns, most);
+}
+
 
 }  // namespace
 
@@ -550,6 +566,29 @@ extern "C" s_object *do_model_matrix(s_object *, s_object *args, evaluator_recor
         return nullptr;
     };
 
+    {
+        // The widths as the terms below will code them (a factor's contrasts
+        // or levels, a matrix's columns), the first-factor flag followed
+        // through the terms in the same order.
+        long total = intercept ? 1 : 0;
+        bool ff = d.first_factor;
+        for (long t = 0; t < nterms; t++) {
+            const int32_t *col = codes.data() + t * nvar;
+            long width = 1;
+            bool any = false;
+            for (long v = 0; v < nvar && (orders[t] >= 2 || !any); v++) {
+                if (col[v] <= 0) continue;
+                s_object *value = component(v);
+                if (!value || value->length == 0) continue;  // refused below, by the term's own message
+                width *= d.width(value, col[v], names[v], ff);
+                any = true;
+                if (width > max_length(S_MODE_DOUBLE)) break;
+            }
+            if (any) total += width;
+            if (total > max_length(S_MODE_DOUBLE)) break;
+        }
+        check_total(rows, total, attribute(terms, "formula", ev), ev);
+    }
     std::vector<block> blocks = initial_blocks(nterms, rows, intercept);
     long short_term = -1;  // without intercept: the first multi-column term, reused one column short
     for (long t = 0; t < nterms; t++) {

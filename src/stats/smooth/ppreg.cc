@@ -437,6 +437,7 @@ int32_t check(long m, long mu, long p, long q, long n, const float *w, const flo
     if (p < 1) return PP_PREDICTORS;
     if (q < 1) return PP_RESPONSES;
     if (n < 1) return PP_OBSERVATIONS;
+    if (m > n) return PP_TERMS;
     if (set.span < 0) return PP_SPAN;
     if (set.bass < 0 || set.bass > 10) return PP_BASS;
     if (set.optlevel < 0 || set.optlevel > 3) return PP_OPTLEVEL;

@@ -13,7 +13,8 @@
 enum : int32_t {
     PP_MAXTERM = 1, PP_MINTERM = 2, PP_PREDICTORS = 3, PP_RESPONSES = 4, PP_OBSERVATIONS = 5,
     PP_SPAN = 6, PP_BASS = 7, PP_OPTLEVEL = 8, PP_RESPONSE_WEIGHTS = 9, PP_WEIGHTS = 10,
-    PP_WORKSPACE = 11, PP_CONSTANT = 12, PP_LABELS = 13, PP_PRIORS = 14, PP_COSTS = 15
+    PP_WORKSPACE = 11, PP_CONSTANT = 12, PP_LABELS = 13, PP_PRIORS = 14, PP_COSTS = 15,
+    PP_TERMS = 16  // more terms than observations: a term's work column holds n values
 };
 
 // The fit behind the entries, on the settings already made: responses y

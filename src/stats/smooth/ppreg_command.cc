@@ -32,6 +32,7 @@ const char *refusal(int32_t code) {
     case PP_RESPONSE_WEIGHTS: return "rwt must not be negative and must not sum to 0";
     case PP_WEIGHTS: return "wt must not be negative and must not sum to 0";
     case PP_CONSTANT: return "the responses are constant";
+    case PP_TERMS: return "maxterm must not exceed the number of observations";
     default: return "the work space is too small";
     }
 }
@@ -99,6 +100,11 @@ extern "C" S_EXPORT int32_t zppreg_(int32_t *argdir) {
     if (mu > m) return call.fail("minterm must be less than or equal to maxterm");
     smooth_st().pp = {optlevel, span, bass, 1.0e20f};
     if (y.rows != n) return call.fail("number of observations in x and y must match");
+    // Each term keeps n-long work columns: more terms than observations
+    // would write past them.
+    if (m > n)
+        return call.fail("maxterm (" + std::to_string(m) + ") must not exceed the number of observations (" +
+                         std::to_string(n) + ")");
     const bool predicting = found[6] != 0;
     matrix_arg xpred;
     if (predicting) {

@@ -10,6 +10,18 @@ eigen <- function(x, symmetric, only.values = F)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
 	if(any(is.na(x)) || any(Mod(x) == Inf)) stop("infinite or missing values in x")
+	# Entries near the largest number overflow inside the routines: the
+	# decomposition is of x scaled down, its values scaled back.
+	big <- if(n > 0) max(Mod(x)) else 0
+	if(big > 1e150) {
+		z <- if(missing(symmetric)) eigen(x / big, only.values = only.values)
+			else eigen(x / big, symmetric, only.values)
+		z$values <- z$values * big
+		if(any(Mod(z$values) == Inf))
+			stop(paste("eigen: the eigenvalues are beyond the largest number (the largest entry of x is ",
+				format(big), ")", sep = ""))
+		return(z)
+	}
 	if(is.complex(x)) {
 		x <- .eigen.parts(x, n)
 		if(missing(symmetric))

@@ -104,6 +104,11 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 		iv <- z$iv
 		v <- z$v
 		code <- iv[1]
+		# An objective without a lower bound drives the steps until the
+		# driver's own numbers overflow: said in the caller's terms.
+		if(started && (any(is.na(v)) || any(is.na(x))))
+			stop(paste("nlminb: the objective seems to be unbounded below (value ", format(fx),
+				" at x = (", .point(x), "))", sep = ""))
 		if(code == 1 || (code == 2 && !grad)) {
 			fx <- .bounded.value(objective(x, ...), 1, "objective", x)
 			# Later points may fail (the step is shortened); the start
@@ -112,6 +117,9 @@ nlminb <- function(start, objective, gradient = NULL, hessian = NULL, scale = 1,
 				stop(paste("the objective value at x = (", .point(x), ") is ", format(fx),
 					sep = ""))
 			started <- T
+			if(fx == -Inf || (!is.na(fx) && fx < -.Machine$double.xmax / 4))
+				stop(paste("nlminb: the objective seems to be unbounded below (value ", format(fx),
+					" at x = (", .point(x), "))", sep = ""))
 			if(is.na(fx) || abs(fx) == Inf) {
 				iv[2] <- 1
 				fx <- 0

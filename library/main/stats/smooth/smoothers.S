@@ -375,6 +375,8 @@ ppclass <- function(x, class, maxterm, minterm, wt, priors, costs, optlevel = 2,
 	mu <- as.integer(minterm)
 	optlevel <- as.integer(optlevel)
 	if(nchar(problem <- .pp.terms.problem(m, mu, optlevel))) stop(problem)
+	if(m > n) stop(paste("ppclass: maxterm (", m, ") must not exceed the number of observations (",
+		n, ")", sep = ""))
 	wt <- if(missing(wt)) rep(1, n) else as.double(wt)
 	if(length(wt) != n || any(is.na(wt))) stop("length of wt must equal the number of observations")
 	pri <- if(missing(priors)) 1e20 else as.double(priors)
@@ -392,7 +394,8 @@ ppclass <- function(x, class, maxterm, minterm, wt, priors, costs, optlevel = 2,
 		optlevel, as.single(sp), as.single(bass), ierr = integer(1))
 	if(z$ierr != 0) stop(c(.ppreg.errors, "class must hold the class numbers 1 to q",
 		"priors must not be negative and must not sum to 0",
-		"costs must be at least 0 with a zero diagonal")[z$ierr])
+		"costs must be at least 0 with a zero diagonal",
+		"maxterm must not exceed the number of observations")[z$ierr])
 	value <- list(smod = as.double(z$smod), priors = as.double(z$pri), costs = cst,
 		levels = levels)
 	oldClass(value) <- "ppclass"

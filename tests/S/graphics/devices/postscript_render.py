@@ -3,6 +3,10 @@
 
 Usage: postscript_render.py kelb home
 
+Then plots drawn with character sizes that cannot be drawn (0, one that
+underflows, one beyond any page) and ones that can: each file must render,
+the first with the device's warning.
+
 The S program draws through the low-level functions and the library's
 routines (a line plot with its box and axes, marks as characters and drawn
 marks, a polyline of 1003 points, a one-point polyline, escaped text, an
@@ -43,6 +47,18 @@ dev.off()
 '''
 
 RES = 72  # pixels per inch of the rendering: one pixel per point
+
+# Character sizes a reader cannot scale a font by (0 stopped ghostscript
+# with an undefined result in stringwidth), and sizes it can: cex, and
+# whether the device must warn that it cannot be drawn.
+SIZES_PROGRAM = r'''
+postscript("@FILE@")
+par(cex = @CEX@)
+plot(1:3, main = "sizes")
+text(2, 2, "middle")
+dev.off()
+'''
+SIZES = [('0', True), ('1e-300', True), ('1e300', True), ('0.001', False), ('50', False)]
 
 
 def gs(args, path):
@@ -111,10 +127,32 @@ def main():
             sys.exit('the S program failed: %s%s' % (run.stdout, run.stderr))
         ps = open(path, 'rb').read().decode('latin-1')
         check(ps, path, work)
+        check_sizes(kelb, env, work)
     finally:
         shutil.rmtree(work)
     print('ok')
     return 0
+
+
+def check_sizes(kelb, env, work):
+    """Every file renders, whatever cex; the sizes that cannot be drawn
+    give the device's warning naming the size, the others none."""
+    failures = []
+    for n, (cex, warns) in enumerate(SIZES):
+        path = os.path.join(work, 'sizes%d.ps' % n)
+        script = os.path.join(work, 'sizes%d.S' % n)
+        open(script, 'w').write(SIZES_PROGRAM.replace('@FILE@', path).replace('@CEX@', cex))
+        run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=work)
+        said = run.stdout + run.stderr
+        if run.returncode != 0 or not os.path.exists(path):
+            failures.append('cex = %s: the S program failed: %s' % (cex, said))
+            continue
+        warned = re.search(r'postscript: a character size \(cex\) of \S+ cannot be drawn', said) is not None
+        if warned != warns:
+            failures.append('cex = %s: %s' % (cex, 'no warning' if warns else 'an unexpected warning: ' + said))
+        gs(['-sDEVICE=nullpage'], path)
+    if failures:
+        sys.exit('\n'.join(failures))
 
 
 def check(ps, path, work):

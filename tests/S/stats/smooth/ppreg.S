@@ -62,3 +62,10 @@ r <- try(ppreg(x, c(NA, y[-1]), 2, 1))
 r <- try(predict(g, matrix(0, 2, 2)))
 g$smod[1] <- 50
 r <- try(predict(g, xp))
+# More terms than observations wrote past the fit's work columns (a damaged
+# model, then a crash): refused before the fit; as many terms as
+# observations still fit.
+x20 <- seq(0, 1, length = 20)
+r <- try(ppreg(cbind(x20, x20^2), sin(3 * x20), maxterm = 22, minterm = 1))
+length(ppreg(cbind(x20, x20^2), sin(3 * x20), maxterm = 20, minterm = 1)$ypred)
+r <- try(ppclass(cbind(x20, x20^2), rep(1:2, 10), maxterm = 21, minterm = 1))
