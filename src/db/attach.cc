@@ -168,9 +168,15 @@ s_object *read_directory_db(const char *name, db_record *record, s_object *names
     bool has_objects = path_exists(objects_path.c_str());
     if ((ev->alloc_frame >= 1 || has_objects) && record->frame == 0) record->frame = next_db_frame(ev);
     scoped_alloc_frame in_db(record->frame < 0 ? record->frame : ev->alloc_frame, ev);
-    s_object *listed = names ? coevec(names, S_MODE_CHAR, 0, 0, ev)
-                             : s_c_dirnames(record->path, record->fs_type, ev);
-    s_object *specials = get_non_files(record->path, record->fs_type, ev);
+    // The names are read from a whole commit: one another process left half
+    // done is carried out first, and one that passed its commit point while
+    // they were read is waited for and the names read again.
+    s_object *listed = nullptr, *specials = nullptr;
+    for (int pass = 0; pass < 2 && (pass == 0 || commit_journal_waiting(record->path)); pass++) {
+        settle_commit_journal(record->path);
+        listed = names ? coevec(names, S_MODE_CHAR, 0, 0, ev) : s_c_dirnames(record->path, record->fs_type, ev);
+        specials = get_non_files(record->path, record->fs_type, ev);
+    }
     record->non_files = specials;
     long n_special = specials ? specials->length / 2 : 0;
     s_object *all = alcvec(S_MODE_CHAR, listed->length + n_special, ev);

@@ -814,6 +814,8 @@ void dir_synchronize(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r || r->kind != DB_DIRECTORY) s_error(ev, "attempt to synchronize data on non-directory DB");
     if (r->objects) s_error(ev, "cannot synchronizeData a mapped __Objects object");
+    // What another session committed is read whole (see read_directory_db).
+    settle_commit_journal(r->path);
     scoped_alloc_frame in_db(r->frame, ev);
     s_object *files = s_c_dirnames(r->path, r->fs_type, ev);
     s_object *specials = get_non_files(r->path, r->fs_type, ev);

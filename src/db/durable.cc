@@ -914,6 +914,28 @@ bool recover_commit_journal(const std::string &dir) {
     return true;
 }
 
+namespace {
+
+// The directory whose journal commits dir: dir itself, or the directory a
+// __Meta belongs to.
+std::string journal_dir(const std::string &dir) {
+    size_t slash = dir.find_last_of('/');
+    return slash != std::string::npos && slash > 0 && dir.compare(slash + 1, std::string::npos, "__Meta") == 0
+               ? dir.substr(0, slash)
+               : dir;
+}
+
+}  // namespace
+
+bool commit_journal_waiting(const std::string &dir) {
+    struct stat st;
+    return QvLstat((journal_dir(dir) + "/" + DURABLE_JOURNAL).c_str(), &st) == 0;
+}
+
+void settle_commit_journal(const std::string &dir) {
+    if (commit_journal_waiting(dir)) dir_lock lock(journal_dir(dir));
+}
+
 // ---- fault injection ------------------------------------------------------------------
 
 void durable_fail_nth(durable_step step, long nth, int error) {

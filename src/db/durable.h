@@ -228,6 +228,16 @@ class durable_rename_group {
 // is left (it could not be carried out).  The directory lock calls it
 // each time it takes the lock of the file system.
 bool recover_commit_journal(const std::string &dir);
+// Whether a commit journal waits in dir, or (for a directory's __Meta) in
+// the directory it belongs to: a commit is past its commit point there and
+// its names are changing, or it was killed then.
+bool commit_journal_waiting(const std::string &dir);
+// Makes the directory whole before it is read: while a commit journal
+// waits, the directory's lock is taken, which waits for a commit still
+// running and carries out one a killed process left (nothing to do without
+// a journal).  A reader that skipped this could see part of a task's
+// objects new and the rest old.
+void settle_commit_journal(const std::string &dir);
 
 // ---- fault injection ------------------------------------------------------------
 

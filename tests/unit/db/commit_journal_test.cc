@@ -65,9 +65,10 @@ class CommitJournalTest : public ChapterTest {
 };
 
 // 200 SIGKILLs at random points of the commit of one task that reassigns
-// 300 objects and adds 1,500: after each (and the next lock), either every
-// object of the task holds its new value or none does and none of the new
-// ones exists, and nothing else in the directory changed.
+// 300 objects and adds 1,500: after each, the chapter attached afresh (as
+// the next session attaches it, which takes no lock unless a journal waits)
+// lists and holds either every object of the task with its new value or
+// none of them, and nothing else in the directory changed.
 TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
     chapter_in_memory();
     attach();
@@ -119,15 +120,21 @@ TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
         }
-        lock_again();
+        reset_search_list();
+        attach();
         remove_dead_temporaries(data);
+        auto listed = [&](const std::string &n) {
+            return name_lookup(make_name(n.c_str(), ev), db_at(db)->table, nullptr) != 0;
+        };
         double seen = stored_value(data + "/" + r_name(1));
         ASSERT_TRUE(seen == generation || seen == generation + 1) << "round " << round << ": " << seen;
         bool is_new = seen == generation + 1;
         for (int i = 1; i <= reassigned; i++)
             ASSERT_EQ(stored_value(data + "/" + r_name(i)), seen) << "round " << round << " " << r_name(i);
-        for (int i = 1; i <= added; i++)
+        for (int i = 1; i <= added; i++) {
             ASSERT_EQ(stored_value(data + "/" + n_name(i)), is_new ? seen : -1) << "round " << round << " " << n_name(i);
+            ASSERT_EQ(listed(n_name(i)), is_new) << "round " << round << " " << n_name(i);
+        }
         ASSERT_EQ(stored_value(data + "/keep"), 42);
         std::vector<std::string> entries = list_dir(data);
         ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round;
