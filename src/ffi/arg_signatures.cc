@@ -207,7 +207,10 @@ class length_expression {
             while (pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9' && stride < 1000000) stride = 10 * stride + (s_[pos_++] - '0');
             if (pos_ == digits || stride < 1) { fault_ = "name@i: needs a step from 1"; return 0; }
         }
-        if (signed_ && stride != 0) { fault_ = "pos() takes one value, not a sum"; return 0; }
+        if (signed_ && stride != 0) {
+            fault_ = magnitude_ ? "abs() takes one value, not a sum" : "pos() takes one value, not a sum";
+            return 0;
+        }
         for (int k = 0; k < sig_.n; k++) {
             if (sig_.args[k].name != name) continue;
             if (sig_.args[k].mode != S_MODE_INT) { fault_ = "a length names an argument that is not int"; return 0; }
@@ -224,7 +227,8 @@ class length_expression {
     }
     // max(a, b) of two lengths; pos(name) of an int argument that may hold
     // any integer but NA (a mode as well as a count): its value when
-    // positive, else 0.
+    // positive, else 0; abs(name) of one whose sign is a mode and whose
+    // size is the count.
     long long function(std::string_view name) {
         pos_++;  // the '('
         single_ = false;
@@ -237,17 +241,22 @@ class length_expression {
             pos_++;
             long long w = sum();
             if (w > v) v = w;
-        } else if (name == "pos") {
+        } else if (name == "pos" || name == "abs") {
             skip();
             size_t at = pos_;
             while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
-            if (pos_ == at || (s_[at] >= '0' && s_[at] <= '9')) { fault_ = "pos() takes the name of an argument"; return 0; }
+            if (pos_ == at || (s_[at] >= '0' && s_[at] <= '9')) {
+                fault_ = name == "pos" ? "pos() takes the name of an argument" : "abs() takes the name of an argument";
+                return 0;
+            }
             pos_ = at;
             signed_ = true;
+            magnitude_ = name == "abs";
             v = factor();
             signed_ = false;
+            magnitude_ = false;
         } else {
-            fault_ = "a length calls no function but max() or pos()";
+            fault_ = "a length calls no function but max(), pos() or abs()";
             return 0;
         }
         skip();
@@ -264,6 +273,7 @@ class length_expression {
         if (v == INT_MIN)
             s_error(ev_, "subroutine %s: argument %d (%.*s) must be an integer, not NA", routine_, k + 1,
                     static_cast<int>(sig_.args[k].name.size()), sig_.args[k].name.data());
+        if (magnitude_) return v < 0 ? -static_cast<long long>(v) : v;
         return v > 0 ? v : 0;
     }
     // Value number element (one-based) of argument k, which must be a count.
@@ -291,7 +301,8 @@ class length_expression {
     evaluator_record *ev_;
     const char *fault_ = nullptr;
     bool single_ = true;
-    bool signed_ = false;  // inside pos(): the name read may be negative
+    bool signed_ = false;     // inside pos() or abs(): the name read may be negative
+    bool magnitude_ = false;  // inside abs(): a negative value counts by its size
 };
 
 }  // namespace

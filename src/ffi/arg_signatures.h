@@ -19,9 +19,10 @@
 // S can pass only data).  A length is an expression of + - * / and parentheses
 // over integer literals and the names of int arguments (their first
 // value, with name@i their i-th, with name@i:s the sum of values i, i + s,
-// i + 2s ... to the end), and the functions max(a, b) and pos(name) (the
+// i + 2s ... to the end), and the functions max(a, b), pos(name) (the
 // value of an int argument that may also be negative, a mode rather than a
-// count: that value when positive, else 0; NA is refused); the argument
+// count: that value when positive, else 0; NA is refused) and abs(name)
+// (the size of an int argument whose sign is a mode); the argument
 // must have at least that many elements.  Every other int
 // argument an expression names must be a count: present, not NA and not
 // negative.  Arithmetic is 64-bit and an overflow is an error.

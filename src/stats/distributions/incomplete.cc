@@ -18,7 +18,6 @@
 namespace {
 
 constexpr double eps = 2.220446049250313e-16;
-constexpr double big = 1e30, small = 1e-30;
 constexpr double sqrt_2pi = 2.5066282746310007;
 // Far more terms than any argument in the domain needs.
 constexpr long iteration_cap = 100000;
@@ -35,80 +34,167 @@ double gamma_density(double x, double a) {
     return d < 0 ? 0 : d;
 }
 
-double incomplete_gamma(double x, double a) {
+// ---- Full-precision forms ----
+//
+// The leading factors x^a e^-x / Gamma(a + 1) and x^a y^b / B(a, b) are
+// formed as Loader's saddle-point expressions (the Stirling remainder and
+// the deviance term bd0), so they keep their relative precision where the
+// exponents and the log-gamma values are large; the series and continued
+// fractions that multiply them then carry no cancellation, and each tail
+// is computed on its own side rather than as one minus the other.
+
+namespace {
+
+constexpr double log_sqrt_2pi = 0.91893853320467274178;
+
+// log Gamma(n + 1) - (n + 1/2) log n + n - log sqrt(2 pi), for n > 0.
+double stirling_remainder(double n) {
+    if (n <= 15) return lgam(n + 1) - (n + 0.5) * std::log(n) + n - log_sqrt_2pi;
+    const double n2 = n * n;
+    if (n > 500) return (1.0 / 12 - 1.0 / 360 / n2) / n;
+    return (1.0 / 12 - (1.0 / 360 - (1.0 / 1260 - (1.0 / 1680 - 1.0 / 1188 / n2) / n2) / n2) / n2) / n;
+}
+
+// k log(k / m) + m - k without cancellation when k is near m.
+double deviance(double k, double m) {
+    if (std::fabs(k - m) < 0.1 * (k + m)) {
+        double v = (k - m) / (k + m), s = (k - m) * v, ej = 2 * k * v;
+        v *= v;
+        for (int j = 1; j < 1000; j++) {
+            ej *= v;
+            const double s1 = s + ej / (2 * j + 1);
+            if (s1 == s) return s;
+            s = s1;
+        }
+        return s;
+    }
+    return k * std::log(k / m) + m - k;
+}
+
+// log of x^a e^-x / Gamma(a + 1), for x > 0, a > 0.
+double log_gamma_front(double x, double a) {
+    if (a < 1) return a * std::log(x) - x - lgam(a + 1);
+    return -stirling_remainder(a) - deviance(a, x) - log_sqrt_2pi - 0.5 * std::log(a);
+}
+
+// P(a, x) by the series, for x < a + 1.
+double gamma_series(double x, double a) {
+    double term = 1, sum = 1;
+    for (long k = 1; k < iteration_cap; k++) {
+        term *= x / (a + k);
+        sum += term;
+        if (term <= eps / 4 * sum) break;
+    }
+    return std::exp(log_gamma_front(x, a)) * sum;
+}
+
+// Q(a, x) by the continued fraction (modified Lentz), for x >= a + 1.
+double gamma_fraction(double x, double a) {
+    constexpr double tiny = 1e-300;
+    double b = x + 1 - a, c = 1 / tiny, d = 1 / b, h = d;
+    for (long i = 1; i < iteration_cap; i++) {
+        const double an = -i * (i - a);
+        b += 2;
+        d = an * d + b;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = b + an / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) <= eps / 4) break;
+    }
+    // x^a e^-x / Gamma(a) = a x^a e^-x / Gamma(a + 1)
+    return std::exp(log_gamma_front(x, a) + std::log(a)) * h;
+}
+
+// log of x^a y^b / B(a, b) with y = 1 - x given, for 0 < x < 1.  The
+// smaller of x and y carries the digits; the log of the larger is taken
+// from it.
+double log_beta_front(double x, double y, double a, double b) {
+    const double lx = x < 0.5 ? std::log(x) : std::log1p(-y), ly = y < 0.5 ? std::log(y) : std::log1p(-x);
+    if (a < 1 || b < 1) {
+        const double lo = std::fmin(a, b), hi = std::fmax(a, b);
+        if (hi < 15) return a * lx + b * ly - (lgam(a) + lgam(b) - lgam(a + b));
+        // log Gamma(hi) - log Gamma(hi + lo) by Stirling's series, without
+        // the cancellation of two large log-gamma values.
+        const double ratio = -(hi - 0.5) * std::log1p(lo / hi) - lo * std::log(hi + lo) + lo +
+                             stirling_remainder(hi) - stirling_remainder(hi + lo);
+        return a * lx + b * ly - lgam(lo) - ratio;
+    }
+    const double n = a + b;
+    return 0.5 * std::log(a * b / n) - log_sqrt_2pi + stirling_remainder(n) - stirling_remainder(a) -
+           stirling_remainder(b) - deviance(a, n * x) - deviance(b, n * y);
+}
+
+// The continued fraction of I_x(a, b) (modified Lentz), for x below the mean.
+double beta_fraction(double x, double a, double b) {
+    constexpr double tiny = 1e-300;
+    const double qab = a + b, qap = a + 1, qam = a - 1;
+    double c = 1, d = 1 - qab * x / qap;
+    if (std::fabs(d) < tiny) d = tiny;
+    d = 1 / d;
+    double h = d;
+    for (long m = 1; m < iteration_cap; m++) {
+        const long m2 = 2 * m;
+        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < tiny) c = tiny;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) <= eps / 4) break;
+    }
+    return h;
+}
+
+}  // namespace
+
+double incomplete_gamma(double x, double a) { return incomplete_gamma_tail(x, a, false); }
+
+double incomplete_gamma_tail(double x, double a, bool upper) {
     if (std::isnan(x) || std::isnan(a)) return x + a;
-    if (x <= 0 || std::isinf(a)) return 0;
-    if (std::isinf(x)) return 1;
+    if (x <= 0 || std::isinf(a)) return upper ? 1 : 0;
+    if (std::isinf(x)) return upper ? 0 : 1;
     if (a >= distrib_st().gamma_normal_approx_min_df) {
         double z = (x - a) / std::sqrt(a);
-        double v = normal_cdf(z) - (2 / std::sqrt(a)) / 6 * phi(z) * (z * z - 1);
-        return v < 0 ? 0 : v;
+        if (upper) z = -z;
+        double v = normal_cdf(z) - (upper ? -1 : 1) * (2 / std::sqrt(a)) / 6 * phi(z) * (z * z - 1);
+        return v < 0 ? 0 : v > 1 ? 1 : v;
     }
-    double pre = 0, a1 = a;
-    if (a < 1) {
-        pre = std::exp(a * std::log(x) - x - lgam(a + 1));
-        a1 = a + 1;
+    if (x < a + 1) {
+        const double p = gamma_series(x, a);
+        return upper ? 1 - p : p;
     }
-    double f = std::exp(a1 * std::log(x) - x - lgam(a1));
-    double result;
-    if (x <= 1 || x < a1) {
-        double term = 1, sum = 1, n = a1;
-        for (long k = 0; k < iteration_cap && eps * sum < term; k++) {
-            n += 1;
-            term *= x / n;
-            sum += term;
-        }
-        result = f / a1 * sum;
-    } else {
-        double am = 0, bm = 1, A = 1, B = x, rm = 1 / x, r = rm;
-        for (long i = 2; i < iteration_cap; i++) {
-            long m = i / 2;
-            double alpha = (i % 2 == 0) ? m - a1 : m, beta = (i % 2 == 0) ? 1 : x;
-            double A1 = beta * A + alpha * am, B1 = beta * B + alpha * bm;
-            r = A1 / B1;
-            am = A, bm = B, A = A1, B = B1;
-            if (A1 > big) am /= big, bm /= big, A /= big, B /= big;
-            if (std::fabs(rm - r) <= eps * r || std::isnan(r)) break;
-            rm = r;
-        }
-        result = 1 - f * r;
-    }
-    return pre + result;
+    const double q = gamma_fraction(x, a);
+    return upper ? q : 1 - q;
 }
 
 double incomplete_beta(double x, double a, double b) {
-    if (std::isnan(x) || std::isnan(a) || std::isnan(b)) return x + a + b;
+    if (std::isnan(x)) return x;
+    return incomplete_beta_xy(x, 1 - x, a, b);
+}
+
+double incomplete_beta_xy(double x, double y, double a, double b) {
+    if (std::isnan(x) || std::isnan(y) || std::isnan(a) || std::isnan(b)) return x + y + a + b;
     if (x <= 0) return 0;
-    if (x >= 1) return 1;
+    if (y <= 0) return 1;
     // An infinite shape puts all mass at an end of [0, 1].
     if (std::isinf(a)) return std::isinf(b) ? std::nan("") : 0;
     if (std::isinf(b)) return 1;
-    bool complement = false;
-    if (a + 1 < (a + b + 1) * x) {
-        double t = a;
-        a = b, b = t;
-        x = 1 - x;
-        complement = true;
-        if (x >= 1) return 1;
-    }
-    double y = x / (1 - x);
-    double am = 0, bm = 1, A = 1, B = 1, rm = 1, r = 1;
-    for (long i = 2; i < iteration_cap; i++) {
-        double m = static_cast<double>(i / 2);
-        double d = (i % 2 == 0)
-                       ? -(a + m - 1) * (b - m) * y / ((a + 2 * m - 2) * (a + 2 * m - 1))
-                       : m * (a + b + m - 1) * y / ((a + 2 * m - 1) * (a + 2 * m));
-        double A1 = A + d * am, B1 = B + d * bm;
-        r = A1 / B1;
-        am = A, bm = B, A = A1, B = B1;
-        if (std::fabs(A1) >= big) am /= big, bm /= big, A /= big, B /= big;
-        else if (std::fabs(A1) <= small) am /= small, bm /= small, A /= small, B /= small;
-        if (std::fabs(r - rm) <= eps * rm || std::isnan(r)) break;
-        rm = r;
-    }
-    double v = std::exp(a * std::log(x) + (b - 1) * std::log(1 - x) -
-                        (lgam(a + 1) + lgam(b) - lgam(a + b))) * r;
-    return complement ? 1 - v : v;
+    // The fraction converges fast below the mean; above it, the other tail.
+    if (x * (a + b + 2) < a + 1)
+        return std::exp(log_beta_front(x, y, a, b)) * beta_fraction(x, a, b) / a;
+    return 1 - std::exp(log_beta_front(y, x, b, a)) * beta_fraction(y, b, a) / b;
 }
 
 double invibeta(double p, double a, double b) {

@@ -14,8 +14,14 @@
 double gamma_density(double x, double a);
 // P(a, x).
 double incomplete_gamma(double x, double a);
+// P(a, x), or Q(a, x) = 1 - P(a, x) when upper, each to full relative
+// precision on its own side.
+double incomplete_gamma_tail(double x, double a, bool upper);
 // I_x(a, b).
 double incomplete_beta(double x, double a, double b);
+// I_x(a, b) with y = 1 - x given as well, so that x near 1 keeps the
+// digits of its complement.
+double incomplete_beta_xy(double x, double y, double a, double b);
 // x with P(a, x) = p, 0 <= p < 1; NaN with a warning when Newton fails.
 double invigamma(double p, double a);
 // x with I_x(a, b) = p, 0 <= p <= 1; NaN with a warning when the search fails.

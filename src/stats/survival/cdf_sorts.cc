@@ -10,9 +10,9 @@
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(survival_cdf_sort_signatures) = {
-    {"sortr_", "x:real[n] n:int ind:int[n]"},
-    {"sortd_", "x:dbl[n] n:int ind:int[n]"},
-    {"sortii_", "x:int[n] n:int ind:int[n]"},
+    {"sortr_", "x:real[abs(n)] n:int ind:int[abs(n)]"},
+    {"sortd_", "x:dbl[abs(n)] n:int ind:int[abs(n)]"},
+    {"sortii_", "x:int[abs(n)] n:int ind:int[abs(n)]"},
     {"points_",
      "a:real[nrows] b:real[nrows] prob:real[nrows] se:real[nrows] sefl:int[1] nrows:int xpts:real[nrows] "
      "ppts:real[nrows] spts:real[nrows] npts:int[1]"},
@@ -38,6 +38,10 @@ void sortxx_(const void *x, const int32_t *n, int32_t *ind, censored_compare cmp
     if (*n >= 0)
         for (int32_t k = 0; k < nn; k++) ind[k] = k + 1;
     if (nn <= 1) return;
+    // A given order must point into x; one that does not is left alone
+    // rather than read outside the values.
+    for (int32_t k = 0; k < nn; k++)
+        if (ind[k] < 1 || ind[k] > nn) return;
     // ind is addressed 1-based below, as the ranges are.
     auto at = [&](int32_t k) -> int32_t & { return ind[k - 1]; };
     std::vector<std::pair<int32_t, int32_t>> pending{{1, nn}};

@@ -8,10 +8,15 @@
 #include "ffi/arg_signatures.h"
 #include "stats/survival/cholesky.h"
 
+// The risk-set indicators (rmat) may be a single 1, which asks for none:
+// with h = |rmat - 1| (taking a non-positive rmat as 0), 2h / (h + 1) is 0
+// for rmat = 1 and 1 otherwise, so only then are n * tmax needed.
 KELB_ARG_SIGNATURES(survival_coxdetail_signatures) = {
     {"S_coxdetail",
      "n:int p:int tmax:int y:dbl[3*n] x:dbl[n*p] strata:int[n] score:dbl[n] weights:dbl[n] means:dbl[tmax*p] "
-     "u:dbl[tmax*p] imat:dbl[p*p*tmax] rmat:int[n*tmax] dtot:dbl[tmax] work:dbl[2*p*p+3*p]"},
+     "u:dbl[tmax*p] imat:dbl[p*p*tmax] "
+     "rmat:int[n*tmax*(2*max(pos(rmat)-1, 1-pos(rmat))/(max(pos(rmat)-1, 1-pos(rmat))+1))] "
+     "dtot:dbl[tmax] work:dbl[2*p*p+3*p]"},
     {"S_coxph_wtest", "p:int m:int var:dbl[p*p] b:dbl[p*m] solve:dbl[p*m] toler:dbl[1]"},
 };
 

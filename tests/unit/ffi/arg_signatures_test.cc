@@ -20,6 +20,7 @@ KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_grid", "bnd:int cnt:int[bnd*bnd@2]"},
     {"sig_test_strided", "orders:int coef:dbl[orders@1:3+orders@3:3]"},
     {"sig_test_mode", "n:int k:int v:dbl[max(1, pos(k) * n)]"},
+    {"sig_test_signed", "x:dbl[abs(n)] n:int"},
 };
 
 namespace {
@@ -158,12 +159,31 @@ TEST_F(ArgSignatures, AModeArgumentCountsOnlyWhenPositive) {
     struct { const char *args, *fault; } bad[] = {
         {"n:int x:dbl[max(n)]", "max() takes two lengths"},
         {"n:int x:dbl[pos(2)]", "pos() takes the name of an argument"},
-        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max() or pos()"},
+        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max(), pos() or abs()"},
+        {"n:int x:dbl[abs(n@1:2)]", "abs() takes one value, not a sum"},
+        {"n:int x:dbl[abs(3)]", "abs() takes the name of an argument"},
         {"n:int x:dbl[pos(n@1:2)]", "pos() takes one value, not a sum"},
         {"n:int x:dbl[max(n, 1]", "unbalanced parentheses in a length"},
     };
     for (auto &b : bad) EXPECT_STREQ(arg_signature_fault({"t", b.args}), b.fault) << b.args;
     EXPECT_EQ(arg_signature_fault({"t", "n:int m:int x:dbl[max(pos(n@1), m*2) + 1]"}), nullptr);
+}
+
+// A count whose sign is a mode (a negative n: work on the given order
+// rather than a fresh one) is read by its size through abs().
+TEST_F(ArgSignatures, ASignedCountIsReadBySize) {
+    struct { long n, xlen; const char *message; } cases[] = {
+        {3, 3, "(no error)"},
+        {-3, 3, "(no error)"},
+        {0, 0, "(no error)"},
+        {-3, 2, "subroutine sig_test_signed: argument 1 (x) has 2 elements; abs(n) needs 3"},
+        {INT_MIN, 9, "subroutine sig_test_signed: argument 2 (n) must be an integer, not NA"},
+    };
+    for (auto &c : cases) {
+        s_object *args[] = {doubles(c.xlen), ints(c.n)};
+        EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_signed", args, 2, ev); }), c.message)
+            << c.n << " " << c.xlen;
+    }
 }
 
 }  // namespace

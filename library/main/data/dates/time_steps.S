@@ -83,6 +83,7 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 		if(!is.logical(v) || length(v) != 1 || is.na(v)) stop(paste("argument", a, "must be T or F"))
 	}
 	by <- .time.string(by, "by")
+	unit <- ""
 	if(any(substring(by, 1, 1) == c("+", "-"))) step <- by
 	else {
 		unit <- .time.step.unit(by)
@@ -102,11 +103,16 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 		from <- timeRelative(from, down)
 	}
 	hol <- if(missing(holidays)) .time.no.holidays() else .time.holidays(holidays)
+	# Months, quarters and years are counted from the first element, not
+	# stepped from each to the next, so that the 31st does not drift to the
+	# 29th after February.
+	calendar <- any(unit == c("mth", "qtr", "yr")) && !align.by
 	if(!missing(length.out)) {
 		if(!missing(to)) stop("give either to or length.out, not both")
 		if(!is.numeric(length.out) || length(length.out) != 1 || is.na(length.out) || length.out < 0)
 			stop("argument length.out must be a number not below 0")
-		x <- .Call("time_rel_seq", from, from, as.integer(length.out), T, step, hol, .time.zone.list)
+		x <- if(calendar) .time.calendar.seq(from, NULL, as.integer(length.out), step, unit, k.by, hol)
+			else .Call("time_rel_seq", from, from, as.integer(length.out), T, step, hol, .time.zone.list)
 	}
 	else {
 		if(missing(to)) stop("give to or length.out")
@@ -116,8 +122,44 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 			if(length(up) && !is.na(up@.Data[[1]])) to <- up
 		}
 		else if(extend) to <- timeRelative(to, step)
-		x <- .Call("time_rel_seq", from, to, integer(1), F, step, hol, .time.zone.list)
+		# From a time to itself the sequence is that time.
+		same <- length(to) && all(c(from@.Data[[1]][1], from@.Data[[2]][1]) == c(to@.Data[[1]][1], to@.Data[[2]][1]))
+		x <- if(!is.na(same) && same) from[1]
+			else if(calendar) .time.calendar.seq(from, to, NULL, step, unit, k.by, hol)
+			else .Call("time_rel_seq", from, to, integer(1), F, step, hol, .time.zone.list)
 	}
 	if(!missing(format)) x@format <- .time.string(format, "format")
+	x
+}
+
+# A sequence by whole months, quarters or years: element k is the first
+# element moved on by k steps at once (the day of the month kept, or the
+# last day of a shorter month); the first element is the one the stepping
+# routine gives, which the start setting decides.  With an end, the
+# elements up to it.
+.time.calendar.seq <- function(from, to, length.out, step, unit, k.by, hol)
+{
+	first <- .Call("time_rel_seq", from, from, as.integer(1), T, step, hol, .time.zone.list)
+	if(is.null(to)) n <- length.out
+	else {
+		months <- c(mth = 1, qtr = 3, yr = 12)[[unit]] * k.by
+		span <- (as.numeric(to@.Data[[1]][1]) - as.numeric(first@.Data[[1]][1])) / 28
+		n <- max(0, floor(span / months) + 2)
+	}
+	if(n == 0) return(.Call("time_rel_seq", from, from, as.integer(0), T, step, hol, .time.zone.list))
+	x <- first
+	if(n > 1) {
+		later <- timeRelative(first, paste("+", k.by * seq(length = n - 1), unit, sep = ""), holidays = hol)
+		x <- .Call("time_rel_seq", from, from, as.integer(n), T, step, hol, .time.zone.list)
+		x@.Data[[1]][-1] <- later@.Data[[1]]
+		x@.Data[[2]][-1] <- later@.Data[[2]]
+		x@.Data[[1]][1] <- first@.Data[[1]][1]
+		x@.Data[[2]][1] <- first@.Data[[2]][1]
+	}
+	if(!is.null(to)) {
+		keep <- x@.Data[[1]] < to@.Data[[1]][1] |
+			(x@.Data[[1]] == to@.Data[[1]][1] & x@.Data[[2]] <= to@.Data[[2]][1])
+		x <- x[keep]
+	}
 	x
 }

@@ -172,6 +172,15 @@ nls <- function(formula, data = NULL, start, algorithm = "default", trace = F,
 	control = nls.control())
 {
 	.frame <- sys.nframe()
+	if(missing(start)) stop("start must give starting values of the parameters")
+	if(!is.list(start) || !length(start) || is.null(names(start)) || any(names(start) == ""))
+		stop("start must be a list of named starting values")
+	for(.s in names(start)) {
+		.v <- start[[.s]]
+		if(!is.numeric(.v) || !length(.v) || any(is.na(.v)) || any(abs(.v) == Inf))
+			stop(paste("the starting value of", .s, "must be finite numbers, not",
+				paste(format(.v), collapse = " ")))
+	}
 	.pars <- .nl.bind(data, start, .frame)
 	.method <- match(algorithm, c("default", "plinear"), 0) - 1
 	if(.method < 0) stop(paste("unknown algorithm", algorithm))

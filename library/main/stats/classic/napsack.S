@@ -24,6 +24,7 @@ napsack <- function(x, target, best = 10)
 	# With fewer subsets than asked for the routine leaves the distances in
 	# its last slots, unsorted; the columns follow those slots in order.
 	d <- z$dist[seq(k - found + 1, k)]
-	w <- matrix(z$which[seq(1, n * found)], n, found)
+	# The routine marks members with its own true (-1), not with S's.
+	w <- matrix(as.integer(z$which[seq(1, n * found)]) != 0, n, found)
 	w[, order(d), drop = F]
 }

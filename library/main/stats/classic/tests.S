@@ -89,7 +89,7 @@ print.htest <- function(x, ...)
 # P(X > q) for X chi-square on df degrees of freedom; for 1 and 2 degrees
 # by closed forms that keep the digits of a small tail.
 .chisq.upper <- function(q, df)
-	if(df == 1) 2 * pnorm(-sqrt(q)) else if(df == 2) exp(-q / 2) else 1 - pchisq(q, df)
+	if(df == 1) 2 * pnorm(-sqrt(q)) else if(df == 2) exp(-q / 2) else .pchisq.upper(q, df)
 
 # The p-value of a one-sided or two-sided test from the two tail
 # probabilities P(T <= t) and P(T >= t).
@@ -305,6 +305,6 @@ chisq.test <- function(x, y = NULL, correct = T, p = NULL)
 	}
 	if(any(e == 0)) stop("expected counts must be positive")
 	statistic <- sum(d^2 / e)
-	.htest(c("X-squared" = statistic), c(df = df), 1 - pchisq(statistic, df), NULL, method,
+	.htest(c("X-squared" = statistic), c(df = df), .pchisq.upper(statistic, df), NULL, method,
 		data.name)
 }

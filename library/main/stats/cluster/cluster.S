@@ -72,6 +72,10 @@
 	if(n < 1 || p < 1) .cluster.stop("x has no objects or no variables")
 	miss <- is.na(x)
 	if(any(is.infinite(x))) .cluster.stop("x has infinite values")
+	empty <- seq(length = p)[apply(miss, 2, all)]
+	if(length(empty))
+		.cluster.stop(paste(if(length(empty) == 1) "variable" else "variables", paste(empty, collapse = ", "),
+			"of x", if(length(empty) == 1) "has" else "have", "only missing values"))
 	if(stand) for(v in 1:p) {
 		keep <- !miss[, v]
 		centre <- mean(x[keep, v])
@@ -191,6 +195,9 @@
 # of the mixed case enter by their range.
 daisy <- function(x, metric = "euclidean", stand = F, type = list())
 {
+	# A matrix without row names gives no labels: its objects are known by
+	# their numbers, not by names made up for the data frame.
+	labels <- if(is.data.frame(x)) attr(x, "row.names") else dimnames(as.matrix(x))[[1]]
 	if(!is.data.frame(x)) {
 		if(!is.matrix(x)) x <- as.matrix(x)
 		x <- as.data.frame(x)
@@ -254,7 +261,6 @@ daisy <- function(x, metric = "euclidean", stand = F, type = list())
 		d[undefined] <- NA
 		warning("some pairs of objects have no variable in common: their dissimilarities are NA")
 	}
-	labels <- attr(x, "row.names")
 	.cluster.dissimilarity(d, n, metric.name, if(is.character(labels)) labels else NULL)
 }
 

@@ -205,3 +205,14 @@ sample <- function(x, size, replace = F, prob = NULL)
 	}
 	as.double(value)
 }
+
+# The upper tail P(X > q) of the chi-square distribution, computed as that
+# tail: the p-values of the tests and tables, which .pchisq.upper(q, df)
+# would round to 0 (or to a few digits) below 1e-16.
+.pchisq.upper <- function(q, df)
+{
+	n <- max(length(q), length(df))
+	if(n == 0) return(numeric(0))
+	.C("s_chisq_upper_tail", as.integer(n), as.double(rep(q, length = n)), as.double(rep(df, length = n)),
+		p = double(n), NAOK = T)$p
+}

@@ -15,7 +15,7 @@ aov <- function(formula, data, ...)
 	call[[1]] <- as.name("lm")
 	fit <- eval(call, sys.parent())
 	fit$call <- match.call()
-	class(fit) <- c("aov", "lm")
+	oldClass(fit) <- c("aov", "lm")
 	fit
 }
 
@@ -30,7 +30,7 @@ summary.aov <- function(object, ...)
 {
 	table <- anova.lm(object)
 	attr(table, "heading") <- NULL
-	class(table) <- c("summary.aov", "anova", "data.frame")
+	oldClass(table) <- c("summary.aov", "anova", "data.frame")
 	table
 }
 
@@ -239,3 +239,9 @@ print.tables.aov <- function(x, digits = max(3, options("digits")[[1]] - 3), ...
 	}
 	invisible(x)
 }
+
+# An aov fit is an lm fit; these hold also where a fit read back from an
+# earlier session has lost the lm class after its own.
+predict.aov <- function(object, ...) predict.lm(object, ...)
+
+anova.aov <- function(object, ...) anova.lm(object, ...)

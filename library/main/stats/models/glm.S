@@ -171,7 +171,13 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 # (which the fit raises, so that the error names it) when it is none.
 .glm.family.object <- function(family)
 {
-	if(is.character(family)) family <- get(family, mode = "function")
+	if(is.character(family)) {
+		f <- if(length(family) == 1 && !is.na(family) && exists(family)) get(family)
+		if(!is.function(f))
+			return(paste("family \"", paste(family, collapse = " "), "\" is not known: give a family such as ",
+				"binomial, poisson or gaussian", sep = ""))
+		family <- f
+	}
 	if(is.function(family)) family <- family()
 	if(!inherits(family, "family")) "family is not a family object"
 	else family
@@ -259,7 +265,7 @@ glm <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	if(model) fit$model <- m
 	if(x) fit$x <- X
 	if(y) fit$y <- yv
-	class(fit) <- c("glm", "lm")
+	oldClass(fit) <- c("glm", "lm")
 	fit
 }
 
@@ -397,7 +403,7 @@ anova.glm <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 		row.names = c("NULL", labels))
 	names(table) <- c("Df", "Deviance", "Resid. Df", "Resid. Dev")
 	disp <- .glm.dispersion(object)
-	if(test == "Chisq") table[["Pr(Chi)"]] <- 1 - pchisq(ddev / disp, df)
+	if(test == "Chisq") table[["Pr(Chi)"]] <- .pchisq.upper(ddev / disp, df)
 	else if(test == "F") {
 		f <- ddev / df / disp
 		table[["F Value"]] <- f
@@ -433,7 +439,7 @@ anova.glmlist <- function(object, ..., test = c("none", "Chisq", "F", "Cp"))
 	table <- data.frame(Terms = forms, "Resid. Df" = rdf, "Resid. Dev" = dev, Test = test.labels, Df = df,
 		Deviance = ddev, row.names = as.character(seq(length = nm)))
 	names(table) <- c("Terms", "Resid. Df", "Resid. Dev", "Test", "Df", "Deviance")
-	if(test == "Chisq") table[["Pr(Chi)"]] <- 1 - pchisq(abs(ddev) / disp, abs(df))
+	if(test == "Chisq") table[["Pr(Chi)"]] <- .pchisq.upper(abs(ddev) / disp, abs(df))
 	else if(test == "F") {
 		f <- ddev / df / disp
 		table[["F Value"]] <- f

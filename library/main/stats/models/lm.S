@@ -95,12 +95,44 @@
 # model.frame with only the arguments it takes.
 .lm.frame <- function(call, keep, where)
 {
+	.lm.check.names(call, where, sys.parent())
 	m <- call
 	args <- names(m)
 	drop <- seq(along = args)[!is.na(args) & args != "" & is.na(match(args, keep))]
 	if(length(drop)) m <- m[-drop]
 	m[[1]] <- as.name("model.frame")
 	eval(m, where)
+}
+
+# The names a formula's variables use.
+.formula.names <- function(e)
+{
+	if(is.name(e)) return(as.character(e))
+	if(!is.call(e) || length(e) < 2) return(character(0))
+	unlist(lapply(as.list(e)[-1], .formula.names))
+}
+
+# Every variable of the formula of a fit's call must be in its data or be
+# found from where the fit was called; else the fit (frame fit) stops
+# naming the variable, before the model frame is built.
+.lm.check.names <- function(call, where, fit)
+{
+	f <- call$formula
+	if(is.null(f)) return(NULL)
+	f <- eval(f, where)
+	if(!inherits(f, "formula") || inherits(f, "terms")) return(NULL)
+	vars <- unique(.formula.names(f[[length(f)]]))
+	if(length(f) == 3) vars <- unique(c(.formula.names(f[[2]]), vars))
+	vars <- vars[vars != "."]
+	data <- if(is.null(call$data)) NULL else eval(call$data, where)
+	have <- if(is.list(data)) names(data) else character(0)
+	for(v in vars)
+		if(is.na(match(v, have)) && !exists(v, frame = where) && !exists(v)) {
+			msg <- paste("variable ", v, " of the formula is not ",
+				if(is.list(data)) "in data nor ", "found", sep = "")
+			eval(call("stop", msg), local = fit)
+		}
+	NULL
 }
 
 # The checks every model fit makes of its frame: a response, rows, weights
@@ -116,11 +148,21 @@
 			return(paste("weights have length", length(w), "but the response", n))
 		if(any(is.na(w))) return("missing values in the weights")
 		if(any(w < 0)) return("negative weights not allowed")
+		if(all(w == 0)) return("all the weights are 0: there are no observations to fit")
+	}
+	# An infinite value leaves the least-squares problem without a solution.
+	if(!is.factor(y) && mode(y) == "numeric") {
+		v <- as.vector(unclass(y))
+		if(any(abs(v[!is.na(v)]) == Inf)) return(paste("the response", names(m)[1], "has infinite values"))
 	}
 	for(v in names(m)) {
 		x <- m[[v]]
 		if(is.factor(x) && length(unique(x[!is.na(x)])) < 2 && v != names(m)[1])
 			return(paste("factor", v, "has only one level"))
+		if(v != names(m)[1] && !is.factor(x) && mode(x) == "numeric") {
+			x <- as.vector(unclass(x))
+			if(any(abs(x[!is.na(x)]) == Inf)) return(paste("variable", v, "has infinite values"))
+		}
 	}
 	NULL
 }
@@ -434,7 +476,7 @@ anova.lm <- function(object, ...)
 .anova.table <- function(table, heading)
 {
 	attr(table, "heading") <- heading
-	class(table) <- c("anova", "data.frame")
+	oldClass(table) <- c("anova", "data.frame")
 	table
 }
 
@@ -473,8 +515,10 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	for(j in seq(along = cols)) {
 		v <- x[[j]]
 		if(is.numeric(v)) {
+			# The column's own digits: rounding first and then sharing the
+			# decimals of the smallest entry would pad with invented zeros.
 			ok <- !is.na(v) | is.nan(v)
-			if(any(ok)) out[ok, j] <- format(signif(v[ok], digits))
+			if(any(ok)) out[ok, j] <- format(v[ok], digits = digits)
 		}
 		else out[, j] <- as.character(v)
 	}

@@ -372,11 +372,11 @@ anova.lme <- function(object, ...)
 	o <- order(k)
 	lr <- c(NA, 2 * abs(ll[o[2]] - ll[o[1]]))
 	dfd <- c(NA, k[o[2]] - k[o[1]])
-	pv <- c(NA, 1 - pchisq(lr[2], dfd[2]))
+	pv <- c(NA, .pchisq.upper(lr[2], dfd[2]))
 	value <- data.frame(df = k[o], AIC = aic[o], BIC = bic[o], logLik = ll[o],
 		L.Ratio = lr, df.diff = dfd, "p-value" = pv)
 	row.names(value) <- c("fit1", "fit2")[o]
-	class(value) <- c("anova.lme", "data.frame")
+	oldClass(value) <- c("anova.lme", "data.frame")
 	value
 }
 

@@ -18,7 +18,16 @@ formula.default <- function(object, ...)
 	if(inherits(object, "formula") && !inherits(object, "terms"))
 		return(object)
 	f <- attr(object, "formula")
-	if(is.null(f) && is.list(object)) f <- object$formula
+	# A fit read back in another session may no longer be a list by its
+	# class, but it is recursive all the same.
+	fit <- mode(object) == "list"
+	if(is.null(f) && fit) f <- object$formula
+	# A fit: its terms, else the formula of the call that made it.
+	if(is.null(f) && fit && inherits(object$terms, "terms")) return(formula(object$terms))
+	if(is.null(f) && fit && is.call(object$call) && !is.null(object$call$formula)) {
+		f <- object$call$formula
+		if(!inherits(f, "formula")) f <- eval(f, sys.parent())
+	}
 	if(is.null(f)) {
 		if(is.call(object) && identical(object[[1]], as.name("~"))) {
 			class(object) <- "formula"
@@ -163,7 +172,7 @@ terms.formula <- function(x, specials = NULL, abb = NULL, data = NULL, neg.out =
 		attr(t, "specials") <- sp
 	}
 	attr(t, "formula") <- x
-	class(t) <- c("terms", "formula")
+	oldClass(t) <- c("terms", "formula")
 	t
 }
 
@@ -210,6 +219,32 @@ update.formula <- function(old, new, ...)
 		rhs <- .substitute.name(new[[2]], dot, .parenthesised(old.rhs))
 		value <- if(is.null(old.lhs)) call("~", rhs) else call("~", old.lhs, rhs)
 	}
+	class(value) <- "formula"
+	# A term taken away leaves the terms that remain, not the subtraction.
+	if(.formula.has.minus(value[[length(value)]]) && is.null(attr(terms(value), "offset")))
+		value <- .formula.from.terms(value)
+	value
+}
+
+.formula.has.minus <- function(e)
+{
+	if(!is.call(e)) return(F)
+	if(identical(e[[1]], as.name("-"))) return(T)
+	for(k in seq(length = length(e) - 1)) if(.formula.has.minus(e[[k + 1]])) return(T)
+	F
+}
+
+# The formula that states the expanded terms of f (which has no offset):
+# its response, each term label and, without an intercept, - 1.
+.formula.from.terms <- function(f)
+{
+	t <- terms(f)
+	rhs <- attr(t, "term.labels")
+	text <- if(length(rhs)) paste(rhs, collapse = " + ") else "1"
+	if(attr(t, "intercept") == 0) text <- paste(text, "- 1")
+	if(length(f) == 3) text <- paste(paste(deparse(f[[2]]), collapse = " "), "~", text)
+	else text <- paste("~", text)
+	value <- parse(text = text)[[1]]
 	class(value) <- "formula"
 	value
 }

@@ -388,7 +388,7 @@ print.lmRob <- function(x, ...)
 	# below 0 is only the rounding of the iteration.
 	stat <- max(2 * (l0 - l1) * a / b, 0)
 	p <- ncol(X)
-	c(statistic = stat, df = p, p.value = 1 - pchisq(stat, p))
+	c(statistic = stat, df = p, p.value = .pchisq.upper(stat, p))
 }
 
 summary.lmRob <- function(object, ...)

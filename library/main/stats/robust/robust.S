@@ -176,7 +176,7 @@ factanal <- function(x, factors = 1, method = "mle", covmat, rotation = "varimax
 		heywood = vnames[s <= lo * (1 + 1e-08)], n.obs = n.obs, call = call)
 	if(!is.na(n.obs) && dof > 0) {
 		value$STATISTIC <- (n.obs - 1 - (2 * p + 5)/6 - (2 * k)/3) * z$fmin
-		value$PVAL <- 1 - pchisq(value$STATISTIC, dof)
+		value$PVAL <- .pchisq.upper(value$STATISTIC, dof)
 	}
 	if(rotation != "none" && k > 1) {
 		r <- rotate(L, rotation, eps = 1e-12)
@@ -209,7 +209,7 @@ print.factanal <- function(x, digits = 3, ...)
 
 summary.factanal <- function(object, ...)
 {
-	class(object) <- c("summary.factanal", "factanal")
+	oldClass(object) <- c("summary.factanal", "factanal")
 	object
 }
 

@@ -386,6 +386,14 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	q <- length(sm)
 	target <- as.double(unlist(lapply(sm, function(t) t$df)))
 	spar <- as.double(unlist(lapply(sm, function(t) t$spar)))
+	# A smoothing spline through k distinct values has at most k degrees
+	# of freedom, and then it interpolates them.
+	for(t in sm) if(t$kind == "s" && t$df >= length(t$x))
+		stop(paste("the term ", t$label, " asks for ", format(t$df), " degrees of freedom but has ",
+			length(t$x), " distinct values: give df below ", length(t$x), sep = ""))
+	if(sum(w != 0) - ncol(X) - sum(target[target > 0] - 1) < 1)
+		stop(paste("the smooth terms ask for ", format(sum(target[target > 0] - 1) + ncol(X)),
+			" degrees of freedom from ", sum(w != 0), " observations: ask for fewer", sep = ""))
 	df <- target
 	given <- spar > 0 | as.character(unlist(lapply(sm, function(t) t$kind))) == "lo"
 	smooths <- double(n * q)
@@ -431,7 +439,7 @@ gam <- function(formula, family = gaussian, data, weights, subset, na.action, st
 	fit$model <- m
 	fit$z <- z
 	fit$pfit <- bf$pfit
-	class(fit) <- c("gam", "glm", "lm")
+	oldClass(fit) <- c("gam", "glm", "lm")
 	fit
 }
 
@@ -465,7 +473,7 @@ print.gam <- function(x, ...)
 	}
 	npdf <- object$nl.df
 	if(fam$fixed.dispersion) {
-		table <- data.frame(npdf, stat, 1 - pchisq(stat, npdf))
+		table <- data.frame(npdf, stat, .pchisq.upper(stat, npdf))
 		names(table) <- c("Npar Df", "Npar Chisq", "P(Chi)")
 	}
 	else {

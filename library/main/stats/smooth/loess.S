@@ -68,8 +68,13 @@ loess <- function(formula, data = NULL, weights, subset, na.action = na.fail, mo
 	n <- length(y)
 	if(is.null(w)) w <- rep(1, n)
 	w <- as.double(w)
-	if(!missing(enp.target))
+	if(!missing(enp.target)) {
+		if(!is.numeric(enp.target) || length(enp.target) != 1 || is.na(enp.target) || enp.target <= 0 ||
+			enp.target == Inf) stop("enp.target must be one positive finite number")
 		span <- 1.2 * (if(degree == 2) (ncol(x) + 1) * (ncol(x) + 2)/2 else ncol(x) + 1)/enp.target
+	}
+	if(!is.numeric(span) || length(span) != 1 || is.na(span) || span <= 0 || span == Inf)
+		stop("span must be one positive finite number")
 	fit <- .loess.fit(y, x, w, span, degree, parametric, drop.square, normalize, family, control)
 	fit$call <- match.call()
 	fit$terms <- tt
@@ -182,7 +187,7 @@ print.loess <- function(x, ...)
 
 summary.loess <- function(object, ...)
 {
-	class(object) <- c("summary.loess", class(object))
+	oldClass(object) <- c("summary.loess", oldClass(object))
 	object
 }
 

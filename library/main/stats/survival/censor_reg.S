@@ -435,6 +435,6 @@ anova.censorReg <- function(object, ...)
 	lr <- c(NA, 2 * abs(diff(ll)))
 	ddf <- c(NA, abs(diff(df)))
 	tab <- data.frame(Model = sapply(fits, function(f) deparse(f$call$formula)), df = df, loglik = ll,
-		"LR stat" = lr, Df = ddf, "Pr(Chi)" = ifelse(ddf > 0, 1 - pchisq(lr, pmax(ddf, 1)), NA))
+		"LR stat" = lr, Df = ddf, "Pr(Chi)" = ifelse(ddf > 0, .pchisq.upper(lr, pmax(ddf, 1)), NA))
 	tab
 }

@@ -135,6 +135,11 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	conf.type <- match.arg(conf.type, c("log", "log-log", "plain", "none"))
 	if(!is.numeric(conf.int) || length(conf.int) != 1 || is.na(conf.int) || conf.int <= 0 || conf.int >= 1)
 		stop("conf.int must be a single number between 0 and 1")
+	# An empty response is refused here, before the frame is built from it.
+	if(inherits(formula, "formula") && length(formula) == 3) {
+		y0 <- if(missing(data)) eval(formula[[2]], sys.parent()) else eval(formula[[2]], as.list(data))
+		if(is.Surv(y0) && length(unclass(y0)) == 0) stop("the response has no observations")
+	}
 	m <- eval(.surv.frame(call), sys.parent())
 	y <- .surv.response(m)
 	counting <- attr(y, "type") == "counting"
@@ -470,7 +475,21 @@ summary.survfit <- function(object, times, censored = F, ...)
 		out[[k]] <- blk
 	}
 	names(out) <- if(is.null(object$strata)) "" else names(rows)
-	value <- list(table = out, call = object$call, conf.int = object$conf.int)
+	# The rows of every stratum, one after another, as named components.
+	col <- function(name, out) {
+		v <- unlist(lapply(out, function(b, name) if(any(dimnames(b)[[2]] == name)) b[, name] else NULL, name))
+		if(length(v)) as.vector(v) else NULL
+	}
+	value <- list(time = col("time", out), n.risk = col("n.risk", out), n.event = col("n.event", out), surv = col("survival", out),
+		std.err = col("std.err", out), lower = col("lower", out), upper = col("upper", out))
+	value <- value[!sapply(value, is.null)]
+	if(!is.null(object$strata)) {
+		counts <- sapply(out, nrow)
+		value$strata <- factor(rep(names(out), counts), levels = names(out))
+	}
+	value$table <- out
+	value$call <- object$call
+	value$conf.int <- object$conf.int
 	oldClass(value) <- "summary.survfit"
 	value
 }
@@ -479,7 +498,8 @@ print.summary.survfit <- function(x, digits = max(options()$digits - 4, 3), ...)
 {
 	.surv.show.call(x$call, " ")
 	for(k in seq(along = x$table)) {
-		if(names(x$table)[k] != "") cat("               ", names(x$table)[k], "\n")
+		label <- names(x$table)[k]
+		if(length(label) && !is.na(label) && label != "") cat("               ", label, "\n")
 		blk <- x$table[[k]]
 		cn <- dimnames(blk)[[2]]
 		level <- if(is.null(x$conf.int)) 0.95 else x$conf.int
@@ -649,10 +669,13 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 	coef <- z$coef
 	if(z$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (iteration limit ", control$iter.max, ")", sep = ""))
-	else if(z$flag < p) {
+	else if(z$flag < p || any(diag(var) == 0)) {
+		# A column the decomposition dropped (a constant covariate, one
+		# collinear with others) has no coefficient: NA, not 0.
 		which <- diag(var) == 0
-		if(!singular.ok) stop("X matrix deemed to be singular")
-		warning(paste("X matrix deemed to be singular; variable", paste(seq(length = p)[which], collapse = " ")))
+		if(!singular.ok) stop(paste("X matrix deemed to be singular; variable", paste(cn[which], collapse = " ")))
+		warning(paste("X matrix deemed to be singular; variable", paste(cn[which], collapse = " "),
+			"has no coefficient (constant or collinear with the others)"))
 		coef[which] <- NA
 	}
 	names(coef) <- cn
@@ -981,11 +1004,11 @@ cox.zph <- function(fit, transform = "km", global = T)
 	test <- as.vector(u %*% V) * d
 	chisq <- test^2 / (d * diag(V) * ss)
 	rho <- as.vector(apply(scaled, 2, function(y, g) cor(g, y), g))
-	tab <- cbind(rho = rho, chisq = chisq, p = 1 - pchisq(chisq, 1))
+	tab <- cbind(rho = rho, chisq = chisq, p = .pchisq.upper(chisq, 1))
 	rn <- names(coef)
 	if(global && length(coef) > 1) {
 		gchi <- d * sum(u * as.vector(V %*% u)) / ss
-		tab <- rbind(tab, c(NA, gchi, 1 - pchisq(gchi, length(coef))))
+		tab <- rbind(tab, c(NA, gchi, .pchisq.upper(gchi, length(coef))))
 		rn <- c(rn, "GLOBAL")
 	}
 	dimnames(tab) <- list(rn, c("rho", "chisq", "p"))
@@ -1090,7 +1113,7 @@ print.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
 	print(.coxph.table(x), digits = digits)
 	t <- .coxph.tests(x)
 	cat("\nLikelihood ratio test=", format(round(t$lr, 2)), " on ", t$df, " df, p=",
-		format(signif(1 - pchisq(t$lr, t$df), digits)), "  n= ", x$n, "\n", sep = "")
+		format(signif(.pchisq.upper(t$lr, t$df), digits)), "  n= ", x$n, "\n", sep = "")
 	invisible(x)
 }
 
@@ -1110,7 +1133,7 @@ print.summary.coxph <- function(x, digits = max(options()$digits - 4, 3), ...)
 	t <- x$tests
 	line <- function(label, stat, df, digits)
 		cat(label, format(round(stat, 2)), " on ", df, " df,   p=",
-			format(signif(1 - pchisq(stat, df), digits)), "\n", sep = "")
+			format(signif(.pchisq.upper(stat, df), digits)), "\n", sep = "")
 	cat("\n")
 	line("Likelihood ratio test= ", t$lr, t$df, digits)
 	line("Wald test            = ", t$wald, t$df, digits)
@@ -1169,7 +1192,7 @@ print.survdiff <- function(x, digits = max(options()$digits - 4, 3), ...)
 	print(tab, digits = digits)
 	df <- length(x$obs) - 1
 	cat("\n Chisq=", format(round(x$chisq, 1)), " on", df, "degrees of freedom, p=",
-		format(signif(1 - pchisq(x$chisq, df), digits)), "\n")
+		format(signif(.pchisq.upper(x$chisq, df), digits)), "\n")
 	invisible(x)
 }
 

@@ -327,7 +327,7 @@ print.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
 	if(df > 0) {
 		chi <- 2 * (x$loglik[2] - x$loglik[1])
 		cat("\tChisq=", format(round(chi, 2)), "on", df, "degrees of freedom, p=",
-			format(signif(1 - pchisq(chi, df), 2)), "\n")
+			format(signif(.pchisq.upper(chi, df), 2)), "\n")
 	}
 	cat("n=", x$n, "\n")
 	invisible()

@@ -112,6 +112,14 @@ spectrum <- function(x, method = "pgram", plot = T, ...)
 {
 	if(!is.character(method) || length(method) != 1) stop("method must be one name")
 	method <- match.arg(method, c("pgram", "ar"))
+	v <- as.matrix(unclass(x))
+	if(mode(v) == "numeric" && nrow(v) > 1)
+		for(j in seq(length = ncol(v))) {
+			column <- v[!is.na(v[, j]), j]
+			if(length(column) > 1 && all(column == column[1]))
+				stop(paste(if(ncol(v) > 1) paste("series", j, "of x") else "x",
+					"is constant: it has no spectrum to estimate"))
+		}
 	if(method == "ar") {
 		if(!exists("spec.ar")) stop("method \"ar\" needs spec.ar, which is not available")
 		return(spec.ar(x, plot = plot, ...))

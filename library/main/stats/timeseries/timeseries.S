@@ -42,8 +42,9 @@ rts <- function(x, start, end, frequency, deltat)
 	else if(!missing(deltat)) f <- 1/deltat
 	else if(!is.null(old)) f <- old[3]
 	else f <- 1
-	if(!is.numeric(f) || length(f) != 1 || is.na(f) || f <= 0)
-		stop("frequency must be one positive number")
+	if(!is.numeric(f) || length(f) != 1 || is.na(f) || f <= 0 || f == Inf)
+		stop(if(missing(frequency) && !missing(deltat)) "deltat must be one positive finite number"
+			else "frequency must be one positive finite number")
 	f <- as.double(f)
 	n <- .ts.n(x)
 	if(n == 0) stop("x has no observations")

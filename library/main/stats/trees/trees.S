@@ -478,7 +478,7 @@ shrink.tree <- function(tree, k, newdata)
 		dev = double(if(m == 1) nrow else m))
 	if(m > 1) {
 		value <- list(size = z$size, dev = z$dev, k = k)
-		class(value) <- c("shrink.sequence", "prune.sequence")
+		oldClass(value) <- c("shrink.sequence", "prune.sequence")
 		return(value)
 	}
 	if(K) {

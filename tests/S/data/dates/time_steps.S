@@ -69,6 +69,18 @@ r <- try(timeSeq("1/1/1999", by = "fortnights", length.out = 2))
 r <- try(timeSeq("1/1/1999", "1/5/1999", length.out = 2))
 r <- try(timeSeq("1/1/1999", by = "days", length.out = -1))
 r <- try(timeSeq("1/1/1999", timeDate(julian = NA, ms = NA)))
+# From a day to itself: that one day, whatever the start setting; months
+# from the end of a month keep to the last day of each month.
+timeSeqStartAlign(T)
+timeSeq(timeDate("1/1/1999"), timeDate("1/1/1999"), by = "days")
+timeSeq("1/31/2000", "6/30/2000", by = "months")
+timeSeq("1/31/2000", by = "months", length.out = 4)
+timeSeq("1/30/2000", by = "months", length.out = 3)
+timeSeq("8/31/1999", "2/29/2000", by = "months", k.by = 2)
+timeSeqStartAlign(F)
+timeSeq(timeDate("1/1/1999"), timeDate("1/1/1999"), by = "days")
+timeSeq("1/31/2000", by = "months", length.out = 4)
+timeSeqStartAlign(T)
 {
 	timeSeq(c("1/1/1999", "1/2/1999"), by = "days", length.out = 2)
 }

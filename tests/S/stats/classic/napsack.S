@@ -33,3 +33,6 @@ apply(w, 2, function(m, x) sum(x[m]), c(-4, 2.5, -1, 6, 3))
 r <- try(napsack(c(1, NA), 2))
 r <- try(napsack(1:3, 2, best = 0))
 r <- try(napsack(1:3, c(1, 2)))
+# The members are S's own T: they compare equal to T and count as 1.
+w <- napsack(c(3, 5, 9, 11), 14, best = 2)
+c(w[, 1] == T, sum(w), all(w | !w))

@@ -37,3 +37,10 @@ r <- try(daisy(df, type = list(asymm = "num")))
 r <- try(daisy(df, type = list(foo = 1)))
 r <- try(daisy(df, type = list(symm = "none")))
 r <- try(daisy(matrix(c(1, 1, 2, 3), 2), stand = T))
+# Without row names the objects are known by their numbers: no labels are
+# made up, and pam's medoids from the dissimilarities are those numbers.
+X <- cbind(c(1, 1.2, 0.9, 5, 5.3, 4.8), c(2, 2.1, 1.8, 7, 6.9, 7.4))
+attr(daisy(X), "Labels")
+pam(daisy(X), 2, diss = T)$medoids
+dimnames(X) <- list(c("a", "b", "c", "d", "e", "f"), NULL)
+pam(daisy(X), 2, diss = T)$medoids

@@ -26,9 +26,9 @@ struct golden_case {
     double density;  // for a continuous quantile: the density at the value, else 0
 };
 
-std::vector<golden_case> read_golden() {
+std::vector<golden_case> read_golden(const char *file = "distributions.txt") {
     const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::string path = std::string(root ? root : ".") + "/tests/unit/stats/distributions/golden/distributions.txt";
+    std::string path = std::string(root ? root : ".") + "/tests/unit/stats/distributions/golden/" + file;
     std::ifstream in(path);
     std::vector<golden_case> cases;
     std::string line;
@@ -133,6 +133,22 @@ TEST(DistribGolden, EveryKernelWithinItsTolerance) {
     if (std::getenv("KELB_DISTRIB_ERRORS"))
         for (auto &[name, w] : worst)
             std::printf("%-10s rel %.3g prob %.3g\n", name.c_str(), w.first, w.second);
+}
+
+// The distribution functions far out in both tails (golden/make_tails.py):
+// every value, down to the smallest normal doubles, to 1e-12 of itself,
+// so that a p-value of 1e-130 prints with its digits rather than as 0.
+TEST(DistribGolden, DistributionFunctionsKeepTheirDigitsInBothTails) {
+    std::vector<golden_case> cases = read_golden("tails.txt");
+    ASSERT_GT(cases.size(), 300u) << "golden/tails.txt not found or short";
+    for (const golden_case &c : cases) {
+        auto k = kernels().find(c.name);
+        ASSERT_NE(k, kernels().end()) << "no kernel for " << c.name;
+        double got = k->second.fn(c.a);
+        EXPECT_LE(std::fabs(got - c.value), 1e-12 * std::fabs(c.value))
+            << std::setprecision(17) << c.name << "(" << c.a[0] << ", " << c.a[1] << ", " << c.a[2]
+            << ") = " << got << ", reference " << c.value;
+    }
 }
 
 }  // namespace

@@ -75,11 +75,9 @@ TEST(DistribKernels, ExactValuesAndSymmetries) {
     EXPECT_NEAR(erf(0.46875), 1 - erfc(0.46875), 1e-16);
     EXPECT_GT(erfc(26), 0);
     EXPECT_NEAR(S_pnorm(-37) / 5.725571222524577e-300, 1, 1e-12);
-    // pt between df 1e4 and 1e5 blends the beta and the normal forms
-    const double t = 1.5, df = 50000, r = t * t / df;
-    double beta_form = (incomplete_beta(t * t / (t * t + df), 0.5, df / 2) + 1) * 0.5;
-    double normal_form = normal_cdf(t * (1 - 1 / (4 * df)) / std::sqrt(1 + r / 2));
-    EXPECT_DOUBLE_EQ(S_pt(t, df), 5.0 / 9 * beta_form + 4.0 / 9 * normal_form);
+    // pt at large df keeps the beta form's digits rather than blend in a
+    // normal approximation (reference: mpmath at 50 digits)
+    EXPECT_NEAR(S_pt(1.5, 50000) / 0.93318964175230747, 1, 1e-14);
 }
 
 TEST(DistribKernels, EverySearchAndFractionEnds) {
