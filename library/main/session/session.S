@@ -22,10 +22,7 @@ doErrorAction <- function(message, action)
 
 # Turns off the printing of the value of the top-level expression.
 invisible <- function(x = NULL)
-{
-	.Internal(assign(".Auto.print", F, 1), "S_assign", T, 0)
-	x
-}
+.Internal(invisible(x), "S_dummy", T, 39)
 
 # Rebuilds the group-generic list; nothing to rebuild without classes.
 setGroupsList <- function()
