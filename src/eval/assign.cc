@@ -13,7 +13,6 @@
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
-#include "eval/eval_state.h"
 #include "db/get_exists.h"
 #include "db/listing.h"
 #include "db/search.h"
@@ -315,8 +314,6 @@ extern "C" S_EXPORT s_object *S_assign(s_object *call, s_object *arglist, evalua
             value = copy_data(value, nullptr, ev);
         }
         set_in_frame(f, value, name, ev);
-        // The flag set by hand stays as it is set.
-        if (f == 1 && std::strcmp(text, ".Auto.print") == 0) eval_st().shown_off_by_invisible = false;
         return blt_in_NULL;
     }
     long code = n >= 4 ? long_value(element_at(arglist, 3), call, ev) : 0;

@@ -243,30 +243,11 @@ void copy_element(s_object *var, s_object *seq, long i, evaluator_record *ev) {
 
 // ---- braces and if ------------------------------------------------------------------
 
-namespace {
-
-// The block's value is the last statement's: an invisible() value (that of
-// assign(), say) in an earlier statement must not hide it, so the top
-// level's ".Auto.print" is turned on again before the last one runs when
-// invisible() alone turned it off.
-void show_last_statement(evaluator_record *ev) {
-    eval_state &st = eval_st();
-    if (!st.shown_off_by_invisible) return;
-    st.shown_off_by_invisible = false;
-    s_object *name = make_name(".Auto.print", ev);
-    s_object *flag = frame_lookup(name, 1, ev);
-    if (flag && flag->mode == S_MODE_LGL && flag->length >= 1 && flag->value.Long[0] == 0)
-        set_in_frame(1, blt_in_TRUE, name, ev);
-}
-
-}  // namespace
-
 s_object *eval_braces(s_object *x, evaluator_record *ev, bool dropped) {
     long f = ev->cur_frame;
     s_object *result = S_void;
     for (long i = 0; i < x->length; i++) {
         bool last = i + 1 == x->length;
-        if (last && i > 0 && !dropped) show_last_statement(ev);
         s_object *v = last && !dropped ? eval_statement(x->value.tree[i], f, ev)
                            : dropped_statement(x->value.tree[i], f, ev);
         if (jump_pending(f, ev, true)) {
@@ -534,10 +515,8 @@ s_object *eval_return(s_object *x, evaluator_record *ev) {
     s_object *value;
     if (x->length == 0) {
         value = blt_in_NULL;
-        if (frame_parent(f, ev) == 1 && f != 1) {
+        if (frame_parent(f, ev) == 1 && f != 1)
             set_in_frame(1, blt_in_FALSE, make_name(".Auto.print", ev), ev);
-            eval_st().shown_off_by_invisible = false;
-        }
     } else if (x->length == 1) {
         value = Eval(x->value.tree[0], f, ev);
     } else {

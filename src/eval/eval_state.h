@@ -15,8 +15,6 @@ struct eval_state {
     int free_pop_frame_void = 1;    // replace.cc: a method's frame pops with no value
     int use_args_table = 1;         // replace.cc: a generic's formals matched through its table
     int trace_dot_call = 0;         // dispatch.cc: trace every .Call (2 adds the arguments)
-    // ---- showing the top level's value ----
-    bool shown_off_by_invisible = false;  // ".Auto.print" is off only through invisible()
     // ---- routines looked up by name ----
     void *replacing_routines[4] = {};  // internal.cc: the routines of the replacement functions
     long replacing_generation = -1;    // internal.cc: the registry generation they were read in

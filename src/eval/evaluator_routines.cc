@@ -662,19 +662,6 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         // Whether the value of a top-level expression is shown: the two
         // arguments as evaluated where the form stands (no wrapper).
         case 38: return S_ShouldAutoPrint(element_at(w.arglist, 0), element_at(w.arglist, 1));
-        case 39: {
-            // invisible(x): x, with the top level's show turned off once x
-            // is evaluated (the evaluation may turn it on again).
-            s_object *x = w.value(0);
-            if (!x) x = blt_in_NULL;
-            s_object *name = make_name(".Auto.print", ev);
-            s_object *flag = frame_lookup(name, 1, ev);
-            if (!flag || flag->mode != S_MODE_LGL || flag->length < 1 || flag->value.Long[0] != 0) {
-                set_in_frame(1, blt_in_FALSE, name, ev);
-                eval_st().shown_off_by_invisible = true;
-            }
-            return x;
-        }
         default: break;
     }
     s_error_call(call, ev, "index (%ld) for S_dummy unknown", index);

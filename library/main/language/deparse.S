@@ -17,14 +17,14 @@ dput <- function(x, file = "")
 }
 
 # An object with a class attribute (a data frame, a factor), and such an
-# object inside a list, as the call of structure() that gives it back,
-# class included.
+# object that is a component of a list, as the call of structure() that
+# gives it back, class included.
 .classed <- function(x)
 {
 	cl <- oldClass(x)
 	if(length(cl)) x <- unclass(x)
 	if(mode(x) == "list")
 		for(k in seq(along = x))
-			if(length(oldClass(x[[k]])) || mode(x[[k]]) == "list") x[[k]] <- .classed(x[[k]])
+			if(length(oldClass(x[[k]]))) x[[k]] <- .classed(x[[k]])
 	if(length(cl)) call("structure", x, class = cl) else x
 }

@@ -22,7 +22,10 @@ doErrorAction <- function(message, action)
 
 # Turns off the printing of the value of the top-level expression.
 invisible <- function(x = NULL)
-.Internal(invisible(x), "S_dummy", T, 39)
+{
+	.Internal(assign(".Auto.print", F, 1), "S_assign", T, 0)
+	x
+}
 
 # Rebuilds the group-generic list; nothing to rebuild without classes.
 setGroupsList <- function()
