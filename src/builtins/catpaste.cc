@@ -243,8 +243,11 @@ S_EXPORT s_object *S_paste(s_object *call, s_object *args, evaluator_record *ev)
     long count = 0;
     for (long v = 0; v < k; v++) {
         s_object *x = a[v];
-        s_object *c = is_absent(x) || x->mode == S_MODE_NULL ? nullptr
-                                                             : coevec(x, S_MODE_CHAR, 0, 63, ev);
+        s_object *c = nullptr;
+        if (!is_absent(x) && x->mode != S_MODE_NULL) {
+            c = factor_labels(x, ev);  // a factor pastes its labels
+            if (!c) c = coevec(x, S_MODE_CHAR, 0, 63, ev);
+        }
         if (c && c->length == 0) c = nullptr;
         vectors[static_cast<size_t>(v)] = c;
         if (c) {

@@ -127,11 +127,10 @@ s_object *get_names(s_object *x) {
         if (x->Class == s_named_class() && x->length == 2) return null_if_empty(x->value.tree[1]);
         s_object *names = get_attr_comp(x, ".Names", 1, ev);
         if (names != blt_in_NULL) return null_if_empty(names);
-        if (x->Class == s_array_class()) {
-            s_object *dim = get_dim(x), *dimnames = get_dimnames(x);
-            if (dim->length == 1 && is_recursive(dimnames) && dimnames->length == 1)
-                return null_if_empty(dimnames->value.tree[0]);
-        }
+        // A one-way array (a table of one factor too) is named by its dimnames.
+        s_object *dim = get_dim(x), *dimnames = get_dimnames(x);
+        if (dim->length == 1 && is_recursive(dimnames) && dimnames->length == 1)
+            return null_if_empty(dimnames->value.tree[0]);
         s_object *data = x_data_slot(x, nullptr, ev);
         if (is_recursive(data)) return null_if_empty(element_names(data, nullptr, ev));
         return blt_in_NULL;
@@ -267,6 +266,19 @@ s_object *set_names(s_object *x, s_object *names) {
         s_object *data = target->value.tree[data_pos - 1];
         if (get_length2(names, ev) != data->length)
             s_error_call(target, ev, "Invalid length for names attribute");
+        if (data->mode == S_MODE_LIST && !has_slots) {
+            // The components of a list with attributes (a data frame) carry
+            // the names, so every reader of the components sees them.
+            unprepare_replacement(names, target, ev);
+            s_object *renamed = alcvec(S_MODE_LIST, data->length, ev);
+            for (long i = 0; i < data->length; i++) renamed->value.tree[i] = data->value.tree[i];
+            set_element_names(renamed, names, ev);
+            renamed->name = data->name;
+            renamed = prepare_replacement(renamed, target, ev);
+            store_component(target, data_pos, renamed, ev);
+            if (npos > 0) del_comp(target, npos, ev);
+            return names;
+        }
         if (target->Class != s_named_class()) names->name = make_name(".Names", ev)->value.Char;
         store_component(target, npos, names, ev);
         return names;

@@ -553,6 +553,9 @@ S_EXPORT s_object *As_vector(s_object *call, s_object *args, evaluator_record *e
     long mode = ev->internal_index;
     if (args->length >= 2 && !is_absent(args->value.tree[1]))
         mode = mode_lookup(string_value(args->value.tree[1], ev), ev);
+    // A factor as text is its labels.
+    if (mode == S_MODE_CHAR)
+        if (s_object *labels = factor_labels(args->value.tree[0], ev)) return labels;
     return s_old_coerce(args->value.tree[0], mode, ev);
 }
 

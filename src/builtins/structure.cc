@@ -14,6 +14,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "language/token_classes.h"
@@ -233,6 +234,31 @@ s_object *old_data_class(s_object *x, evaluator_record *ev) {
 }
 
 }  // namespace
+
+s_object *factor_labels(s_object *x, evaluator_record *ev) {
+    if (!x || x->mode != S_MODE_STRUCTURE) return nullptr;
+    s_object *levels = named_component(x, ".Label", ev);
+    if (!levels) return nullptr;
+    class_record *cl = x->Class;
+    if (!cl) return nullptr;
+    complete_class(cl, ev);
+    s_object *classes = cl == s_structure_class() ? get_attr_comp(x, "class", 1, ev)
+                        : cl->is_virtual && !cl->prototype ? old_is_classes(cl, ev)
+                                                           : blt_in_NULL;
+    bool factor = false;
+    if (classes->mode == S_MODE_CHAR)
+        for (long i = 0; i < classes->length && !factor; i++)
+            factor = std::strcmp(classes->value.String[i], "factor") == 0;
+    if (!factor) return nullptr;
+    s_object *texts = coevec(levels, S_MODE_CHAR, 0, 1, ev);
+    s_object *codes = coevec(x_data_slot(x, nullptr, ev), S_MODE_INT, 0, 1, ev);
+    s_object *value = alcvec(S_MODE_CHAR, codes->length, ev);
+    for (long i = 0; i < codes->length; i++) {
+        long k = codes->value.Long[i];
+        value->value.String[i] = k >= 1 && k <= texts->length ? texts->value.String[k - 1] : na_string;
+    }
+    return value;
+}
 
 s_object *S_class(s_object *call, s_object *args, evaluator_record *ev) {
     long index = ev->internal_index;

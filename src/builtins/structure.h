@@ -32,6 +32,9 @@ s_object *prepare_replacement(s_object *value, s_object *target, evaluator_recor
 // The count prepare_replacement gave v (its result for target) goes back,
 // when v is not stored after all.
 void unprepare_replacement(s_object *v, s_object *target, evaluator_record *ev);
+// The labels of a factor's codes as a character vector (NA for a missing
+// code), or null when x is not a factor.
+s_object *factor_labels(s_object *x, evaluator_record *ev);
 // x[subscript] (value absent) and x[subscript] <- value for a "string" object.
 s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
                         evaluator_record *ev);

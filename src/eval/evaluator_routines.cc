@@ -318,6 +318,9 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
     if (local->Class && !has_plain_class(local, ev) && local->mode == S_MODE_STRUCTURE) {
         if (class_extends(local->Class, s_list_class(), ev)) local = ASlist(local);
         else if (class_extends(local->Class, s_vector_class(), ev)) local = x_data_slot(local, nullptr, ev);
+        // A list with attributes (a data frame): its components.
+        else if (s_object *data = x_data_slot(local, nullptr, ev); data && data->mode == S_MODE_LIST)
+            local = data;
         else s_error(ev, "No eval method for local an object of class \"%s\"", class_name_of(local));
     }
     if (expr->mode == TOK_EXPRESSION) {

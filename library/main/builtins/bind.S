@@ -41,6 +41,11 @@ rbind <- function(..., deparse.level = 1)
 # The elements of x by the groups of f: a list named by the groups.
 split <- function(x, f)
 {
+	# A data frame splits by rows: a frame for each group.
+	if(is.data.frame(x)) {
+		rows <- split(seq(length = nrow(x)), f)
+		return(lapply(rows, function(i, x) x[i, , drop = F], x))
+	}
 	g <- .group.codes(f)
 	# f is recycled over x; a longer f, or one that does not fit, is a slip.
 	if(length(g$codes) && length(x) %% length(g$codes) != 0)

@@ -100,12 +100,20 @@ summary.factor <- function(object, ...)
 	value
 }
 
-# Subsets keep the levels and the class.
-"[.factor" <- function(x, i)
+# Subsets keep the levels and the class; with drop T only the levels that
+# occur in the subset remain.
+"[.factor" <- function(x, i, drop = F)
 {
 	value <- unclass(x)
+	attr(value, "levels") <- NULL
 	if(!missing(i)) value <- value[i]
-	attr(value, "levels") <- levels(x)
+	lev <- levels(x)
+	if(drop) {
+		kept <- sort(unique(value[!is.na(value)]))
+		value[] <- match(value, kept)
+		lev <- lev[kept]
+	}
+	attr(value, "levels") <- lev
 	class(value) <- oldClass(x)
 	value
 }

@@ -52,9 +52,10 @@ seq <- function(from = 1, to = 1, by, length, along, ..., length.out)
 	if(is.integer(from) && is.integer(by)) as.integer(value) else value
 }
 
-# The elements of x without those equal to an earlier one, in order.
+# The elements of x without those equal to an earlier one, in order; the
+# rows of a data frame.
 unique <- function(x, incomparables = F)
-x[!duplicated(x, incomparables)]
+if(is.data.frame(x)) x[!duplicated(x, incomparables), , drop = F] else x[!duplicated(x, incomparables)]
 
 # x with values inserted after position after.
 append <- function(x, values, after = length(x))

@@ -36,7 +36,7 @@ sort <- function(x, partial = NULL, na.last = NA)
 	if(length(partial)) {
 		y <- y[sort.list(as.vector(y), as.integer(partial))]
 	}
-	else if(is.numeric(y)) y <- .Internal(sort(as.vector(y)), "S_sort_psl", T, 0)
+	else if(is.numeric(y) && is.null(names(y))) y <- .Internal(sort(as.vector(y)), "S_sort_psl", T, 0)
 	else y <- y[sort.list(as.vector(y))]
 	if(is.na(na.last)) y
 	else if(na.last) c(y, x[!ok])

@@ -85,10 +85,16 @@ objects <- function(where = 1, frame)
 search <- function()
 .Internal(search(), "S_database", T, 3)
 
-# what: a chapter directory, a named list or NULL (an empty table).
+# what: a chapter directory, a named list or NULL (an empty table).  A data
+# frame, or another list with attributes, gives its components.
 attach <- function(what, pos = 2, name = "")
 {
 	if(name == "" && is.character(what)) name <- what
+	if(is.list(what) && length(attributes(what))) {
+		tags <- names(what)
+		what <- lapply(seq(along = what), function(k, x) x[[k]], unclass(what))
+		names(what) <- tags
+	}
 	invisible(.Internal(attach(what, pos, name, 0), "S_database", T, 0))
 }
 

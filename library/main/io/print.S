@@ -39,7 +39,7 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 	else if(any(m == c("logical", "numeric", "complex", "character")) && length(dim(x)) > 2)
 		.print.array(x, quote && m == "character")
 	else if(any(m == c("logical", "numeric", "complex", "character")) &&
-		length(names(x)) && is.null(dim(x)))
+		length(names(x)) && length(dim(x)) <= 1)
 		.print.named(x, quote)
 	else if(any(m == c("logical", "numeric", "complex", "character", "raw")))
 		.Call("s_pratom", x, T, quote)

@@ -152,10 +152,15 @@ text <- function(x, ...)
 text.default <- function(x, y, labels, col, cex, ...)
 {
 	if(missing(x)) stop("argument x is missing")
-	values <- list(x = x, y = if(missing(y)) NULL else y,
-		labels = if(missing(labels)) NULL else labels, col = if(missing(col)) NULL else col,
-		cex = if(missing(cex)) NULL else cex)
 	given <- c(T, !missing(y), !missing(labels), !missing(col), !missing(cex))
+	values <- list(x = x, y = if(given[2]) y, labels = if(given[3]) labels,
+		col = if(given[4]) col, cex = if(given[5]) cex)
+	# When x holds the points (components x and y), a second argument
+	# without a third is the labels.
+	if(is.list(x) && any(names(x) == "x") && given[2] && !given[3]) {
+		values$labels <- values$y
+		given[2:3] <- c(F, T)
+	}
 	invisible(do.call(".text.command", .given.args(values, given, list(...))))
 }
 

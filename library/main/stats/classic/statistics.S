@@ -169,6 +169,7 @@ quantile.default <- function(x, probs = seq(0, 1, 0.25), na.rm = F)
 .as.columns <- function(x)
 {
 	if(is.factor(x)) stop("not defined for factors")
+	if(is.data.frame(x)) x <- as.matrix(x)
 	if(length(dim(x)) != 2) {
 		x <- as.double(x)
 		dim(x) <- c(length(x), 1)

@@ -169,6 +169,7 @@ mstree <- function(x, plane = T)
 # argument the command does not know is an error of the command.
 dist <- function(x, metric = "euclidean", ...)
 {
+	if(is.data.frame(x)) x <- as.matrix(x)
 	d <- .S(dist(x, metric, ...))
 	oldClass(d) <- "dist"
 	d
@@ -187,6 +188,17 @@ print.dist <- function(x, ...)
 	m[below] <- format(as.vector(unclass(x)))
 	print(m[-1,  , drop = F], quote = F)
 	invisible(x)
+}
+
+# The square symmetric matrix of the distances, zero on the diagonal.
+as.matrix.dist <- function(x, ...)
+{
+	n <- attr(x, "Size")
+	m <- matrix(0, n, n)
+	below <- row(m) > col(m)
+	m[below] <- as.vector(unclass(x))
+	m[cbind(col(m)[below], row(m)[below])] <- as.vector(unclass(x))
+	m
 }
 
 # Hierarchical clustering of dissimilarities (a dist object or a square
