@@ -37,11 +37,6 @@ std::string followed(const std::string &path) {
     return value;
 }
 
-unsigned &temp_counter() {
-    static unsigned n = 0;
-    return n;
-}
-
 }  // namespace
 
 replacing_file::~replacing_file() { abandon(); }
@@ -62,8 +57,9 @@ int replacing_file::begin(const std::string &target) {
         const std::string ext = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
         std::string stem = (dir == "/" ? "" : dir) + "/." + base.substr(0, base.size() - ext.size()) + "." +
                            std::to_string(::getpid()) + "~";
-        for (int tries = 0; tries < 100; ++tries) {
-            write_path_ = stem + std::to_string(temp_counter()++) + ext;
+        // The first free number: a temporary lives only until its commit.
+        for (int n = 0; n < 100; ++n) {
+            write_path_ = stem + std::to_string(n) + ext;
             fd_ = QvOpen(write_path_.c_str(), O_RDWR | O_CREAT | O_EXCL);
             if (fd_ >= 0 || errno != EEXIST) break;
         }
