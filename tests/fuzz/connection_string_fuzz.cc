@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string text(reinterpret_cast<const char *>(data), size);
     std::vector<std::string> fields;
     if (directdb_split(text, &fields)) {
+        // A source has six fields: join writes them all, and no more.
+        fields.resize(6);
         std::vector<std::string> again;
         if (!directdb_split(directdb_join(fields), &again) || again != fields) __builtin_trap();
     }

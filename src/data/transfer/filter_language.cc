@@ -230,13 +230,16 @@ struct parser {
                     std::vector<double> args;
                     if (!numbers(args) || args.size() != sm.nargs)
                         return fail(word + " takes " + std::to_string(sm.nargs) + " numeric argument(s)");
+                    // Counts are whole numbers of rows a long can hold.
+                    constexpr double kCountMost = 1e15;
+                    if ((sm.k == op::samp_rand && !(args[0] >= 0 && args[0] <= 1)) ||
+                        (sm.k == op::samp_fixed && !(args[0] >= 0 && args[1] >= args[0] && args[1] <= kCountMost)) ||
+                        (sm.k == op::samp_syst && !(args[0] >= 1 && args[0] <= kCountMost)))
+                        return fail("bad argument of " + word);
                     auto n = make(sm.k);
+                    if (!n) return nullptr;
                     n->num = args[0];
                     n->count = sm.nargs > 1 ? static_cast<long>(args[1]) : 0;
-                    if ((sm.k == op::samp_rand && !(args[0] >= 0 && args[0] <= 1)) ||
-                        (sm.k == op::samp_fixed && !(args[0] >= 0 && args[1] >= args[0])) ||
-                        (sm.k == op::samp_syst && !(args[0] >= 1)))
-                        return fail("bad argument of " + word);
                     return n;
                 }
             if (compare_nocase(word.c_str(), "_rownum") == 0) return make(op::rownum);
