@@ -187,11 +187,15 @@ def check_kills(kelb, home, work):
         with open(script, 'w') as out:
             out.write('f <- "%s"\nk <- 0\n%s\ncat("ready\\n")\nrepeat { k <- k + 1; %s }\n' % (path, write, write))
         seen = set()
-        for round in range(8):
+        # Eight kills at random points; on a slow machine more, waiting
+        # longer, until one has come after a rewrite.
+        for round in range(12):
+            if round >= 8 and len(seen) > 1:
+                break
             child = subprocess.Popen([kelb, '/BATCH', script], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                      env=env, cwd=work)
             child.stdout.readline()  # the first whole file is there
-            time.sleep(rng.uniform(0.0, 0.4))
+            time.sleep(rng.uniform(0.0, 0.4) if round < 8 else 0.5 * (round - 6))
             child.send_signal(signal.SIGKILL)
             child.wait()
             child.stdout.close()
