@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -162,7 +163,15 @@ s_connection *open_connection(s_connection *record, s_object *object, int32_t fl
     bool made = record == nullptr || one_shot;
     if (made) record = new_s_connection(ev);
     if (opened_here) *opened_here = 0;
+    // A file named for one call (dput(x, "f"), writeLines(text, "f")) and
+    // opened anew is written whole or not at all: no one else can see it
+    // before the call closes it.
+    struct replace_scope {
+        bool saved = io_st().replace_next_file;
+        ~replace_scope() { io_st().replace_next_file = saved; }
+    } replace_scope;
     if (object && !is_connection_object(object, ev)) {
+        io_st().replace_next_file = true;
         char *text = first_string(object);
         if (default_con && object->mode == S_MODE_CHAR && object->length == 1 && text && !*text) {
             *record = *default_con;
@@ -536,7 +545,16 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         if (std::strcmp(mode, "rw") == 0) text = "w+";
         else if (std::strcmp(mode, "ra") == 0) text = "a+";
     }
-    if (!star && *text && !(flags & CON_NONBLOCK)) {
+    bool anew = !scratch && io_st().replace_next_file && (std::strcmp(text, "w") == 0 || std::strcmp(text, "wb") == 0);
+    if (!star && anew && !(flags & CON_NONBLOCK)) {
+        // Written whole or not at all: a temporary that the close renames.
+        auto file = std::make_unique<replacing_file>();
+        int fd = file->begin(path);
+        int copy = fd >= 0 ? QvDupFile(fd) : -1;
+        stream = copy >= 0 ? S_newio_fdopen(copy, (flags & CON_BINARY) ? "wb" : text) : nullptr;
+        if (stream) io_st().replacing[stream] = std::move(file);
+        else if (copy >= 0) QvCloseFile(copy);
+    } else if (!star && *text && !(flags & CON_NONBLOCK)) {
         stream = (flags & CON_BINARY) ? S_newio_Binopen(path, text) : S_newio_fopen(path, text);
     } else {
         const char *how = (flags & CON_BOTH) == CON_READ ? "r" : (flags & CON_BOTH) == CON_WRITE ? "w" : "w+";
@@ -649,9 +667,27 @@ void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev) {
         return;
     }
     if (fd >= 1 && !is_open_file(fd)) s_error(ev, "Trying to close a file not opened through S");
-    if (S_newio_fflush(stream) < 0) close_message("Could not flush to a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
-    if (S_newio_fclose(stream) != 0) close_message("Could not close a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+    std::unique_ptr<replacing_file> anew;
+    auto &replacing = io_st().replacing;
+    if (auto at = replacing.find(stream); at != replacing.end()) {
+        anew = std::move(at->second);
+        replacing.erase(at);
+    }
+    bool written = true;
+    if (S_newio_fflush(stream) < 0) {
+        written = false;
+        close_message("Could not flush to a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+    }
+    if (S_newio_fclose(stream) != 0) {
+        written = false;
+        close_message("Could not close a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+    }
     forget_open_file(fd);
+    // The new contents take the file's name only when all of them were written.
+    if (anew && (!written || !anew->commit())) {
+        if (written) close_message("Could not replace a file by its new contents (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+        anew->abandon();
+    }
 }
 
 S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const char *note,

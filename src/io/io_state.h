@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -18,6 +19,7 @@
 #include "io/frontend_io.h"
 #include "io/line_input.h"
 #include "io/streams.h"
+#include "platform/replacing_file.h"
 
 struct name_table;
 struct s_connection;
@@ -77,6 +79,11 @@ struct io_state {
     // ---- connection_open.cc
     std::string temp_name;     // the session's temporary file
     int last_pipe_status = 0;  // exit status of the last pipe closed
+    // Files named for one call and opened to be written anew ("w"): each
+    // stream writes a temporary that takes the file's name when the stream
+    // is closed.  replace_next_file: the open under way is such a one.
+    std::map<S_newio_stream *, std::unique_ptr<replacing_file>> replacing;
+    bool replace_next_file = false;
 
     // ---- clipboard_connection.cc
     s_connection *clip_live = nullptr;  // the live clipboard record

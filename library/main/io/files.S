@@ -4,15 +4,12 @@
 
 # Writes each named object as an assignment of its S text, "name" <- then
 # the value, which source() reads back.  The objects are found as get()
-# finds them (in where, when it is given).
+# finds them (in where, when it is given).  A file named by fileout is
+# written in one step, whole or not at all.
 dump <- function(list, fileout = "dumpdata", where)
 {
 	list <- as.character(list)
-	if(is.character(fileout)) {
-		con <- file(fileout, "w")
-		on.exit(close(con))
-	}
-	else con <- fileout
+	lines <- character(0)
 	for(name in list) {
 		found <- if(missing(where)) exists(name) else exists(name, where = where)
 		if(!found) {
@@ -20,9 +17,9 @@ dump <- function(list, fileout = "dumpdata", where)
 			next
 		}
 		value <- if(missing(where)) get(name) else get(name, where = where)
-		cat(deparse(name), "<-\n", file = con)
-		dput(value, con)
+		lines <- c(lines, paste(deparse(name), "<-"), deparse(value))
 	}
+	writeLines(lines, fileout)
 	invisible(fileout)
 }
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "core/errors.h"
 #include "data/import/dataset_options.h"
 #include "data/import/file_types.h"
 #include "data/import/fixed_dictionary.h"
@@ -44,7 +45,10 @@ int STQV_CloseDataset(st_dataset *ds, std::string *message) {
         rc = -1;
         if (message) *message = std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(ds->h);
     }
+    // Values the file could not hold as they were: the caller of the close hears of them.
+    const std::string changed = ds->h >= 0 ? ST_GetWarningMsg(ds->h) : "";
     delete ds;
+    if (message && !changed.empty()) s_warning(S_evaluator, "exportData: %s", changed.c_str());
     return rc;
 }
 

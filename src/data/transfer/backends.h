@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/replacing_file.h"
+
 struct st_env;
 
 struct st_var {
@@ -80,6 +82,8 @@ protected:
 
 private:
     std::FILE *file_ = nullptr;
+    bool failed_ = false;     // a write failed: the file keeps its old contents
+    replacing_file replace_;  // the file takes its name at a good close
 };
 
 // A reader that holds the whole file as columns, filled at open; next
@@ -99,7 +103,8 @@ private:
 
 // A writer whose library wants every row before it writes (the row count
 // first): open checks the file can be made, write keeps the row, close
-// hands the rows to write_all once.
+// hands the rows to write_all once.  write_all writes write_path(), a
+// temporary beside path_ that takes its name when write_all succeeds.
 class st_buffered_writer : public st_writer {
 public:
     int open(st_env &env, const std::string &path) override;
@@ -108,11 +113,13 @@ public:
 
 protected:
     virtual int write_all(st_env &env) = 0;
-    std::string path_;
+    const std::string &write_path() const { return replace_.path(); }
+    std::string path_;  // the file asked for, as messages name it
     std::vector<std::vector<st_value>> rows_;
 
 private:
     bool closed_ = false;
+    replacing_file replace_;
 };
 
 // Null when this build has no back-end for the code.

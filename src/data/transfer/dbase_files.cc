@@ -19,12 +19,57 @@ namespace {
 
 constexpr int kDecimals = 10;  // digits after the point of a written number
 
+// The header of a dBASE file: the record count, the header's and a
+// record's lengths, then 32-byte field descriptors up to a 0x0D.
+constexpr size_t kDbfPrefix = 32, kDbfDescriptor = 32;
+
+unsigned dbf_u16(const unsigned char *b) { return b[0] | b[1] << 8; }
+
+// shapelib takes the header's counts and widths as they are and reads a
+// record by them, so a damaged header makes it read outside its buffers.
+// Empty when the header agrees with itself and the file, else the damage.
+std::string dbase_damage(const std::string &path) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";  // shapelib reports it
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    std::string head(kDbfPrefix, '\0');
+    const bool whole = size >= static_cast<long>(kDbfPrefix) && std::fread(head.data(), 1, kDbfPrefix, f) == kDbfPrefix;
+    const auto *b = reinterpret_cast<const unsigned char *>(head.data());
+    const unsigned long records = whole ? b[4] | b[5] << 8 | b[6] << 16 | static_cast<unsigned long>(b[7]) << 24 : 0;
+    const unsigned header = whole ? dbf_u16(b + 8) : 0, record = whole ? dbf_u16(b + 10) : 0;
+    std::string what;
+    if (!whole || header < kDbfPrefix + 1 || header > size || record < 1) what = "header";
+    if (what.empty()) {
+        head.resize(header);
+        if (std::fread(head.data() + kDbfPrefix, 1, header - kDbfPrefix, f) != header - kDbfPrefix) what = "header";
+    }
+    if (what.empty()) {
+        // The fields' widths fill a record after its deletion flag.
+        b = reinterpret_cast<const unsigned char *>(head.data());
+        unsigned long widths = 1;
+        for (size_t at = kDbfPrefix; at + kDbfDescriptor <= header && b[at] != 0x0D; at += kDbfDescriptor)
+            widths += b[at + 11] == 'N' || b[at + 11] == 'F' ? b[at + 16] : dbf_u16(b + at + 16);
+        if (widths > record) what = "field descriptors";
+        else if (records > static_cast<unsigned long>(size - header) / record)
+            what = "file: it is shorter than its " + std::to_string(records) + " records (truncated)";
+    }
+    std::fclose(f);
+    return what;
+}
+
 class dbase_reader : public st_reader {
 public:
     ~dbase_reader() override {
         if (dbf_) DBFClose(dbf_);
     }
     int open(st_env &env, const std::string &path) override {
+        const std::string damage = dbase_damage(path);
+        if (!damage.empty()) {
+            env.error = "Cannot read file " + path + ": damaged " + damage;
+            return -1;
+        }
         dbf_ = DBFOpen(path.c_str(), "rb");
         if (!dbf_) {
             env.error = "Cannot open file: " + path;
@@ -104,7 +149,7 @@ public:
 
 private:
     int write_all(st_env &env) override {
-        DBFHandle dbf = DBFCreate(path_.c_str());
+        DBFHandle dbf = DBFCreate(write_path().c_str());
         if (!dbf) {
             env.error = "Cannot create file: " + path_;
             return -1;

@@ -70,6 +70,7 @@ int ST_CloseFiles(int h) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
     int rc = 0;
+    env->warning.clear();
     if (env->writer && env->writer->close(*env) < 0) rc = logged_failure(*env, "ST_CloseFiles", -1);
     if (env->reader || env->writer) layer_log(*env, 2, "files closed");
     env->writer.reset();
@@ -99,6 +100,11 @@ void ST_SetDateWriter(st_date_writer writer) { stattran_st().date_writer = write
 const char *ST_GetErrorMsg(int h) {
     st_env *env = st_env_of(h);
     return env ? env->error.c_str() : "";
+}
+
+const char *ST_GetWarningMsg(int h) {
+    st_env *env = st_env_of(h);
+    return env ? env->warning.c_str() : "";
 }
 
 int ST_SetOption(int h, int option, int value, const char *text) {

@@ -4,6 +4,7 @@
 // belongs to one read.
 #include "data/transfer/filter_language.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -24,7 +25,14 @@ struct node {
     int var = -1;
     std::unique_ptr<node> a, b;
     long count = 0, seen = 0, start = 0;  // sampling state
+    int height = 1;                       // levels of the tree below and with this node
 };
+
+// The parser, the evaluation and the tree's release recurse once per level:
+// parentheses, negations and signs may nest this deep, and the tree (long
+// chains of operators, such as many alternatives joined by or) be this high.
+constexpr int kFilterNestingMost = 256;
+constexpr int kFilterHeightMost = 5000;
 
 // A value under evaluation: a number, a text or missing.
 struct val {
@@ -38,6 +46,7 @@ struct parser {
     const st_env &env;
     size_t p = 0;
     std::string error;
+    int nesting = 0;  // open parentheses, negations and signs
 
     void skip() { while (p < s.size() && std::isspace(static_cast<unsigned char>(s[p]))) ++p; }
     bool eat(const char *t) {
@@ -59,13 +68,28 @@ struct parser {
         if (error.empty()) error = why;
         return nullptr;
     }
-    static std::unique_ptr<node> make(op k, std::unique_ptr<node> a = nullptr, std::unique_ptr<node> b = nullptr) {
+    // A node over its operands; null (with the error) where the tree would grow too high.
+    std::unique_ptr<node> make(op k, std::unique_ptr<node> a = nullptr, std::unique_ptr<node> b = nullptr) {
+        const int height = 1 + std::max(a ? a->height : 0, b ? b->height : 0);
+        if (height > kFilterHeightMost)
+            return fail("the filter has more than " + std::to_string(kFilterHeightMost) + " operators in a chain");
         auto n = std::make_unique<node>();
         n->kind = k;
         n->a = std::move(a);
         n->b = std::move(b);
+        n->height = height;
         return n;
     }
+    // One more level of nesting for the life of the object; false (with the
+    // error) beyond the most.
+    struct level {
+        parser &ps;
+        bool ok;
+        explicit level(parser &p) : ps(p), ok(++p.nesting <= kFilterNestingMost) {
+            if (!ok) ps.fail("the filter nests more than " + std::to_string(kFilterNestingMost) + " levels deep");
+        }
+        ~level() { --ps.nesting; }
+    };
 
     std::unique_ptr<node> expr() {
         auto left = conj();
@@ -89,10 +113,14 @@ struct parser {
         skip();
         if ((p < s.size() && s[p] == '!' && (p + 1 >= s.size() || s[p + 1] != '=')) ) {
             ++p;
+            level deeper(*this);
+            if (!deeper.ok) return nullptr;
             auto a = negation();
             return a ? make(op::nott, std::move(a)) : nullptr;
         }
         if (eat_word("not")) {
+            level deeper(*this);
+            if (!deeper.ok) return nullptr;
             auto a = negation();
             return a ? make(op::nott, std::move(a)) : nullptr;
         }
@@ -118,7 +146,7 @@ struct parser {
             if (eat("+")) left = make(op::add, std::move(left), product());
             else if (eat("-")) left = make(op::sub, std::move(left), product());
             else return left;
-            if (!left->b) return nullptr;
+            if (!left || !left->b) return nullptr;
         }
     }
     std::unique_ptr<node> product() {
@@ -128,11 +156,13 @@ struct parser {
             if (eat("*")) left = make(op::mul, std::move(left), unary());
             else if (eat("/")) left = make(op::div, std::move(left), unary());
             else return left;
-            if (!left->b) return nullptr;
+            if (!left || !left->b) return nullptr;
         }
     }
     std::unique_ptr<node> unary() {
         if (eat("-")) {
+            level deeper(*this);
+            if (!deeper.ok) return nullptr;
             auto a = unary();
             return a ? make(op::neg, std::move(a)) : nullptr;
         }
@@ -157,6 +187,8 @@ struct parser {
         if (p >= s.size()) return fail("unexpected end of the filter");
         char ch = s[p];
         if (eat("(")) {
+            level deeper(*this);
+            if (!deeper.ok) return nullptr;
             auto e = expr();
             if (!e) return nullptr;
             return eat(")") ? std::move(e) : fail("missing ')' in the filter");
@@ -198,13 +230,16 @@ struct parser {
                     std::vector<double> args;
                     if (!numbers(args) || args.size() != sm.nargs)
                         return fail(word + " takes " + std::to_string(sm.nargs) + " numeric argument(s)");
+                    // Counts are whole numbers of rows a long can hold.
+                    constexpr double kCountMost = 1e15;
+                    if ((sm.k == op::samp_rand && !(args[0] >= 0 && args[0] <= 1)) ||
+                        (sm.k == op::samp_fixed && !(args[0] >= 0 && args[1] >= args[0] && args[1] <= kCountMost)) ||
+                        (sm.k == op::samp_syst && !(args[0] >= 1 && args[0] <= kCountMost)))
+                        return fail("bad argument of " + word);
                     auto n = make(sm.k);
+                    if (!n) return nullptr;
                     n->num = args[0];
                     n->count = sm.nargs > 1 ? static_cast<long>(args[1]) : 0;
-                    if ((sm.k == op::samp_rand && !(args[0] >= 0 && args[0] <= 1)) ||
-                        (sm.k == op::samp_fixed && !(args[0] >= 0 && args[1] >= args[0])) ||
-                        (sm.k == op::samp_syst && !(args[0] >= 1)))
-                        return fail("bad argument of " + word);
                     return n;
                 }
             if (compare_nocase(word.c_str(), "_rownum") == 0) return make(op::rownum);
@@ -297,7 +332,7 @@ struct st_filter {
 };
 
 std::shared_ptr<st_filter> compile_filter(const std::string &text, const st_env &env, std::string *error) {
-    parser ps{text, env, 0, std::string()};
+    parser ps{text, env, 0, std::string(), 0};
     auto root = ps.expr();
     ps.skip();
     if (root && ps.p != text.size()) root = ps.fail("unexpected text '" + text.substr(ps.p) + "' in the filter");

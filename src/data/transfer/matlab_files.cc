@@ -8,12 +8,155 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include "data/transfer/stattran.h"
 #include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
 
 namespace {
+
+// ---- the layout of a version 5 file, checked before matio reads it ----
+//
+// matio trusts the sizes a file gives (dimensions, byte counts), so a
+// damaged one makes it allocate or read without bound.  The file is walked
+// here first: every element must lie within its parent, every array's
+// dimensions agree with its data's bytes.  Compressed elements are only
+// placed (matio inflates them; their variables are checked after reading).
+
+constexpr size_t kMatHeader = 128;
+constexpr int kMatNestingMost = 32;  // cells and structures within each other
+enum : uint32_t { miINT8 = 1, miUINT8, miINT16, miUINT16, miINT32, miUINT32, miSINGLE, miDOUBLE = 9,
+                  miINT64 = 12, miUINT64, miMATRIX, miCOMPRESSED, miUTF8, miUTF16, miUTF32 };
+enum : uint32_t { mxCELL = 1, mxSTRUCT, mxOBJECT, mxCHAR, mxSPARSE, mxDOUBLE, mxUINT64 = 15 };
+
+size_t mat_type_size(uint32_t type) {
+    switch (type) {
+    case miINT8: case miUINT8: case miUTF8: return 1;
+    case miINT16: case miUINT16: case miUTF16: return 2;
+    case miINT32: case miUINT32: case miSINGLE: case miUTF32: return 4;
+    case miDOUBLE: case miINT64: case miUINT64: return 8;
+    default: return 0;
+    }
+}
+
+struct mat_walk {
+    const unsigned char *bytes;
+    bool swap;
+    std::string what;  // the damaged part, once found
+
+    uint32_t u32(size_t at) const {
+        uint32_t v;
+        std::memcpy(&v, bytes + at, 4);
+        return swap ? __builtin_bswap32(v) : v;
+    }
+    bool damaged(const char *part) {
+        if (what.empty()) what = part;
+        return false;
+    }
+    // The element at `at` within [at, end): its type, payload and the
+    // offset after it (padded to 8 bytes, or the end).
+    bool element(size_t at, size_t end, uint32_t *type, size_t *data, size_t *size, size_t *next) {
+        if (end - at < 8) return damaged("data element");
+        uint32_t t = u32(at);
+        if (t >> 16) {  // the small form: type and size in one word, 4 bytes of data
+            *type = t & 0xFFFF;
+            *size = t >> 16;
+            *data = at + 4;
+            if (*size > 4) return damaged("data element");
+            *next = at + 8;
+            return true;
+        }
+        *type = t;
+        *size = u32(at + 4);
+        *data = at + 8;
+        if (*size > end - *data) return damaged("data element size");
+        size_t padded = (*size + 7) & ~size_t(7);
+        *next = padded > end - *data ? end : *data + padded;
+        return true;
+    }
+    bool matrix(size_t at, size_t end, int depth) {
+        if (depth > kMatNestingMost) return damaged("nesting of arrays");
+        if (at == end) return true;  // an empty array, as written for empty cells
+        uint32_t type;
+        size_t data, size, next;
+        if (!element(at, end, &type, &data, &size, &next)) return false;
+        if (type != miUINT32 || size != 8) return damaged("array flags");
+        const uint32_t flags = u32(data), klass = flags & 0xFF;
+        const bool complex = flags & 0x0800;
+        if (!element(next, end, &type, &data, &size, &next)) return false;
+        if (type != miINT32 || size < 8 || size % 4) return damaged("dimensions tag");
+        uint64_t count = 1;
+        for (size_t k = 0; k < size; k += 4) {
+            const int32_t d = static_cast<int32_t>(u32(data + k));
+            if (d < 0) return damaged("dimensions");
+            count *= static_cast<uint64_t>(d);
+            if (count > end - at) count = end - at + 1;  // more than the bytes can hold: refused below
+        }
+        if (!element(next, end, &type, &data, &size, &next)) return false;
+        if (type != miINT8) return damaged("array name");
+        if (klass == mxCELL) {
+            if (count > (end - next) / 8 + 1) return damaged("dimensions");
+            for (uint64_t c = 0; c < count; ++c) {
+                if (!element(next, end, &type, &data, &size, &next)) return false;
+                if (type != miMATRIX || !matrix(data, data + size, depth + 1)) return damaged("cell");
+            }
+            return true;
+        }
+        if (klass == mxCHAR || (klass >= mxDOUBLE && klass <= mxUINT64)) {
+            for (int part = 0; part < (complex ? 2 : 1); ++part) {
+                if (!element(next, end, &type, &data, &size, &next)) return false;
+                const size_t unit = mat_type_size(type);
+                if (!unit || (type != miUTF8 && size != count * unit) || (type == miUTF8 && size < count))
+                    return damaged("array data");
+            }
+            return true;
+        }
+        // Structures, objects, sparse and other arrays: their parts within
+        // the array, arrays among them checked in turn.
+        while (next < end) {
+            if (!element(next, end, &type, &data, &size, &next)) return false;
+            if (type == miMATRIX && !matrix(data, data + size, depth + 1)) return false;
+        }
+        return true;
+    }
+};
+
+// Empty when the file's layout holds, else the damaged part.
+std::string mat5_damage(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (file.size() < kMatHeader) return "header";
+    const auto *b = reinterpret_cast<const unsigned char *>(file.data());
+    mat_walk w{b, b[126] == 'M' && b[127] == 'I', {}};
+    if (!w.swap && !(b[126] == 'I' && b[127] == 'M')) return "header";
+    const unsigned version = w.swap ? (b[124] << 8 | b[125]) : (b[125] << 8 | b[124]);
+    if (version == 0x0200 && file.size() >= 520 && file.compare(512, 4, "\x89HDF") == 0)
+        return "";  // a version 7.3 file: HDF5, which matio reads itself
+    if (version != 0x0100) return "header";
+    size_t at = kMatHeader, end = file.size();
+    while (at < end) {
+        uint32_t type;
+        size_t data, size, next;
+        if (!w.element(at, end, &type, &data, &size, &next)) break;
+        if (type == miMATRIX && !w.matrix(data, data + size, 0)) break;
+        if (type != miMATRIX && type != miCOMPRESSED) {
+            w.damaged("data element");
+            break;
+        }
+        at = next;
+    }
+    return w.what;
+}
+
+// Whether the variable matio read holds the bytes its dimensions ask for.
+bool holds_its_data(const matvar_t *v, size_t n) {
+    if (v->class_type == MAT_C_CELL) return n == 0 || v->data;
+    const size_t unit = Mat_SizeOf(v->data_type);
+    return n == 0 || (v->data && unit && v->nbytes / unit >= n);
+}
 
 struct matvar_closer {
     void operator()(matvar_t *v) const { Mat_VarFree(v); }
@@ -64,6 +207,11 @@ std::string char_row(const matvar_t *v, size_t r) {
 class matlab_reader : public st_column_reader {
 public:
     int open(st_env &env, const std::string &path) override {
+        const std::string damage = mat5_damage(path);
+        if (!damage.empty()) {
+            env.error = "Cannot read file " + path + ": damaged " + damage;
+            return -1;
+        }
         mat_t *mat = Mat_Open(path.c_str(), MAT_ACC_RDONLY);
         if (!mat) {
             env.error = "Cannot open file: " + path;
@@ -79,6 +227,10 @@ public:
             var.name = v->name ? v->name : "V" + std::to_string(env.vars.size() + 1);
             if (v->isComplex || v->rank != 2) continue;
             const size_t n = elements(v.get());
+            if (!holds_its_data(v.get(), n)) {
+                why = "Cannot read file " + path + ": damaged array " + var.name;
+                break;
+            }
             if (v->class_type == MAT_C_CHAR) {
                 var.type = ST_STRING;
                 for (size_t r = 0; r < v->dims[0]; ++r) {
@@ -93,7 +245,8 @@ public:
                 for (size_t i = 0; i < n && texts; ++i) {
                     matvar_t *c = Mat_VarGetCell(v.get(), static_cast<int>(i));
                     st_value x;
-                    if (!c || c->class_type != MAT_C_CHAR) { texts = false; break; }
+                    if (!c || c->class_type != MAT_C_CHAR || c->rank < 1 ||
+                        !holds_its_data(c, c->dims[0] ? elements(c) : 0)) { texts = false; break; }
                     x.text = c->dims[0] ? char_row(c, 0) : "";
                     x.missing = false;
                     column.push_back(std::move(x));
@@ -136,7 +289,7 @@ public:
 
 class matlab_writer : public st_buffered_writer {
     int write_all(st_env &env) override {
-        mat_t *mat = Mat_CreateVer(path_.c_str(), nullptr, MAT_FT_MAT5);
+        mat_t *mat = Mat_CreateVer(write_path().c_str(), nullptr, MAT_FT_MAT5);
         if (!mat) {
             env.error = "Cannot create file: " + path_;
             return -1;

@@ -220,7 +220,7 @@ class paradox_writer : public st_buffered_writer {
             }
             }
         }
-        if (PX_create_file(doc, fields, n, path_.c_str(), pxfFileTypNonIndexDB) < 0) {
+        if (PX_create_file(doc, fields, n, write_path().c_str(), pxfFileTypNonIndexDB) < 0) {
             env.error = "Cannot create Paradox file " + path_ + (error.empty() ? "" : ": " + error);
             PX_delete(doc);
             return -1;

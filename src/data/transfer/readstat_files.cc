@@ -95,9 +95,12 @@ struct parse_context {
 
 int on_variable(int index, readstat_variable_t *variable, const char *val_labels, void *ctx) {
     auto *c = static_cast<parse_context *>(ctx);
-    if (index >= static_cast<int>(c->vars.size())) c->vars.resize(index + 1);
+    // A damaged file may give any index and no name.
+    if (index < 0 || index != static_cast<int>(c->vars.size()) || !c->rows.empty()) return READSTAT_HANDLER_ABORT;
+    c->vars.resize(index + 1);
     parsed_var &v = c->vars[index];
-    v.name = readstat_variable_get_name(variable);
+    const char *name = readstat_variable_get_name(variable);
+    v.name = name ? name : "";
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
     v.label_set = val_labels ? val_labels : "";
     const char *format = readstat_variable_get_format(variable);
@@ -107,8 +110,11 @@ int on_variable(int index, readstat_variable_t *variable, const char *val_labels
 
 int on_value(int obs, readstat_variable_t *variable, readstat_value_t value, void *ctx) {
     auto *c = static_cast<parse_context *>(ctx);
-    if (obs >= static_cast<int>(c->rows.size())) c->rows.resize(obs + 1, std::vector<st_value>(c->vars.size()));
     const int i = readstat_variable_get_index(variable);
+    // Rows come in order, one value of each variable at a time.
+    if (obs < 0 || obs > static_cast<int>(c->rows.size()) || i < 0 || i >= static_cast<int>(c->vars.size()))
+        return READSTAT_HANDLER_ABORT;
+    if (obs == static_cast<int>(c->rows.size())) c->rows.emplace_back(c->vars.size());
     st_value &cell = c->rows[obs][i];
     cell.missing = readstat_value_is_missing(value, variable) != 0;
     if (cell.missing) return READSTAT_HANDLER_OK;
@@ -124,17 +130,122 @@ int on_value(int obs, readstat_variable_t *variable, readstat_value_t value, voi
 
 int on_value_label(const char *set, readstat_value_t value, const char *label, void *ctx) {
     auto *c = static_cast<parse_context *>(ctx);
-    if (readstat_value_type_class(value) == READSTAT_TYPE_CLASS_NUMERIC && !readstat_value_is_system_missing(value))
-        c->labels[set][readstat_double_value(value)] = label;
+    if (set && readstat_value_type_class(value) == READSTAT_TYPE_CLASS_NUMERIC && !readstat_value_is_system_missing(value))
+        c->labels[set][readstat_double_value(value)] = label ? label : "";
     return READSTAT_HANDLER_OK;
 }
 
 void on_error(const char *message, void *ctx) { static_cast<parse_context *>(ctx)->error = message; }
 
+// ---- layouts checked before ReadStat parses a file ----
+//
+// ReadStat takes some sizes of a file as they are; the files of these
+// kinds are checked against their own length here first.
+
+const char *kind_name(int type) {
+    switch (type) {
+    case 22: return "SPSS";
+    case 13: return "SPSS portable";
+    case 14: return "Stata";
+    case 12: return "SAS transport";
+    default: return "SAS";
+    }
+}
+
+std::string file_bytes(const std::string &path, size_t most) {
+    std::string bytes;
+    if (std::FILE *f = std::fopen(path.c_str(), "rb")) {
+        bytes.resize(most);
+        bytes.resize(std::fread(bytes.data(), 1, most, f));
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+long file_size(const std::string &path) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return -1;
+    std::fseek(f, 0, SEEK_END);
+    const long size = std::ftell(f);
+    std::fclose(f);
+    return size;
+}
+
+uint64_t unsigned_at(const std::string &b, size_t at, size_t width, bool little) {
+    uint64_t v = 0;
+    for (size_t k = 0; k < width; ++k) {
+        const uint64_t byte = static_cast<unsigned char>(b[at + k]);
+        v |= byte << (8 * (little ? k : width - 1 - k));
+    }
+    return v;
+}
+
+// A SAS version 7 file: a header of header_size bytes, then page_count
+// pages of page_size bytes; each page lists its subheaders (offset and
+// length within the page) after its own header.
+constexpr size_t kSasHeaderMost = 1 << 20, kSasPageMost = 1 << 24, kSasPageLeast = 1024;
+
+std::string sas7bdat_damage(const std::string &path) {
+    const long size = file_size(path);
+    const std::string head = file_bytes(path, 1024);
+    if (size < 0) return "";
+    if (head.size() < 288) return "header";
+    const bool wide = head[32] == '3';  // 64-bit offsets
+    const size_t a1 = head[35] == '3' ? 4 : 0;
+    const bool little = head[37] == 1;
+    const uint64_t header = unsigned_at(head, 196 + a1, 4, little), page = unsigned_at(head, 200 + a1, 4, little);
+    const uint64_t pages = unsigned_at(head, 204 + a1, wide ? 8 : 4, little);
+    if (header < kSasPageLeast || header > kSasHeaderMost || header > static_cast<uint64_t>(size)) return "header";
+    if (page < kSasPageLeast || page > kSasPageMost) return "page size";
+    if (pages > (static_cast<uint64_t>(size) - header) / page)
+        return "file: it is shorter than its " + std::to_string(pages) + " pages (truncated)";
+    // The subheader pointers of each page lie within the page, and so do
+    // the subheaders they point at.
+    const size_t page_head = wide ? 32 : 16, pointer = wide ? 24 : 12, word = wide ? 8 : 4;
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f) return "";
+    std::string what, bytes(page, '\0');
+    for (uint64_t p = 0; p < pages && what.empty(); ++p) {
+        if (std::fseek(f, static_cast<long>(header + p * page), SEEK_SET) != 0 ||
+            std::fread(bytes.data(), 1, page, f) != page) {
+            what = "page " + std::to_string(p + 1);
+            break;
+        }
+        // Only meta and mixed pages list subheaders (compressed-table pages do not).
+        const uint64_t kind = unsigned_at(bytes, page_head, 2, little);
+        if ((kind & 0x8000) || ((kind & 0x0F00) != 0x0000 && (kind & 0x0F00) != 0x0200)) continue;
+        const uint64_t count = unsigned_at(bytes, page_head + 4, 2, little);
+        if (page_head + 8 + count * pointer > page) what = "page " + std::to_string(p + 1);
+        for (uint64_t k = 0; k < count && what.empty(); ++k) {
+            const size_t at = page_head + 8 + k * pointer;
+            const uint64_t offset = unsigned_at(bytes, at, word, little), length = unsigned_at(bytes, at + word, word, little);
+            if (length && (offset > page || length > page - offset)) what = "page " + std::to_string(p + 1);
+        }
+    }
+    std::fclose(f);
+    return what;
+}
+
+// Empty when the file's layout holds (or is not checked here), else the damage.
+std::string layout_damage(int type, const std::string &path) {
+    if (type == 38) return sas7bdat_damage(path);
+    // A transport file is a run of 80-byte records.
+    if (type == 12) {
+        const long size = file_size(path);
+        if (size >= 0 && size % 80 != 0) return "file: it does not end with a whole record (truncated)";
+    }
+    return "";
+}
+
 class readstat_reader : public st_reader {
 public:
     explicit readstat_reader(int type) : type_(type) {}
     int open(st_env &env, const std::string &path) override {
+        const std::string damage = layout_damage(type_, path);
+        if (!damage.empty()) {
+            env.error = "Cannot read file " + path + ": damaged " + damage;
+            return -1;
+        }
         readstat_parser_t *parser = readstat_parser_init();
         readstat_set_variable_handler(parser, on_variable);
         readstat_set_value_handler(parser, on_value);
@@ -149,9 +260,13 @@ public:
         default: rc = readstat_parse_sas7bdat(parser, path.c_str(), &ctx_); break;
         }
         readstat_parser_free(parser);
+        // ReadStat's own texts name its routines and errno; the user hears what is wrong with the file.
         if (rc != READSTAT_OK) {
-            env.error = "Cannot read file " + path + ": " +
-                        (ctx_.error.empty() ? std::string(readstat_error_message(rc)) : ctx_.error);
+            env.error = rc == READSTAT_ERROR_OPEN     ? "Cannot open file: " + path
+                        : rc == READSTAT_ERROR_MALLOC ? "Cannot read file " + path + ": not enough memory"
+                        : rc == READSTAT_ERROR_READ || rc == READSTAT_ERROR_SEEK
+                            ? "Cannot read file " + path + ": damaged file: it ends before its data (truncated)"
+                            : "Cannot read file " + path + ": damaged or not a " + kind_name(type_) + " file";
             return -1;
         }
         // Labelled numbers become their labels; a value without one keeps its number as text.
@@ -271,6 +386,42 @@ std::vector<std::string> legal_names(int type, const std::vector<std::string> &n
     return out;
 }
 
+// A SAS transport file holds numbers as IBM mainframe doubles: magnitudes
+// from 16^-65 to just under 16^63.  ReadStat's writer clamps a magnitude
+// of 16^62 or more to the largest (which reads back as infinite) and one
+// below 16^-65 to the smallest.
+constexpr double kXportTooLarge = 4.5231284858326639e74;   // 16^62
+constexpr double kXportSmallest = 5.3976053469340279e-79;  // 16^-65
+
+// Makes the numbers of the rows fit a transport file: too large (or
+// infinite) becomes missing, too small 0.  The sentence for the caller, or
+// empty when nothing was changed.
+std::string fit_xport_numbers(const std::vector<st_var> &vars, std::vector<std::vector<st_value>> &rows,
+                              const std::string &path) {
+    long large = 0, small = 0;
+    for (auto &row : rows)
+        for (size_t i = 0; i < vars.size() && i < row.size(); ++i) {
+            st_value &x = row[i];
+            if (!vars[i].selected || x.missing || vars[i].type == ST_STRING || std::isnan(x.num)) continue;
+            const double a = std::fabs(x.num);
+            if (a >= kXportTooLarge) {
+                x.missing = true;
+                ++large;
+            } else if (a != 0 && a < kXportSmallest) {
+                x.num = 0;
+                ++small;
+            }
+        }
+    if (large + small == 0) return "";
+    std::string s = std::to_string(large + small) + (large + small == 1 ? " value" : " values") +
+                    " cannot be held in the SAS transport file " + path + " and " +
+                    (large + small == 1 ? "was" : "were") + " changed:";
+    if (large) s += " " + std::to_string(large) + " of magnitude 4.523e+74 or more (or infinite) written as missing";
+    if (large && small) s += ",";
+    if (small) s += " " + std::to_string(small) + " of magnitude below 5.398e-79 written as 0";
+    return s;
+}
+
 ssize_t write_bytes(const void *bytes, size_t len, void *ctx) {
     return static_cast<ssize_t>(std::fwrite(bytes, 1, len, static_cast<std::FILE *>(ctx)));
 }
@@ -283,13 +434,14 @@ private:
     int type_;
 
     int write_all(st_env &env) override {
-        std::FILE *f = std::fopen(path_.c_str(), "wb");
+        std::FILE *f = std::fopen(write_path().c_str(), "wb");
         if (!f) {
             env.error = "Cannot create file: " + path_;
             return -1;
         }
         readstat_writer_t *w = readstat_writer_init();
         readstat_set_data_writer(w, write_bytes);
+        if (type_ == 12) env.warning = fit_xport_numbers(env.vars, rows_, path_);
         std::vector<readstat_variable_t *> vars(env.vars.size(), nullptr);
         std::vector<std::string> names;
         for (const st_var &v : env.vars) names.push_back(v.name);

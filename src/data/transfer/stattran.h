@@ -21,6 +21,9 @@ int ST_OpenEnvironment();
 int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
 const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
+// What the last ST_CloseFiles had to change of the data to write it (values
+// the file kind cannot hold), as one sentence; empty when nothing.
+const char *ST_GetWarningMsg(int h);
 // Option 1 or 16: the seed of the filter's sampling words (0 or less: fixed
 // default); option 2: labelled numbers are read as numbers (1) or as their
 // labels (0); option 3 or 75: writing to an existing database table appends

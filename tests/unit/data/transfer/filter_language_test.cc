@@ -102,4 +102,46 @@ TEST(FilterLanguage, SamplingWords) {
     EXPECT_NE(kept("samp_rand(0.2)", 1), kept("samp_rand(0.2)", 2));
 }
 
+// Nesting and chains beyond the parser's bounds are refused with a
+// message; within them they compile and run (10,000 parentheses used to
+// overflow the stack).
+TEST(FilterLanguage, BoundsItsNesting) {
+    auto made = record(1, false, "a", 1);
+    st_env &env = *made;
+    auto nested = [](const char *open, int n, const char *inner, const char *close) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += open;
+        text += inner;
+        for (int i = 0; i < n; ++i) text += close;
+        return text;
+    };
+    auto chain = [](int n) {
+        std::string text = "x == 0";
+        for (int i = 1; i < n; ++i) text += " | x == " + std::to_string(i);
+        return text;
+    };
+    struct { std::string text; const char *error; } cases[] = {
+        {nested("(", 256, "x == 1", ")"), nullptr},
+        {nested("!", 254, "x == 1", ""), nullptr},
+        {chain(2000), nullptr},
+        {nested("(", 10000, "x == 1", ")"), "Bad filter: the filter nests more than 256 levels deep"},
+        {nested("(", 257, "x == 1", ")"), "Bad filter: the filter nests more than 256 levels deep"},
+        {nested("not ", 100000, "x == 1", ""), "Bad filter: the filter nests more than 256 levels deep"},
+        {nested("-", 100000, "x", "") + " < 0", "Bad filter: the filter nests more than 256 levels deep"},
+        {chain(6000), "Bad filter: the filter has more than 5000 operators in a chain"},
+    };
+    std::mt19937 rng(1);
+    for (const auto &c : cases) {
+        std::string why;
+        auto f = compile_filter(c.text, env, &why);
+        if (!c.error) {
+            ASSERT_TRUE(f) << why;
+            EXPECT_TRUE(filter_keeps(*f, env, rng) == (c.text.find("x == 1") != std::string::npos));
+        } else {
+            EXPECT_FALSE(f);
+            EXPECT_EQ(why, c.error) << c.text.substr(0, 40);
+        }
+    }
+}
+
 }  // namespace

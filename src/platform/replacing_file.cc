@@ -1,0 +1,128 @@
+// Files written whole or not at all: a temporary beside the target, its
+// flush, and one rename over the target.
+#include "platform/replacing_file.h"
+
+#include "platform/durable_files.h"
+#include "platform/posix.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The directory part of a path ("." for a bare name) and the rest.
+void split_path(const std::string &path, std::string *dir, std::string *base) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        *dir = ".";
+        *base = path;
+    } else {
+        *dir = slash == 0 ? "/" : path.substr(0, slash);
+        *base = path.substr(slash + 1);
+    }
+}
+
+// The name a symbolic link leads to, so that the file is replaced and the
+// link kept; the path itself when it is no link or leads nowhere.
+std::string followed(const std::string &path) {
+    struct stat st;
+    if (QvLstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char *real = QvRealpath(path.c_str());
+    if (!real) return path;
+    std::string value(real);
+    std::free(real);
+    return value;
+}
+
+}  // namespace
+
+replacing_file::~replacing_file() { abandon(); }
+
+int replacing_file::begin(const std::string &target) {
+    abandon();
+    target_ = followed(target);
+    in_place_ = false;
+    struct stat st;
+    bool exists = QvStat(target_.c_str(), &st) == 0;
+    // A file the writer may not write is not replaced either.
+    if (exists && QvAccess(target_.c_str(), 2) != 0) return -1;
+    if (!exists || S_ISREG(st.st_mode)) {
+        std::string dir, base;
+        split_path(target_, &dir, &base);
+        // The temporary keeps the extension: some libraries add theirs to a name without it.
+        const size_t dot = base.rfind('.');
+        const std::string ext = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+        std::string stem = (dir == "/" ? "" : dir) + "/." + base.substr(0, base.size() - ext.size()) + "." +
+                           std::to_string(::getpid()) + "~";
+        // The first free number: a temporary lives only until its commit.
+        for (int n = 0; n < 100; ++n) {
+            write_path_ = stem + std::to_string(n) + ext;
+            fd_ = QvOpen(write_path_.c_str(), O_RDWR | O_CREAT | O_EXCL);
+            if (fd_ >= 0 || errno != EEXIST) break;
+        }
+        if (fd_ >= 0) {
+            // The new file keeps the old one's permissions.
+            if (exists) (void)::fchmod(fd_, st.st_mode & 07777);
+            active_ = true;
+            return fd_;
+        }
+        // A directory the writer may not add names to, whose file it may
+        // still write: the file is written in place, as it always was.
+        if (errno != EACCES && errno != EPERM && errno != EROFS) return -1;
+    }
+    in_place_ = true;
+    write_path_ = target_;
+    fd_ = QvOpen(write_path_.c_str(), O_RDWR | O_CREAT | O_TRUNC);
+    if (fd_ < 0) fd_ = QvOpen(write_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd_ >= 0) active_ = true;
+    return fd_;
+}
+
+bool replacing_file::commit() {
+    if (!active_) return true;
+    int fd = fd_ >= 0 ? fd_ : QvOpen(write_path_.c_str(), O_RDONLY);
+    fd_ = -1;
+    bool ok = fd >= 0;
+    int error = ok ? 0 : errno;
+    // Devices and pipes cannot be flushed; their writes are final as made.
+    if (ok && !in_place_ && QvSyncFile(fd) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (fd >= 0 && QvCloseFile(fd) != 0 && ok) {
+        error = errno;
+        ok = false;
+    }
+    if (ok && !in_place_ && QvRename(write_path_.c_str(), target_.c_str()) != 0) {
+        error = errno;
+        ok = false;
+    }
+    if (!ok) {
+        if (!in_place_) QvUnlink(write_path_.c_str());
+        active_ = false;
+        errno = error;
+        return false;
+    }
+    if (!in_place_) {
+        // The rename itself on the disk (where the file system allows it).
+        std::string dir, base;
+        split_path(target_, &dir, &base);
+        int dfd = QvOpenAs(dir.c_str(), qv_open::directory);
+        if (dfd >= 0) {
+            (void)QvSyncFile(dfd);
+            QvCloseFile(dfd);
+        }
+    }
+    active_ = false;
+    return true;
+}
+
+void replacing_file::abandon() {
+    if (fd_ >= 0) QvCloseFile(fd_);
+    fd_ = -1;
+    if (active_ && !in_place_) QvUnlink(write_path_.c_str());
+    active_ = false;
+}

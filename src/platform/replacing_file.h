@@ -1,0 +1,48 @@
+// A file written whole or not at all: the new contents go to a temporary
+// beside the target (same directory, so the last step is one rename), are
+// flushed to the disk, and only then take the target's name.  A writer
+// killed at any point leaves the old file as it was, or the new one
+// complete; a temporary it left behind has the name ".<stem>.<pid>~<n><ext>"
+// (the target's name is <stem><ext>, ext its extension or nothing).
+//
+// A target that exists and is not a regular file (a device, a pipe, a
+// terminal) cannot be replaced; it is written in place as before.
+#pragma once
+
+#include <string>
+
+class replacing_file {
+public:
+    replacing_file() = default;
+    // Removes the temporary when the file was neither committed nor released.
+    ~replacing_file();
+    replacing_file(const replacing_file &) = delete;
+    replacing_file &operator=(const replacing_file &) = delete;
+
+    // Creates the temporary for target (or opens target itself where it
+    // cannot be replaced); the descriptor (close-on-exec, for writing and
+    // reading), or -1 with errno set.
+    int begin(const std::string &target);
+    // The file the writer is to write: the temporary, or the target itself.
+    const std::string &path() const { return write_path_; }
+    const std::string &target() const { return target_; }
+    bool in_place() const { return in_place_; }
+    int fd() const { return fd_; }
+    // The writer closes the descriptor itself (a stdio stream took it);
+    // commit then reopens the path for its flush.
+    void release_fd() { fd_ = -1; }
+
+    // Flushes the new contents, closes the descriptor and renames the
+    // temporary over the target; false with errno set when a step fails
+    // (the temporary is then removed and the target left as it was).
+    bool commit();
+    // Drops the new contents: closes and removes the temporary.
+    void abandon();
+
+private:
+    std::string target_;      // the name that takes the new contents
+    std::string write_path_;  // the temporary, or target_ when in place
+    int fd_ = -1;             // open on write_path_, or -1
+    bool in_place_ = false;
+    bool active_ = false;     // begun, not committed or abandoned
+};

@@ -1,0 +1,111 @@
+// Files written whole or not at all: a writer killed at random points
+// leaves the old file or the new one, never a mix; an abandoned write
+// leaves the old file and no temporary; links, permissions and files that
+// cannot be replaced.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/replacing_file.h"
+#include "temp_dir.h"
+
+namespace {
+
+std::string slurp(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+size_t entries(const std::string &dir) {
+    auto listing = std::filesystem::directory_iterator(dir);
+    return static_cast<size_t>(std::distance(begin(listing), end(listing)));
+}
+
+// Writes the file anew, in pieces, as a slow writer would.
+bool write_whole(const std::string &path, char letter, size_t size) {
+    replacing_file file;
+    int fd = file.begin(path);
+    if (fd < 0) return false;
+    const std::string piece(4096, letter);
+    for (size_t done = 0; done < size; done += piece.size())
+        if (::write(fd, piece.data(), std::min(piece.size(), size - done)) < 0) return false;
+    return file.commit();
+}
+
+TEST(ReplacingFile, KilledWriterLeavesOldOrNewFile) {
+    platform_test::TempDir dir;
+    const std::string path = dir.file("data.csv");
+    const size_t size = 256 * 1024;
+    ASSERT_TRUE(write_whole(path, 'a', size));
+    std::mt19937 rng(2718);
+    int old_seen = 0, new_seen = 0;
+    for (int round = 0; round < 40; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (char letter = 'b';; letter = letter == 'z' ? 'b' : letter + 1) write_whole(path, letter, size);
+        }
+        ::usleep(static_cast<useconds_t>(rng() % 20000));
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        const std::string now = slurp(path);
+        ASSERT_EQ(now.size(), size) << "round " << round;
+        ASSERT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "round " << round;
+        (now[0] == 'a' ? old_seen : new_seen)++;
+        // What the killed writer left: at most its one temporary.
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path() != path) std::filesystem::remove(e.path());
+    }
+    EXPECT_GT(new_seen, 0);
+}
+
+TEST(ReplacingFile, AbandonedWriteKeepsOldFile) {
+    platform_test::TempDir dir;
+    const std::string path = dir.file("keep.txt");
+    ASSERT_TRUE(write_whole(path, 'a', 10));
+    {
+        replacing_file file;
+        int fd = file.begin(path);
+        ASSERT_GE(fd, 0);
+        EXPECT_NE(file.path(), path);
+        ASSERT_EQ(::write(fd, "bb", 2), 2);
+        EXPECT_EQ(slurp(path), "aaaaaaaaaa");
+        EXPECT_EQ(entries(dir.path()), 2u);
+    }  // never committed
+    EXPECT_EQ(slurp(path), "aaaaaaaaaa");
+    EXPECT_EQ(entries(dir.path()), 1u);
+}
+
+TEST(ReplacingFile, KeepsLinksAndPermissions) {
+    platform_test::TempDir dir;
+    const std::string real = dir.file("real.txt"), link = dir.file("link.txt");
+    ASSERT_TRUE(write_whole(real, 'a', 5));
+    ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(write_whole(link, 'b', 3));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(slurp(real), "bbb");
+    struct stat st;
+    ASSERT_EQ(::stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    // A device is written in place: it cannot be replaced.
+    replacing_file null;
+    ASSERT_GE(null.begin("/dev/null"), 0);
+    EXPECT_TRUE(null.in_place());
+    EXPECT_TRUE(null.commit());
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    // A directory that does not exist: no file, errno set.
+    replacing_file none;
+    EXPECT_LT(none.begin(dir.file("no/such/file")), 0);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+}  // namespace
