@@ -16,11 +16,15 @@ dput <- function(x, file = "")
 	invisible(value)
 }
 
-# An object with a class attribute (a data frame, a factor), and such an
-# object that is a component of a list, as the call of structure() that
-# gives it back, class included.
+# A vector or list with a class attribute (a data frame, a factor), and
+# such an object that is a component of a list, as the call of structure()
+# that gives it back, class included.
 .classed <- function(x)
 {
+	# A formula and other classed language keep their own form.
+	if(!is.element(mode(x), c("logical", "numeric", "integer", "single", "double",
+		"complex", "character", "list")))
+		return(x)
 	cl <- oldClass(x)
 	if(length(cl)) x <- unclass(x)
 	if(mode(x) == "list")

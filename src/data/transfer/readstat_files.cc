@@ -228,9 +228,9 @@ std::string sas7bdat_damage(const std::string &path) {
 
 // Empty when the file's layout holds (or is not checked here), else the damage.
 std::string layout_damage(int type, const std::string &path) {
-    if (type == 38) return sas7bdat_damage(path);
+    if (type == FILE_SAS7) return sas7bdat_damage(path);
     // A transport file is a run of 80-byte records.
-    if (type == 12) {
+    if (type == FILE_SAS_TRANSPORT) {
         const long size = file_size(path);
         if (size >= 0 && size % 80 != 0) return "file: it does not end with a whole record (truncated)";
     }
