@@ -49,7 +49,7 @@ void mstrac_(const double *d, const double *g, const int32_t *iv_, const int32_t
 
 void msrmng_(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
              const int32_t *lv, const int32_t *n, double *v, double *x) {
-    rmng(d, fx, g, iv, liv, lv, n, v, x, mstrac_);
+    rmng(nullptr, d, fx, g, iv, liv, lv, n, v, x, mstrac_);
 }
 
 void msrmnf_(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
