@@ -49,7 +49,7 @@ void mstrac_(const double *d, const double *g, const int32_t *iv_, const int32_t
 
 void msrmng_(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
              const int32_t *lv, const int32_t *n, double *v, double *x) {
-    rmng(d, fx, g, iv, liv, lv, n, v, x, mstrac_);
+    rmng(nullptr, d, fx, g, iv, liv, lv, n, v, x, mstrac_);
 }
 
 void msrmnf_(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
@@ -60,7 +60,7 @@ void msrmnf_(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32
 void msrmnh_(double *d, const double *fx, const double *g, double *h, int32_t *iv,
              const int32_t *lh, const int32_t *liv, const int32_t *lv, const int32_t *n, double *v,
              double *x) {
-    rmnh(d, fx, g, h, iv, lh, liv, lv, n, v, x, mstrac_);
+    rmnh(nullptr, d, fx, g, h, iv, lh, liv, lv, n, v, x, mstrac_);
 }
 
 void msmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,

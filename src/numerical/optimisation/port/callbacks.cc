@@ -66,15 +66,9 @@ static void derivative_driver(const int32_t *n, double *d, double *x, const doub
     if (c == 12) iv(IV_STATUS) = 13;
     for (;;) {
         if (fngh) {
-            if (b)
-                drmnhb_(b, d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x);
-            else
-                rmnh(d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x, inner);
+            rmnh(b, d, &cell, g, h, iv_, &lh, liv, lv, n, v_, x, b ? nullptr : inner);
         } else {
-            if (b)
-                drmngb_(b, d, &cell, g, iv_, liv, lv, n, v_, x);
-            else
-                rmng(d, &cell, g, iv_, liv, lv, n, v_, x, inner);
+            rmng(b, d, &cell, g, iv_, liv, lv, n, v_, x, b ? nullptr : inner);
         }
         switch (iv(IV_STATUS)) {
         case 1: {

@@ -210,7 +210,7 @@ void rmnf(double *d, double *fx, int32_t *iv_, const int32_t *liv, const int32_t
     if (c == 12 || c == 13) iv(IV_VNEED) += 2 * n + 6;
     if (c == 14 || (c >= 3 && c <= 11)) goto minimise;
     if (c == 12) iv(IV_STATUS) = 13;  // storage only, then the blocks of this layer
-    rmng(d, fx, v_, iv_, liv, lv, n_, v_, x, trace);
+    rmng(nullptr, d, fx, v_, iv_, liv, lv, n_, v_, x, trace);
     if (iv(IV_STATUS) != 14) return;
 laid_out:
     iv(IV_G) = iv(IV_NEXTV) + n + 6;
@@ -218,7 +218,7 @@ laid_out:
     if (c == 13) return;
 
 minimise:
-    rmng(d, fx, v.at(iv(IV_G)), iv_, liv, lv, n_, v_, x, trace);
+    rmng(nullptr, d, fx, v.at(iv(IV_G)), iv_, liv, lv, n_, v_, x, trace);
     if (iv(IV_STATUS) == 14) {
         c = 12;
         goto laid_out;

@@ -24,13 +24,16 @@ bool start_defaults(int32_t code, int32_t *iv, const int32_t *liv, const int32_t
 
 // The minimisers, with a hook called at the start of every iteration
 // (null: none); drmng_, drmnf_ and drmnh_ are these without one.
-void rmng(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
-          const int32_t *lv, const int32_t *n, double *v, double *x, port_trace_hook trace);
-void rmnf(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
-          const int32_t *n, double *v, double *x, port_trace_hook trace);
-void rmnh(double *d, const double *fx, const double *g, double *h, int32_t *iv, const int32_t *lh,
+// rmng and rmnh are also drmngb_'s and drmnhb_'s cores, on the box b
+// (null: none; the hook is for the unbounded use).
+void rmng(const double *b, double *d, const double *fx, const double *g, int32_t *iv,
           const int32_t *liv, const int32_t *lv, const int32_t *n, double *v, double *x,
           port_trace_hook trace);
+void rmnf(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
+          const int32_t *n, double *v, double *x, port_trace_hook trace);
+void rmnh(const double *b, double *d, const double *fx, const double *g, double *h, int32_t *iv,
+          const int32_t *lh, const int32_t *liv, const int32_t *lv, const int32_t *n, double *v,
+          double *x, port_trace_hook trace);
 
 // The callback drivers' loops over those minimisers, with the function
 // value in the given cell: over the unbounded ones when b is null (inner
