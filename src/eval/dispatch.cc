@@ -471,7 +471,18 @@ s_object *call_class_method_n(s_object *method, s_object *const *objects, long n
     // method's frame counts references to what it binds.
     for (long i = 0; i < n; i++)
         arguments->value.tree[i] = objects[i]->frame ? objects[i] : copy_data(objects[i], nullptr, ev);
+    // The .Internal call that reached the class system (class<-, say) is
+    // still in progress once the method is done: its warnings and errors
+    // name the user's call, whatever the method's own .Internal calls left.
+    s_object *quick_name = ev->quick_name, *quick_call = ev->quick_call;
+    long quick_frame = ev->quick_frame, quick_arg_frame = ev->quick_arg_frame;
+    long internal_index = ev->internal_index;
     s_object *v = call_method(call, method, arguments, 0, ev);
+    ev->quick_name = quick_name;
+    ev->quick_call = quick_call;
+    ev->quick_frame = quick_frame;
+    ev->quick_arg_frame = quick_arg_frame;
+    ev->internal_index = internal_index;
     long returned_to = ev->cur_frame;
     if (ev->cur_frame != here) set_frame(here, ev);
     set_alloc(keep.previous, ev);

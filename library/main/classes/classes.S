@@ -366,6 +366,29 @@ setOldClass <- function(Classes, where = 1)
 	invisible(Classes)
 }
 
+# The engine calls this with each class vector that teaches it old-style
+# inheritance (class(x) <- c("glm", "lm"), say).  Only the first class name
+# is kept with a stored object, so each class of the vector that inherits
+# from the classes after it keeps that inheritance as its "COld#" meta-object
+# in the working chapter: an object stored there has its whole class again
+# in a later session.  Classes with a definition of their own, and those
+# whose inheritance is already known as fully along the search list, are
+# left as they are.  The value is not used.
+checkOldClass <- function(Classes)
+{
+	Classes <- unique(as.character(Classes))
+	n <- length(Classes)
+	for(i in seq(length = n - 1)) {
+		name <- paste("COld#", Classes[i], sep = "")
+		if(isClass(Classes[i]) || length(.findMeta(name)) >= n - i + 1) next
+		.putMeta(name, Classes[i:n])
+		old <- .getMeta("oldClasses")
+		if(!match(Classes[i], old, 0)) .putMeta("oldClasses", c(old, Classes[i]))
+	}
+	# Not invisible(): that would hide the value of the call that set the class.
+	NULL
+}
+
 getClass <- function(Class)
 {
 	def <- .findMeta(paste("C#", Class, sep = ""))
