@@ -7,6 +7,7 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
+#include "graphics/engine/device.h"
 #include "graphics/engine/primitives.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
@@ -36,6 +37,9 @@ int32_t zbrush_(const int32_t *code) {
     if (rowlab && entry_length(rowlab) != nrow) return f.fail("length of rowlab should be nrow(data)");
     const std::vector<int32_t> columns = labels_or(collab, ncol, "Var"), rows = labels_or(rowlab, nrow, "Case");
 
+    // A file device has no pointer to brush or spin with: said here, under the command's name.
+    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.brush))
+        return f.fail("the current device cannot brush: it reads no pointer (use a screen device)");
     std::vector<float> scale;
     std::vector<float> x = centred_columns(m, scale);
     for (int32_t j = 0; j < ncol; j++)

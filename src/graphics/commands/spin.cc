@@ -6,6 +6,7 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
+#include "graphics/engine/device.h"
 #include "graphics/engine/primitives.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
@@ -36,6 +37,9 @@ int32_t zspin_(const int32_t *code) {
     std::vector<int32_t> flags(static_cast<size_t>(nrow > 0 ? nrow : 1), 0);
     if (highlight) std::copy_n(item_address(item_address(highlight)[3]), nrow, flags.begin());
 
+    // A file device has no pointer to brush or spin with: said here, under the command's name.
+    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.spin))
+        return f.fail("the current device cannot spin: it reads no pointer (use a screen device)");
     std::vector<float> scale;
     std::vector<float> x = centred_columns(m, scale);
     const float common = scale.empty() ? 1.0f : *std::min_element(scale.begin(), scale.end());

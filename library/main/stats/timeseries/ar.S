@@ -5,14 +5,17 @@
 # series by series: acf[h + 1, i, j] is Cov(X[t + h, i], X[t, j]) and
 # ar[l, i, j] the (i, j) element of the lag l coefficient matrix.
 
+# The checks below give what is wrong as a string, which the function the
+# user called reports itself, so that the error names that call.
+
 # The series as a double matrix with its sizes and frequency; missing
 # values are refused.
 .ar.data <- function(x)
 {
-	if(mode(x) != "numeric" || length(x) == 0) stop("x must be a numeric series")
+	if(mode(x) != "numeric" || length(x) == 0) return("x must be a numeric series")
 	X <- as.matrix(unclass(x))
 	storage.mode(X) <- "double"
-	if(any(is.na(X))) stop("missing values in x")
+	if(any(is.na(X))) return("missing values in x")
 	f <- if(is.null(tsp(x))) 1 else as.double(tsp(x)[3])
 	list(X = X, n = nrow(X), m = ncol(X), frequency = f)
 }
@@ -20,14 +23,22 @@
 .ar.count <- function(value, what)
 {
 	if(!is.numeric(value) || length(value) != 1 || is.na(value) || value < 0 || value != round(value))
-		stop(paste(what, "must be one non-negative count"))
+		return(paste(what, "must be one non-negative count"))
 	as.integer(value)
 }
 
 .ar.flag <- function(value, what)
 {
-	if(!is.logical(value) || length(value) != 1 || is.na(value)) stop(paste(what, "must be T or F"))
+	if(!is.logical(value) || length(value) != 1 || is.na(value)) return(paste(what, "must be T or F"))
 	value
+}
+
+# The method named by a unique abbreviation, else NULL.
+.ar.method <- function(method)
+{
+	methods <- c("yule-walker", "burg")
+	k <- if(is.character(method) && length(method) == 1) pmatch(method, methods) else NA
+	if(is.na(k)) NULL else methods[k]
 }
 
 # The largest order with series * (order + 1) below the number of times.
@@ -60,16 +71,21 @@ paste("series are collinear or too short for order", k)
 acf <- function(x, lag.max, type = "correlation", plot = T)
 {
 	series <- deparse(substitute(x))
-	if(!is.character(type) || length(type) != 1) stop("type must be one name")
-	type <- match.arg(type, c("correlation", "covariance", "partial"))
+	types <- c("correlation", "covariance", "partial")
+	k <- if(is.character(type) && length(type) == 1) pmatch(type, types) else NA
+	if(is.na(k)) stop("type must be \"correlation\", \"covariance\" or \"partial\"")
+	type <- types[k]
 	plot <- .ar.flag(plot, "plot")
+	if(is.character(plot)) stop(plot)
 	s <- .ar.data(x)
+	if(is.character(s)) stop(s)
 	n <- s$n
 	m <- s$m
 	partial <- type == "partial"
 	top <- if(partial) .ar.max.order(n, m) else n - 1
 	if(missing(lag.max)) lag.max <- max(partial, min(top, floor(10 * log10(n/m))))
 	lag.max <- .ar.count(lag.max, "lag.max")
+	if(is.character(lag.max)) stop(lag.max)
 	if(lag.max > top || (partial && lag.max < 1))
 		stop(paste("lag.max must be between", as.integer(partial), "and", top, "for", n, "times of", m, "series"))
 	if(!partial) {
@@ -111,24 +127,27 @@ print.acf <- function(x, ...)
 	invisible(x)
 }
 
-# One fit for ar, ar.yw, ar.burg and spec.ar.
+# One fit for ar, ar.yw, ar.burg and spec.ar, or what is wrong as a string.
 .ar.fit <- function(x, aic, order.max, method, series, what = "order.max")
 {
 	aic <- .ar.flag(aic, "aic")
+	if(is.character(aic)) return(aic)
 	s <- .ar.data(x)
+	if(is.character(s)) return(s)
 	n <- s$n
 	m <- s$m
 	top <- .ar.max.order(n, m)
-	if(top < 0) stop(paste("the", n, "times are too few for", m, "series"))
+	if(top < 0) return(paste("the", n, "times are too few for", m, "series"))
 	if(is.null(order.max)) order.max <- min(top, floor(10 * log10(n)))
 	p <- .ar.count(order.max, what)
-	if(p > top) stop(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
+	if(is.character(p)) return(p)
+	if(p > top) return(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
 	mmp <- max(1, m * m * p)
 	x.mean <- apply(s$X, 2, mean)
 	if(method == "yule-walker") {
 		acv <- aperm(.ar.lagged(s$X, p, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, p)
-		if(z$ier != 0) stop(.ar.collinear(z$ier - 1))
+		if(z$ier != 0) return(.ar.collinear(z$ier - 1))
 		order <- if(aic) z$order else p
 		coef <- z$coef
 		if(!aic && z$order > 0) coef[1:(m * m * z$order)] <- z$bcoef[1:(m * m * z$order)]
@@ -142,7 +161,7 @@ print.acf <- function(x, ...)
 			coef = double(mmp), bcoef = double(mmp), double(m * m * (p + 1)), double(m * m * (p + 1)),
 			double(n * m), double(m * m), double(m * m), double(m * m), double(m * m), aic = double(p + 1),
 			fstat = double(p + 1), aic, partial = double(mmp), ier = integer(1))
-		if(z$ier != 0) stop(.ar.collinear(z$ier - 1))
+		if(z$ier != 0) return(.ar.collinear(z$ier - 1))
 		p <- z$maxord
 		order <- z$order
 		coef <- z$coef
@@ -167,20 +186,30 @@ print.acf <- function(x, ...)
 ar <- function(x, aic = T, order.max, method = "yule-walker", plot = F)
 {
 	series <- deparse(substitute(x))
-	if(!is.character(method) || length(method) != 1) stop("method must be one name")
-	method <- match.arg(method, c("yule-walker", "burg"))
-	if(!is.logical(plot) || length(plot) != 1 || is.na(plot)) stop("plot must be T or F")
+	method <- .ar.method(method)
+	if(is.null(method)) stop("method must be \"yule-walker\" or \"burg\"")
+	plot <- .ar.flag(plot, "plot")
+	if(is.character(plot)) stop(plot)
 	value <- .ar.fit(x, aic, if(missing(order.max)) NULL else order.max, method, series)
+	if(is.character(value)) stop(value)
 	if(!plot) return(value)
 	plot.ar(value)
 	invisible(value)
 }
 
 ar.yw <- function(x, aic = T, order.max)
-.ar.fit(x, aic, if(missing(order.max)) NULL else order.max, "yule-walker", deparse(substitute(x)))
+{
+	value <- .ar.fit(x, aic, if(missing(order.max)) NULL else order.max, "yule-walker", deparse(substitute(x)))
+	if(is.character(value)) stop(value)
+	value
+}
 
 ar.burg <- function(x, aic = T, order.max)
-.ar.fit(x, aic, if(missing(order.max)) NULL else order.max, "burg", deparse(substitute(x)))
+{
+	value <- .ar.fit(x, aic, if(missing(order.max)) NULL else order.max, "burg", deparse(substitute(x)))
+	if(is.character(value)) stop(value)
+	value
+}
 
 print.ar <- function(x, ...)
 {
@@ -198,13 +227,16 @@ print.ar <- function(x, ...)
 spec.ar <- function(x, n.freq, order, method = "yule-walker", plot = T)
 {
 	series <- deparse(substitute(x))
-	if(!is.character(method) || length(method) != 1) stop("method must be one name")
-	method <- match.arg(method, c("yule-walker", "burg"))
+	method <- .ar.method(method)
+	if(is.null(method)) stop("method must be \"yule-walker\" or \"burg\"")
 	plot <- .ar.flag(plot, "plot")
+	if(is.character(plot)) stop(plot)
 	if(missing(n.freq)) n.freq <- 500
 	n.freq <- .ar.count(n.freq, "n.freq")
+	if(is.character(n.freq)) stop(n.freq)
 	if(n.freq < 2) stop("n.freq must be at least 2")
 	fit <- .ar.fit(x, missing(order), if(missing(order)) NULL else order, method, series, "order")
+	if(is.character(fit)) stop(fit)
 	m <- if(is.matrix(fit$var.pred)) ncol(fit$var.pred) else 1
 	p <- fit$order
 	npair <- (m * (m - 1)) %/% 2
