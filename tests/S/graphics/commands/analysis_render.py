@@ -361,6 +361,14 @@ def main():
         check_persp_box(work)
         check_orientation(kelb, home, work)
         check_math_memory(kelb, home, work)
+        # The rendered pages stay in the build tree for a reader to look at.
+        shown = os.environ.get('KELB_PICTURES')
+        if shown:
+            os.makedirs(shown, exist_ok=True)
+            pages = [f for f in sorted(os.listdir(work)) if f.endswith('.png')]
+            for f in pages:
+                shutil.copy(os.path.join(work, f), os.path.join(shown, f))
+            print(len(pages), 'pages rendered to PNG in', shown)
     finally:
         if os.environ.get('KEEP_PICTURES'):
             print('pictures kept in', work)
