@@ -332,7 +332,17 @@ def peak_kilobytes(kelb, home, work, pages):
     return usage.ru_maxrss
 
 
+def sanitized(kelb):
+    """True for an engine built with the address sanitizer, whose quarantine
+    keeps freed blocks for a while: its peak size says nothing of leaks."""
+    linked = subprocess.run(['ldd', kelb], capture_output=True, text=True).stdout
+    return 'libasan' in linked
+
+
 def check_math_memory(kelb, home, work):
+    if sanitized(kelb):
+        print('memory across pages not measured under the address sanitizer')
+        return
     few = peak_kilobytes(kelb, home, work, 2)
     many = peak_kilobytes(kelb, home, work, 12)
     assert many - few < 8 * 1024, (few, many)
