@@ -22,7 +22,7 @@
 #include "graphics/plots/contours.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/layout.h"
-#include "graphics/plots/perspective.h"
+#include "graphics/plots/surfaces.h"
 #include "graphics/plots/recording_device.h"
 
 namespace {

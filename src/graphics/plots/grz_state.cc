@@ -2,7 +2,7 @@
 #include "graphics/plots/grz_state.h"
 
 #include "graphics/plots/contours.h"
-#include "graphics/plots/perspective.h"
+#include "graphics/plots/surfaces.h"
 
 void drop_grz_state(engine_record &engine) {
     if (engine.grz) {

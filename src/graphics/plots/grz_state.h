@@ -11,7 +11,7 @@
 #include "core/engine.h"
 
 struct contour_save_entry;  // contour_save.cc
-struct perspective_state;   // perspective.h
+struct perspective_state;   // surfaces.h
 
 struct grz_state {
     bool pinit_done = false;       // pinit_'s presentation style was applied

@@ -3,7 +3,7 @@
 // edges; then the hidden-line masking the sweep draws through, which
 // rasterises each edge against floating horizons and collects its visible
 // and hidden stretches as segments of three kinds.
-#include "graphics/plots/perspective.h"
+#include "graphics/plots/surfaces.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "device_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/perspective.h"
+#include "graphics/plots/surfaces.h"
 
 namespace {
 
