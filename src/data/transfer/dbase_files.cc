@@ -113,8 +113,13 @@ public:
                 break;
             case FTDate: {
                 long ymd = 0;
+                // A date field is eight digits, YYYYMMDD; anything else is missing.
                 out.missing = text.size() != 8;
-                for (char ch : text) out.missing |= ch < '0' || ch > '9', ymd = ymd * 10 + (ch - '0');
+                for (size_t k = 0; !out.missing && k < text.size(); ++k) {
+                    const char ch = text[k];
+                    out.missing = ch < '0' || ch > '9';
+                    ymd = ymd * 10 + (ch - '0');
+                }
                 if (!out.missing) out.num = spreadsheet_day(ymd / 10000, static_cast<int>(ymd / 100 % 100),
                                                             static_cast<int>(ymd % 100), 0, 0, 0);
                 break;
