@@ -87,11 +87,24 @@ const char *time_format_for(int type, int st_type) {
 }
 
 struct parse_context {
+    bool stata = false;      // a Stata file, whose label-set names sit in fixed fields
+    int format_version = 0;  // the file's own format number, from its header
     std::vector<parsed_var> vars;
     std::vector<std::vector<st_value>> rows;
     std::map<std::string, std::map<double, std::string>> labels;
     std::string error;
 };
+
+// The width of a Stata file's label-set name field, by its format number.
+size_t label_name_width(int format_version) {
+    if (format_version <= 0) return 9;
+    return format_version < 110 ? 9 : format_version < 118 ? 33 : 129;
+}
+
+int on_metadata(readstat_metadata_t *metadata, void *ctx) {
+    static_cast<parse_context *>(ctx)->format_version = readstat_get_file_format_version(metadata);
+    return READSTAT_HANDLER_OK;
+}
 
 int on_variable(int index, readstat_variable_t *variable, const char *val_labels, void *ctx) {
     auto *c = static_cast<parse_context *>(ctx);
@@ -102,7 +115,11 @@ int on_variable(int index, readstat_variable_t *variable, const char *val_labels
     const char *name = readstat_variable_get_name(variable);
     v.name = name ? name : "";
     v.text = readstat_variable_get_type_class(variable) == READSTAT_TYPE_CLASS_STRING;
-    v.label_set = val_labels ? val_labels : "";
+    // The label-set name points into a fixed-width field of the file that a
+    // damaged file may leave unterminated: read no further than the field.
+    if (!val_labels) v.label_set.clear();
+    else if (c->stata) v.label_set.assign(val_labels, strnlen(val_labels, label_name_width(c->format_version)));
+    else v.label_set = val_labels;
     const char *format = readstat_variable_get_format(variable);
     v.format = format ? format : "";
     return READSTAT_HANDLER_OK;
@@ -247,6 +264,8 @@ public:
             return -1;
         }
         readstat_parser_t *parser = readstat_parser_init();
+        ctx_.stata = type_ == FILE_STATA;
+        readstat_set_metadata_handler(parser, on_metadata);
         readstat_set_variable_handler(parser, on_variable);
         readstat_set_value_handler(parser, on_value);
         readstat_set_value_label_handler(parser, on_value_label);
