@@ -150,14 +150,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
 	ll <- attr(attr(m, "terms"), "term.labels")
 	if(length(ll) == 0) group <- rep(1, n)
-	else {
-		vals <- lapply(ll, function(l, m) m[[l]], m)
-		lab <- vals[[1]]
-		g <- paste(ll[1], "=", format(lab), sep = "")
-		if(length(ll) > 1) for(k in 2:length(ll))
-			g <- paste(g, ", ", ll[k], "=", format(vals[[k]]), sep = "")
-		group <- g
-	}
+	else group <- .surv.group.labels(m, ll)
 	yy <- unclass(y)
 	bad <- is.na(casewt)
 	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
