@@ -646,7 +646,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 		dimnames(var) <- list(cn, cn)
 		fit <- list(coefficients = coef, var = var, loglik = z$loglik, iter = z$iter, means = z$means,
 			method = method, n = n, terms = Terms, call = call, weights = casewt, df = z$df, pens = z$pens,
-			frail = z$frail, frail.term = z$frail.term, frail.var = z$frail.var, ilik = z$ilik,
+			frail = z$frail, frail.term = z$frail.term, frail.var = z$frail.var, ilik = z$ilik, aic = z$aic,
 			residuals = z$residuals, linear.predictors = as.vector(X %*% coef) - sum(coef * z$means) + offset +
 			z$eta.frail, strata.group = sgroup, y = Y)
 		oldClass(fit) <- c("coxph.penal", "coxph")
