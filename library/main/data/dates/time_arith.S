@@ -142,17 +142,12 @@ ceiling.timeDate <- function(x)
 trunc.timeDate <- function(x, ...)
 .Call("time_floor", x, .time.zone.list)
 
-.time.logical <- function(value, name)
+# A flag argument, else an error in the frame of the caller's method.
+.time.logical <- function(value, name, frame = sys.parent())
 {
 	if(!is.logical(value) || length(value) != 1 || is.na(value))
-		stop(paste("argument", name, "must be T or F"))
+		.time.fail(paste("argument", name, "must be T or F"), frame)
 	value
-}
-
-.time.one <- function(args, what)
-{
-	if(length(args) != 1) stop(paste(what, "of time objects takes one object"))
-	args[[1]]
 }
 
 # The objects of a summary's "..." as one time object (joined as c joins them).
@@ -200,19 +195,19 @@ max.timeSpan <- function(..., na.rm = F)
 .time.mean <- function(x, trim, na.rm)
 {
 	o <- .time.offsets(x)
-	.time.with.ms(x, o$base + mean(o$v, trim = trim, na.rm = .time.logical(na.rm, "na.rm")))
+	.time.with.ms(x, o$base + mean(o$v, trim = trim, na.rm = .time.logical(na.rm, "na.rm", sys.parent())))
 }
 
 .time.median <- function(x, na.rm)
 {
 	o <- .time.offsets(x)
-	.time.with.ms(x, o$base + median(o$v, na.rm = .time.logical(na.rm, "na.rm")))
+	.time.with.ms(x, o$base + median(o$v, na.rm = .time.logical(na.rm, "na.rm", sys.parent())))
 }
 
 # Between the order statistics at 1 + (n - 1) p, as for numbers.
 .time.quantile <- function(x, probs, na.rm, frame)
 {
-	na.rm <- .time.logical(na.rm, "na.rm")
+	na.rm <- .time.logical(na.rm, "na.rm", frame)
 	if(!is.numeric(probs) || any(is.na(probs) | probs < 0 | probs > 1))
 		.time.fail("probs must be numbers between 0 and 1", frame)
 	o <- .time.offsets(x)
@@ -227,7 +222,7 @@ quantile.timeSpan <- function(x, probs = seq(0, 1, 0.25), na.rm = F, ...)
 .time.quantile(x, probs, na.rm, sys.nframe())
 
 sum.timeSpan <- function(..., na.rm = F)
-.Call("time_sum", .time.one(list(...), "sum"), .time.logical(na.rm, "na.rm"), F)
+.Call("time_sum", .time.all(list(...), sys.nframe()), .time.logical(na.rm, "na.rm"), F)
 
 cumsum.timeSpan <- function(x)
 .Call("time_sum", x, F, T)

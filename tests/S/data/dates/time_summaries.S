@@ -66,3 +66,7 @@ c(class(mean(s, na.rm = T)), mean(s, na.rm = T)@format)
 pieces(c(s[1], 1.5, -0.25, NA), "ref.span.c")
 identical(s < 1.5, ref.span.lt)
 mean(timeSpan(c("1d 2:00", "3d 4:00")))
+# na.rm must be a flag; sum joins its objects as c does
+r <- try(mean(x, na.rm = 3))
+r <- try(range(x, na.rm = NA))
+sum(s[1:2], 1.5, na.rm = T)@.Data
