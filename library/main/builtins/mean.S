@@ -1,10 +1,17 @@
 # Mean, trimmed mean and median.
 
+# Time objects average their instants (or lengths) and stay time objects.
 mean <- function(x, trim = 0, na.rm = F)
-.Internal(mean(x, trim, na.rm), "S_mean", T, 0)
+{
+	if(inherits(x, "timeDate") || inherits(x, "timeSpan")) return(.time.mean(x, trim, na.rm))
+	.Internal(mean(x, trim, na.rm), "S_mean", T, 0)
+}
 
 median <- function(x, na.rm = F)
-.Internal(median(x, na.rm), "S_median", T, 0)
+{
+	if(inherits(x, "timeDate") || inherits(x, "timeSpan")) return(.time.median(x, na.rm))
+	.Internal(median(x, na.rm), "S_median", T, 0)
+}
 
 # The mean of x weighted by w; with na.rm the missing x go with their
 # weights.

@@ -25,8 +25,11 @@
 	F, NULL, list(character(0)), T, character(0), "pattern")
 
 # "string" objects compare as their strings: the "Compare" group method for
-# a "string" operand on either side.
+# a "string" operand on either side.  A timeDate with a timeSpan finds two
+# old-style Ops methods, which the old dispatch refuses: the pair comes to
+# the time comparisons, which refuse it with their own message.
 "M#Compare" <- .genericTable("Compare", .genericOf(function(e1, e2) NULL, "Compare"), NULL, c("e1", "e2"),
-	"Ops", c("string", "ANY", "ANY", "string"),
+	"Ops", c("string", "ANY", "ANY", "string", "timeDate", "timeSpan", "timeSpan", "timeDate"),
 	list(function(e1, e2) get(.Generic)(as.character(e1), as.character(e2)),
-		function(e1, e2) get(.Generic)(as.character(e1), as.character(e2))))
+		function(e1, e2) get(.Generic)(as.character(e1), as.character(e2)),
+		function(e1, e2) .time.ops(e1, e2, .Generic), function(e1, e2) .time.ops(e1, e2, .Generic)))

@@ -72,20 +72,26 @@ pspline <- function(x, df = 4, theta, nterm = 2.5 * df)
 		df = if(missing(theta)) df else NULL, pmat = t(D) %*% D))
 }
 
+# A frailty's variance theta is given, or chosen: to give the term df
+# degrees of freedom ("df"), by the integrated likelihood of a Cox model's
+# gamma frailty ("em"), or where the log-likelihood without the penalty
+# less the model's degrees of freedom is largest ("aic", the default of
+# the gaussian frailty).
 frailty <- function(x, distribution = "gamma", theta, df, method)
 {
 	distribution <- match.arg(distribution, c("gamma", "gaussian"))
 	.coxpen.theta(if(missing(theta)) NULL else theta, if(missing(df)) NULL else df, "frailty")
-	if(missing(method)) method <- if(!missing(theta)) "fixed" else if(!missing(df)) "df"
-		else if(distribution == "gamma") "em" else stop("frailty: a gaussian frailty needs theta or df")
-	method <- match.arg(method, c("fixed", "df", "em"))
+	given <- !missing(method)
+	if(!given) method <- if(!missing(theta)) "fixed" else if(!missing(df)) "df"
+		else if(distribution == "gamma") "em" else "aic"
+	method <- match.arg(method, c("fixed", "df", "em", "aic"))
 	if(method == "em" && distribution != "gamma") stop("frailty: method em is for the gamma frailty")
 	if(method == "fixed" && missing(theta)) stop("frailty: method fixed needs theta")
 	if(method == "df" && missing(df)) stop("frailty: method df needs df")
 	g <- factor(x)
 	.coxpen.term(as.double(unclass(g)), list(kind = "frailty", dist = distribution, method = method,
-		theta = if(method == "fixed") as.double(theta) else NULL, df = if(method == "df") df else NULL,
-		levels = levels(g)))
+		method.given = given, theta = if(method == "fixed") as.double(theta) else NULL,
+		df = if(method == "df") df else NULL, levels = levels(g)))
 }
 
 # The dense penalty at coef (the fit's p coefficients): every penalised
@@ -147,10 +153,59 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	list(var = var, vs = vs, df = df)
 }
 
+# The search over log theta in (lo, hi) for a theta left free: golden
+# sections towards the largest value of a criterion (golden T), else
+# bisection towards given degrees of freedom, whose caller moves lo or hi.
+.coxpen.search <- function(lo, hi, golden)
+list(lo = lo, hi = hi, gs = c(lo + 0.381966 * (hi - lo), lo + 0.618034 * (hi - lo)), gv = c(NA, NA),
+	golden = golden, done = F)
+
+# The log theta to try next.
+.coxpen.next <- function(sr)
+if(sr$golden) sr$gs[is.na(sr$gv)][1] else (sr$lo + sr$hi)/2
+
+# The golden search after the value at the point tried: the interval
+# narrowed to the side of the larger inner value, done once it is below tol.
+.coxpen.golden <- function(sr, value, tol)
+{
+	sr$gv[match(T, is.na(sr$gv))] <- value
+	if(any(is.na(sr$gv))) return(sr)
+	if(sr$hi - sr$lo < tol) {
+		sr$done <- T
+		return(sr)
+	}
+	if(sr$gv[1] > sr$gv[2]) {
+		sr$hi <- sr$gs[2]
+		sr$gs <- c(sr$lo + 0.381966 * (sr$hi - sr$lo), sr$gs[1])
+		sr$gv <- c(NA, sr$gv[1])
+	}
+	else {
+		sr$lo <- sr$gs[1]
+		sr$gs <- c(sr$gs[2], sr$lo + 0.618034 * (sr$hi - sr$lo))
+		sr$gv <- c(sr$gv[2], NA)
+	}
+	sr
+}
+
+# The log-likelihood of a penalised fit without its penalties (fr the
+# frailties, b the p dense coefficients), and that less the degrees of
+# freedom of the model: the terms' df, and one for each coefficient no
+# penalty holds.
+.coxpen.aic <- function(loglik, fr, b, p, pens, frail, full, df)
+{
+	pen <- 0
+	if(length(fr)) pen <- pen + .coxpen.sparse(fr, frail)$penalty
+	if(length(pens)) pen <- pen + .coxpen.dense(b, pens, p, full)$penalty
+	held <- 0
+	for(q in pens) held <- held + length(q$cols)
+	ll <- loglik - pen
+	list(loglik = ll, aic = ll - (p - held + sum(df)))
+}
+
 # The penalised fit.  The callbacks read the thetas in .pens and .frail
 # from this frame, so the outer search on a theta left free (a gamma
-# frailty's by its integrated likelihood, any other by its degrees of
-# freedom) runs here too, each inner fit one call of S_coxfit4_b from the
+# frailty's by its integrated likelihood, a frailty's by loglik - df, any
+# other by its degrees of freedom) runs here too, each inner fit one call of S_coxfit4_b from the
 # coefficients of the last.
 # family 5 takes the rows as they are, with order vectors and the
 # cumulative stratum sizes (padded to n with n) in place of sorted copies.
@@ -185,7 +240,9 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	if(m > 0) .Call("S_init_coxcall1", sys.nframe(), m, Quote(.coxpen.sparse(coef1, .frail)))
 	free <- 0
 	for(k in seq(along = .pens)) if(is.null(.pens[[k]]$theta) && free == 0) free <- k
-	if(free == 0 && m > 0 && is.null(.frail$theta)) free <- -1 - (.frail$method == "df")
+	# a frailty's theta: -1 by its integrated likelihood, -2 its degrees
+	# of freedom, -3 the largest loglik - df
+	if(free == 0 && m > 0 && is.null(.frail$theta)) free <- switch(.frail$method, em = -1, df = -2, -3)
 	if(free > 0) .pens[[free]]$theta <- 1
 	if(free < 0) .frail$theta <- 1
 	if(family == 5) a <- .C(paste(fam, "_a", sep = ""), as.integer(n), as.integer(.p), as.double(yy),
@@ -200,24 +257,24 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 	if(m > 0) nev <- as.vector(tapply(c(status, rep(0, m)), c(.frail$group, 1:m), sum))
 	b <- as.double(init)
 	fr <- double(max(m, 1))
-	lo <- -7
-	hi <- 5
-	gs <- c(lo + 0.381966 * (hi - lo), lo + 0.618034 * (hi - lo))
-	gv <- c(NA, NA)
+	sr <- .coxpen.search(-7, 5, free == -1 || free == -3)
 	steps <- if(free == 0) 1 else 60
+	# The log-likelihood without the penalty moves with the coefficients'
+	# last error to first order: its search converges the inner fits further.
+	eps <- if(free == -3) min(control$eps, 1e-12) else control$eps
 	iter <- 0
 	for(s in 1:steps) {
-		lt <- if(free == 0) 0 else if(free == -1) gs[is.na(gv)][1] else (lo + hi)/2
+		lt <- if(free == 0) 0 else .coxpen.next(sr)
 		th <- exp(lt)
 		if(free > 0) .pens[[free]]$theta <- th
 		if(free < 0) .frail$theta <- th
 		z <- if(family == 5) .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n),
 			as.integer(.p), cum, coef = b, u = double(m + .p), hmat = double(max((m + .p) * .p, 1)),
-			hinv = double(max((m + .p) * .p, 1)), loglik = as.double(0), flag = integer(1), as.double(control$eps),
+			hinv = double(max((m + .p) * .p, 1)), loglik = as.double(0), flag = integer(1), as.double(eps),
 			as.double(control$toler.chol), ties, as.integer(m), frail = fr, fdiag = double(m + .p))
 		else .C(paste(fam, "_b", sep = ""), iter = as.integer(control$iter.max), as.integer(n), as.integer(.p), coef = b,
 			u = double(m + .p), hmat = double(max((m + .p) * .p, 1)), hinv = double(max((m + .p) * .p, 1)),
-			loglik = as.double(0), flag = integer(1), as.double(control$eps), as.double(control$toler.chol), ties,
+			loglik = as.double(0), flag = integer(1), as.double(eps), as.double(control$toler.chol), ties,
 			as.integer(m), frail = fr, fdiag = double(m + .p))
 		iter <- iter + z$iter
 		b <- z$coef
@@ -231,29 +288,18 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 			nu <- 1/.frail$theta
 			ilik <- z$loglik + sum(nu * log(nu) - lgamma(nu) + lgamma(nu + nev) - (nu + nev) * log(nu + nev) + nu)
 		}
-		if(free == -1) {
-			gv[match(T, is.na(gv))] <- ilik
-			if(!any(is.na(gv))) {
-				if(hi - lo < 1e-4) break
-				if(gv[1] > gv[2]) {
-					hi <- gs[2]
-					gs <- c(lo + 0.381966 * (hi - lo), gs[1])
-					gv <- c(NA, gv[1])
-				}
-				else {
-					lo <- gs[1]
-					gs <- c(gs[2], lo + 0.618034 * (hi - lo))
-					gv <- c(gv[2], NA)
-				}
-			}
+		aic <- .coxpen.aic(z$loglik, fr[seq(length = m)], b, .p, .pens, .frail, .full, df)$aic
+		if(free == -1 || free == -3) {
+			sr <- .coxpen.golden(sr, if(free == -1) ilik else aic, 1e-4)
+			if(sr$done) break
 		}
 		else if(free != 0) {
 			want <- if(free > 0) .pens[[free]]$df else .frail$df
 			got <- if(free > 0) df[free] else df[length(df)]
 			# the degrees of freedom fall as a penalty's theta grows and
 			# rise with a frailty's variance
-			if((got > want) == (free > 0)) lo <- lt else hi <- lt
-			if(hi - lo < 1e-6 || abs(got - want) < 1e-6) break
+			if((got > want) == (free > 0)) sr$lo <- lt else sr$hi <- lt
+			if(sr$hi - sr$lo < 1e-6 || abs(got - want) < 1e-6) break
 		}
 	}
 	resid <- double(n)
@@ -266,7 +312,7 @@ frailty <- function(x, distribution = "gamma", theta, df, method)
 		resid[ord] <- status[ord] - cz$expect
 	}
 	list(coef = b, frail = if(m > 0) fr[1:m], var = var, frail.var = vs, loglik = c(a$loglik, z$loglik),
-		iter = iter, flag = z$flag, means = a$means, df = df, ilik = ilik, pens = .pens, frail.term = .frail,
+		iter = iter, flag = z$flag, means = a$means, df = df, ilik = ilik, aic = aic, pens = .pens, frail.term = .frail,
 		residuals = resid, eta.frail = if(m > 0) fr[.frail$group] else 0)
 }
 
@@ -286,6 +332,7 @@ print.coxph.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
 	if(!is.null(x$frail.term)) {
 		cat("Variance of random effect=", format(signif(x$frail.term$theta, digits)), "\n")
 		if(!is.null(x$ilik)) cat("I-likelihood =", format(round(x$ilik, 1)), "\n")
+		if(x$frail.term$method == "aic") cat("Chosen by the largest loglik - df=", format(round(x$aic, 2)), "\n")
 	}
 	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
 	invisible(x)

@@ -30,6 +30,21 @@ kaplanMeier.control <- function(maxit = 5000, tolerance = 1e-8, maxfree = 1000, 
 	"no observation is usable (all weights below 1?)", "the start values do not match the innermost intervals",
 	"an observation lies outside its truncation range")
 
+# The labels of the groups of a fit's terms, as the curves name them:
+# "x=value" for each term, joined by ", " (a strata() term gives its own).
+.surv.group.labels <- function(m, ll)
+{
+	label <- function(l, m) {
+		v <- m[[l]]
+		if(substring(l, 1, 7) == "strata(") as.character(v) else paste(l, "=", format(v), sep = "")
+	}
+	g <- label(ll[1], m)
+	for(l in ll[-1]) g <- paste(g, ", ", label(l, m), sep = "")
+	g
+}
+
+# A formula with terms estimates one distribution per group of their
+# values: the groups' rows follow one another, strata counting them.
 kaplanMeier <- function(formula, data, weights, subset, truncation, control = kaplanMeier.control())
 {
 	call <- match.call()
@@ -41,7 +56,6 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	if(!missing(truncation)) m$truncation <- call$truncation
 	m <- eval(m, sys.parent())
 	Terms <- attr(m, "terms")
-	if(length(attr(Terms, "term.labels")) > 0) stop("kaplanMeier estimates one distribution: use ~ 1")
 	Y <- model.extract(m, "response")
 	if(!is.censor(Y)) stop("The response must be a censor object")
 	yy <- unclass(Y)
@@ -50,14 +64,58 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	w <- model.extract(m, "weights")
 	if(is.null(w)) w <- rep(1, n)
 	if(any(is.na(w) | w < 0)) stop("Weights must not be negative")
-	code <- yy[, 3]
-	if(all(code[w > 0] == 2) || all(code[w > 0] == 3))
-		stop("Every observation is censored on one side: the distribution cannot be estimated")
 	tr <- if(missing(truncation)) NULL else .censor.truncation(m[["(truncation)"]], n)
-	ny <- if(any(code == 4)) 2 else 1
-	nty <- if(is.null(tr)) 0 else 2
 	if(!is.list(control) || is.null(control$maxit) || is.null(control$self.consistency))
 		stop("control must be a list made by kaplanMeier.control")
+	ll <- attr(Terms, "term.labels")
+	if(length(ll) == 0) {
+		fit <- .kaplanMeier.said(.kaplanMeier.one(yy, w, tr, control, ""))
+		fit$n <- n
+	}
+	else {
+		group <- .surv.group.labels(m, ll)
+		lev <- sort(unique(group))
+		parts <- lapply(lev, function(g, group, yy, w, tr, control) {
+			r <- group == g
+			.kaplanMeier.one(yy[r, , drop = F], w[r], if(is.null(tr)) NULL else tr[r, , drop = F], control,
+				paste(" in group", g))
+		}, group, yy, w, tr, control)
+		for(k in seq(along = parts)) parts[[k]] <- .kaplanMeier.said(parts[[k]])
+		one <- function(k, parts) unlist(lapply(parts, function(p, k) p[[k]], k))
+		fit <- list(lower = one("lower", parts), upper = one("upper", parts), prob = one("prob", parts),
+			std.err = one("std.err", parts), se.available = one("se.available", parts),
+			loglik = one("loglik", parts), ier = one("ier", parts),
+			n = as.vector(table(factor(group, levels = lev))))
+		fit$strata <- sapply(parts, function(p) length(p$prob))
+		names(fit$strata) <- names(fit$n) <- names(fit$se.available) <- names(fit$loglik) <- names(fit$ier) <- lev
+	}
+	fit$call <- call
+	oldClass(fit) <- "kaplanMeier"
+	fit
+}
+
+# The errors and warnings of an estimate (.kaplanMeier.one), given in the
+# frame of the caller's call.
+.kaplanMeier.said <- function(fit)
+{
+	frame <- sys.parent()
+	if(!is.null(fit$error)) eval(call("stop", fit$error), frame)
+	if(!is.null(fit$warning)) eval(call("warning", fit$warning), frame)
+	fit$warning <- NULL
+	fit
+}
+
+# The estimate of one distribution, or its error; the messages name the
+# group they come from (where).
+.kaplanMeier.one <- function(yy, w, tr, control, where)
+{
+	n <- nrow(yy)
+	code <- yy[, 3]
+	if(all(code[w > 0] == 2) || all(code[w > 0] == 3))
+		return(list(error = paste("Every observation", where,
+			" is censored on one side: the distribution cannot be estimated", sep = "")))
+	ny <- if(any(code == 4)) 2 else 1
+	nty <- if(is.null(tr)) 0 else 2
 	args <- list(icontrol = as.integer(c(ny, nty, 0, 0, 0, control$maxit, control$maxfree, 0, 0, 0)),
 		as.single(yy[, 1:ny]), as.single(code), as.single(w), as.single(if(nty) tr[, 1:2] else rep(0, n)),
 		as.single(if(nty) tr[, 3] else rep(1, n)), as.integer(n), dwork = double(2 * n + 2),
@@ -75,7 +133,8 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	}
 	z <- do.call(".Fortran", c(list("cdfsss"), args))
 	ier <- z$icontrol[10]
-	if(ier >= 1 && ier <= 16) stop(paste("The estimate failed:", .kaplanMeier.errors[ier]))
+	if(ier >= 1 && ier <= 16)
+		return(list(error = paste("The estimate", where, " failed: ", .kaplanMeier.errors[ier], sep = "")))
 	k <- z$icontrol[8]
 	rows <- seq(length = k)
 	lo <- z$lower[rows]
@@ -84,15 +143,35 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	hi[hi >= 1e29] <- Inf
 	se <- z$dwork[n + 1 + rows]
 	if(z$icontrol[9] == 0) se[] <- NA
-	if(!is.na(z$change) && z$change > 0)
-		warning(paste("The self-consistency iteration did not converge (last change ", format(z$change), ")", sep = ""))
+	said <- if(!is.na(z$change) && z$change > 0) paste("The self-consistency iteration", where,
+		" did not converge (last change ", format(z$change), ")", sep = "")
 	ll <- .Fortran("cdfllk", args$icontrol, args[[2]], args[[3]], args[[4]], args[[5]], args[[6]], args[[7]],
 		as.double(z$dwork[1:(n + 1)]), as.integer(k), args[[9]], args[[10]], single(n + 1), single(n + 1),
 		loglik = double(1))$loglik
-	fit <- list(lower = lo, upper = hi, prob = z$dwork[rows], std.err = se,
-		se.available = z$icontrol[9] == 1, loglik = ll, ier = ier, n = n, call = call)
-	oldClass(fit) <- "kaplanMeier"
-	fit
+	list(lower = lo, upper = hi, prob = z$dwork[rows], std.err = se, se.available = z$icontrol[9] == 1,
+		loglik = ll, ier = ier, warning = said)
+}
+
+# The rows of each group's estimate, as a list named by group (one
+# unnamed element for a fit of one distribution).
+.kaplanMeier.rows <- function(x)
+{
+	if(is.null(x$strata)) return(list(seq(along = x$prob)))
+	ends <- cumsum(x$strata)
+	rows <- lapply(seq(along = ends), function(k, ends, counts) ends[k] - counts[k] + seq(length = counts[k]),
+		ends, x$strata)
+	names(rows) <- names(x$strata)
+	rows
+}
+
+# Group k of a fit with groups, as a fit of one distribution.
+.kaplanMeier.group <- function(x, k, rows)
+{
+	r <- rows[[k]]
+	one <- list(lower = x$lower[r], upper = x$upper[r], prob = x$prob[r], std.err = x$std.err[r],
+		se.available = x$se.available[[k]], loglik = x$loglik[[k]], ier = x$ier[[k]], n = x$n[[k]])
+	oldClass(one) <- "kaplanMeier"
+	one
 }
 
 print.kaplanMeier <- function(x, digits = max(3, .Options$digits - 3), ...)
@@ -100,32 +179,63 @@ print.kaplanMeier <- function(x, digits = max(3, .Options$digits - 3), ...)
 	cat("Call:\n")
 	print(x$call)
 	cat("\n")
+	rows <- .kaplanMeier.rows(x)
+	for(k in seq(along = rows)) {
+		if(!is.null(x$strata)) cat(names(rows)[k], "\n")
+		.kaplanMeier.table(.kaplanMeier.group(x, k, rows), digits)
+		if(k < length(rows)) cat("\n")
+	}
+	invisible(x)
+}
+
+.kaplanMeier.table <- function(x, digits)
+{
 	tab <- cbind(Lower = x$lower, Upper = x$upper, F = signif(x$prob, digits), "Std.Err" = signif(x$std.err, digits))
 	dimnames(tab)[[1]] <- rep("", nrow(tab))
 	print(tab)
 	if(!x$se.available) cat("\nStandard errors are unavailable",
 		if(x$ier == 21) "(too many free masses)" else "(the information matrix is singular)", "\n")
-	invisible(x)
+	invisible()
 }
 
-# The smallest time at which the estimate reaches each probability.
+# The smallest time at which the estimate reaches each probability; a
+# matrix of one row per group for a fit with groups.
 quantile.kaplanMeier <- function(x, probs = c(0.25, 0.5, 0.75), ...)
 {
 	if(!is.numeric(probs) || any(is.na(probs) | probs < 0 | probs > 1)) stop("probs must lie between 0 and 1")
-	q <- sapply(probs, function(p, x) {
-		k <- seq(along = x$prob)[x$prob >= p - 1e-12]
-		if(length(k)) x$lower[k[1]] else NA
-	}, x)
-	names(q) <- paste(format(100 * probs), "%", sep = "")
+	one <- function(x, probs) {
+		q <- sapply(probs, function(p, x) {
+			k <- seq(along = x$prob)[x$prob >= p - 1e-12]
+			if(length(k)) x$lower[k[1]] else NA
+		}, x)
+		names(q) <- paste(format(100 * probs), "%", sep = "")
+		q
+	}
+	if(is.null(x$strata)) return(one(x, probs))
+	rows <- .kaplanMeier.rows(x)
+	q <- t(sapply(seq(along = rows), function(k, x, rows, probs, one) one(.kaplanMeier.group(x, k, rows), probs),
+		x, rows, probs, one))
+	if(length(probs) == 1) q <- t(q)
+	dimnames(q) <- list(names(rows), paste(format(100 * probs), "%", sep = ""))
 	q
 }
 
 # F and its standard error at given times (NA inside an innermost interval,
-# where the estimate does not say how the mass is spread).
+# where the estimate does not say how the mass is spread); for a fit with
+# groups, a list of such data frames named by group.
 summary.kaplanMeier <- function(object, times, ...)
 {
+	if(!missing(times) && (!is.numeric(times) || any(is.na(times)))) stop("times must be numbers")
+	if(!is.null(object$strata)) {
+		rows <- .kaplanMeier.rows(object)
+		value <- lapply(seq(along = rows), function(k, x, rows, times) {
+			g <- .kaplanMeier.group(x, k, rows)
+			if(is.null(times)) summary.kaplanMeier(g) else summary.kaplanMeier(g, times)
+		}, object, rows, if(missing(times)) NULL else times)
+		names(value) <- names(rows)
+		return(value)
+	}
 	if(missing(times)) times <- object$lower[is.finite(object$lower)]
-	if(!is.numeric(times) || any(is.na(times))) stop("times must be numbers")
 	k <- sapply(times, function(t, lo) sum(lo <= t), object$lower)
 	ok <- k > 0
 	kk <- ifelse(ok, k, 1)

@@ -150,14 +150,7 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	else if(any(is.na(casewt) | casewt <= 0)) stop("Case weights must be positive")
 	ll <- attr(attr(m, "terms"), "term.labels")
 	if(length(ll) == 0) group <- rep(1, n)
-	else {
-		vals <- lapply(ll, function(l, m) m[[l]], m)
-		lab <- vals[[1]]
-		g <- paste(ll[1], "=", format(lab), sep = "")
-		if(length(ll) > 1) for(k in 2:length(ll))
-			g <- paste(g, ", ", ll[k], "=", format(vals[[k]]), sep = "")
-		group <- g
-	}
+	else group <- .surv.group.labels(m, ll)
 	yy <- unclass(y)
 	bad <- is.na(casewt)
 	for(k in seq(length = ncol(yy))) bad <- bad | is.na(yy[, k])
@@ -653,7 +646,7 @@ coxph <- function(formula, data, weights, subset, na.action, init,
 		dimnames(var) <- list(cn, cn)
 		fit <- list(coefficients = coef, var = var, loglik = z$loglik, iter = z$iter, means = z$means,
 			method = method, n = n, terms = Terms, call = call, weights = casewt, df = z$df, pens = z$pens,
-			frail = z$frail, frail.term = z$frail.term, frail.var = z$frail.var, ilik = z$ilik,
+			frail = z$frail, frail.term = z$frail.term, frail.var = z$frail.var, ilik = z$ilik, aic = z$aic,
 			residuals = z$residuals, linear.predictors = as.vector(X %*% coef) - sum(coef * z$means) + offset +
 			z$eta.frail, strata.group = sgroup, y = Y)
 		oldClass(fit) <- c("coxph.penal", "coxph")

@@ -108,19 +108,25 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		info$label <- l
 		if(info$kind == "frailty") {
 			if(!is.null(frail)) stop("Only one frailty term is allowed")
-			if(is.null(info$theta)) stop("A frailty in survreg needs its theta")
+			# the integrated likelihood belongs to Cox models: a frailty
+			# left to its default takes the criterion here
+			if(info$method == "em") {
+				if(info$method.given) stop("The frailty method em is for coxph: survreg takes fixed, df or aic")
+				info$method <- "aic"
+			}
 			info$group <- as.vector(unclass(v))
 			info$centre <- F
 			frail <- info
 			X <- X[, -cols, drop = F]
 		}
 		else {
-			if(is.null(info$theta)) stop(paste("The", info$kind, "term of survreg needs its theta"))
 			pnames[[length(pnames) + 1]] <- xn[asg[[l]]]
 			pens <- c(pens, list(info))
 		}
 	}
 	for(k in seq(along = pens)) pens[[k]]$cols <- match(pnames[[k]], dimnames(X)[[2]])
+	if(sum(sapply(c(pens, list(frail)), function(q) !is.null(q) && is.null(q$theta))) > 1)
+		stop("Only one penalised term of survreg can have its theta chosen: give the others theta")
 	offset <- model.offset(m)
 	offset <- if(is.null(offset)) rep(0, n) else as.double(offset)
 	if(is.null(casewt)) casewt <- rep(1, n)
@@ -160,8 +166,14 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		any(is.na(init))))
 		stop(paste("init must have", ncol(X), "coefficients (and the log scale after them)"))
 	strat <- list(weights = casewt, group = sgroup, levels = slev)
-	if(length(pens) || !is.null(frail)) return(.survreg.penal(resp, X, offset, dd, scale, control, strat, pens,
-		frail, call, dist, Terms, Y, y, x, model, m, status))
+	if(length(pens) || !is.null(frail)) {
+		fit <- .survreg.penal(resp, X, offset, dd, scale, control, strat, pens, frail, call, dist, Terms, Y, y, x,
+			model, m, status)
+		if(!is.null(fit$error)) stop(fit$error)
+		for(w in fit$said) warning(w)
+		fit$said <- NULL
+		return(fit)
+	}
 	fit <- .survreg.fit(resp, X, offset, dd$code, scale, if(missing(init)) NULL else init, control, strat, dd)
 	if(fit$flag == -1 || fit$flag == 1000)
 		warning(paste("Ran out of iterations and did not converge (", control$maxiter, " iterations)", sep = ""))
@@ -487,9 +499,12 @@ model.frame.survreg <- function(formula, ...)
 	eval(.surv.frame(formula$call), sys.parent())
 }
 
-# A fit with penalised terms (ridge, pspline, frailty with their thetas
-# given), over S_survreg4 or, for a distribution of the user's,
-# S_survreg5; the penalties are called back in this frame.
+# A fit with penalised terms (ridge, pspline, frailty), over S_survreg4
+# or, for a distribution of the user's, S_survreg5; the penalties are
+# called back in this frame.  One term may leave its theta to be chosen:
+# by its degrees of freedom (df), or, a frailty with method "aic", where
+# the log-likelihood without the penalties less the degrees of freedom of
+# the model is largest.
 .survreg.penal <- function(resp, X, offset, dd, scale, control, strat, .pens, .frail, call, dist, Terms, Y, y,
 	x, model, m, status)
 {
@@ -499,10 +514,8 @@ model.frame.survreg <- function(formula, ...)
 	nstrat <- if(fixed) 0 else max(length(strat$levels), 1)
 	.nv2 <- pk + nstrat
 	mf <- if(is.null(.frail)) 0 else length(.frail$levels)
-	nv3 <- mf + .nv2
 	.full <- F
 	for(q in .pens) if(q$kind == "pspline") .full <- T
-	ptype <- (mf > 0) + 2 * (length(.pens) > 0)
 	code <- dd$code
 	if(code == 0)
 		.Call("S_init_survcall", sys.nframe(), n + sum(status == 3), Quote(.survreg.user(dd, zzeta)))
@@ -511,38 +524,106 @@ model.frame.survreg <- function(formula, ...)
 	mid <- if(ncol(resp) == 3) ifelse(status == 3, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
 	b <- if(pk) qr.coef(qr(X), mid - offset) else numeric(0)
 	b[is.na(b)] <- 0
-	ls <- if(fixed) log(scale) else 0
-	z <- .C(if(code == 0) "S_survreg5" else "S_survreg4", iter = as.integer(control$maxiter), as.integer(n),
-		as.integer(pk), as.double(resp), as.integer(ncol(resp)), as.double(X), as.double(strat$weights),
-		as.double(offset), beta = as.double(c(rep(0, mf), b, rep(ls, max(nstrat, 1)))), as.integer(nstrat),
-		as.integer(strat$group), double(3 * nv3 + .nv2 * nv3), hmat = double(max(.nv2 * nv3, 1)),
-		imat = double(max(.nv2 * nv3, 1)), loglik = double(1), flag = integer(1), as.double(control$rel.tolerance),
-		1e-10, as.integer(max(code, 1)), 0:0, as.integer(ptype), as.integer(.full), as.integer(mf),
-		as.integer(if(mf > 0) .frail$group else rep(1, n)), fdiag = double(nv3))
-	if(z$flag == -2) stop("The data cannot be fitted: a status, stratum or group out of range")
-	if(z$flag > nv3) warning(paste("Ran out of iterations and did not converge (", control$maxiter,
+	start <- c(rep(0, mf), b, rep(if(fixed) log(scale) else 0, max(nstrat, 1)))
+	jac <- if(dd$log) -sum(strat$weights[status == 1] * resp[status == 1, 1]) else 0
+	# the term whose theta is chosen (survreg allows one): k of the dense
+	# ones, or -1 the frailty
+	free <- 0
+	for(k in seq(along = .pens)) if(is.null(.pens[[k]]$theta)) free <- k
+	if(mf > 0 && is.null(.frail$theta)) free <- -1
+	pass <- function(th, free, .pens, .frail) {
+		if(free > 0) .pens[[free]]$theta <- th
+		if(free < 0) .frail$theta <- th
+		list(.pens = .pens, .frail = .frail)
+	}
+	if(free != 0) {
+		aic <- free < 0 && .frail$method == "aic"
+		# The log-likelihood without the penalty moves with the
+		# coefficients' last error to first order: the search converges the
+		# inner fits further.
+		if(aic) control$rel.tolerance <- min(control$rel.tolerance, 1e-12)
+		want <- if(free > 0) .pens[[free]]$df else .frail$df
+		# log theta: a frailty's variance, a dense penalty's weight
+		sr <- if(free < 0) .coxpen.search(-10, 8, aic) else .coxpen.search(-15, 15, aic)
+		for(s in 1:100) {
+			lt <- .coxpen.next(sr)
+			set <- pass(exp(lt), free, .pens, .frail)
+			.pens <- set$.pens
+			.frail <- set$.frail
+			r <- .survreg.penal.fit(start, resp, X, offset, strat, control, code, nstrat, .nv2, mf, .full,
+				.pens, .frail, jac)
+			if(aic) {
+				sr <- .coxpen.golden(sr, r$aic, 1e-7)
+				if(sr$done) break
+			}
+			else {
+				got <- r$df[if(free > 0) free else length(r$df)]
+				# the degrees of freedom fall as a penalty's theta grows and
+				# rise with a frailty's variance
+				if((got > want) == (free > 0)) sr$lo <- lt else sr$hi <- lt
+				if(sr$hi - sr$lo < 1e-10 || abs(got - want) < 1e-8) break
+			}
+		}
+		set <- pass(exp(if(aic) (sr$lo + sr$hi)/2 else lt), free, .pens, .frail)
+		.pens <- set$.pens
+		.frail <- set$.frail
+	}
+	r <- .survreg.penal.fit(start, resp, X, offset, strat, control, code, nstrat, .nv2, mf, .full, .pens, .frail, jac)
+	# the caller gives the warnings and the error, naming the user's call
+	said <- NULL
+	if(free != 0 && !aic && abs(r$df[if(free > 0) free else length(r$df)] - want) > 1e-4)
+		said <- paste("The term", if(free > 0) .pens[[free]]$label else .frail$label, "cannot have", want,
+			"degrees of freedom: its theta is at the end of the range searched")
+	z <- r$z
+	if(z$flag == -2) return(list(error = "The data cannot be fitted: a status, stratum or group out of range"))
+	if(z$flag > mf + .nv2) said <- c(said, paste("Ran out of iterations and did not converge (", control$maxiter,
 		" iterations)", sep = ""))
 	fr <- z$beta[seq(length = mf)]
-	vb <- .coxpen.var(z$imat, z$fdiag, mf, .nv2, .pens, .frail, fr)
 	coef <- z$beta[mf + seq(length = pk)]
 	names(coef) <- dimnames(X)[[2]]
 	sn <- if(nstrat > 1) paste("Log(scale[", strat$levels, "])", sep = "") else if(nstrat == 1) "Log(scale)"
-	var <- vb$var
+	var <- r$var
 	dimnames(var) <- list(c(names(coef), sn), c(names(coef), sn))
 	scales <- exp(z$beta[mf + pk + seq(length = max(nstrat, 1))])
 	if(!is.null(strat$levels)) names(scales) <- strat$levels
-	jac <- if(dd$log) -sum(strat$weights[status == 1] * resp[status == 1, 1]) else 0
 	lp <- offset + if(pk) as.vector(X %*% coef) else 0
 	if(mf > 0) lp <- lp + fr[.frail$group]
-	fit <- list(coefficients = coef, var = var, loglik = c(NA, z$loglik + jac), iter = z$iter, flag = z$flag,
-		scale = scales, fixed.scale = fixed, linear.predictors = lp, frail = if(mf > 0) fr, df = vb$df,
-		pens = .pens, frail.term = .frail, dist = dist, call = call, terms = Terms, n = n, offset = offset,
-		response = resp, weights = strat$weights, strata = strat$group)
+	fit <- list(coefficients = coef, var = var, loglik = c(NA, z$loglik + jac), loglik.nopen = r$loglik,
+		aic = r$aic, iter = z$iter, flag = z$flag, scale = scales, fixed.scale = fixed, linear.predictors = lp,
+		frail = if(mf > 0) fr, df = r$df, pens = .pens, frail.term = .frail, dist = dist, call = call,
+		terms = Terms, n = n, offset = offset, response = resp, weights = strat$weights, strata = strat$group,
+		said = said)
 	if(y) fit$y <- Y
 	if(x) fit$x <- X
 	if(model) fit$model <- m
 	oldClass(fit) <- c("survreg.penal", "survreg")
 	fit
+}
+
+# One penalised fit from start at the thetas of .pens and .frail (which
+# the callbacks registered by the caller read in its frame, where these
+# are the same): the compiled fit, the variance, the terms' degrees of
+# freedom, the log-likelihood without the penalties on the scale of the
+# times, and that less the degrees of freedom of the whole model (each
+# unpenalised coefficient and scale counts one).
+.survreg.penal.fit <- function(start, resp, X, offset, strat, control, code, nstrat, nv2, mf, full, .pens, .frail,
+	jac)
+{
+	n <- nrow(resp)
+	pk <- ncol(X)
+	nv3 <- mf + nv2
+	ptype <- (mf > 0) + 2 * (length(.pens) > 0)
+	z <- .C(if(code == 0) "S_survreg5" else "S_survreg4", iter = as.integer(control$maxiter), as.integer(n),
+		as.integer(pk), as.double(resp), as.integer(ncol(resp)), as.double(X), as.double(strat$weights),
+		as.double(offset), beta = as.double(start), as.integer(nstrat),
+		as.integer(strat$group), double(3 * nv3 + nv2 * nv3), hmat = double(max(nv2 * nv3, 1)),
+		imat = double(max(nv2 * nv3, 1)), loglik = double(1), flag = integer(1), as.double(control$rel.tolerance),
+		1e-10, as.integer(max(code, 1)), 0:0, as.integer(ptype), as.integer(full), as.integer(mf),
+		as.integer(if(mf > 0) .frail$group else rep(1, n)), fdiag = double(nv3))
+	fr <- z$beta[seq(length = mf)]
+	vb <- .coxpen.var(z$imat, z$fdiag, mf, nv2, .pens, .frail, fr)
+	a <- .coxpen.aic(z$loglik + jac, fr, z$beta[mf + seq(length = nv2)], nv2, .pens, .frail, full, vb$df)
+	list(z = z, var = vb$var, df = vb$df, loglik = a$loglik, aic = a$aic)
 }
 
 print.survreg.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
@@ -557,7 +638,10 @@ print.survreg.penal <- function(x, digits = max(options()$digits - 4, 3), ...)
 	names(dft) <- labels
 	cat("Degrees of freedom for terms:\n")
 	print(round(dft, 2))
+	for(q in x$pens) cat(q$label, ": theta=", format(signif(q$theta, digits)), "\n", sep = "")
 	if(!is.null(x$frail.term)) cat("Variance of random effect=", format(signif(x$frail.term$theta, digits)), "\n")
+	if(!is.null(x$frail.term) && x$frail.term$method == "aic")
+		cat("Chosen by the largest loglik - df=", format(round(x$aic, 2)), "\n")
 	cat("Penalised loglik=", format(round(x$loglik[2], 2)), "  n=", x$n, "\n")
 	invisible(x)
 }

@@ -8,6 +8,8 @@
 import numpy as np
 from scipy import optimize
 
+import golden_tables
+
 rng = np.random.default_rng(1174)
 n, m = 60, 6
 x1 = np.round(rng.normal(size=n), 2)
@@ -22,26 +24,13 @@ def show(name, v):
     print("%s <- c(%s)" % (name, ", ".join("%.17g" % x for x in np.ravel(v))))
 
 def weibull(eta, ls):
-    s = np.exp(ls)
-    z = (y - eta) / s
-    w = np.exp(z)
-    ll = np.sum(np.where(st == 1, z - w - ls, -w))
-    dz = np.where(st == 1, 1 - w, -w)       # d ll_i / d z
-    geta = -dz / s                          # d ll_i / d eta
-    gls = np.sum(-dz * z - (st == 1))       # d ll / d log sigma
-    return ll, geta, gls
+    return golden_tables.weibull(y, st, eta, ls)
 
 X = np.column_stack([np.ones(n), x1, x2])
 show("sp.x1", x1); show("sp.x2", x2); show("sp.g", g); show("sp.tt", tt); show("sp.st", st)
 jac = -np.sum(y[st == 1])
 
-th = 2.0
-def f(v):
-    b, ls = v[:3], v[3]
-    ll, ge, gl = weibull(X @ b, ls)
-    pen = th / 2 * (b[1] ** 2 + b[2] ** 2)
-    gb = X.T @ ge - th * np.array([0, b[1], b[2]])
-    return -(ll - pen), -np.append(gb, gl)
+f = golden_tables.weibull_ridge(y, st, X, 2.0)
 r = optimize.minimize(f, np.array([1.0, 0, 0, 0]), jac=True, method="BFGS", options={"gtol": 1e-10})
 show("sp.ridge.coef", r.x[:3]); show("sp.ridge.lscale", r.x[3]); show("sp.ridge.loglik", -r.fun + jac)
 
