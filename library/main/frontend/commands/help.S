@@ -106,7 +106,8 @@ help <- function(topic, file = "", offline = F)
 }
 
 # Names with pages close to a topic that has none: those that begin with it
-# and those a small number of typing slips away.
+# (when it has three characters or more) and those a small number of typing
+# slips away.
 .help.suggestions <- function(topic, topics = .help.topics())
 {
 	n <- nchar(topic)
@@ -116,7 +117,7 @@ help <- function(topic, file = "", offline = F)
 	close <- character()
 	for(name in near)
 		if(.edit.distance(topic, name) <= slips) close <- c(close, name)
-	prefix <- topics[substring(topics, 1, n) == topic]
+	prefix <- if(n >= 3) topics[substring(topics, 1, n) == topic] else character()
 	value <- unique(c(sort(close), sort(prefix)))
 	value <- value[value != topic]
 	value[seq(length = min(10, length(value)))]
