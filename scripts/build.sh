@@ -7,7 +7,7 @@ top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 dir=$1; shift
 if [ ! -f "$dir/build.ninja" ]; then
   echo "kelb: first build into $dir: compiling the engine and booting the library"
-  echo "kelb: this takes about 10 minutes on 4 cores (later builds only redo what changed)"
+  echo "kelb: this takes about 12 minutes on 4 cores (later builds only redo what changed)"
   cmake -S "$top" -B "$dir" -G Ninja "$@" >/dev/null
 fi
 NINJA_STATUS='[%f/%t] ' cmake --build "$dir" -- -j"$(nproc)" | awk '

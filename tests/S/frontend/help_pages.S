@@ -25,5 +25,8 @@ args(lm)
 args("+")
 args("[")
 args(function(a, b = c(1, 2)) NULL)
+args(function() NULL)
+args("names<-")
+args(print)
 # A pattern that is not a string.
 cat(try(apropos(1), silent = T))
