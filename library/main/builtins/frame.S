@@ -555,6 +555,38 @@ as.matrix.data.frame <- function(x, ...)
 	values
 }
 
+# A numeric matrix of a data frame's columns: factors (and character
+# columns, taken as factors) give their codes, logical columns 0 and 1.
+# Row and column names are the frame's.
+data.matrix <- function(frame)
+{
+	if(!is.data.frame(frame)) {
+		if(is.list(frame)) frame <- data.frame(frame)
+		else {
+			if(mode(frame) != "numeric" && mode(frame) != "logical")
+				stop(paste("cannot make a numeric matrix of an object of mode \"",
+					mode(frame), "\"", sep = ""))
+			x <- as.matrix(frame)
+			storage.mode(x) <- "double"
+			return(x)
+		}
+	}
+	columns <- .frame.columns(frame)
+	for(k in seq(along = columns)) {
+		column <- columns[[k]]
+		if(is.character(column)) column <- factor(column)
+		if(is.factor(column)) column <- codes(column)
+		if(mode(column) != "numeric" && mode(column) != "logical")
+			stop(paste("the column \"", names(frame)[k], "\" is of mode \"",
+				mode(column), "\"", sep = ""))
+		d <- dim(column)
+		column <- as.double(column)
+		dim(column) <- d
+		frame[[k]] <- column
+	}
+	as.matrix.data.frame(frame)
+}
+
 # ---- missing values ----------------------------------------------------------
 
 # A logical matrix of the frame's shape: which values are missing.

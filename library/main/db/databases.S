@@ -72,14 +72,20 @@ rm <- function(..., list = character(), frame, where)
 }
 
 # The sorted names of the objects in a database (by default the working
-# database) or in an evaluation frame.
-objects <- function(where = 1, frame)
+# database) or in an evaluation frame; with a pattern, those the regular
+# expression matches.
+objects <- function(where = 1, frame, pattern)
 {
 	if(!missing(frame))
 		value <- .Call("s_c_frame_names", frame, 0)
 	else value <- .Internal(objects(where), "db_objects", T, 0)
-	if(is.null(value)) character()
-	else sort(value)
+	if(is.null(value)) return(character())
+	if(!missing(pattern)) {
+		if(!is.character(pattern) || length(pattern) != 1)
+			stop("'pattern' must be one character string, a regular expression")
+		value <- value[grep(pattern, value)]
+	}
+	sort(value)
 }
 
 search <- function()

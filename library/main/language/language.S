@@ -12,8 +12,11 @@ quote <- function(expr)
 # else the message its caller stops with.
 .function.object <- function(fun)
 {
-	if(is.character(fun) && length(fun) == 1)
+	if(is.character(fun) && length(fun) == 1) {
+		if(!exists(fun))
+			return(paste("No function named \"", fun, "\"", sep = ""))
 		fun <- get(fun, inherits = T)
+	}
 	if(is.function(fun))
 		fun
 	else paste("Not a function: an object of mode \"", mode(fun), "\"", sep = "")

@@ -16,8 +16,31 @@ doErrorAction <- function(message, action)
 		if(exists(".Dbg.quitting", frame = 1)) return(invisible())
 		if(!exists(".Dbg.halted", frame = 1)) .dbg.at.error(message, sys.parent())
 	}
+	# The calls active at the error, kept for traceback() in the session
+	# frame: the last one is this action's own.
+	calls <- sys.calls()
+	assign(".Traceback", calls[ - length(calls)], frame = 0)
 	.Call("s_get_last_message2", message, F, F)
 	invisible()
+}
+
+# The calls that were active when the last error happened, innermost first,
+# numbered from the outermost; invisibly their deparsed text.
+traceback <- function()
+{
+	calls <- if(exists(".Traceback", frame = 0)) get(".Traceback", frame = 0) else NULL
+	text <- character()
+	for(call in calls) {
+		line <- paste(deparse(call), collapse = "\n   ")
+		if(line != "") text <- c(text, line)
+	}
+	if(length(text) == 0) {
+		cat("No traceback available\n")
+		return(invisible(text))
+	}
+	text <- rev(text)
+	cat(paste(rev(seq(along = text)), ": ", text, sep = ""), sep = "\n")
+	invisible(text)
 }
 
 # Turns off the printing of the value of the top-level expression.

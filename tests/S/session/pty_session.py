@@ -46,7 +46,8 @@ def main():
     kelb, home = sys.argv[1], sys.argv[2]
     failures = []
     project = tempfile.mkdtemp()
-    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project)
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project,
+               PAGER="sed s/^/paged:/")
     env.pop("SHOME", None)
     pid, fd = pty.fork()
     if pid == 0:
@@ -72,6 +73,12 @@ def main():
     got = read_until(fd, b"> ")
     got += read_for(fd, 0.5)
     expect("after an error", got, b'y\r\nProblem: Object "y" not found\r\n> ')
+
+    # On a terminal a help page goes through the pager ($PAGER).
+    os.write(fd, b"help(args)\n")
+    got = read_until(fd, b"> ")
+    expect("help through the pager", got.split(b"\r\n")[1:3],
+           [b"paged:args    The argument list of a function", b"paged:"])
 
     # Outgrowing the memory limit asks first; "no" keeps this process and
     # raises the limit, "yes" at the next overrun goes on in a new one.
