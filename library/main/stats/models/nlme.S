@@ -132,7 +132,9 @@ eval(eval(call("substitute", expr, vars)))
 		resid = double(M * q + red$ext), sigma = double(1), value = double(1), red$ext)
 	df <- if(reml) N - p else N
 	list(theta = opt$parameters, L = L, sigma = est$sigma, rbeta = matrix(est$rbeta, p, p),
-		loglik = -(est$value + df / 2 * (log(2 * pi / df) + 1)))
+		loglik = -(est$value + df / 2 * (log(2 * pi / df) + 1)),
+		lme = list(red = red, dims = dims, q = q, structure = structure, paramtr = paramtr, ns = 0,
+			sdata = sdata, df = df))
 }
 
 # The rows of a fit, sorted by cluster: the data, the response, the group
@@ -244,6 +246,9 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	Ri <- backsolve(final$rbeta, diag(p))
 	varFix <- sigma^2 * Ri %*% t(Ri)
 	dimnames(varFix) <- list(fnames, fnames)
+	# The approximate covariance of the variance parameters: that of the
+	# linear mixed-effects model linearised at the estimates.
+	apvar <- .lme.apvar(c(final$theta, log(sigma)), final$lme)
 	resid <- z$values[1:N]
 	fit1 <- y[info$used] - resid
 	back <- order(ord[info$used])
@@ -252,7 +257,7 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	fit1 <- fit1[back]
 	names(resid) <- names(fit1) <- rn
 	structure(list(coefficients = beta, ranef = b, sigma = sigma, loglik = final$loglik,
-		re.cov = re.cov, varFix = varFix, fitted = fit1, residuals = resid,
+		re.cov = re.cov, apVar = apvar, varFix = varFix, fitted = fit1, residuals = resid,
 		est.method = est.method, re.structure = re.structure, re.paramtr = re.paramtr,
 		dims = list(N = N, p = p, q = q, M = M), cluster.levels = lev, call = call,
 		model = object, cluster = cluster,
@@ -303,10 +308,10 @@ predict.nlme <- function(object, newdata, level = 1, ...)
 	value
 }
 
-# Two nested fits by their likelihoods, as for lme; intervals for the fixed
-# effects.
+# Two nested fits by their likelihoods, and intervals, as for lme.
 anova.nlme <- function(object, ...) anova.lme(object, ...)
-intervals.nlme <- function(object, level = 0.95, ...) intervals.lme(object, level, which = "fixed")
+intervals.nlme <- function(object, level = 0.95, which = c("fixed", "var-cov", "all"), ...)
+intervals.lme(object, level, match.arg(which))
 
 print.nlme <- function(x, ...) print.lme(x, ...)
 
