@@ -118,8 +118,8 @@ eval(eval(call("substitute", expr, vars)))
 	w <- r + rowSums(Z * t(B)[info$ugroup, , drop = F]) + as.vector(X %*% beta)
 	dims <- as.integer(c(p, q, N, M, reml))
 	sdata <- list(xz = as.double(cbind(Z, X)), y = w, sizes = info$sizes, offsets = info$offsets,
-		code = 0:0)
-	red <- .lme.reduce(double(2), sdata, dims)
+		code = 0:0, ns = 0, nw = 0)
+	red <- .lme.reduce(double(0), sdata, dims)
 	# The first step starts where lme() would on the linearised model.
 	if(is.null(theta0)) theta0 <- .lme.theta(diag(1 / colMeans(Z^2), q, q), structure, paramtr)
 	ctl <- list(iter.max = control$max.iter, eval.max = control$max.eval,
