@@ -2,7 +2,9 @@
 # methods.  The fit alternates two steps: penalised nonlinear least squares
 # for the fixed and random effects at the current variance factor
 # (do_nlme over the nonlinear model frame), then the linear mixed-effects
-# likelihood of the model linearised there, which gives the next factor.
+# likelihood of the model linearised there, which gives the next factor
+# and the parameters of a correlation structure and variance function,
+# which the next penalised step then weighs and de-correlates by.
 
 nlme.control <- function(max.iter = 50, pnls.max.iter = 50, pnls.min.factor = 1/1024,
 	pnls.tol = 1e-7, tolerance = 1e-9, lme = lme.control(), ...)
@@ -80,9 +82,10 @@ eval(eval(call("substitute", expr, vars)))
 	c(r, as.vector(Z), as.vector(D))
 }
 
-# Penalised nonlinear least squares at the variance factor L: the value of
-# do_nlme's call (parameters, settings and the model vector).
-.nlme.pnls <- function(theta, L, info, control)
+# Penalised nonlinear least squares at the variance factor L and the
+# parameters tail of the serial structure and variance function: the
+# value of do_nlme's call (parameters, settings and the model vector).
+.nlme.pnls <- function(theta, L, info, control, tail = double(0))
 {
 	p <- length(info$fixed)
 	q <- length(info$random)
@@ -94,11 +97,20 @@ eval(eval(call("substitute", expr, vars)))
 	.model <- call("~", call(".nlme.values", as.name(".nlme.theta"), as.name("info")))
 	class(.model) <- "formula"
 	.C("setup_nonlin", integer(5), list(.model), as.integer(sys.nframe()))
-	.C("do_nlme", parameters = as.double(theta), double(1), double(1),
+	st <- info$structures
+	lambda <- w <- double(1)
+	cflag <- !is.null(st) && st$code > 0
+	wflag <- !is.null(st$weights)
+	if(cflag)
+		lambda <- .C("nlme_lambda", as.double(c(tail[seq(length = st$ns)], 0)[1:2]), st$sizes, st$offsets,
+			st$nmax, M, st$times, st$code, factors = double(M * st$nmax^2))$factors
+	if(wflag) w <- .var.weights(st$weights, tail[st$ns + seq(length = st$nw)])
+	.C("do_nlme", parameters = as.double(theta), lambda, w,
 		as.integer(c(p, q, N, M, 0, info$Nall)),
 		settings = as.double(c(control$pnls.max.iter, control$pnls.min.factor, control$pnls.tol,
 		0, 0, 0)), values = double(N * (1 + q + p)), as.double(L), as.double(Delta),
-		info$codes, info$sizes, info$offsets, 0, 0:0, 0:0, rep(as.integer(info$used), 1 + q + p))
+		info$codes, info$sizes, info$offsets, 0, as.integer(cflag), as.integer(wflag),
+		rep(as.integer(info$used), 1 + q + p))
 }
 
 # The linear mixed-effects step on the model linearised at the PNLS
@@ -117,34 +129,41 @@ eval(eval(call("substitute", expr, vars)))
 	B <- matrix(z$parameters[p + seq(length = q * M)], q, M)
 	w <- r + rowSums(Z * t(B)[info$ugroup, , drop = F]) + as.vector(X %*% beta)
 	dims <- as.integer(c(p, q, N, M, reml))
-	sdata <- list(xz = as.double(cbind(Z, X)), y = w, sizes = info$sizes, offsets = info$offsets,
-		code = 0:0, ns = 0, nw = 0)
-	red <- .lme.reduce(double(0), sdata, dims)
+	sdata <- info$structures
+	sdata$xz <- as.double(cbind(Z, X))
+	sdata$y <- w
+	ns <- sdata$ns + sdata$nw
 	# The first step starts where lme() would on the linearised model.
-	if(is.null(theta0)) theta0 <- .lme.theta(diag(1 / colMeans(Z^2), q, q), structure, paramtr)
+	if(is.null(theta0))
+		theta0 <- c(.lme.theta(diag(1 / colMeans(Z^2), q, q), structure, paramtr), sdata$start)
+	nre <- length(theta0) - ns
+	red <- .lme.reduce(theta0[nre + seq(length = ns)], sdata, dims)
 	ctl <- list(iter.max = control$max.iter, eval.max = control$max.eval,
 		rel.tol = control$rel.tol, x.tol = control$x.tol)
 	opt <- nlminb(theta0, .lme.objective, control = ctl, red = red, dims = dims, q = q, structure = structure,
-		paramtr = paramtr, ns = 0, sdata = sdata)
-	L <- .lme.factor(opt$parameters, q, structure, paramtr)
+		paramtr = paramtr, ns = ns, sdata = sdata)
+	L <- .lme.factor(opt$parameters[seq(length = nre)], q, structure, paramtr)
+	tail <- opt$parameters[nre + seq(length = ns)]
+	if(ns > 0) red <- .lme.reduce(tail, sdata, dims)
 	est <- .C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
 		red$rss0, red$k, 1:1, beta = double(p), rbeta = double(p * p),
-		resid = double(M * q + red$ext), sigma = double(1), value = double(1), red$ext)
+		resid = double(M * q + red$ext), sigma = double(1), value = red$logdet, red$ext)
 	df <- if(reml) N - p else N
-	list(theta = opt$parameters, L = L, sigma = est$sigma, rbeta = matrix(est$rbeta, p, p),
-		loglik = -(est$value + df / 2 * (log(2 * pi / df) + 1)),
-		lme = list(red = red, dims = dims, q = q, structure = structure, paramtr = paramtr, ns = 0,
+	list(theta = opt$parameters, L = L, tail = tail, serial = red$par, sigma = est$sigma,
+		rbeta = matrix(est$rbeta, p, p), loglik = -(est$value + df / 2 * (log(2 * pi / df) + 1)),
+		lme = list(red = red, dims = dims, q = q, structure = structure, paramtr = paramtr, ns = ns,
 			sdata = sdata, df = df))
 }
 
 # The rows of a fit, sorted by cluster: the data, the response, the group
 # runs and what the model's values need.
-.nlme.info <- function(object, fnames, rnames, cluster, data, na.action)
+.nlme.info <- function(object, fnames, rnames, cluster, data, na.action, extra = NULL)
 {
 	# Missing values of the cluster go by na.action.  Rows without a
 	# response stay for the model (a dosing record's dose rows) but are
 	# not fitted.
-	vars <- unique(c(.nlme.names(object[[2]]), .nlme.names(object[[3]]), .nlme.names(cluster[[2]])))
+	vars <- unique(c(.nlme.names(object[[2]]), .nlme.names(object[[3]]), .nlme.names(cluster[[2]]),
+		unlist(lapply(extra, .nlme.names))))
 	vars <- vars[is.element(vars, names(data))]
 	mf <- data[, vars, drop = F]
 	cv <- vars[is.element(vars, .nlme.names(cluster[[2]]))]
@@ -180,7 +199,7 @@ eval(eval(call("substitute", expr, vars)))
 nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML", "RML"),
 	re.structure = c("unstructured", "diagonal", "identity"),
 	re.paramtr = c("matrixlog", "cholesky", "logcholesky", "spherical", "givens"),
-	na.action = na.fail, control = nlme.control())
+	correlation, weights, na.action = na.fail, control = nlme.control())
 {
 	call <- match.call()
 	est.method <- match.arg(est.method)
@@ -204,7 +223,18 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	if(!is.list(control)) stop("control must be a list")
 	ctl <- nlme.control()
 	for(n in names(control)) ctl[[n]] <- control[[n]]
-	info <- .nlme.info(object, fnames, rnames, cluster, data, na.action)
+	scor <- list(structure = "identity", value = double(0), times = NULL)
+	if(!missing(correlation)) scor <- .cor.terms(correlation, cluster[[2]])
+	if(missing(weights)) weights <- NULL
+	extra <- c(list(scor$times), if(!is.null(weights)) .var.exprs(weights))
+	info <- .nlme.info(object, fnames, rnames, cluster, data, na.action, extra)
+	# The serial structure and variance function on the rows fitted, in
+	# cluster order.
+	used <- info$data[info$used, , drop = F]
+	vals <- list()
+	for(e in extra) if(!is.null(e)) vals[[deparse(e)]] <- .nlme.eval(e, as.list(used))
+	info$structures <- .mixed.structures(scor, weights, vals, seq(length = info$N), info$ugroup,
+		list(sizes = info$sizes, offsets = info$offsets, maxsize = max(info$sizes)))
 	N <- info$N
 	M <- info$M
 	p <- length(fnames)
@@ -217,21 +247,23 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	vtheta <- .lme.theta(diag(q), re.structure, re.paramtr)
 	L <- .lme.factor(vtheta, q, re.structure, re.paramtr)
 	vtheta <- NULL
+	tail <- info$structures$start
 	last <- NA
 	iter <- 0
 	repeat {
 		iter <- iter + 1
-		z <- .nlme.pnls(theta, L, info, ctl)
+		z <- .nlme.pnls(theta, L, info, ctl, tail)
 		theta <- z$parameters
 		step <- .nlme.lme.step(z, vtheta, info, reml, re.structure, re.paramtr, ctl$lme)
 		vtheta <- step$theta
 		L <- step$L
+		tail <- step$tail
 		if(!is.na(last) && abs(step$loglik - last) <= ctl$tolerance * (abs(last) + ctl$tolerance))
 			break
 		if(iter >= ctl$max.iter) break
 		last <- step$loglik
 	}
-	z <- .nlme.pnls(theta, L, info, ctl)
+	z <- .nlme.pnls(theta, L, info, ctl, tail)
 	theta <- z$parameters
 	final <- .nlme.lme.step(z, vtheta, info, reml, re.structure, re.paramtr, ctl$lme)
 	beta <- theta[1:p]
@@ -257,7 +289,9 @@ nlme <- function(object, fixed, random, cluster, data, start, est.method = c("ML
 	fit1 <- fit1[back]
 	names(resid) <- names(fit1) <- rn
 	structure(list(coefficients = beta, ranef = b, sigma = sigma, loglik = final$loglik,
-		re.cov = re.cov, apVar = apvar, varFix = varFix, fitted = fit1, residuals = resid,
+		re.cov = re.cov, apVar = apvar, serial = final$serial, serial.structure = scor$structure,
+		varpar = .var.natural(final$tail[info$structures$ns + seq(length = info$structures$nw)], info$structures),
+		weights = weights, varFix = varFix, fitted = fit1, residuals = resid,
 		est.method = est.method, re.structure = re.structure, re.paramtr = re.paramtr,
 		dims = list(N = N, p = p, q = q, M = M), cluster.levels = lev, call = call,
 		model = object, cluster = cluster,
