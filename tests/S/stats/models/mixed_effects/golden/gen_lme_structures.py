@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-# Writes ../lme_structures.S: lme with a random intercept, a within-cluster
-# correlation structure (corAR1, corCAR1 at real times, corARMA with p = 2)
-# and a variance function (varIdent, varPower, varFixed), against a dense
-# numpy (restricted) likelihood, V_i = tau^2 1 1' + sigma^2 D_i G_i D_i with
+# Writes ../lme_structures.S: lme with a random intercept (or slope), a
+# within-cluster correlation structure (corAR1, corCAR1 at real times,
+# corARMA with p = 2, corCompSymm) and a variance function (varIdent,
+# varPower, varFixed, none), against a dense numpy (restricted)
+# likelihood, V_i = tau^2 z_i z_i' + sigma^2 D_i G_i D_i with
 # D_i the standard-deviation multipliers and G_i the correlation matrix,
 # maximised by scipy.optimize; the fixed effects by generalised least
 # squares.  Estimates to 1e-5 relative, the log-likelihood to 1e-8, and
@@ -44,6 +45,8 @@ def corr(kind, r, tt):
         return r[0] ** lag
     if kind == "car1":
         return r[0] ** np.abs(np.subtract.outer(tt, tt))
+    if kind == "cs":
+        return (1 - r[0]) * np.eye(len(tt)) + r[0]
     lag = np.abs(np.subtract.outer(np.arange(len(tt)), np.arange(len(tt))))
     rho = [1.0, r[0] / (1 - r[1])]
     for h in range(2, len(tt)):
@@ -56,12 +59,14 @@ def mult(wkind, w):
         return np.where(s == "lo", w[0], 1.0)
     if wkind == "power":
         return np.abs(v) ** w[0]
+    if wkind == "none":
+        return np.ones(n)
     return np.sqrt(v)
 
 
 def negll(nat, kind, wkind, reml):
     nc = 2 if kind == "ar2" else 1
-    nw = 0 if wkind == "fixed" else 1
+    nw = 0 if wkind in ("fixed", "none") else 1
     tau2 = np.exp(2 * nat[0])
     r = nat[1:1 + nc]
     w = nat[1 + nc:1 + nc + nw]
@@ -71,7 +76,8 @@ def negll(nat, kind, wkind, reml):
     XtVX, XtVy = np.zeros((2, 2)), np.zeros(2)
     for k in range(M):
         i = g == k
-        V = tau2 + s2 * np.outer(dm[i], dm[i]) * corr(kind, r, t[i])
+        z = x[i] if kind == "cs" else np.ones(i.sum())
+        V = tau2 * np.outer(z, z) + s2 * np.outer(dm[i], dm[i]) * corr(kind, r, t[i])
         Vi = np.linalg.inv(V)
         Vis.append(Vi)
         logdet += np.linalg.slogdet(V)[1]
@@ -92,6 +98,8 @@ def natural(u, kind, wkind):
         out[1] = np.tanh(u[1])
     elif kind == "car1":
         out[1] = 1 / (1 + np.exp(-u[1]))
+    elif kind == "cs":
+        out[1] = (np.exp(u[1]) - 1 / (max(sizes) - 1)) / (np.exp(u[1]) + 1)
     else:
         p2 = np.tanh(u[2])
         out[2] = p2
@@ -118,19 +126,26 @@ out = ["# lme with correlation structures and variance functions against a dense
        % (vec(y), vec(x), vec(t), vec(v), "c(" + ", ".join('"%s"' % z for z in s) + ")", vec(g + 1))]
 cases = [("ar1.ident.ML", "ar1", "ident", False, "corAR1(0.3)", "varIdent(form = ~ 1 | s)", [0, 0.5, 0.5, 0]),
          ("car1.power.RML", "car1", "power", True, "corCAR1(form = ~ time | g)", "varPower(form = ~ v)", [0, 0, 0.2, 0]),
-         ("ar2.fixed.ML", "ar2", "fixed", False, "corARMA(p = 2)", "varFixed(~ v)", [0, 0.5, 0, 0])]
+         ("ar2.fixed.ML", "ar2", "fixed", False, "corARMA(p = 2)", "varFixed(~ v)", [0, 0.5, 0, 0]),
+         ("cs.slope.RML", "cs", "none", True, "corCompSymm(0.2)", None, [0, 0.5, 0])]
 z = norm.ppf(0.975)
+# The compound-symmetry case fits a response with random slopes.
+y2 = np.round(y + rng.normal(0, 0.6, M)[g] * x, 4)
 for label, kind, wkind, reml, cor, wt, start in cases:
+    if kind == "cs":
+        y = y2
+        out.append("d$y2 <- %s" % vec(y2))
     nat, b, ll, se = fit(kind, wkind, reml, np.array(start, float))
     nc = 2 if kind == "ar2" else 1
-    out.append("fit <- lme(y ~ x, random = ~ 1 | g, data = d, correlation = %s, weights = %s, est.method = \"%s\")"
-               % (cor, wt, "RML" if reml else "ML"))
+    out.append("fit <- lme(%s ~ x, random = %s, data = d, correlation = %s%s, est.method = \"%s\")"
+               % ("y2" if kind == "cs" else "y", "~ x - 1 | g" if kind == "cs" else "~ 1 | g", cor, ", weights = %s" % wt if wt else "",
+                  "RML" if reml else "ML"))
     checks = ["fixef = near(fixef(fit), %s, 1e-5)" % vec(b),
               "tau = near(sqrt(fit$re.cov), %r, 1e-5)" % float(np.exp(nat[0])),
               "sigma = near(fit$sigma, %r, 1e-5)" % float(np.exp(nat[-1])),
               "serial = near(fit$serial, %s, 1e-5)" % vec(nat[1:1 + nc]),
               "loglik = near(fit$loglik, %r, 1e-8)" % ll]
-    if wkind != "fixed":
+    if wkind not in ("fixed", "none"):
         checks.append("varpar = near(fit$varpar, %r, 1e-5)" % float(nat[1 + nc]))
         i = 1 + nc
         band = [nat[i] - z * se[i], nat[i], nat[i] + z * se[i]]
