@@ -2,7 +2,9 @@
 # methods.  The data are sorted by cluster, reduced once by lme_dcomp, and
 # the profiled (restricted) likelihood of lme_loglik is minimised by nlminb
 # over the unconstrained parameters of the random-effects factor L, where
-# re.cov / sigma^2 = t(L) %*% L.
+# re.cov / sigma^2 = t(L) %*% L, together with those of a within-cluster
+# correlation structure and a variance function (mixed_structures.S), which
+# change the data before the reduction.
 
 lme.control <- function(max.iter = 100, max.eval = 200, rel.tol = 1e-12, x.tol = 1e-10, ...)
 list(max.iter = max.iter, max.eval = max.eval, rel.tol = rel.tol, x.tol = x.tol)
@@ -76,14 +78,15 @@ list(max.iter = max.iter, max.eval = max.eval, rel.tol = rel.tol, x.tol = x.tol)
 }
 
 # The profiled objective at the unconstrained parameters theta (random-effects
-# factor, then serial parameters): Inf for a rejected trial point.
+# factor, then the ns parameters of the serial structure and the variance
+# function): Inf for a rejected trial point.
 .lme.objective <- function(theta, red, dims, q, structure, paramtr, ns, sdata)
 {
 	nre <- length(theta) - ns
 	L <- .lme.factor(theta[seq(length = nre)], q, structure, paramtr)
 	if(is.null(L)) return(Inf)
 	if(ns > 0) {
-		red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
+		red <- .lme.reduce(theta[nre + seq(length = ns)], sdata, dims)
 		if(is.null(red)) return(Inf)
 	}
 	p <- dims[1]
@@ -97,8 +100,8 @@ lme <- function(fixed, random, cluster, data, subset,
 	est.method = c("RML", "ML"),
 	re.structure = c("unstructured", "diagonal", "identity"),
 	re.paramtr = c("matrixlog", "cholesky", "logcholesky", "spherical", "givens"),
-	serial.structure = c("identity", "ar1", "ar2", "ma1", "ma2", "arma11", "compsymm"),
-	serial.covariate, na.action = na.fail, control = lme.control())
+	serial.structure = c("identity", "ar1", "car1", "ar2", "ma1", "ma2", "arma11", "compsymm"),
+	serial.covariate, correlation, weights, na.action = na.fail, control = lme.control())
 {
 	call <- match.call()
 	est.method <- match.arg(est.method)
@@ -108,8 +111,17 @@ lme <- function(fixed, random, cluster, data, subset,
 	if(missing(fixed) || !inherits(fixed, "formula") || length(fixed) != 3)
 		stop("fixed must be a two-sided formula")
 	if(missing(random)) random <- ~ 1
-	if(missing(cluster)) stop("cluster must be given as a one-sided formula")
 	rr <- .lme.formula.rhs(random, "random")
+	# random = ~ z | g gives the clusters too.
+	have.cluster <- !missing(cluster)
+	if(is.call(rr) && identical(rr[[1]], as.name("|"))) {
+		if(have.cluster) stop("give the clusters by cluster or by random = ~ z | g, not both")
+		cluster <- eval(call("~", rr[[3]]))
+		rr <- rr[[2]]
+		random <- eval(call("~", rr))
+		have.cluster <- T
+	}
+	if(!have.cluster) stop("cluster must be given as a one-sided formula")
 	cr <- .lme.formula.rhs(cluster, "cluster")
 	if(missing(data)) stop("data must be given")
 	if(!is.data.frame(data)) stop("data must be a data frame")
@@ -118,8 +130,17 @@ lme <- function(fixed, random, cluster, data, subset,
 	# fixed, random and cluster variables alike.
 	sr <- NULL
 	if(!missing(serial.covariate)) sr <- .lme.formula.rhs(serial.covariate, "serial.covariate")
+	scor <- list(structure = serial.structure, value = double(0), times = sr, what = "serial.covariate")
+	if(!missing(correlation)) {
+		if(serial.structure != "identity" || !is.null(sr))
+			stop("give the correlation by correlation or by serial.structure, not both")
+		scor <- .cor.terms(correlation, cr)
+	}
+	if(missing(weights)) weights <- NULL
+	extra <- c(list(scor$times), if(!is.null(weights)) .var.exprs(weights))
+	extra <- unlist(lapply(extra, function(e) if(!is.null(e)) paste("+", deparse(e))))
 	all <- eval(parse(text = paste(deparse(fixed[[2]]), "~", deparse(fixed[[3]]), "+",
-		deparse(rr), "+", deparse(cr), if(!is.null(sr)) paste("+", deparse(sr))))[[1]])
+		deparse(rr), "+", deparse(cr), paste(extra, collapse = " ")))[[1]])
 	mf <- .mixed.frame(all, data, if(!missing(subset)) substitute(subset), na.action)
 	N <- nrow(mf)
 	if(is.null(N) || N < 1) stop("there are no observations to fit")
@@ -141,26 +162,18 @@ lme <- function(fixed, random, cluster, data, subset,
 	seq.g <- .C("make_cluster_seq", codes, N, M, sizes = integer(M), offsets = integer(M),
 		maxsize = integer(1))
 	dims <- as.integer(c(p, q, N, M, reml))
-	# The serial structure's code and count of parameters; its times come
-	# from serial.covariate, by default the rows' order within the cluster.
-	scode <- switch(serial.structure, identity = 0, ar1 = 1, compsymm = 3, ma1 = 4, ma2 = 5,
-		ar2 = 6, arma11 = 7)
-	ns <- switch(serial.structure, identity = 0, ar1 = 1, compsymm = 1, ma1 = 1, 2)
-	times <- if(is.null(sr)) unlist(lapply(seq.g$sizes, seq)) - 1
-		else {
-			tv <- as.double(mf[[deparse(sr)]])[ord]
-			if(any(is.na(tv))) stop("serial.covariate has missing values")
-			if(any(diff(tv)[diff(codes) == 0] <= 0))
-				stop("serial.covariate must increase within each cluster")
-			tv
-		}
-	sdata <- list(xz = as.double(cbind(Z, X)[ord, , drop = F]), y = y[ord],
-		times = as.double(times), sizes = seq.g$sizes, offsets = seq.g$offsets,
-		nmax = seq.g$maxsize, code = as.integer(scode))
-	red <- .lme.reduce(double(2), sdata, dims)
+	# The serial structure's code and parameters; its times come from the
+	# correlation's form (or serial.covariate), by default the rows' order
+	# within the cluster.  Then the variance function's parameters.
+	serial.structure <- scor$structure
+	sdata <- .mixed.structures(scor, weights, mf, ord, codes, seq.g)
+	sdata$xz <- as.double(cbind(Z, X)[ord, , drop = F])
+	sdata$y <- y[ord]
+	ns <- sdata$ns + sdata$nw
+	red <- .lme.reduce(sdata$start, sdata, dims)
 	# Start: random effects whose contribution to each row's variance is
 	# about the residual variance, column by column (a scale-free guess).
-	start <- c(.lme.theta(diag(1 / colMeans(Z^2), q, q), re.structure, re.paramtr), double(ns))
+	start <- c(.lme.theta(diag(1 / colMeans(Z^2), q, q), re.structure, re.paramtr), sdata$start)
 	nre <- length(start) - ns
 	ctl <- list(iter.max = control$max.iter, eval.max = control$max.eval,
 		rel.tol = control$rel.tol, x.tol = control$x.tol)
@@ -168,10 +181,11 @@ lme <- function(fixed, random, cluster, data, subset,
 		structure = re.structure, paramtr = re.paramtr, ns = ns, sdata = sdata)
 	theta <- opt$parameters
 	L <- .lme.factor(theta[seq(length = nre)], q, re.structure, re.paramtr)
-	serial <- NULL
+	serial <- varpar <- NULL
 	if(ns > 0) {
-		red <- .lme.reduce(c(theta[nre + seq(length = ns)], 0)[1:2], sdata, dims)
-		serial <- red$par[seq(length = ns)]
+		red <- .lme.reduce(theta[nre + seq(length = ns)], sdata, dims)
+		serial <- red$par
+		varpar <- .var.natural(theta[nre + sdata$ns + seq(length = sdata$nw)], sdata)
 	}
 	est <- .C("lme_loglik", as.double(L), dims, red$r11, red$r10, red$c1, red$r00, red$c0,
 		red$rss0, red$k, 1:1, beta = double(p), rbeta = double(p * p),
@@ -203,7 +217,7 @@ lme <- function(fixed, random, cluster, data, subset,
 	structure(list(coefficients = beta, sigma = sigma, loglik = loglik, re.cov = re.cov, apVar = apvar,
 		ranef = ranef, varFix = varFix, fitted = cbind(population = fit0, cluster = fit1),
 		residuals = y - fit1, parameters = theta, serial = serial,
-		serial.structure = serial.structure, est.method = est.method,
+		serial.structure = serial.structure, varpar = varpar, weights = weights, est.method = est.method,
 		re.structure = re.structure, re.paramtr = re.paramtr, dims = list(N = N, p = p,
 		q = q, M = M), fixed = fixed, random = random, cluster = cluster,
 		cluster.levels = lev, call = call, iterations = opt$iterations,
@@ -211,25 +225,35 @@ lme <- function(fixed, random, cluster, data, subset,
 		class = "lme")
 }
 
-# The reduction of the (pre-whitened) data: with a serial structure the
-# rows of each cluster are first whitened by the factor of its correlation
-# matrix, whose log-determinant the objective carries.  NULL when a
-# correlation matrix cannot be factored (a rejected trial point).
-.lme.reduce <- function(spar, sdata, dims)
+# The reduction of the (pre-whitened) data at par, the parameters of the
+# serial structure and then of the variance function: the rows are first
+# divided by their standard-deviation multipliers, then the rows of each
+# cluster whitened by the factor of its correlation matrix; the objective
+# carries the log-determinants of both.  NULL when a correlation matrix
+# cannot be factored or a multiplier is not positive (a rejected trial
+# point).
+.lme.reduce <- function(par, sdata, dims)
 {
 	xz <- sdata$xz
 	y <- sdata$y
 	logdet <- double(1)
-	par <- NULL
+	if(!is.null(sdata$weights)) {
+		w <- .var.weights(sdata$weights, par[sdata$ns + seq(length = sdata$nw)])
+		if(is.null(w)) return(NULL)
+		xz <- xz * w
+		y <- y * w
+		logdet <- -sum(log(w))
+	}
+	spar <- NULL
 	if(sdata$code > 0) {
 		w <- try(.C("lme_serial", xz = xz, y = y, sdata$times, dims[1:4], sdata$sizes,
-			sdata$offsets, sdata$nmax, par = as.double(spar), sdata$code, logdet = double(1)),
-			silent = T)
+			sdata$offsets, sdata$nmax, par = as.double(c(par[seq(length = sdata$ns)], 0)[1:2]), sdata$code,
+			logdet = logdet), silent = T)
 		if(inherits(w, "Error")) return(NULL)
 		xz <- w$xz
 		y <- w$y
 		logdet <- w$logdet
-		par <- w$par
+		spar <- w$par[seq(length = sdata$ns)]
 	}
 	p <- dims[1]
 	q <- dims[2]
@@ -238,7 +262,7 @@ lme <- function(fixed, random, cluster, data, subset,
 		r11 = double(M * q * q), r10 = double(M * q * p), c1 = double(M * q),
 		r00 = double(p * p), c0 = double(p), rss0 = double(1), k = integer(M), ext = integer(1))
 	red$logdet <- logdet
-	red$par <- par
+	red$par <- spar
 	red
 }
 
@@ -296,6 +320,7 @@ print.lme <- function(x, ...)
 	print(x$coefficients)
 	cat("\nRandom effects (", x$re.structure, "):\n", sep = "")
 	.lme.print.recov(x$re.cov, x$sigma)
+	.lme.print.structures(x)
 	cat("\nNumber of observations:", x$dims$N, " clusters:", x$dims$M, "\n")
 	cat(if(x$est.method == "RML") "Restricted log-likelihood:" else "Log-likelihood:",
 		format(x$loglik), "\n")
@@ -319,6 +344,20 @@ print.lme <- function(x, ...)
 		out <- cbind(out, cc)
 	}
 	print(out, quote = F)
+}
+
+# The estimated parameters of the serial structure and variance function.
+.lme.print.structures <- function(x, digits = max(3, options("digits")[[1]] - 3))
+{
+	if(length(x$serial)) {
+		cat("\nCorrelation structure (", x$serial.structure, "):\n", sep = "")
+		print(signif(x$serial, digits))
+	}
+	if(length(x$varpar)) {
+		cat("\nVariance function (", class(x$weights)[1], "):\n", sep = "")
+		print(signif(x$varpar, digits))
+	}
+	invisible(x)
 }
 
 summary.lme <- function(object, ...)
@@ -346,6 +385,7 @@ print.summary.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ..
 	print(signif(ic, digits + 2))
 	cat("\nRandom effects:\n")
 	.lme.print.recov(x$re.cov, x$sigma, digits)
+	.lme.print.structures(x, digits)
 	cat("\nFixed effects:\n")
 	print(format.coef.table(x$tTable, digits), quote = F)
 	cat("\nNumber of observations:", x$dims$N, " clusters:", x$dims$M, "\n")
@@ -407,9 +447,9 @@ print.anova.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 		out <- c(out, 0.5 * log((1 + r) / (1 - r)))
 	}
 	if(d$ns > 0) {
-		red <- .lme.reduce(c(x[nre + seq(length = d$ns)], 0)[1:2], d$sdata, d$dims)
+		red <- .lme.reduce(x[nre + seq(length = d$ns)], d$sdata, d$dims)
 		if(is.null(red)) return(NULL)
-		out <- c(out, red$par[seq(length = d$ns)])
+		out <- c(out, red$par, x[nre + d$sdata$ns + seq(length = d$sdata$nw)])
 	}
 	c(out, x[length(x)])
 }
@@ -423,7 +463,7 @@ print.anova.lme <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	if(is.null(L)) return(NA)
 	red <- d$red
 	if(d$ns > 0) {
-		red <- .lme.reduce(c(x[nre + seq(length = d$ns)], 0)[1:2], d$sdata, d$dims)
+		red <- .lme.reduce(x[nre + seq(length = d$ns)], d$sdata, d$dims)
 		if(is.null(red)) return(NA)
 	}
 	p <- d$dims[1]
@@ -517,6 +557,13 @@ intervals.lme <- function(object, level = 0.95, which = c("fixed", "var-cov", "a
 		out$serial <- band(lo[i], ap$estimate[i], hi[i])
 		dimnames(out$serial)[[1]] <- paste(object$serial.structure, 1:ns, sep = "")
 	}
+	nw <- length(object$varpar)
+	if(nw > 0) {
+		i <- nsd + ncor + ns + 1:nw
+		f <- if(object$weights$kind == "ident") exp else function(x) x
+		out$varStruct <- band(f(lo[i]), f(ap$estimate[i]), f(hi[i]))
+		dimnames(out$varStruct)[[1]] <- names(object$varpar)
+	}
 	out$sigma <- c(lower = exp(lo[k]), "est." = exp(ap$estimate[k]), upper = exp(hi[k]))
 	if(which == "all") out <- c(list(fixed = value), out)
 	class(out) <- "intervals.lme"
@@ -526,6 +573,7 @@ intervals.lme <- function(object, level = 0.95, which = c("fixed", "var-cov", "a
 print.intervals.lme <- function(x, ...)
 {
 	titles <- c(fixed = "Fixed effects", reStruct = "Random effects", serial = "Serial correlation",
+		varStruct = "Variance function",
 		sigma = "Within-cluster standard error")
 	for(nm in names(x)) {
 		cat(titles[nm], ":\n", sep = "")

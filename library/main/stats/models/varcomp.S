@@ -3,7 +3,8 @@
 # X and the indicator columns of the random terms (compressed by column),
 # with the fixed effects projected out; the fixed effects and predicted
 # random effects then come from the generalised least-squares equations
-# at the estimated variances.
+# at the estimated variances, a component that MINQUE puts below 0
+# counting as 0.
 
 is.random <- function(x)
 {
@@ -97,22 +98,20 @@ varcomp <- function(formula, data, method = c("minque0", "reml", "ml"), subset, 
 	if(mq$info != 0) stop("the singular value decomposition of the MINQUE equations failed")
 	variances <- mq$theta
 	vnames <- c(labels[random], "Residuals")
+	cross <- list(n = n, p = p, q = q, ncomp = ncomp, ncol = ncol, xtx = xtx, xty = xty, yty = yty,
+		xtz = xtz, zty = zty, ztz = ztz)
 	if(method == "minque0") {
-		# Generalised least squares at the estimated variances, which
-		# MINQUE may leave negative.
-		g <- rep(variances[1:ncomp], ncol)
-		V <- Z %*% (g * t(Z)) + diag(variances[m], n)
-		Vi <- solve(V)
-		XtVi <- t(X) %*% Vi
-		covb <- solve(XtVi %*% X)
-		beta <- as.vector(covb %*% XtVi %*% y)
-		b <- as.vector(g * (t(Z) %*% (Vi %*% (y - X %*% beta))))
-		fit <- list(variances = variances, coefficients = beta, var.coef = covb, ranef = b,
-			method = method, call = call, sv = mq$sv)
+		# Generalised least squares at the estimated variances.  MINQUE
+		# may put a component below 0 (with equal group means it does,
+		# and then V is singular or indefinite): such a component counts
+		# as 0 there, so that V stays positive definite.
+		if(variances[m] <= 0)
+			stop("MINQUE puts the residual variance at or below 0: the fixed effects cannot be estimated")
+		gls <- .varcomp.gls(cross, c(pmax(variances[1:ncomp], 0), variances[m]))
+		fit <- list(variances = variances, coefficients = gls$coefficients, var.coef = gls$var.coef,
+			ranef = gls$ranef, method = method, call = call, sv = mq$sv)
 	}
 	else {
-		cross <- list(n = n, p = p, q = q, ncomp = ncomp, ncol = ncol, xtx = xtx, xty = xty, yty = yty,
-			xtz = xtz, zty = zty, ztz = ztz)
 		# MINQUE starts the search; a component it puts at or below 0
 		# starts at a tenth of the residual variance (a ratio of 0 is a
 		# stationary point of the search).

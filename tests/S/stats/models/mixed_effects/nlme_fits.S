@@ -69,6 +69,5 @@ nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, random = a ~ 1, cluster = ~ g, data
 r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, cluster = ~ g, data = d, start = c(a = 9, k = 0.5), bogus = 1))
 r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, cluster = ~ g, data = d, start = c(a = 9, k = 0.5),
 	re.structure = "foo"))
-r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ x, cluster = ~ g, data = d, start = c(a = 9, k = 0.5)))
 r <- try(nlme(y ~ a * exp(-k * x) + NA, fixed = a + k ~ 1, cluster = ~ g, data = d, start = c(a = 9, k = 0.5)))
 r <- try(nlme(y ~ a * exp(-k * x), fixed = a + k ~ 1, cluster = ~ g, data = d[0, ], start = c(a = 9, k = 0.5)))

@@ -14,6 +14,8 @@ import numpy as np
 import scipy.optimize as so
 from scipy.stats import norm
 
+from dense_hessian import hessian, vec
+
 D = [[26, 25, 29, 31], [21.5, 22.5, 23, 26.5], [23, 22.5, 24, 27.5], [25.5, 27.5, 26.5, 27],
      [20, 23.5, 22.5, 26], [24.5, 25.5, 27, 28.5], [22, 22, 24.5, 26.5], [24, 21.5, 24.5, 25.5],
      [23, 20.5, 31, 26], [27.5, 28, 31, 31.5], [23, 23, 23.5, 25], [21.5, 23.5, 24, 28],
@@ -53,21 +55,6 @@ def negll(nu, slope, ar1, reml):
     return 0.5 * (n * np.log(2 * np.pi) + 27 * ld + quad)
 
 
-def hessian(fun, x):
-    k = len(x)
-    h = 1e-4 * np.maximum(np.abs(x), 1)
-    H = np.zeros((k, k))
-    for i in range(k):
-        for j in range(k):
-            def f(a, b):
-                z = x.copy()
-                z[i] += a
-                z[j] += b
-                return fun(z)
-            H[i, j] = (f(h[i], h[j]) - f(h[i], -h[j]) - f(-h[i], h[j]) + f(-h[i], -h[j])) / (4 * h[i] * h[j])
-    return (H + H.T) / 2
-
-
 def intervals(slope, ar1, reml, start):
     fun = lambda nu: negll(nu, slope, ar1, reml)
     r = so.minimize(fun, start, method="Nelder-Mead",
@@ -84,10 +71,6 @@ def intervals(slope, ar1, reml, start):
     serial = [(lo[-2], nu[-2], hi[-2])] if ar1 else []
     sigma = (np.exp(lo[-1]), np.exp(nu[-1]), np.exp(hi[-1]))
     return np.array(rows), np.array(serial), np.array(sigma)
-
-
-def vec(v):
-    return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v, order="F")) + ")"
 
 
 out = ["# Intervals of lme's variance parameters against a dense likelihood maximised",

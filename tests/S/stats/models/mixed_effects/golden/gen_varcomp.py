@@ -11,23 +11,9 @@ import os
 
 import numpy as np
 
-from varcomp_layouts import chars, indicators, nested_layout, vec
+from varcomp_layouts import chars, indicators, minque0, nested_layout, vec
 
 rng = np.random.default_rng(6341)
-
-
-def minque0(y, X, Zs):
-    n = len(y)
-    M = np.eye(n) - X @ np.linalg.solve(X.T @ X, X.T)
-    Vs = [Z @ Z.T for Z in Zs] + [np.eye(n)]
-    K = np.array([[np.trace(M @ a @ M @ b) for b in Vs] for a in Vs])
-    r = np.array([y @ M @ a @ M @ y for a in Vs])
-    th = np.linalg.solve(K, r)
-    V = sum(t * a for t, a in zip(th, Vs))
-    Vi = np.linalg.inv(V)
-    beta = np.linalg.solve(X.T @ Vi @ X, X.T @ Vi @ y)
-    b = np.concatenate([t * Z.T @ Vi @ (y - X @ beta) for t, Z in zip(th, Zs)])
-    return th, beta, b
 
 
 out = ["# varcomp by MINQUE(0) against numpy; written by golden/gen_varcomp.py.",

@@ -16,6 +16,7 @@ import warnings
 
 import numpy as np
 
+from dense_hessian import hessian
 from varcomp_layouts import chars, indicators, nested_layout, vec
 import pandas as pd
 import scipy.optimize as so
@@ -54,21 +55,6 @@ def negll_full(par, y, X, Zs):
     return 0.5 * (n * np.log(2 * np.pi) + np.linalg.slogdet(V)[1] + r @ np.linalg.solve(V, r))
 
 
-def hessian(fun, x):
-    k = len(x)
-    H = np.zeros((k, k))
-    h = 1e-4 * np.maximum(np.abs(x), 1e-2)
-    for i in range(k):
-        for j in range(k):
-            def f(a, b):
-                z = x.copy()
-                z[i] += a
-                z[j] += b
-                return fun(z)
-            H[i, j] = (f(h[i], h[j]) - f(h[i], -h[j]) - f(-h[i], h[j]) + f(-h[i], -h[j])) / (4 * h[i] * h[j])
-    return (H + H.T) / 2
-
-
 def fit(y, X, Zs, reml):
     m = len(Zs) + 1
     obj = lambda lt: negll(np.exp(lt), y, X, Zs, reml)[0]
@@ -84,9 +70,9 @@ def fit(y, X, Zs, reml):
     r = y - X @ beta
     b = np.concatenate([t * Z.T @ Vi @ r for t, Z in zip(theta, Zs)])
     if reml:
-        H = hessian(lambda t: negll(t, y, X, Zs, True)[0], theta)
+        H = hessian(lambda t: negll(t, y, X, Zs, True)[0], theta, 1e-2)
     else:
-        H = hessian(lambda z: negll_full(z, y, X, Zs), np.concatenate([theta, beta]))
+        H = hessian(lambda z: negll_full(z, y, X, Zs), np.concatenate([theta, beta]), 1e-2)
     C = np.linalg.inv(H)[:m, :m]
     covb = np.linalg.inv(X.T @ Vi @ X)
     return theta, beta, b, -f, C, covb

@@ -27,6 +27,23 @@ def nested_layout(rng, most):
     return A, B, cells, y, X
 
 
+def minque0(y, X, Zs):
+    """MINQUE(0) variances by a dense solve of their equations, then the
+    fixed effects and predicted random effects by generalised least
+    squares with a component below 0 counted as 0."""
+    n = len(y)
+    M = np.eye(n) - X @ np.linalg.solve(X.T @ X, X.T)
+    Vs = [Z @ Z.T for Z in Zs] + [np.eye(n)]
+    K = np.array([[np.trace(M @ a @ M @ b) for b in Vs] for a in Vs])
+    r = np.array([y @ M @ a @ M @ y for a in Vs])
+    th = np.linalg.solve(K, r)
+    t = np.append(np.maximum(th[:-1], 0), th[-1])
+    Vi = np.linalg.inv(sum(tk * a for tk, a in zip(t, Vs)))
+    beta = np.linalg.solve(X.T @ Vi @ X, X.T @ Vi @ y)
+    b = np.concatenate([tk * Z.T @ Vi @ (y - X @ beta) for tk, Z in zip(t, Zs)])
+    return th, beta, b
+
+
 def vec(v):
     return "c(" + ", ".join(repr(float(x)) for x in np.ravel(v)) + ")"
 
