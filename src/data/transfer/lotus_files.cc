@@ -29,6 +29,8 @@ constexpr unsigned WKS = 0x0404, SYMPHONY = 0x0405, WK1 = 0x0406, WQ1 = 0x5120;
 constexpr unsigned FMT_GENERAL = 0x71, FMT_DATE = 0x79;
 // The alignment prefixes of a label.
 constexpr char prefixes[] = "'\"^\\|";
+// The columns and rows the formats hold (release 1A: 2048 rows).
+constexpr unsigned MAX_COLS = 256, MAX_ROWS = 8192;
 // The longest label 1-2-3 holds.
 constexpr size_t MAX_LABEL = 240;
 
@@ -113,6 +115,11 @@ public:
                 c.kind = c.value.text.empty() ? CELL_EMPTY : CELL_TEXT;
             }
             if (c.kind == CELL_EMPTY) continue;
+            if (c.col >= MAX_COLS || c.row >= MAX_ROWS) {
+                env.error = "The worksheet " + path + " is damaged: it has a cell beyond the 256 columns and 8192 rows "
+                            "of its format.";
+                return -1;
+            }
             c.value.missing = false;
             nrow = std::max(nrow, static_cast<long>(c.row) + 1);
             ncol = std::max(ncol, static_cast<long>(c.col) + 1);
@@ -173,7 +180,7 @@ private:
     bool quattro_;
     unsigned version_ = WK1;
 
-    long max_rows() const override { return version_ == WKS ? 2048 : 8192; }
+    long max_rows() const override { return version_ == WKS ? 2048 : MAX_ROWS; }
     const char *format_name() const override {
         return quattro_ ? "Quattro Pro worksheet" : version_ == WKS ? "Lotus 1-2-3 release 1A worksheet"
                                                                     : "Lotus 1-2-3 release 2 worksheet";

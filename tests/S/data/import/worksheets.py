@@ -15,11 +15,13 @@ formats.  libwps (wks2csv) reads the Lotus and Quattro files: the names,
 the numbers and the dates as it formats them.  Then the refusals and
 warnings: more rows than a format holds, a Lotus version this writer does
 not make, a text longer than a Lotus label; a workbook past 7 MB (whose
-allocation table needs sectors of its own list) is read back by both.
+allocation table needs sectors of its own list) is read back by both; a cut
+worksheet and one with a cell beyond its format's rows are refused.
 """
 import datetime
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -56,6 +58,8 @@ exportData(wide, "@DIR@/wide.xls", rowNames = F)
 w <- importData("@DIR@/wide.xls")
 cat("== wide", dim(w), sum(w[[8]]), "\n")
 r <- try(exportData(data.frame(a = 1:65536), "@DIR@/tall.xls", rowNames = F))
+r <- try(importData("@DIR@/cut.wk1"))
+r <- try(importData("@DIR@/far.wq1"))
 '''
 
 JULIAN0 = datetime.datetime(1960, 1, 1)
@@ -123,6 +127,21 @@ def check_wks2csv(path):
                                                          '\n'.join(want)))
 
 
+def record(kind, data):
+    return struct.pack('<HH', kind, len(data)) + data
+
+
+def damaged_files(work):
+    """A worksheet without its end record, and one with a cell beyond the
+    rows its format holds (which would have the reader lay out a grid of
+    millions of cells)."""
+    cell = record(0x0E, struct.pack('<BHHd', 0x71, 0, 0, 1.5))
+    open(os.path.join(work, 'cut.wk1'), 'wb').write(record(0, struct.pack('<H', 0x0406)) + cell)
+    far = record(0x0E, struct.pack('<BHHd', 0x71, 255, 60000, 2.5))
+    open(os.path.join(work, 'far.wq1'), 'wb').write(record(0, struct.pack('<H', 0x5120)) + cell + far +
+                                                    record(1, b''))
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -131,6 +150,7 @@ def main():
         sys.exit('wks2csv (libwps-tools) is not installed: scripts/setup.sh installs it')
     work = tempfile.mkdtemp()
     try:
+        damaged_files(work)
         script = os.path.join(work, 'prog.S')
         open(script, 'w').write(PROGRAM.replace('@DIR@', work))
         run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, cwd=work,
@@ -160,7 +180,10 @@ def main():
                      'exportData: Lotus 1-2-3 release 2 worksheets hold Latin-1 texts of at most 240 characters: in '
                      '%s/long.wk1, 1 text cut to 240 characters.' % work,
                      'Excel worksheets hold at most 65536 rows and 256 columns; %s/tall.xls would need 65537 rows'
-                     % work):
+                     % work,
+                     'The worksheet %s/cut.wk1 is cut short or damaged.' % work,
+                     'The worksheet %s/far.wq1 is damaged: it has a cell beyond the 256 columns and 8192 rows of its '
+                     'format.' % work):
             expect(' '.join(text.split()) in said, 'no %r in:\n%s' % (text, run.stderr))
         expect('colNames' not in said, 'a warning about colNames: %s' % run.stderr)
         for name in ('big.wks', 'frame.wk3', 'tall.xls'):
