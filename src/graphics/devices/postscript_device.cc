@@ -193,12 +193,13 @@ void begin_page_file(burst &b, long page) {
     o->stream = s;
     o->page_file = std::move(file);
     o->path = name;
+    o->failed = false;  // a page file is written whole or not at all, on its own
     b.put(o->prolog.c_str());
 }
 
 // Ends the file of the page just closed: its trailer, and the file takes
 // its name; the scratch stream takes its place until the next page.
-void end_page_file(burst &b, evaluator_record *ev) {
+void end_page_file(burst &b) {
     ps_output *o = output_of(b.dev);
     if (!o || !o->page_file) return;
     b.put("\n%%Trailer\nW\n%%Pages: 1\n");
@@ -213,8 +214,7 @@ void end_page_file(burst &b, evaluator_record *ev) {
     const bool named = written && closed && file->commit();
     const int error = errno;
     if (!named) file->abandon();
-    if (!o->stream) {
-        o->stream = nullptr;
+    if (!o->stream) {  // no scratch stream: the device has no output now
         devices_st().open_files--;
         b.dev.private_words[w_handle] = 0;
     }
@@ -222,7 +222,6 @@ void end_page_file(burst &b, evaluator_record *ev) {
         o->failed = false;
         write_failed(*o, error);
     }
-    (void)ev;
 }
 
 // ---- operations of the record (the device being served is current) ----
@@ -235,7 +234,7 @@ void eject(evaluator_record *ev) {
         r->private_words[w_warned] = 0;
         b.put("Z\n");
         r->private_words[w_page_closed] = 1;
-        end_page_file(b, ev);
+        end_page_file(b);
         b.finish(ev);
     }
     r->private_words[w_page_closed] = 1;
@@ -247,7 +246,7 @@ void signalled(evaluator_record *ev) {
     burst b(*r);
     b.put(" X\n");
     r->private_words[w_page_closed] = 1;
-    end_page_file(b, ev);
+    end_page_file(b);
     b.spill();
     if (S_newio_stream *s = stream_of(*r)) S_newio_fflush(s);
     b.finish(ev);
