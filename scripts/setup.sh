@@ -6,8 +6,11 @@
 # qpdf, poppler and libwmf are the independent readers of the PostScript,
 # PDF and metafiles the engine writes, with the URW fonts whose metrics the
 # PDF width tables are made from; the data-transfer back-ends' libraries,
-# the independent writers and readers of the import tests' fixtures, and the
-# Hershey glyphs that scripts/make_font_roman.py makes the stroked font of).
+# the independent writers and readers of the import tests' fixtures (libwps
+# the reader of the Lotus and Quattro worksheets exportData writes), and the
+# Hershey glyphs that scripts/make_font_roman.py makes the stroked font of;
+# the PostgreSQL server and its ODBC driver that the database tests reach,
+# through a server of their own that scripts/pg-test-server starts).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -20,7 +23,8 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           qpdf poppler-utils libwmf-bin fonts-urw-base35 hp2xx groff
           libreadstat-dev libfreexl-dev libshp-dev libmatio-dev pxlib-dev
           mdbtools-dev unixodbc-dev odbcinst libsqliteodbc tdsodbc readstat
-          python3-xlwt python3-xlrd python3-dbf hershey-fonts-data)
+          python3-xlwt python3-xlrd python3-dbf hershey-fonts-data
+          postgresql odbc-postgresql libwps-tools)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -492,15 +492,15 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         } else {
             obj = data = s_interface_arg(obj, copy_it, quick, ev);
         }
-        if (r->classes) {
-            long mode = class_mode(r->classes->value.String[i]);
-            if (mode >= 0 && mode != data->mode) {
-                s_object *converted = coevec(data, mode, 0, 1, ev);
-                converted->name = data->name;
-                if (structure) obj->value.tree[0] = converted;
-                else if (!s_contains_object(obj, converted)) obj = converted;
-                data = converted;
-            }
+        // A class the data has already (or ANY) takes the plain path, with
+        // the Fortran tests; a coercion to another class makes none.
+        long mode = r->classes ? class_mode(r->classes->value.String[i]) : -1;
+        if (mode >= 0 && mode != data->mode) {
+            s_object *converted = coevec(data, mode, 0, 1, ev);
+            converted->name = data->name;
+            if (structure) obj->value.tree[0] = converted;
+            else if (!s_contains_object(obj, converted)) obj = converted;
+            data = converted;
         } else if (fortran) {
             if (!atomic_mode(data->mode)) s_interface_error("Argument %ld is not a Fortran mode", i + 1, routine.c_str(), ev);
             if (data->length < 1) s_interface_error("Argument %ld has zero length", i + 1, routine.c_str(), ev);

@@ -371,7 +371,9 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->pszFormat = text_arg(a15);
     ds->bRowNameFlag = lgl_arg(a14);
     ds->filename = file;
-    if (!ds->wtxt_vnames && code != FILE_DELIMITED_ASCII && code != FILE_HTML && code != FILE_FIXED_ASCII)
+    const bool worksheet = (ds->flags & 1) != 0;
+    if (!ds->wtxt_vnames && !worksheet && code != FILE_DELIMITED_ASCII && code != FILE_HTML &&
+        code != FILE_FIXED_ASCII)
         s_warning(ev, "The 'colNames' argument of exportData() is ignored for this export file type. Column names "
                       "will be exported.");
     if (ds->wtxt_vnames && code == FILE_FIXED_ASCII) {

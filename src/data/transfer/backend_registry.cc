@@ -4,6 +4,7 @@
 #include "data/transfer/backends.h"
 
 #include "data/transfer/file_codes.h"
+#include "data/transfer/worksheets.h"
 
 std::unique_ptr<st_reader> make_reader(int type) {
     switch (type) {
@@ -23,6 +24,8 @@ std::unique_ptr<st_reader> make_reader(int type) {
 #ifdef KELB_HAVE_FREEXL
     case FILE_EXCEL: return make_excel_reader();
 #endif
+    case FILE_LOTUS:
+    case FILE_QUATTRO: return make_lotus_reader();
 #ifdef KELB_HAVE_ODBC
     case FILE_ODBC: return make_odbc_reader();
 #endif
@@ -48,6 +51,9 @@ std::unique_ptr<st_writer> make_writer(int type) {
     case FILE_DELIMITED_ASCII: return make_delimited_writer();
     case FILE_FIXED_ASCII: return make_fixed_writer();
     case FILE_HTML: return make_html_writer();
+    case FILE_EXCEL: return make_excel_writer();
+    case FILE_LOTUS:
+    case FILE_QUATTRO: return make_lotus_writer(type);
 #ifdef KELB_HAVE_READSTAT
     case FILE_SAS_TRANSPORT:
     case FILE_SPSS_PORTABLE:

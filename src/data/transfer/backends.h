@@ -136,7 +136,8 @@ std::unique_ptr<st_writer> make_html_writer();
 // the build found ReadStat.
 std::unique_ptr<st_reader> make_readstat_reader(int type);
 std::unique_ptr<st_writer> make_readstat_writer(int type);
-// dBASE and FoxPro (6, 8) over shapelib; Excel .xls (7, read) over freexl.
+// dBASE and FoxPro (6, 8) over shapelib; Excel .xls (7) read over freexl
+// (the writer and the Lotus and Quattro worksheets: worksheets.h).
 std::unique_ptr<st_reader> make_dbase_reader();
 std::unique_ptr<st_writer> make_dbase_writer();
 std::unique_ptr<st_reader> make_excel_reader();

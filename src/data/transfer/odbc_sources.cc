@@ -7,6 +7,7 @@
 // ("}" doubled), so a value cannot add a keyword such as DRIVER=; a data
 // source name goes bare and must not hold the characters ODBC forbids.  An
 // existing table is appended to only when asked; it is never dropped.
+#include <cctype>
 #include <cstring>
 
 #include "data/transfer/stattran.h"
@@ -206,6 +207,22 @@ private:
     std::string driver_;
 };
 
+// The data source's own name of a date or timestamp column type, as its
+// driver lists it; empty when it has none (the column is then text).  Only
+// a plain name (letters, digits, blanks, "_") is put into the statement.
+std::string odbc_type_name(odbc_link &link, SQLSMALLINT type) {
+    std::string name;
+    if (SQL_SUCCEEDED(SQLGetTypeInfo(link.stmt, type)) && SQL_SUCCEEDED(SQLFetch(link.stmt))) {
+        char text[129] = {0};
+        SQLLEN len = 0;
+        if (SQL_SUCCEEDED(SQLGetData(link.stmt, 1, SQL_C_CHAR, text, sizeof text, &len)) && len > 0) name = text;
+    }
+    SQLFreeStmt(link.stmt, SQL_CLOSE);
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != ' ' && c != '_') return "";
+    return name;
+}
+
 class odbc_writer : public st_buffered_writer {
 public:
     explicit odbc_writer(const char *driver) : driver_(driver ? driver : "") {}
@@ -241,14 +258,25 @@ private:
         for (size_t i = 0; i < env.vars.size(); ++i)
             if (env.vars[i].selected) cols.push_back(i);
         const std::string qt = odbc_quote_identifier(table, q);
+        // Dates and date-times go into columns of the source's date and
+        // timestamp types where it has them, else into text columns.
+        std::string date_type, stamp_type;
+        for (size_t k : cols) {
+            if (env.vars[k].type == ST_DATE && date_type.empty()) date_type = odbc_type_name(link, SQL_TYPE_DATE);
+            if (env.vars[k].type == ST_DATETIME && stamp_type.empty())
+                stamp_type = odbc_type_name(link, SQL_TYPE_TIMESTAMP);
+        }
         if (!exists) {
             std::string create = "CREATE TABLE " + qt + " (";
             for (size_t k = 0; k < cols.size(); ++k) {
                 const st_var &v = env.vars[cols[k]];
                 size_t width = 1;
                 for (const auto &row : rows_) width = std::max(width, row[cols[k]].text.size());
+                const std::string &dated = v.type == ST_DATE ? date_type : v.type == ST_DATETIME ? stamp_type : "";
                 create += (k ? ", " : "") + odbc_quote_identifier(v.name, q) +
-                          (v.type == ST_NUMERIC ? " DOUBLE PRECISION" : " VARCHAR(" + std::to_string(std::max<size_t>(width, 255)) + ")");
+                          (v.type == ST_NUMERIC ? " DOUBLE PRECISION"
+                           : !dated.empty()     ? " " + dated
+                                                : " VARCHAR(" + std::to_string(std::max<size_t>(width, 255)) + ")");
             }
             create += ")";
             if (!SQL_SUCCEEDED(SQLExecDirect(link.stmt, reinterpret_cast<SQLCHAR *>(create.data()), SQL_NTS))) {
@@ -268,6 +296,14 @@ private:
         std::vector<double> nums(cols.size());
         std::vector<std::string> texts(cols.size());
         std::vector<SQLLEN> ind(cols.size());
+        // A date goes as its text into a date column, which the source
+        // converts; text into a text column.
+        std::vector<SQLSMALLINT> sql_types(cols.size(), SQL_VARCHAR);
+        for (size_t k = 0; k < cols.size(); ++k) {
+            const int t = env.vars[cols[k]].type;
+            if (t == ST_DATE && !date_type.empty()) sql_types[k] = SQL_TYPE_DATE;
+            if (t == ST_DATETIME && !stamp_type.empty()) sql_types[k] = SQL_TYPE_TIMESTAMP;
+        }
         for (auto &row : rows_) {
             for (size_t k = 0; k < cols.size(); ++k) {
                 const st_var &v = env.vars[cols[k]];
@@ -286,7 +322,7 @@ private:
                 SQLRETURN b = number ? SQLBindParameter(link.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT,
                                                         SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &nums[k], 0, &ind[k])
                                      : SQLBindParameter(link.stmt, static_cast<SQLUSMALLINT>(k + 1), SQL_PARAM_INPUT,
-                                                        SQL_C_CHAR, SQL_VARCHAR, std::max<size_t>(texts[k].size(), 1), 0,
+                                                        SQL_C_CHAR, sql_types[k], std::max<size_t>(texts[k].size(), 1), 0,
                                                         texts[k].data(), 0, &ind[k]);
                 if (!SQL_SUCCEEDED(b)) {
                     env.error = "Cannot bind a value: " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt);

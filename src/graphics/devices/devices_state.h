@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "platform/replacing_file.h"
 
 struct S_newio_stream;
 struct pdf_session;  // graphics/devices/pdf_device.h
@@ -25,6 +26,12 @@ struct ps_output {
     bool to_file = false;              // a file, whose first line may be mended at close
     std::string path;                  // the file asked for, for the messages ("" for a command)
     bool failed = false;               // a write failed: reported once, later output dropped
+    // One file per page: the name pattern of the page files (empty: every
+    // page in one file), the header and prolog each of them starts with,
+    // and the page being written, which takes its name when the page ends.
+    std::string page_pattern;
+    std::string prolog;
+    std::shared_ptr<replacing_file> page_file;
 };
 
 // The output of one HP-GL, pic or printer device; the device keeps the

@@ -31,6 +31,10 @@ KELB_ARG_SIGNATURES(devices_postscript_signatures) = {
                    "region:real[4] rasters:int[1] pointsize:real[1] font:int[1] fonts:chr[nfonts] "
                    "nfonts:int grey:int[1] colors:real[ncolors*(3-2*grey)] ncolors:int "
                    "preamble:chr[npreamble] npreamble:int"},
+    {"postscript_pages", "file:chr[1] command:int[1] landscape:int[1] width:real[1] height:real[1] "
+                         "region:real[4] rasters:int[1] pointsize:real[1] font:int[1] fonts:chr[nfonts] "
+                         "nfonts:int grey:int[1] colors:real[ncolors*(3-2*grey)] ncolors:int "
+                         "preamble:chr[npreamble] npreamble:int"},
     {"PS_raw", "lines:chr[n] n:int"},
 };
 
@@ -105,6 +109,121 @@ void write_state(burst &b, bool all) {
     }
 }
 
+// ---- one file per page ----
+
+// The number items of a page-file pattern: "%d", or with a width "%3d" or
+// "%03d"; "%%" stands for one "%".  The count of items, or -1 for a "%"
+// that starts neither.
+int page_items(const std::string &pattern) {
+    int items = 0;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        if (pattern[i] != '%') continue;
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            i++;
+            continue;
+        }
+        size_t k = i + 1;
+        while (k < pattern.size() && k < i + 3 && std::isdigit(static_cast<unsigned char>(pattern[k]))) k++;
+        if (k >= pattern.size() || pattern[k] != 'd') return -1;
+        items++;
+        i = k;
+    }
+    return items;
+}
+
+// The file of page n: the pattern's item takes the number; a pattern
+// without one takes it, three digits, before the extension of its last
+// part (plot.ps: plot001.ps).
+std::string page_file_name(const std::string &pattern, long page) {
+    std::string out;
+    bool placed = false;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        if (pattern[i] != '%') {
+            out.push_back(pattern[i]);
+            continue;
+        }
+        if (pattern[i + 1] == '%') {
+            out.push_back('%');
+            i++;
+            continue;
+        }
+        size_t k = i + 1;
+        const bool zeros = pattern[k] == '0';
+        int width = 0;
+        while (pattern[k] != 'd') width = width * 10 + (pattern[k++] - '0');
+        std::string digits = std::to_string(page);
+        if (static_cast<int>(digits.size()) < width)
+            digits.insert(0, static_cast<size_t>(width) - digits.size(), zeros ? '0' : ' ');
+        out += digits;
+        placed = true;
+        i = k;
+    }
+    if (!placed) {
+        char number[24];
+        std::snprintf(number, sizeof number, "%03ld", page);
+        const size_t slash = out.find_last_of('/');
+        const size_t dot = out.find_last_of('.');
+        const bool ext = dot != std::string::npos && (slash == std::string::npos || dot > slash + 1);
+        out.insert(ext ? dot : out.size(), number);
+    }
+    return out;
+}
+
+// The page files of a device whose pages go one to a file: between pages
+// the device writes to a scratch stream that nothing reads.
+bool page_files(const ps_output &o) { return !o.page_pattern.empty(); }
+
+// Starts the file of page n: the header and prolog, then the page.
+void begin_page_file(burst &b, long page) {
+    ps_output *o = output_of(b.dev);
+    b.spill();
+    const std::string name = page_file_name(o->page_pattern, page);
+    auto file = std::make_shared<replacing_file>();
+    const int fd = file->begin(name);
+    S_newio_stream *s = fd >= 0 ? S_newio_fdopen(fd, "w") : nullptr;
+    if (!s) {
+        const int error = errno;
+        if (fd >= 0) file->abandon();
+        s_error(S_evaluator, "postscript: cannot open the file \"%s\" for page %ld: %s", name.c_str(), page,
+                std::strerror(error ? error : EIO));
+    }
+    file->release_fd();
+    S_newio_set_flush_cr_flag(s, 0);
+    S_newio_fclose(o->stream);
+    o->stream = s;
+    o->page_file = std::move(file);
+    o->path = name;
+    o->failed = false;  // a page file is written whole or not at all, on its own
+    b.put(o->prolog.c_str());
+}
+
+// Ends the file of the page just closed: its trailer, and the file takes
+// its name; the scratch stream takes its place until the next page.
+void end_page_file(burst &b) {
+    ps_output *o = output_of(b.dev);
+    if (!o || !o->page_file) return;
+    b.put("\n%%Trailer\nW\n%%Pages: 1\n");
+    if (std::getenv("S_PS2_FORMAT")) b.put('\004');
+    b.spill();
+    S_newio_stream *s = o->stream;
+    std::shared_ptr<replacing_file> file = std::move(o->page_file);
+    o->stream = S_newio_tmpfile();
+    errno = 0;
+    const bool written = (s->flags & S_NEWIO_ERR) == 0 && !o->failed;
+    const bool closed = S_newio_fclose(s) == 0;
+    const bool named = written && closed && file->commit();
+    const int error = errno;
+    if (!named) file->abandon();
+    if (!o->stream) {  // no scratch stream: the device has no output now
+        devices_st().open_files--;
+        b.dev.private_words[w_handle] = 0;
+    }
+    if (!named) {
+        o->failed = false;
+        write_failed(*o, error);
+    }
+}
+
 // ---- operations of the record (the device being served is current) ----
 
 void eject(evaluator_record *ev) {
@@ -114,6 +233,8 @@ void eject(evaluator_record *ev) {
         burst b(*r);
         r->private_words[w_warned] = 0;
         b.put("Z\n");
+        r->private_words[w_page_closed] = 1;
+        end_page_file(b);
         b.finish(ev);
     }
     r->private_words[w_page_closed] = 1;
@@ -125,8 +246,9 @@ void signalled(evaluator_record *ev) {
     burst b(*r);
     b.put(" X\n");
     r->private_words[w_page_closed] = 1;
+    end_page_file(b);
     b.spill();
-    S_newio_fflush(stream_of(*r));
+    if (S_newio_stream *s = stream_of(*r)) S_newio_fflush(s);
     b.finish(ev);
 }
 
@@ -143,6 +265,16 @@ void close(evaluator_record *ev) {
     ps_output *out = r ? output_of(*r) : nullptr;
     if (!out || !out->stream) return;
     eject(ev);
+    out = output_of(*r);
+    if (!out || !out->stream) return;
+    if (page_files(*out)) {
+        // Every page has its file; the scratch stream goes.
+        S_newio_fclose(out->stream);
+        out->stream = nullptr;
+        r->private_words[w_handle] = 0;
+        devices_st().open_files--;
+        return;
+    }
     burst b(*r);
     b.put("\n%%Trailer\nW\n%%Pages: ");
     long pages = static_cast<long>(r->private_words[w_pages]);
@@ -375,10 +507,15 @@ void page_start(burst &b) {
     if (p[w_page_closed] != 0) {
         p[w_pages] += 1;
         long page = static_cast<long>(p[w_pages]);
+        ps_output *o = output_of(b.dev);
+        const bool own_file = o && page_files(*o);
+        if (own_file) begin_page_file(b, page);
+        // A page of its own file is that file's first and only page.
+        const long number = own_file ? 1 : page;
         b.put("\n%%Page: ");
-        b.put_int(page);
+        b.put_int(number);
         b.put(' ');
-        b.put_int(page);
+        b.put_int(number);
         b.put("\nA\n");
         write_state(b, true);
         p[w_page_closed] = 0;
@@ -407,10 +544,12 @@ const device_template &postscript_template() {
 
 using namespace bgrp_word;
 
-extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *landscape, float *width,
-                                    float *height, float *region, int32_t *rasters, float *pointsize,
-                                    int32_t *font, char **fonts, int32_t *nfonts, int32_t *grey,
-                                    float *colors, int32_t *ncolors, char **preamble, int32_t *npreamble) {
+namespace {
+
+void open_postscript(char **file, int32_t *command, int32_t *landscape, float *width, float *height,
+                     float *region, int32_t *rasters, float *pointsize, int32_t *font, char **fonts,
+                     int32_t *nfonts, int32_t *grey, float *colors, int32_t *ncolors, char **preamble,
+                     int32_t *npreamble, bool one_file_per_page) {
     evaluator_record *ev = S_evaluator;
     open_device(
         ps::postscript_template(),
@@ -430,10 +569,18 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
             for (int32_t i = 0; i < *nfonts; i++)
                 if (!ps::font_name_ok(fonts[i])) s_error(ev, "Illegal font name \"%s\"", fonts[i] ? fonts[i] : "");
             bool to_command = *command != 0;
+            if (one_file_per_page) {
+                if (to_command) s_error(ev, "postscript: one file per page needs a file name, not a command");
+                const int items = ps::page_items(*file);
+                if (items < 0 || items > 1)
+                    s_error(ev, "postscript: the file name \"%s\" of the page files must hold at most one "
+                                "page number (%%d or %%03d), and \"%%%%\" for a %% sign", *file);
+            }
             S_newio_stream *s;
             {
                 interrupt_ignored quiet;
-                s = to_command ? S_newio_popen(*file, "w") : S_newio_fopen(*file, "w");
+                s = to_command ? S_newio_popen(*file, "w")
+                    : one_file_per_page ? S_newio_tmpfile() : S_newio_fopen(*file, "w");
             }
             if (!s) s_error(ev, "Cannot %s %s for postscript output", to_command ? "exec" : "open", *file);
             S_newio_set_flush_cr_flag(s, 0);
@@ -441,6 +588,7 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
             {
                 ps_output &o = devices_st().ps_outputs[static_cast<size_t>(handle - 1)];
                 o.path = to_command ? "" : *file;
+                if (one_file_per_page) o.page_pattern = *file;
             }
             r.private_words[ps::w_handle] = static_cast<float>(handle);
             r.private_words[ps::w_to_command] = to_command ? 1 : 0;
@@ -463,6 +611,12 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
                 ps::burst b(r);
                 ps::write_prolog(b, *landscape != 0, f, *rasters, P, fonts, *nfonts, *grey != 0, colors,
                                  *ncolors, preamble, *npreamble, !to_command);
+                // The page files start with the prolog; the scratch stream
+                // needs none.
+                if (one_file_per_page) {
+                    devices_st().ps_outputs[static_cast<size_t>(handle - 1)].prolog = b.out;
+                    b.out.clear();
+                }
                 b.finish(ev);
             } catch (...) {
                 // The device is taken back: its output with it.
@@ -479,4 +633,25 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
         ev);
     // The library's defaults are in place: the font asked for is the first.
     bgrp()[bgrp_word::font] = static_cast<float>(*font);
+}
+
+}  // namespace
+
+extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *landscape, float *width,
+                                    float *height, float *region, int32_t *rasters, float *pointsize,
+                                    int32_t *font, char **fonts, int32_t *nfonts, int32_t *grey,
+                                    float *colors, int32_t *ncolors, char **preamble, int32_t *npreamble) {
+    open_postscript(file, command, landscape, width, height, region, rasters, pointsize, font, fonts, nfonts,
+                    grey, colors, ncolors, preamble, npreamble, false);
+}
+
+// As postscript, with each page in a file of its own: file is the pattern
+// of their names (see page_file_name).
+extern "C" S_EXPORT void postscript_pages(char **file, int32_t *command, int32_t *landscape, float *width,
+                                          float *height, float *region, int32_t *rasters, float *pointsize,
+                                          int32_t *font, char **fonts, int32_t *nfonts, int32_t *grey,
+                                          float *colors, int32_t *ncolors, char **preamble,
+                                          int32_t *npreamble) {
+    open_postscript(file, command, landscape, width, height, region, rasters, pointsize, font, fonts, nfonts,
+                    grey, colors, ncolors, preamble, npreamble, true);
 }

@@ -31,6 +31,7 @@ problem('.Fortran("nope")')
 problem('.C("ff_scale", c(1.5, NA), as.integer(2), 2.5)')
 problem('.C("ff_scale", c(0/0, 0/0, 1), as.integer(3), 2.5, specialsok = Inf)')
 problem('.C("ff_scale", c(1/0, 1), as.integer(2), 2.5)')
+problem('.C("ff_scale", c(1/0, 1), as.integer(2), 2.5, NAOK = T, specialsok = F)')
 # The same past the first few hundred elements, for each mode the scans read.
 problem('.C("ff_scale", as.double(1:2), c(1:999, NA), 2.5)')
 problem('.C("ff_scale", c(as.double(1:700), NA), as.integer(701), 2.5)')
@@ -42,8 +43,9 @@ problem('.Fortran("ff_scale", double(0), as.integer(0), 2.5)')
 problem('.Fortran("ff_scale", list(1), as.integer(0), 2.5)')
 problem('do.call(".C", c(list("ff_sum128"), as.list(as.double(1:130))))')
 problem('invisible(.C("ff_scale", 2.5, as.integer(1), 2.5)); .C("ff_scale", 2.5, as.integer(1))')
-# Allowed: missing values with NAOK, NaN and Inf with specialsok.
+# Allowed: missing values with NAOK, NaN and Inf with specialsok or NAOK.
 .C("ff_scale", c(1.5, NA), as.integer(1), 2.5, NAOK = T)[[1]]
+.C("ff_scale", c(1/0, -1/0, 0/0, NA, 1.5), as.integer(5), 2.5, NAOK = T)[[1]]
 .C("ff_scale", c(0/0, 1/0, 1.5), as.integer(3), 2.5, specialsok = T)[[1]]
 dyn.unload(lib)
 is.loaded("ff_scale")

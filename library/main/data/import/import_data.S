@@ -213,7 +213,11 @@ exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames
 		if(missing(odbcTable)) "" else odbcTable, append, missing(keep), missing(drop),
 		if(missing(time.out.format)) NULL else time.out.format)
 	on.exit(.Call("CloseData", handle, F))
-	n <- .export.write(handle, data)
+	# Written here, not through .export.write, so that a destination that
+	# cannot be opened is reported as this call's problem.
+	if(!is.data.frame(data)) data <- as.data.frame(data)
+	cols <- .export.columns(data)
+	n <- .Call("WriteNextDataRows", handle, cols$columns, cols$kinds, as.character(row.names(data)))
 	invisible(n)
 }
 

@@ -119,16 +119,27 @@ ps.preamble <- c(
 # width and height are the plot's size in inches (0: as large as the
 # region allows); region is the imageable part of the page in points (left,
 # bottom, right, top), by default the paper with a quarter inch margin;
-# pointsize 0 chooses the text size from the height.
-postscript <- function(file = "postscript.ps", command, horizontal = T, width = 0, height = 0,
-	paper = "letter", region, pointsize = 0, font = 1, fonts = ps.fonts, colors = ps.colors,
-	preamble = ps.preamble, onefile = T, print.it = F)
+# pointsize 0 chooses the text size from the height; resolution is the
+# number of rasters to the inch the device draws in.  onefile = F writes
+# each page into a file of its own, a complete one-page document: file is
+# then the pattern of their names, whose %d (or %03d ...) takes the page
+# number ("%%" for a % sign); a name without one takes the number, three
+# digits, before its extension (postscript.ps: postscript001.ps, ...).
+# onefile defaults to F when S_PRINTGRAPH_ONEFILE is "no".
+postscript <- function(file = if(onefile) "postscript.ps" else "postscript%03d.ps", command,
+	horizontal = T, width = 0, height = 0, paper = "letter", region, pointsize = 0, font = 1,
+	fonts = ps.fonts, colors = ps.colors, preamble = ps.preamble,
+	onefile = .env.int("envonefile") != 0, print.it = F, resolution = 300)
 {
 	print.it <- .ps.flag(print.it, "print.it")
 	horizontal <- .ps.flag(horizontal, "horizontal")
-	if(!.ps.flag(onefile, "onefile"))
-		stop("onefile = F is not available: the device writes all its pages into one file")
+	onefile <- .ps.flag(onefile, "onefile")
+	if(!is.numeric(resolution) || length(resolution) != 1 || is.na(resolution) ||
+		resolution != round(resolution) || resolution < 1 || resolution > 1e6)
+		stop("resolution must be a whole number of rasters per inch from 1 to 1e6")
 	to.command <- !missing(command) || print.it
+	if(to.command && !onefile)
+		stop("onefile = F writes a file for each page: give file, not command or print.it = T")
 	if(to.command) {
 		if(missing(command)) command <- "lpr"
 		if(!is.character(command) || length(command) != 1 || is.na(command) || command == "")
@@ -174,8 +185,9 @@ postscript <- function(file = "postscript.ps", command, horizontal = T, width = 
 	ncolors <- if(grey) length(colors) else nrow(colors)
 	preamble <- .ps.text(preamble, "preamble")
 	if(length(preamble) == 0) preamble <- "% no prolog"
-	.C("postscript", target, as.integer(to.command), as.integer(horizontal), as.single(width),
-		as.single(height), as.single(region), as.integer(300), as.single(pointsize),
+	routine <- if(onefile) "postscript" else "postscript_pages"
+	.C(routine, target, as.integer(to.command), as.integer(horizontal), as.single(width),
+		as.single(height), as.single(region), as.integer(resolution), as.single(pointsize),
 		as.integer(font), fonts, length(fonts), as.integer(grey), as.single(colors),
 		as.integer(ncolors), preamble, length(preamble))
 	invisible(dev.cur())

@@ -20,6 +20,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from s_harness import missing_in_order  # noqa: E402
+
 DRIVER = '/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so'
 
 PROGRAM = r'''
@@ -93,12 +96,7 @@ def main():
         failures = []
         if run.stdout != EXPECTED:
             failures.append('S output differs:\n%s\n--- expected:\n%s' % (run.stdout, EXPECTED))
-        at = 0
-        for text in REFUSALS:
-            found = run.stderr.find(text, at)
-            if found < 0:
-                failures.append('no refusal %r in:\n%s' % (text, run.stderr))
-            at = max(at, found)
+        failures += missing_in_order(REFUSALS, run.stderr)
         # The traced import and export reached the data source, and their
         # password is in no line of the trace, masked wherever it was given.
         trace = open(log).read() if os.path.exists(log) else ''

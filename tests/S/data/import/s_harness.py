@@ -33,6 +33,18 @@ def run_s(kelb, home, work, program, problems_allowed=False):
     return run.stdout
 
 
+def missing_in_order(texts, said):
+    """What is wrong with said, which must hold the texts in this order (the
+    refusals of a program, as they were raised): an empty list when nothing."""
+    problems, at = [], 0
+    for text in texts:
+        found = said.find(text, at)
+        if found < 0:
+            problems.append('no refusal %r in:\n%s' % (text, said))
+        at = max(at, found)
+    return problems
+
+
 def expect(ok, what):
     if not ok:
         failures.append(what)

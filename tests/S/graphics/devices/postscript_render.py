@@ -60,6 +60,27 @@ dev.off()
 '''
 SIZES = [('0', True), ('1e-300', True), ('1e300', True), ('0.001', False), ('50', False)]
 
+# One file per page: three pages, each drawn with its own title; the same
+# plots at the default resolution into one file, to compare.  Then the
+# default pattern under S_PRINTGRAPH_ONEFILE=no, and a device that draws
+# nothing, which writes no file.
+PAGES_PROGRAM = r'''
+postscript("@DIR@/page%02d.ps", onefile = F, resolution = 150)
+for(k in 1:3) plot(1:(k + 2), main = paste("page", k))
+dev.off()
+postscript("@DIR@/whole.ps")
+for(k in 1:3) plot(1:(k + 2), main = paste("page", k))
+dev.off()
+postscript("@DIR@/empty.ps", onefile = F)
+dev.off()
+'''
+DEFAULT_PATTERN_PROGRAM = r'''
+postscript()
+plot(1:2, main = "page 1")
+plot(2:1, main = "page 2")
+dev.off()
+'''
+
 
 def gs(args, path):
     run = subprocess.run(['gs', '-dSAFER', '-dBATCH', '-dNOPAUSE'] + args + [path],
@@ -128,6 +149,7 @@ def main():
         ps = open(path, 'rb').read().decode('latin-1')
         check(ps, path, work)
         check_sizes(kelb, env, work)
+        check_page_files(kelb, env, work)
     finally:
         shutil.rmtree(work)
     print('ok')
@@ -151,6 +173,74 @@ def check_sizes(kelb, env, work):
         if warned != warns:
             failures.append('cex = %s: %s' % (cex, 'no warning' if warns else 'an unexpected warning: ' + said))
         gs(['-sDEVICE=nullpage'], path)
+    if failures:
+        sys.exit('\n'.join(failures))
+
+
+def page_boxes(path):
+    """The bounding box ghostscript finds on each page of a file."""
+    text = gs(['-sDEVICE=bbox'], path)
+    return [tuple(float(v) for v in m.groups())
+            for m in re.finditer(r'%%HiResBoundingBox: (\S+) (\S+) (\S+) (\S+)', text)]
+
+
+def check_one_page(path, title, rasters):
+    """A complete one-page document: the header, prolog, one page and the
+    trailer; ghostscript renders one page, holding the title."""
+    failures = []
+    name = os.path.basename(path)
+    ps = open(path, 'rb').read().decode('latin-1')
+    if not ps.startswith('%!PS-Adobe-2.0 EPSF-2.0\n'):
+        failures.append('%s: no PostScript header' % name)
+    for want, count in (('%%EndProlog', 1), ('%%Page: 1 1', 1), ('%%Page:', 1), ('%%Trailer', 1),
+                        ('%%Pages: 1\n', 1), ('/RastersPerInch %d def' % rasters, 1)):
+        if ps.count(want) != count:
+            failures.append('%s: %r %d times, not %d' % (name, want, ps.count(want), count))
+    if not ps.rstrip().endswith('%%Pages: 1'):
+        failures.append('%s: does not end with its trailer' % name)
+    if len(page_boxes(path)) != 1:
+        failures.append('%s: ghostscript did not render exactly one page' % name)
+    text = gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], path)
+    if title not in text:
+        failures.append('%s: the title %r is not on its page' % (name, title))
+    return failures
+
+
+def check_page_files(kelb, env, work):
+    """onefile = F writes each page into its own complete file, named by the
+    pattern; the resolution changes the rasters, not the picture."""
+    failures = []
+    pages = os.path.join(work, 'pages')
+    os.mkdir(pages)
+    script = os.path.join(work, 'pages.S')
+    open(script, 'w').write(PAGES_PROGRAM.replace('@DIR@', pages))
+    run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=pages)
+    if run.returncode != 0 or run.stdout.strip() or run.stderr.strip():
+        sys.exit('the page-files program failed: %s%s' % (run.stdout, run.stderr))
+    names = sorted(os.listdir(pages))
+    if names != ['page01.ps', 'page02.ps', 'page03.ps', 'whole.ps']:
+        failures.append('page files: %s' % names)
+    whole = page_boxes(os.path.join(pages, 'whole.ps'))
+    for k in range(1, 4):
+        path = os.path.join(pages, 'page%02d.ps' % k)
+        if not os.path.exists(path):
+            continue
+        failures += check_one_page(path, 'page %d' % k, 150)
+        box = page_boxes(path)
+        if len(whole) == 3 and len(box) == 1 and max(abs(a - b) for a, b in zip(box[0], whole[k - 1])) > 1.5:
+            failures.append('page %d at 150 rasters an inch: box %s, at 300 %s' % (k, box[0], whole[k - 1]))
+    default = os.path.join(work, 'default')
+    os.mkdir(default)
+    script = os.path.join(work, 'default.S')
+    open(script, 'w').write(DEFAULT_PATTERN_PROGRAM)
+    run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True,
+                         env=dict(env, S_PRINTGRAPH_ONEFILE='no', S_HOME=env['S_HOME'], S_CWD=default),
+                         cwd=default)
+    found = sorted(n for n in os.listdir(default) if n.endswith('.ps'))
+    if run.returncode != 0 or found != ['postscript001.ps', 'postscript002.ps']:
+        failures.append('S_PRINTGRAPH_ONEFILE=no: files %s, output %s%s' % (found, run.stdout, run.stderr))
+    for k, name in enumerate(found, 1):
+        failures += check_one_page(os.path.join(default, name), 'page %d' % k, 300)
     if failures:
         sys.exit('\n'.join(failures))
 
