@@ -183,6 +183,11 @@ void append_number(std::string &out, double x, int decimal, int digits) {
 }
 
 void append_date(std::string &out, double day, bool with_time) {
+    // A day count no calendar reaches (a damaged cell) is given as the number it is.
+    if (!(std::fabs(day) <= 1e11)) {
+        append_number(out, day, '.');
+        return;
+    }
     const double whole = std::floor(day);
     long ms = std::lround((day - whole) * 86400000.0);
     long z = static_cast<long>(whole) - kSpreadsheetEpoch;
