@@ -279,8 +279,7 @@ active_set: {
     int32_t nfree = p;
     for (int32_t k = p; k >= 1; --k) {
         const int32_t j = perm[k - 1];
-        const double lo = b[2 * (j - 1)], hi = b[2 * (j - 1) + 1], xj = x[j - 1], gj = g[j - 1];
-        if (lo >= hi || (gj > 0 && xj <= lo) || (gj < 0 && xj >= hi)) {
+        if (bounded::held(b, j, x, g)) {
             if (k < nfree) {
                 i7shft_(&nfree, &k, perm);
                 if (iv(IV_RMAT) > 0) dq7rsh_(&k, &nfree, &with_qtr, QTR(), R(), W() + p);
@@ -291,12 +290,7 @@ active_set: {
         }
     }
     iv(IV_LSNFREE) = nfree;
-    v(V_DGNORM) = 0;
-    if (nfree > 0) {
-        dv7vmp_(p_, DG(), g, d, &minus1);
-        dv7ipr_(p_, perm, DG());
-        v(V_DGNORM) = dv2nrm_(&nfree, DG());
-    }
+    v(V_DGNORM) = bounded::free_gradient_norm(p_, nfree, perm, g, d, DG());
 }
 
 first_gradient:
