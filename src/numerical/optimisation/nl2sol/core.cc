@@ -353,7 +353,7 @@ step:
         iv(IV_KAGQT) = -1;
     } else {
         // The trust-region step on the scaled Hessian A (+ S).
-        int32_t nfree = iv(IV_LSNFREE);  // boxed only
+        int32_t nfree = box ? iv(IV_LSNFREE) : p;  // free parameters
         if (iv(IV_H) <= 0) {
             iv(IV_H) = std::abs(iv(IV_H));
             iv(IV_FDH) = 0;
