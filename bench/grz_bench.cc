@@ -21,9 +21,9 @@
 #include "graphics/engine/display_list.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/layout.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/recording_device.h"
 
 namespace {
@@ -75,12 +75,12 @@ struct counts {
 };
 
 counts sink_counts() {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     return {s.sink_moves, s.sink_length};
 }
 
 void reset_sink() {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     s.sink_moves = 0, s.sink_length = 0, s.sink_pen[0] = s.sink_pen[1] = 0;
 }
 

@@ -24,11 +24,11 @@ struct distrib_state;
 struct linpack_state;
 struct numlib_state;
 struct optim_state;
-struct statlib_state;
+struct classic_state;
 struct graphics_state;
-struct grz_state;
+struct plots_state;
 struct devices_state;
-struct oldcmd_state;
+struct commands_state;
 struct models_state;
 struct smooth_state;
 struct robust_state;
@@ -39,7 +39,7 @@ struct dates_state;
 struct debugger_state;
 struct session_state;
 struct frontend_state;
-struct stattran_state;
+struct transfer_state;
 struct import_state;
 
 struct engine_record {
@@ -57,11 +57,11 @@ struct engine_record {
     linpack_state *linpack = nullptr;    // BLAS dispatch
     numlib_state *numlib = nullptr;      // numerical library
     optim_state *optim = nullptr;        // optimisers and solvers
-    statlib_state *statlib = nullptr;    // classic statistics routines
+    classic_state *classic = nullptr;    // classic statistics routines
     graphics_state *graphics = nullptr;  // device table, display lists, pictures
-    grz_state *grz = nullptr;            // the graphical parameter block
+    plots_state *plots = nullptr;        // the traditional graphics library
     devices_state *devices = nullptr;    // the file devices (PostScript, PDF, metafiles)
-    oldcmd_state *oldcmd = nullptr;      // the old-S graphics commands
+    commands_state *commands = nullptr;  // the old-S graphics commands
     models_state *models = nullptr;      // formulas, model frames and matrices
     smooth_state *smooth = nullptr;      // smoothers and trees
     robust_state *robust = nullptr;      // robust and multivariate estimators
@@ -72,7 +72,7 @@ struct engine_record {
     debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events
     frontend_state *frontend = nullptr;  // front-end services
-    stattran_state *stattran = nullptr;  // the data-transfer layer's environments
+    transfer_state *transfer = nullptr;  // the data-transfer layer's environments
     import_state *import = nullptr;      // the open datasets of imports and exports
 };
 

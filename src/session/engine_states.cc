@@ -9,13 +9,13 @@
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "graphics/devices/devices_state.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/distributions/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/services/frontend_state.h"
 #include "graphics/engine/graphics_state.h"
-#include "graphics/plots/grz_state.h"
+#include "graphics/plots/plots_state.h"
 #include "io/io_state.h"
 #include "language/language_state.h"
 #include "numerical/linpack/linpack_state.h"
@@ -26,17 +26,17 @@
 #include "stats/robust/robust_state.h"
 #include "session/session_state.h"
 #include "stats/smooth/smooth_state.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 #include "storage/storage_state.h"
 #include "stats/survival/survival_state.h"
 #include "stats/timeseries/ts_state.h"
 #include "data/import/import_state.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
     drop_import_state(engine);
-    drop_stattran_state(engine);
+    drop_transfer_state(engine);
     drop_frontend_state(engine);
     drop_debugger_state(engine);
     drop_ts_state(engine);
@@ -47,10 +47,10 @@ void drop_engine_states(engine_record &engine) {
     drop_smooth_state(engine);
     drop_models_state(engine);
     drop_devices_state(engine);
-    drop_oldcmd_state(engine);
-    drop_grz_state(engine);
+    drop_commands_state(engine);
+    drop_plots_state(engine);
     drop_graphics_state(engine);
-    drop_statlib_state(engine);
+    drop_classic_state(engine);
     drop_optim_state(engine);
     drop_numlib_state(engine);
     drop_linpack_state(engine);

@@ -5,7 +5,7 @@
 // overflow or a sanitizer report is a fault.
 #include "data/transfer/filter_language.h"
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 #include <cstddef>
 #include <cstdint>

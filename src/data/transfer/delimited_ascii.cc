@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 

@@ -7,19 +7,19 @@
 
 #include "data/transfer/filter_language.h"
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 
 st_env::~st_env() = default;
 
 st_env *st_env_of(int h) {
-    auto &envs = stattran_st().envs;
+    auto &envs = transfer_st().envs;
     return h >= 0 && static_cast<size_t>(h) < envs.size() ? envs[h].get() : nullptr;
 }
 
-void drop_stattran_state(engine_record &engine) {
-    delete engine.stattran;  // the environments' destructors close their files
-    engine.stattran = nullptr;
+void drop_transfer_state(engine_record &engine) {
+    delete engine.transfer;  // the environments' destructors close their files
+    engine.transfer = nullptr;
 }
 
 namespace {
@@ -49,7 +49,7 @@ bool var_ok(const st_env *env, int i) { return env && i >= 0 && static_cast<size
 }  // namespace
 
 int ST_OpenEnvironment() {
-    auto &envs = stattran_st().envs;
+    auto &envs = transfer_st().envs;
     for (size_t i = 0; i < envs.size(); ++i)
         if (!envs[i]) {
             envs[i] = std::make_unique<st_env>();
@@ -62,7 +62,7 @@ int ST_OpenEnvironment() {
 int ST_CloseEnvironment(int h) {
     if (!st_env_of(h)) return -1;
     ST_CloseFiles(h);
-    stattran_st().envs[h].reset();
+    transfer_st().envs[h].reset();
     return 0;
 }
 
@@ -94,8 +94,8 @@ int ST_SetDateFmt(int h, int direction, int kind, const char *format) {
     return 0;
 }
 
-void ST_SetDateParser(st_date_parser parser) { stattran_st().date_parser = parser; }
-void ST_SetDateWriter(st_date_writer writer) { stattran_st().date_writer = writer; }
+void ST_SetDateParser(st_date_parser parser) { transfer_st().date_parser = parser; }
+void ST_SetDateWriter(st_date_writer writer) { transfer_st().date_writer = writer; }
 
 const char *ST_GetErrorMsg(int h) {
     st_env *env = st_env_of(h);

@@ -6,8 +6,8 @@
 #include <freexl.h>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 #include "data/transfer/worksheets.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // buffered writer keeps for its library; and the rows a column reader
 // hands out.
 #include "data/transfer/backends.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 #include "platform/durable_files.h"
 #include "platform/posix.h"
 

@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 #include "data/transfer/file_codes.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/worksheets.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 

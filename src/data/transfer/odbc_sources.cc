@@ -11,8 +11,8 @@
 #include <cstring>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
 #include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 
 // ---- Names and connection strings (no driver needed) -------------------------------------------
 

@@ -21,7 +21,7 @@
 
 #include "data/transfer/stattran.h"
 #include "data/transfer/file_codes.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 #include "data/transfer/text_values.h"
 
 namespace {

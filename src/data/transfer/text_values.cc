@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ void append_date(std::string &out, double day, bool with_time) {
 
 void append_env_date(const st_env &env, std::string &out, double day, bool with_time) {
     const std::string &format = env.write_date_format[with_time ? 2 : 0];
-    const auto writer = stattran_st().date_writer;
+    const auto writer = transfer_st().date_writer;
     std::string text;
     if (!format.empty() && writer && writer(format.c_str(), day, &text)) {
         out += text;
@@ -220,7 +220,7 @@ void append_env_date(const st_env &env, std::string &out, double day, bool with_
 }
 
 bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time) {
-    const auto parser = stattran_st().date_parser;
+    const auto parser = transfer_st().date_parser;
     if (env.read_date_format.empty() || !parser) return read_date(trim_blanks(s), env.txt.century_cutoff, day, has_time);
     int t = 0;
     if (!parser(env.read_date_format.c_str(), trim_blanks(s), day, &t)) return false;

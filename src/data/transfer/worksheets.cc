@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 #include "data/transfer/text_values.h"
 
 int worksheet_columns(st_env &env, const worksheet_grid &grid, const std::string &path,

@@ -17,7 +17,7 @@
 #include "graphics/plots/text.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 namespace {
 
@@ -107,6 +107,6 @@ int32_t annotate(const int32_t *code, int32_t &saved, bool is_title) {
 
 }  // namespace
 
-int32_t zaxes_(const int32_t *code) { return annotate(code, oldcmd_st().axes_name, false); }
+int32_t zaxes_(const int32_t *code) { return annotate(code, commands_st().axes_name, false); }
 
-int32_t ztitle_(const int32_t *code) { return annotate(code, oldcmd_st().title_name, true); }
+int32_t ztitle_(const int32_t *code) { return annotate(code, commands_st().title_name, true); }

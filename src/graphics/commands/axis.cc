@@ -19,7 +19,7 @@
 #include "graphics/plots/log_time_axes.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/order_statistics.h"
 
 namespace {
@@ -67,7 +67,7 @@ bool normal_named(const char *name) {
 
 int32_t zaxis_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().axis_name,
+    if (!f.open(code, commands_st().axis_name,
                 {"side", "at", "labels", "ticks", "distn", "line", "pos", "outer", "PAR"}))
         return 3;
     int32_t side_e = f.find("side", lookup::partial);

@@ -19,7 +19,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_barplot_signatures) = {
@@ -142,7 +142,7 @@ void bardrw_(const float *h, const int32_t *nrow, const int32_t *nbars, const fl
 
 int32_t zbarpl_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().barplot_name,
+    if (!f.open(code, commands_st().barplot_name,
                 {"height", "optargs", "style", "PAR", "width", "names", "legend", "space", "inside", "beside",
                  "horiz", "angle", "density", "col", "blocks", "histo", "axes", "erase", "xlim", "ylim"}))
         return 3;

@@ -11,7 +11,7 @@
 #include "ffi/old_s.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/order_statistics.h"
 
 KELB_ARG_SIGNATURES(oldcmd_boxplot_signatures) = {
@@ -92,7 +92,7 @@ void bxstat_(float *x, const int32_t *n, int32_t *nout, int32_t *iout, float *st
 
 int32_t zboxpl_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().boxplot_name, {"range", "plot", "style", "names"})) return 3;
+    if (!f.open(code, commands_st().boxplot_name, {"range", "plot", "style", "names"})) return 3;
     const float range = first_real(f, "range", 1.0f, lookup::exact);
     const bool plot = first_logical(f, "plot", true, lookup::exact);
     int32_t style = f.find("style", lookup::exact);

@@ -12,12 +12,12 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 int32_t zbrush_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().brush_name, {"data", "collab", "rowlab", "hist", "spin", "labex", "PAR"})) return 3;
+    if (!f.open(code, commands_st().brush_name, {"data", "collab", "rowlab", "hist", "spin", "labex", "PAR"})) return 3;
     const int32_t data = f.find("data", lookup::partial);
     if (!data) return f.fail("missing argument data ");
     const matrix_arg m = matrix_of(data, false);

@@ -20,7 +20,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(oldcmd_bxp_signatures) = {
@@ -101,7 +101,7 @@ extern "C" void bxfors_(const float *stats, const float *conf, const int32_t *k,
 
 int32_t zbxp_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().bxp_name,
+    if (!f.open(code, commands_st().bxp_name,
                 {"z", "style", "stats", "conf", "n", "names", "out", "group", "boxwex", "boxcol", "medlwd",
                  "medcol", "medchar", "medpch", "medline", "confint", "confcol", "confangle", "confdensity",
                  "confnotch", "whisklty", "staplelty", "staplewex", "staplehex", "outchar", "outpch", "outline",

@@ -7,14 +7,14 @@
 #include "ffi/old_s.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
 #include "stats/cluster/hierarchical.h"
 #include "stats/classic/command_args.h"
 
 int32_t zclord_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().clorder_name, {"tree", "x"})) return 3;
+    if (!f.open(code, commands_st().clorder_name, {"tree", "x"})) return 3;
     const int32_t tree = f.find("tree", lookup::partial);
     if (!tree) return f.fail("missing argument tree ");
     const int32_t xe = real_arg(f, "x");

@@ -16,7 +16,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
@@ -43,7 +43,7 @@ std::vector<float> chosen_levels(const float *z, int32_t n, int32_t nint) {
 
 int32_t zconto_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().contour_name, {"x", "v", "nint", "add", "labex", "PAR", "xlim", "ylim"}))
+    if (!f.open(code, commands_st().contour_name, {"x", "v", "nint", "add", "labex", "PAR", "xlim", "ylim"}))
         return 3;
     int32_t xe = 0, ye = 0, ze = 0;
     if (const int32_t failed = grid_arguments(f, xe, ye, ze)) return failed;

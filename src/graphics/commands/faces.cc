@@ -22,7 +22,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 KELB_ARG_SIGNATURES(oldcmd_face_signatures) = {
@@ -225,7 +225,7 @@ extern "C" S_EXPORT void faces_(const float *x, const int32_t *n, const int32_t 
 
 int32_t zfaces_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().faces_name,
+    if (!f.open(code, commands_st().faces_name,
                 {"x", "which", "labels", "head", "max", "nrow", "ncol", "fill", "scale", "byrow"}))
         return 3;
     const int32_t xe = f.find("x", lookup::partial);

@@ -19,7 +19,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
@@ -85,7 +85,7 @@ bool cell_range(const std::vector<float> &b, float lo, float hi, int32_t &i1, in
 
 int32_t zimage_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().image_name, {"x", "zlim", "nint", "add", "labex", "scr", "PAR", "xlim", "ylim"}))
+    if (!f.open(code, commands_st().image_name, {"x", "zlim", "nint", "add", "labex", "scr", "PAR", "xlim", "ylim"}))
         return 3;
     int32_t xe = 0, ye = 0, ze = 0;
     if (const int32_t failed = grid_arguments(f, xe, ye, ze)) return failed;

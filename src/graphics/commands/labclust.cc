@@ -10,7 +10,7 @@
 #include "graphics/plots/text.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
@@ -50,7 +50,7 @@ private:
 
 int32_t zlabcl_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().labclust_name, {"labels", "axis", "PAR"})) return 3;
+    if (!f.open(code, commands_st().labclust_name, {"labels", "axis", "PAR"})) return 3;
     point_args p;
     if (const int32_t bad = read_points(f, p)) return bad;
     int32_t labels = f.find("labels", lookup::partial);

@@ -12,12 +12,12 @@
 #include "graphics/plots/log_time_axes.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 
 int32_t zlegen_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().legend_name,
+    if (!f.open(code, commands_st().legend_name,
                 {"legend", "angle", "density", "fill", "col", "lty", "lwd", "marks", "pch", "ncol", "background",
                  "PAR"}))
         return 3;

@@ -12,12 +12,12 @@
 #include "graphics/plots/plot_types.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 
 int32_t zlines_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().lines_name, {"PAR", "type", "mark"})) return 3;
+    if (!f.open(code, commands_st().lines_name, {"PAR", "type", "mark"})) return 3;
     f.take_par();
     const int32_t type = f.find("type", lookup::exact);
     int32_t mark = f.find("mark", lookup::exact);

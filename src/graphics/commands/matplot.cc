@@ -17,7 +17,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/style_lists.h"
 
 namespace {
@@ -29,7 +29,7 @@ using namespace bgrp_word;
 
 int32_t zmatpl_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().matplot_name,
+    if (!f.open(code, commands_st().matplot_name,
                 {"x", "y", "type", "pch", "lty", "col", "PAR", "log", "xlim", "ylim"}))
         return 3;
     const int32_t xe = f.find("x", lookup::partial);

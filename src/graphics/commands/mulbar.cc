@@ -17,7 +17,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 KELB_ARG_SIGNATURES(oldcmd_mulbar_signatures) = {
     {"mulbar_", "W:real[nrow*ncol] H:real[nrow*ncol] nrow:int ncol:int rowbase:real[nrow] "
@@ -106,7 +106,7 @@ void mulbar_(const float *W, const float *H, const int32_t *nrow, const int32_t 
 
 int32_t zmulba_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().mulbar_name, {"width", "height", "rowlab", "collab", "gap", "PAR"})) return 3;
+    if (!f.open(code, commands_st().mulbar_name, {"width", "height", "rowlab", "collab", "gap", "PAR"})) return 3;
     const int32_t width = f.find("width", lookup::partial);
     if (!width) return f.fail("missing argument width ");
     const matrix_arg W = matrix_of(width, false);

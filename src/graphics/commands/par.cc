@@ -13,7 +13,7 @@
 #include "graphics/plots/layout.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ bool is_list(int32_t entry) {
 
 int32_t zpar_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().par_name, {})) return 3;
+    if (!f.open(code, commands_st().par_name, {})) return 3;
     zinitz_();
     const int32_t save = 1, count = item_address(f.args)[DIR_COUNT];
     for (int32_t i = 1; i <= count; i++) {

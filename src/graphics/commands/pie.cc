@@ -11,11 +11,11 @@
 #include "graphics/plots/layout.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 int32_t zpie_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().pie_name,
+    if (!f.open(code, commands_st().pie_name,
                 {"x", "names", "explode", "style", "PAR", "size", "inner", "outer", "angle", "density", "col",
                  "rotate"}))
         return 3;

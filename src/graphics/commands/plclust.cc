@@ -17,7 +17,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
@@ -145,7 +145,7 @@ float lower_limit_for_labels(int32_t labels, const float *y, const float *x, int
 
 int32_t zplclu_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().plclust_name,
+    if (!f.open(code, commands_st().plclust_name,
                 {"tree", "hang", "unit", "level", "hmin", "square", "labels", "plot", "ylim", "PAR"}))
         return 3;
     const int32_t tree = f.find("tree", lookup::partial);

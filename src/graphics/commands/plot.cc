@@ -14,7 +14,7 @@
 #include "graphics/commands/axis_scale.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 
 namespace {
@@ -33,7 +33,7 @@ bool read_limits(int32_t entry, float &lo, float &hi) {
 
 int32_t zplot_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().plot_name, {"type", "xlab", "ylab", "PAR", "log", "xlim", "ylim"})) return 3;
+    if (!f.open(code, commands_st().plot_name, {"type", "xlab", "ylab", "PAR", "log", "xlim", "ylim"})) return 3;
     point_args p;
     if (int32_t bad = read_points(f, p)) return bad;
     const int32_t type = f.find("type", lookup::exact);

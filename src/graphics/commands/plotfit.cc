@@ -21,7 +21,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
@@ -87,7 +87,7 @@ std::vector<std::string> line_labels(int32_t given, int32_t n, const char *word)
 
 int32_t zplotf_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().plotfit_name, {"fit", "w", "c", "rowlab", "collab", "grid", "ylim", "PAR"}))
+    if (!f.open(code, commands_st().plotfit_name, {"fit", "w", "c", "rowlab", "collab", "grid", "ylim", "PAR"}))
         return 3;
     const int32_t fit = f.find("fit", lookup::partial);
     if (!fit) return f.fail("missing argument fit ");

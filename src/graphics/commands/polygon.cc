@@ -12,12 +12,12 @@
 #include "graphics/plots/plot_types.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 
 int32_t zpolyg_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().polygon_name, {"density", "angle", "border", "col", "PAR"})) return 3;
+    if (!f.open(code, commands_st().polygon_name, {"density", "angle", "border", "col", "PAR"})) return 3;
     point_args p;
     if (int32_t bad = read_points(f, p)) return bad;
     int32_t density = f.find("density", lookup::partial), angle = f.find("angle", lookup::partial);

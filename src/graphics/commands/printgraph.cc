@@ -15,7 +15,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 extern "C" S_EXPORT int32_t encpar_(const int32_t *values, const char *method, const char *command, const char *file,
                                     const char *tmpfile, const char *paper, char *line, size_t method_len,
@@ -40,7 +40,7 @@ int32_t flag(command_frame &f, const char *name) {
 
 int32_t zprint_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().print_name,
+    if (!f.open(code, commands_st().print_name,
                 {"horizontal", "print", "dpi", "paper", "method", "command", "file", "tempfile", "maximize", "width",
                  "height", "debug"}))
         return 3;

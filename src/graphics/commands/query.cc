@@ -15,7 +15,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/command_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ void query_(const char *name, int32_t *result, int32_t *count, size_t name_len) 
 
 int32_t zquery_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().query_name, {})) return 3;
+    if (!f.open(code, commands_st().query_name, {})) return 3;
     zinitz_();
     const int32_t count = item_address(f.args)[DIR_COUNT];
     for (int32_t i = 1; i <= count; i++) {

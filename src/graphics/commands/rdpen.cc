@@ -15,7 +15,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 using namespace bgrp_word;
 
@@ -35,7 +35,7 @@ void draw_point(char type, const float *x, const float *y, int32_t i) {
 
 int32_t zrdpen_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().rdpen_name, {"n", "type", "noclick", "PAR"})) return 3;
+    if (!f.open(code, commands_st().rdpen_name, {"n", "type", "noclick", "PAR"})) return 3;
     const int32_t n = first_integer(f, "n", 500);
     const int32_t type_entry = f.find("type", lookup::partial);
     const char type = type_entry ? first_string_of(type_entry)[0] : 'n';

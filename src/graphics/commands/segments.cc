@@ -15,7 +15,7 @@
 #include "graphics/plots/plot_types.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void arrows_(const float *x1, const float *y1, const float *x2, const float *y2,
 
 int32_t zsegme_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().segments_name, {"x1", "y1", "x2", "y2", "size", "open", "rel", "col", "PAR"}))
+    if (!f.open(code, commands_st().segments_name, {"x1", "y1", "x2", "y2", "size", "open", "rel", "col", "PAR"}))
         return 3;
     static constexpr const char *ends[] = {"x1", "y1", "x2", "y2"};
     int32_t v[4];

@@ -11,12 +11,12 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 int32_t zspin_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().spin_name, {"x", "collab", "highlight", "type", "equalscale", "labex"})) return 3;
+    if (!f.open(code, commands_st().spin_name, {"x", "collab", "highlight", "type", "equalscale", "labex"})) return 3;
     const int32_t xe = f.find("x", lookup::partial);
     if (!xe) return f.fail("missing argument x ");
     const matrix_arg m = matrix_of(xe, false);

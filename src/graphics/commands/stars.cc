@@ -13,7 +13,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 namespace {
@@ -44,7 +44,7 @@ bool known_type(char c) { return c && std::strchr("nplbohsS", c); }
 
 int32_t zstars_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().stars_name,
+    if (!f.open(code, commands_st().stars_name,
                 {"x", "full", "scale", "radius", "type", "labels", "head", "max", "byrow", "nrow", "ncol", "PAR"}))
         return 3;
     const int32_t xe = f.find("x", lookup::partial);
@@ -73,7 +73,7 @@ int32_t zstars_(const int32_t *code) {
 
 int32_t zxstar_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().xstars_name, {"x", "full", "scale", "radius", "type", "collab", "sample", "PAR"}))
+    if (!f.open(code, commands_st().xstars_name, {"x", "full", "scale", "radius", "type", "collab", "sample", "PAR"}))
         return 3;
     const int32_t xe = f.find("x", lookup::partial);
     if (!xe) return f.fail("missing argument x ");

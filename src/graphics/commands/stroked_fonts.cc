@@ -17,7 +17,7 @@
 #include "graphics/plots/text.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 namespace {
@@ -72,7 +72,7 @@ KELB_ARG_SIGNATURES(oldcmd_font_signatures) = {
 extern "C" {
 
 int32_t gtfont_(const int32_t *name) {
-    oldcmd_state &st = oldcmd_st();
+    commands_state &st = commands_st();
     if (*name == 0) {
         st.fonts_cached = 0;
         return 0;
@@ -83,7 +83,7 @@ int32_t gtfont_(const int32_t *name) {
     const int32_t object_name = old_s_string((std::string("font.") + wanted).c_str()), unused = 0;
     const int32_t font = getds_(&object_name, &unused);
     // A font beyond the cache's room is read afresh each time it is asked for.
-    if (st.fonts_cached < oldcmd_state::font_cache_size) {
+    if (st.fonts_cached < commands_state::font_cache_size) {
         st.font_names[st.fonts_cached] = old_s_string(wanted);
         st.font_objects[st.fonts_cached++] = font;
     }

@@ -24,7 +24,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
@@ -197,7 +197,7 @@ void flbx_(const float *x, const float *y, const float *hw, const float *hh, con
 
 int32_t zsymbo_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().symbols_name, {"add", "inches", "PAR", "xlim", "ylim"})) return 3;
+    if (!f.open(code, commands_st().symbols_name, {"add", "inches", "PAR", "xlim", "ylim"})) return 3;
     point_args pts;
     if (int32_t bad = read_points(f, pts)) return bad;
     if (entry_length(pts.y) != pts.n) return f.fail("Lengths of x and y do not match");

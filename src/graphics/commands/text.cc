@@ -14,7 +14,7 @@
 #include "graphics/plots/text.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 
 namespace {
@@ -61,7 +61,7 @@ bool missing_label(int32_t mode, const int32_t *v, int32_t i) {
 
 int32_t ztext_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().text_name, {"labels", "col", "cex", "PAR"})) return 3;
+    if (!f.open(code, commands_st().text_name, {"labels", "col", "cex", "PAR"})) return 3;
     point_args p;
     if (int32_t bad = read_points(f, p)) return bad;
     int32_t labels = f.find("labels", lookup::partial);
@@ -113,7 +113,7 @@ int32_t ztext_(const int32_t *code) {
 
 int32_t zmtext_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().mtext_name, {"text", "side", "line", "outer", "at", "PAR"})) return 3;
+    if (!f.open(code, commands_st().mtext_name, {"text", "side", "line", "outer", "at", "PAR"})) return 3;
     int32_t text = f.find("text", lookup::partial);
     if (text == 0) return f.fail("missing argument text ");
     text = coerced(text, OLD_S_CHARACTER, false);

@@ -8,11 +8,11 @@
 #include "graphics/engine/primitives.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/input_commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 
 int32_t ztextm_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().textmode_name, {})) return 3;
+    if (!f.open(code, commands_st().textmode_name, {})) return 3;
     if (const int32_t r = f.check_leftovers()) return r;
     const char *name = f.name > 1 ? char_address(f.name) : "";
     if (std::strcmp(name, "graphicsmode") == 0) {

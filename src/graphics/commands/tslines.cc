@@ -12,14 +12,14 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/style_lists.h"
 #include "stats/classic/command_args.h"
 #include "stats/classic/spline.h"
 
 int32_t ztslin_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().tslines_name, {"type", "pch", "lty", "col", "extras", "PAR"})) return 3;
+    if (!f.open(code, commands_st().tslines_name, {"type", "pch", "lty", "col", "extras", "PAR"})) return 3;
     style_lists styles;
     styles.read(f, std::strcmp(char_address(f.name), "tspoints") == 0 ? "p" : "l");
     const int32_t ex = f.find("extras", lookup::exact);

@@ -13,12 +13,12 @@
 #include "graphics/plots/log_time_axes.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 int32_t ztsplo_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().tsplot_name, {"log", "xlim", "ylim"})) return 3;
+    if (!f.open(code, commands_st().tsplot_name, {"log", "xlim", "ylim"})) return 3;
     const int32_t log = f.find("log", lookup::exact);
     const char *log_text = log ? first_string_of(log) : "";
     const bool ylog = log_text[0] == 'y' || (log_text[0] && log_text[1] == 'y');

@@ -13,7 +13,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
 namespace {
@@ -34,7 +34,7 @@ bool beyond(const float *v, int32_t n, float lo, float hi) {
 
 int32_t zusa_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().usa_name, {"states", "coast", "add", "xlim", "ylim", "fifty", "PAR"})) return 3;
+    if (!f.open(code, commands_st().usa_name, {"states", "coast", "add", "xlim", "ylim", "fifty", "PAR"})) return 3;
     const bool states = first_logical(f, "states", true), coast = first_logical(f, "coast", true);
     const bool add = first_logical(f, "add", false);
     const int32_t xlim = real_arg(f, "xlim"), ylim = real_arg(f, "ylim");

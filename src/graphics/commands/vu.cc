@@ -21,7 +21,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/stroked_fonts.h"
 #include "stats/classic/command_args.h"
 
@@ -248,7 +248,7 @@ void vudraw_(const int32_t *text, const int32_t *n, const float *width, const fl
     gtfont_(&none);
     current = *font ? gtfont_(font) : 0;
     const float base = w[cex_abs] / w[base_cex];
-    oldcmd_state &st = oldcmd_st();
+    commands_state &st = commands_st();
     std::vector<int32_t> types;  // the list type of each open level
     s = 1, I = 0;
     int32_t b = 0, h = 0, centre = 0;
@@ -320,7 +320,7 @@ void vudraw_(const int32_t *text, const int32_t *n, const float *width, const fl
 
 int32_t zvu_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().vu_name, {"text", "indent", "width", "height", "line", "csize", "font"})) return 3;
+    if (!f.open(code, commands_st().vu_name, {"text", "indent", "width", "height", "line", "csize", "font"})) return 3;
     int32_t text = f.find("text", lookup::partial);
     if (!text) return f.fail("missing argument text ");
     text = coerced(text, OLD_S_CHARACTER, false);

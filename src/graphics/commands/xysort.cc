@@ -13,7 +13,7 @@
 #include "ffi/old_s.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
-#include "graphics/commands/oldcmd_state.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
@@ -63,7 +63,7 @@ extern "C" void xysort_(float *x, int32_t *nx, float *y, int32_t *ny, int32_t *o
 
 int32_t zxysor_(const int32_t *code) {
     command_frame f;
-    if (!f.open(code, oldcmd_st().xysort_name, {"order"})) return 3;
+    if (!f.open(code, commands_st().xysort_name, {"order"})) return 3;
     point_args p;
     if (const int32_t bad = read_points(f, p)) return bad;
     const bool want_order = first_logical(f, "order", false);

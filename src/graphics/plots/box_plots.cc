@@ -13,10 +13,10 @@
 #include "graphics/engine/bgrp.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 #include "stats/classic/vector_kernels.h"
 
@@ -79,7 +79,7 @@ void bxxfz_(const int32_t *nbox, const int32_t *i, float *x, float *w) {
 
 void bxxvz_(const int32_t *nbox, const int32_t *i, const float *widths, const int32_t *again, float *x, float *w) {
     if (*i < 1 || *i > *nbox) return library_report("bxxvz", "Box number out of range");
-    grz_state &st = grz_st();
+    plots_state &st = plots_st();
     if (!logical_true(again)) {
         float S = 0;
         for (int32_t k = 0; k < *nbox; k++) S += widths[k];

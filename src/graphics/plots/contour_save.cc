@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/plots/contours.h"
-#include "graphics/plots/grz_state.h"
+#include "graphics/plots/plots_state.h"
 #include "io/streams.h"
 
 KELB_ARG_SIGNATURES(grz_contour_save_signatures) = {
@@ -21,7 +21,7 @@ struct contour_save_entry {
     float level;             // matched exactly against the level of each polyline
 };
 
-void close_contour_saves(grz_state &s) {
+void close_contour_saves(plots_state &s) {
     for (int32_t k = 0; k < s.contour_save_count; k++)
         if (s.contour_saves[k].stream) S_newio_fclose(s.contour_saves[k].stream);
     std::free(s.contour_saves);
@@ -32,7 +32,7 @@ void close_contour_saves(grz_state &s) {
 extern "C" {
 
 void S_savecont_init(const float *levels, char **files, const int32_t *n) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     // A table left from an earlier init is closed, not leaked with its files.
     close_contour_saves(s);
     if (*n < 1) return;
@@ -48,7 +48,7 @@ void S_savecont_init(const float *levels, char **files, const int32_t *n) {
 }
 
 void savecont_(const float *level, const float *x, const float *y, const int32_t *n) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     if (s.contour_save_count == 0) return;
     contour_save_entry *e = nullptr;
     for (int32_t k = 0; k < s.contour_save_count && !e; k++)
@@ -60,6 +60,6 @@ void savecont_(const float *level, const float *x, const float *y, const int32_t
     S_newio_fflush(e->stream);
 }
 
-void S_savecont_done() { close_contour_saves(grz_st()); }
+void S_savecont_done() { close_contour_saves(plots_st()); }
 
 }  // extern "C"

@@ -15,10 +15,10 @@
 #include "ffi/line_output.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/plots/axes.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plot_types.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 
 KELB_ARG_SIGNATURES(grz_contour_signatures) = {
@@ -343,7 +343,7 @@ struct corner {
     double x, y, z;
 };
 
-void append_point(grz_state &s, double x, double y) {
+void append_point(plots_state &s, double x, double y) {
     // S_contour joins at 1992 points; a direct caller that fills the buffers
     // is stopped before it writes past them.
     if (s.contour_count >= 2000) rtl_abort("Error: contour: the crossing buffers are full");
@@ -376,13 +376,13 @@ void triangle(const corner (&t)[3], double L) {
     for (int k = 0; k < 3 && found < 2; k++)
         if (edge_crossing(t[k], t[(k + 1) % 3], L, px[found], py[found])) found++;
     if (found < 2) return;
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     append_point(s, px[0], py[0]);
     append_point(s, px[1], py[1]);
 }
 
 void cell(const corner (&c)[4], double L, int32_t method) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     if (method == 0) {
         double px[4], py[4];
         int found = 0;
@@ -436,7 +436,7 @@ void contour_triangle(const float *corners, const double *level) {
 void S_contour(const float *x, const float *y, const float *z, const int32_t *nx, const int32_t *ny,
                const float *levels, const int32_t *nlevels, const int32_t *draw, const int32_t *label,
                const int32_t *method) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     const int32_t n1 = *nx, n2 = *ny;
     for (int32_t l = 0; l < *nlevels; l++) {
         const float L = levels[l];

@@ -35,6 +35,6 @@ S_EXPORT void savecont_(const float *level, const float *x, const float *y, cons
 S_EXPORT void S_savecont_done();
 }
 
-struct grz_state;
+struct plots_state;
 // Closes every save file and frees the table (when the record is dropped too).
-void close_contour_saves(grz_state &s);
+void close_contour_saves(plots_state &s);

@@ -7,8 +7,8 @@
 #include "ffi/encoders.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
+#include "graphics/plots/plots_state.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void finisz_() {
 
 void pinit_() {
     beginz_();
-    grz_state &g = grz_st();
+    plots_state &g = plots_st();
     if (g.pinit_done) return;
     g.pinit_done = true;
     const float b = 7, l = 7, t = 5, r = 3;

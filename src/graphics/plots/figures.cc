@@ -7,8 +7,8 @@
 
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
+#include "graphics/plots/plots_state.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void mfcolz_(const int32_t *nr, const int32_t *nc) { grid(nr, nc, 'c'); }
 
 void setmf_(const int32_t *n, const float *ratio, const int32_t *maxrc, int32_t *nrow, int32_t *ncol,
             const int32_t *byrow) {
-    float *saved = grz_st().glyph_layout;
+    float *saved = plots_st().glyph_layout;
     const float *w = W();
     quomaz_(&saved[4], &saved[5], &saved[6], &saved[7]);
     float k = margin_line_inches();
@@ -120,7 +120,7 @@ void setmf_(const int32_t *n, const float *ratio, const int32_t *maxrc, int32_t 
 void rsetmf_() {
     const int32_t one = 1;
     mxmfgz_(&one, &one, &one, &one);
-    const float *saved = grz_st().glyph_layout;
+    const float *saved = plots_st().glyph_layout;
     char type = static_cast<char>(static_cast<int>(saved[8]));
     spptyz_(&type, 1);
     spomaz_(&saved[4], &saved[5], &saved[6], &saved[7]);
@@ -164,7 +164,7 @@ void quomaz_(float *b, float *l, float *t, float *r) {
 
 void spomoz_(const int32_t *on) {
     float *w = W();
-    float *saved = grz_st().outer_saved;
+    float *saved = plots_st().outer_saved;
     bool in_outer = w[omo] >= 0.5f;
     if ((*on & 1) && !in_outer) {
         saved[0] = w[used];

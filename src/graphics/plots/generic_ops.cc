@@ -13,9 +13,9 @@
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/lines.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 #include "io/streams.h"
 
@@ -327,7 +327,7 @@ void bbrshz_(void *const *, int32_t *status) {
 
 void bspinz_() { std::fputs("This device driver does not support spinning\n", stderr); }
 
-void setncl_(const int32_t *n) { grz_st().image_colours = *n; }
+void setncl_(const int32_t *n) { plots_st().image_colours = *n; }
 
 void fillrect(int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
     const float *w = bgrp();
@@ -344,7 +344,7 @@ void bimagz_(const float *x, const float *y, const float *z, const int32_t *nx, 
     if (*nx < 2 || *ny < 2) return;
     float lo = std::fmin(*zlo, *zhi), hi = std::fmax(*zlo, *zhi);
     if (lo == hi) lo -= 0.5f, hi += 0.5f;
-    float scale = static_cast<float>(grz_st().image_colours - 1) / (hi - lo);
+    float scale = static_cast<float>(plots_st().image_colours - 1) / (hi - lo);
     std::vector<int32_t> ix(static_cast<size_t>(*nx)), iy(static_cast<size_t>(*ny));
     for (int32_t i = 0; i < *nx; i++) ix[static_cast<size_t>(i)] = to_raster(w[x_scale] * x[i] + w[x_offset]);
     for (int32_t j = 0; j < *ny; j++) iy[static_cast<size_t>(j)] = to_raster(w[y_scale] * y[j] + w[y_offset]);

@@ -11,8 +11,8 @@
 #include "ffi/real_format.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 
 namespace {
@@ -94,7 +94,7 @@ constexpr int dash_runs[9][4] = {{3, 1, 3, 1}, {2, 1, 2, 1}, {2, 2, 2, 2}, {1, 2
 
 // One unit of the pattern: true for "on".  The state carries over calls.
 bool dash_unit(int pattern) {
-    grz_state &g = grz_st();
+    plots_state &g = plots_st();
     if (pattern != g.dash_pattern) {
         g.dash_pattern = pattern;
         g.dash_phase = 1;

@@ -18,7 +18,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
-#include "graphics/plots/grz_state.h"
+#include "graphics/plots/plots_state.h"
 #include "io/streams.h"
 
 KELB_ARG_SIGNATURES(grz_recorder_signatures) = {
@@ -51,7 +51,7 @@ bool quiet() { return echo_mode() >= 2; }
 // The words after the verb of the first scripted answer with that verb,
 // taken out of the script; false when there is none.
 bool scripted(const char *verb, std::vector<std::string> &words) {
-    auto &answers = grz_st().recorder_answers;
+    auto &answers = plots_st().recorder_answers;
     for (auto it = answers.begin(); it != answers.end(); ++it) {
         std::istringstream in(*it);
         std::string first;
@@ -79,7 +79,7 @@ std::string labels(const void *positions, const void *first, int32_t n) {
 // them (benchmarks); its devices are opened from the counting variants of
 // the templates, so no move asks for the echo mode.
 void count_move(int32_t ix, int32_t iy, bool draw) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     s.sink_moves++;
     if (draw)
         s.sink_length += static_cast<uint64_t>(std::llabs(static_cast<long long>(ix) - s.sink_pen[0]) +
@@ -317,7 +317,7 @@ extern "C" void S_recorder_low(const float *width, const float *height, const in
 // of the file ("pen COUNT x y ...", "chosen COUNT case ..."), each used once;
 // an empty path drops the answers left.
 extern "C" void S_recorder_answers(char **path) {
-    auto &answers = grz_st().recorder_answers;
+    auto &answers = plots_st().recorder_answers;
     answers.clear();
     if (!path || !*path || !**path) return;
     std::ifstream in(*path);

@@ -14,9 +14,9 @@
 #include "ffi/array_utils.h"
 #include "ffi/line_output.h"
 #include "graphics/engine/bgrp.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
+#include "graphics/plots/plots_state.h"
 #include "stats/classic/vector_kernels.h"
 
 KELB_ARG_SIGNATURES(grz_perspective_signatures) = {
@@ -36,7 +36,7 @@ KELB_ARG_SIGNATURES(grz_perspective_signatures) = {
 };
 
 perspective_state &perspective_st() {
-    grz_state &g = grz_st();
+    plots_state &g = plots_st();
     if (!g.perspective) g.perspective = new perspective_state();
     return *g.perspective;
 }
@@ -206,7 +206,7 @@ void persp_(const float *z, const float *xlen, const float *ylen, const float *e
     if (W < 21 || H < 21 || W > max_columns) rtl_abort("Error: persp needs a picture of 21 to 1048576 rasters a side");
 
     perspective_state &p = perspective_st();
-    grz_st().iseg_count = 0;
+    plots_st().iseg_count = 0;
     float *w = bgrp();
     const float saved_col = std::trunc(w[col]), saved_lty = std::trunc(w[lty]), saved_lwd = std::trunc(w[lwd]);
 

@@ -10,8 +10,8 @@
 
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/bgrp.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/lines.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 #include "stats/classic/vector_kernels.h"
 
@@ -62,7 +62,7 @@ void transformed(const float *x, const float *y, int32_t n, int32_t mode, coordi
     if (k > (carry ? 1 : 0)) draw(bx, by, k);
 }
 
-void draw_segments(grz_state &s) {
+void draw_segments(plots_state &s) {
     if (s.iseg_count == 0) return;
     const int32_t n = s.iseg_count;
     segmtz_(s.iseg[0], s.iseg[1], s.iseg[2], s.iseg[3], &n);
@@ -127,7 +127,7 @@ void pnttfz_(const float *x, const float *y, const int32_t *n, const int32_t *mo
 }
 
 void pictur_(const float *x0, const float *y0, const float *size, const float *angle) {
-    float *p = grz_st().picture;
+    float *p = plots_st().picture;
     const float *w = bgrp();
     const float a = *angle * 0.0174533f, sx = *size * w[em], sy = *size * w[em + 1];
     p[0] = *x0, p[1] = *y0, p[2] = *size, p[3] = *angle;
@@ -137,7 +137,7 @@ void pictur_(const float *x0, const float *y0, const float *size, const float *a
 
 void linesp_(const float *u, const float *v, const int32_t *n) {
     if (*n < 1) return;
-    const float *p = grz_st().picture;
+    const float *p = plots_st().picture;
     std::vector<float> x(static_cast<size_t>(*n)), y(static_cast<size_t>(*n));
     for (int32_t i = 0; i < *n; i++) {
         x[static_cast<size_t>(i)] = p[4] * u[i] + p[5] * v[i] + p[6];
@@ -147,14 +147,14 @@ void linesp_(const float *u, const float *v, const int32_t *n) {
 }
 
 void isegs_(const int32_t *ix0, const int32_t *iy0, const int32_t *ix1, const int32_t *iy1) {
-    grz_state &s = grz_st();
+    plots_state &s = plots_st();
     const int32_t k = s.iseg_count;
     s.iseg[0][k] = static_cast<float>(*ix0), s.iseg[1][k] = static_cast<float>(*iy0);
     s.iseg[2][k] = static_cast<float>(*ix1), s.iseg[3][k] = static_cast<float>(*iy1);
     if (++s.iseg_count == 20) draw_segments(s);
 }
 
-void isegf_() { draw_segments(grz_st()); }
+void isegf_() { draw_segments(plots_st()); }
 
 void slogo_(const float *x, const float *y, const float *size) {
     const float angle = 0;

@@ -10,8 +10,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
+#include "stats/classic/classic_state.h"
 #include "stats/classic/command_args.h"
-#include "stats/classic/statlib_state.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ void distan_(const float *x, const int32_t *n, const int32_t *p, float *d, dista
 
 int32_t zdist_(int32_t *argdir) {
     command_call call;
-    if (!call.open(argdir, statlib_st().dist_name, {"x", "metric"})) return 3;
+    if (!call.open(argdir, classic_st().dist_name, {"x", "metric"})) return 3;
     int32_t x = call.find(0);
     if (x == 0) return call.fail("missing argument x ");
     int32_t data = 0, dim = 0;

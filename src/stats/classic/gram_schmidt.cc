@@ -12,7 +12,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "numerical/linpack/blas_entries.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_gram_schmidt_signatures) = {
     {"gs_", "x:real[n*p] n:int p:int q:real[n*p] r:real[p*p]"},
@@ -51,7 +51,7 @@ void check_insertion(const char *routine, int32_t k, int32_t l, int32_t ldr) {
 
 }  // namespace
 
-bool orthog_failed() { return statlib_st().orthog_failed != 0; }
+bool orthog_failed() { return classic_st().orthog_failed != 0; }
 
 void calcrf_(float *a, float *b, float *c, float *s) {
     if (*b == 0) {
@@ -87,7 +87,7 @@ void applrf_(const float *c, const float *s, const int32_t *k1, const int32_t *k
 
 void zzorth_(const int32_t *n, const int32_t *k, const float *q, float *x, float *coef, float *rho,
              const int32_t *normalize, float *wn, float *wk, const int32_t * /*ldw*/) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     const long nn = *n, kk = *k;
     st.orthog_failed = 0;
     std::fill(coef, coef + kk, 0.0f);
@@ -182,7 +182,7 @@ void qrfact_(const int32_t *n, const int32_t *p, const float *x, float *q, float
 }
 
 void gs_(const float *x, const int32_t *n, const int32_t *p, float *q, float *r) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     st.orthog_coef_weight = 0.0f;
     st.orthog_ratio = 1.4f;
     st.orthog_rel_tol = 1.2e-7f;

@@ -15,7 +15,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/classic/bivariate_interp.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_interp_entry_signatures) = {
     {"idbvip_", "md:int[1] ncp:int ndp:int xd:real[ndp] yd:real[ndp] zd:real[ndp] nip:int xi:real[nip] "
@@ -90,7 +90,7 @@ void idbvip_(const int32_t *md, const int32_t *ncp, const int32_t *ndp, const fl
     if (*md < 1 || *md > 3 || *ncp < 2 || *ncp >= *ndp || *ndp < 4 || *nip < 1) bad_input();
     const layout l = prepare(*md, *ncp, *ndp, xd, yd, *nip, 0, coordinate_check(xi, yi, *nip), iwk, wk);
     const int32_t nt = iwk[4], nl = iwk[5];
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     int32_t *codes = l.outputs();
     if (*md <= 2) {
         st.locate_prepared = 0;
@@ -115,7 +115,7 @@ void idsfft_(const int32_t *md, const int32_t *ncp, const int32_t *ndp, const fl
     int32_t *ngp = l.sections(), *igp = l.outputs();
     if (*md <= 2) idgrid_(xd, yd, &nt, l.ipt(), &nl, l.ipl(), nxi, nyi, xi, yi, ngp, igp);
     if (*ncp != 0) idpdrv_(ndp, xd, yd, zd, ncp, l.ipc(), wk);
-    statlib_st().piece_code = 0;
+    classic_st().piece_code = 0;
     long front = 0, back = points;
     auto value_at = [&](int32_t code, int32_t izi) {
         if (izi < 1 || izi > points) bad_input();

@@ -7,7 +7,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "stats/classic/bivariate_interp.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_interp_location_signatures) = {
     {"idlctn_", "ndp:int xd:real[ndp] yd:real[ndp] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] xii:real[1] yii:real[1] "
@@ -31,7 +31,7 @@ float along(float xa, float ya, float xb, float yb, float x0, float y0) {
 void idlctn_(const int32_t *ndp, const float *xd, const float *yd, const int32_t *nt_, const int32_t *ipt,
              const int32_t *nl_, const int32_t *ipl, const float *xii, const float *yii, int32_t *iti, int32_t *iwk,
              float *wk) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     const long nt = *nt_, nl = *nl_, ntl = nt + nl;
     const float x0 = *xii, y0 = *yii;
     auto X = [&](long i) { return xd[i - 1]; };

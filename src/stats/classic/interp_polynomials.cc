@@ -9,7 +9,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "stats/classic/bivariate_interp.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_interp_polynomial_signatures) = {
     {"idptip_", "xd:real[1] yd:real[1] zd:real[1] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] pdd:real[1] iti:int[1] "
@@ -164,7 +164,7 @@ float evaluate(const float *P, float x, float y) {
 void idptip_(const float *xd, const float *yd, const float *zd, const int32_t *nt_, const int32_t *ipt,
              const int32_t *nl_, const int32_t *ipl, const float *pdd, const int32_t *iti, const float *xii,
              const float *yii, float *zii, const int32_t *naout) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     const long nt = *nt_, nl = *nl_, ntl = nt + nl, code = *iti;
     if (code > ntl && (*naout & 1)) {
         setna2_(zii, &real_mode);

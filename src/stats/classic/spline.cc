@@ -16,8 +16,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "ffi/sorting.h"
+#include "stats/classic/classic_state.h"
 #include "stats/classic/command_args.h"
-#include "stats/classic/statlib_state.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void spline_(const float *x, const float *y, const int32_t *m, float *d, float *
 
 int32_t zsplin_(int32_t *argdir) {
     command_call call;
-    if (!call.open(argdir, statlib_st().splin_name,
+    if (!call.open(argdir, classic_st().splin_name,
                    {"x", "y", "n", "periodic", "boundary", "xmin", "xmax"}))
         return 3;
     int32_t x = call.find(0);

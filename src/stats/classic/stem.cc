@@ -13,7 +13,7 @@
 #include "ffi/line_output.h"
 #include "ffi/real_format.h"
 #include "ffi/sorting.h"
-#include "stats/classic/statlib_state.h"
+#include "stats/classic/classic_state.h"
 
 namespace {
 
@@ -218,7 +218,7 @@ void stems_(float *x, const int32_t *n, const int32_t *unit, const int32_t *nl,
     while (lo < nn && at(lo) < q1 - f) lo++;
     while (hi > 1 && at(hi) > q3 + f) hi--;
 
-    auto &st = statlib_st();
+    auto &st = classic_st();
     int32_t power = st.stem_power, lines = st.stem_k;
     if (!((*same & 1) && st.stem_k >= 1)) {
         if (*dp >= -15 && *dp <= 15) {

@@ -13,8 +13,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
+#include "stats/classic/classic_state.h"
 #include "stats/classic/command_args.h"
-#include "stats/classic/statlib_state.h"
 #include "stats/cluster/interrupts.h"
 
 namespace {
@@ -228,7 +228,7 @@ void subtre_(const int32_t *left, const int32_t *right, const float *height, con
 
 int32_t zhclus_(int32_t *argdir) {
     command_call call;
-    if (!call.open(argdir, statlib_st().hclus_name, {"dist", "method", "sim"})) return 3;
+    if (!call.open(argdir, classic_st().hclus_name, {"dist", "method", "sim"})) return 3;
     int32_t dist = call.find(0);
     if (dist) coehis_(&dist, &dist);
     int32_t method = call.find(1);

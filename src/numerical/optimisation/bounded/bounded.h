@@ -138,4 +138,17 @@ void project(const double *b, int32_t n, double *x);
 // when some lower bound exceeds its upper one.
 bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv);
 
+// Whether parameter j (1-based) is held in an active-set pass at x with
+// gradient g: fixed by its bounds, or at a bound its gradient pushes against.
+inline bool held(const double *b, int32_t j, const double *x, const double *g) {
+    const double lo = b[2 * (j - 1)], hi = b[2 * (j - 1) + 1], xj = x[j - 1], gj = g[j - 1];
+    return lo >= hi || (gj > 0.0 && xj <= lo) || (gj < 0.0 && xj >= hi);
+}
+
+// The end of an active-set pass: the norm of D^-1 g over the nfree free
+// parameters, with D^-1 g left in dg in the order of perm (0, and dg
+// untouched, when none is free).
+double free_gradient_norm(const int32_t *n, int32_t nfree, int32_t *perm, const double *g,
+                          const double *d, double *dg);
+
 }  // namespace bounded

@@ -1,7 +1,8 @@
-// The bounded nonlinear least-squares driver drn2gb_ (the row-block driver
-// of drn2g_ around the bounded core dg7itb_, without a covariance pass);
-// its layer that forms Jacobians by differences inside the box; and the
-// entries S calls once per round with all rows in one block.
+// The bounded NL2SOL iteration dg7itb_ (the core of dg7lit_,
+// nl2sol/core.cc, on the box); the bounded nonlinear least-squares driver
+// drn2gb_ (the row-block driver of drn2g_ around it, without a covariance
+// pass); its layer that forms Jacobians by differences inside the box; and
+// the entries S calls once per round with all rows in one block.
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +14,12 @@
 #include "numerical/optimisation/port/positions.h"
 
 using namespace port::positions;
+
+extern "C" void dg7itb_(const double *b, const double *d, double *g, int32_t *iv,
+                        const int32_t *liv, const int32_t *lv, const int32_t *p,
+                        const int32_t *nsec, double *v, double *x, double *y) {
+    nl2sol::g7lit(b, d, g, iv, liv, lv, p, nsec, v, x, y);
+}
 
 extern "C" void drn2gb_(const double *b, double *d, double *jac, int32_t *iv,
                         const int32_t *liv, const int32_t *lv, const int32_t *n,

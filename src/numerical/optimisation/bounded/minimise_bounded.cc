@@ -29,6 +29,15 @@ bool start_box(const double *b, int32_t n, int32_t *perm, int32_t *iv) {
     return true;
 }
 
+double free_gradient_norm(const int32_t *n, int32_t nfree, int32_t *perm, const double *g,
+                          const double *d, double *dg) {
+    if (nfree <= 0) return 0.0;
+    const int32_t divide = -1;
+    dv7vmp_(n, dg, g, d, &divide);
+    dv7ipr_(n, perm, dg);
+    return dv2nrm_(&nfree, dg);
+}
+
 }  // namespace bounded
 
 extern "C" void drmngb_(const double *b, double *d, const double *fx, const double *g,

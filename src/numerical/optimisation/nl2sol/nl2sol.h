@@ -90,7 +90,12 @@ S_EXPORT void dn2p_(const int32_t *n, const int32_t *maxrows, const int32_t *p, 
 }
 
 namespace nl2sol {
-// What the iteration cores (dg7lit_, dg7itb_) do after da7sst_'s verdict
+// The NL2SOL iteration behind dg7lit_ (b null) and dg7itb_ (on the box b,
+// pairs (lower, upper) per parameter): arguments and storage as theirs.
+void g7lit(const double *b, const double *d, double *g, int32_t *iv, const int32_t *liv,
+           const int32_t *lv, const int32_t *p, const int32_t *nsec, double *v, double *x,
+           double *y);
+// What the iteration core does after da7sst_'s verdict
 // in iv(IV_IRC), with its bookkeeping; the model test computes y = S step.
 enum class next { accept, limit, step, stop, secant, covariance };
 next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const double *s,
@@ -98,7 +103,7 @@ next after_assessment(int32_t *iv, double *v, const int32_t *p, double *y, const
 // The first call of a difference Hessian (df7hes_, df7dhb_): the augmented
 // Hessian goes stale and f(x) is kept in v(V_FSAVE).
 void start_difference_hessian(int32_t *iv, double *v);
-// A new iteration of the cores: the radius from the last step, x0 = x.
+// A new iteration of the core: the radius from the last step, x0 = x.
 void start_iteration(int32_t *iv, double *v, const int32_t *p, const double *d, double *step,
                      double *x0, const double *x);
 

@@ -125,10 +125,7 @@ G:
         int32_t nfree = n;
         for (int32_t k = n; k >= 1; --k) {
             const int32_t j = perm[k - 1], c = n - k + 1;
-            const double lo = b[2 * (j - 1)], hi = b[2 * (j - 1) + 1], gj = g[j - 1],
-                         xj = x[j - 1];
-            const bool held = lo >= hi || (gj > 0.0 && xj <= lo) || (gj < 0.0 && xj >= hi);
-            if (held) {
+            if (bounded::held(b, j, x, g)) {
                 if (k < nfree) {
                     i7shft_(&nfree, &k, perm);
                     dq7rsh_(&k, &nfree, &no, NWT(), L(), NWT());
@@ -139,12 +136,7 @@ G:
             }
         }
         iv(IV_NFREE) = nfree;
-        v(V_DGNORM) = 0.0;
-        if (nfree > 0) {
-            dv7vmp_(n_, SG(), g, d, &minus1);
-            dv7ipr_(n_, perm, SG());
-            v(V_DGNORM) = dv2nrm_(&nfree, SG());
-        }
+        v(V_DGNORM) = bounded::free_gradient_norm(n_, nfree, perm, g, d, SG());
     }
     if (iv(IV_CNVCOD) != 0) goto Z;
     if (iv(IV_MODE) == 0) goto U;

@@ -158,10 +158,7 @@ G:
         const int32_t m = iv(IV_NFREE);
         int32_t nfree = 0, top = n;
         for (int32_t i = 1; i <= n; ++i) {
-            const double lo = b[2 * (i - 1)], hi = b[2 * (i - 1) + 1], gi = g[i - 1],
-                         xi = x[i - 1];
-            const bool held = lo >= hi || (gi > 0.0 && xi <= lo) || (gi < 0.0 && xi >= hi);
-            if (held) {
+            if (bounded::held(b, i, x, g)) {
                 perm[--top] = i;
             } else {
                 if (where[i - 1] > m) iv(IV_CNVCOD) = 0;  // freed since the last pass

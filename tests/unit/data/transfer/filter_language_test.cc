@@ -9,7 +9,7 @@
 
 #include "data/transfer/filter_language.h"
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "data/transfer/backends.h"
 #include "data/transfer/stattran.h"
-#include "data/transfer/stattran_state.h"
+#include "data/transfer/transfer_state.h"
 
 namespace {
 

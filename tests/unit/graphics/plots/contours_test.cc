@@ -19,8 +19,8 @@
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/contours.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
+#include "graphics/plots/plots_state.h"
 
 namespace {
 
@@ -436,13 +436,13 @@ TEST_F(Contours, SecondInitClosesTheFirstTable) {
     S_savecont_init(&l1, first, &one);
     savecont_(&l1, x, y, &two);
     S_savecont_init(&l2, second, &one);
-    EXPECT_EQ(grz_st().contour_save_count, 1);
+    EXPECT_EQ(plots_st().contour_save_count, 1);
     EXPECT_EQ(error_of(ev, [&] { savecont_(&l1, x, y, &two); }), "savecont got bad contour level");
     savecont_(&l2, x, y, &two);
     S_savecont_done();
     EXPECT_EQ(read_file(a), "0.000000 0.000000\n1.000000 1.000000\nNA NA\n");
     EXPECT_EQ(read_file(b), "0.000000 0.000000\n1.000000 1.000000\nNA NA\n");
-    EXPECT_EQ(grz_st().contour_saves, nullptr);
+    EXPECT_EQ(plots_st().contour_saves, nullptr);
     std::remove(a.c_str());
     std::remove(b.c_str());
 }
@@ -454,9 +454,9 @@ TEST_F(Contours, AFileThatCannotBeOpenedKeepsTheOnesBefore) {
     const float levels[2] = {1, 2};
     const int32_t two = 2;
     EXPECT_EQ(error_of(ev, [&] { S_savecont_init(levels, files, &two); }), "Cannot open files for contour data");
-    EXPECT_EQ(grz_st().contour_save_count, 1);
+    EXPECT_EQ(plots_st().contour_save_count, 1);
     S_savecont_done();
-    EXPECT_EQ(grz_st().contour_save_count, 0);
+    EXPECT_EQ(plots_st().contour_save_count, 0);
     std::remove(a.c_str());
 }
 

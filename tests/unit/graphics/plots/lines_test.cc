@@ -17,9 +17,9 @@
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
-#include "graphics/plots/grz_state.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
+#include "graphics/plots/plots_state.h"
 #include "graphics/plots/recording_device.h"
 
 namespace {
@@ -208,7 +208,7 @@ class Dashes : public Lines {
         S_recorder(&width, &height, &keep);
         w()[usr] = 0, w()[usr + 1] = 1, w()[usr + 2] = 0, w()[usr + 3] = 1;
         zscalz_();
-        grz_st().dash_pattern = 0;
+        plots_st().dash_pattern = 0;
         log().clear();
     }
     // The x extents of the lines drawn, in units of u plot inches.
@@ -228,7 +228,7 @@ class Dashes : public Lines {
 TEST_F(Dashes, ThreeOnOneOffAtTheUnitOfLty) {
     for (float lty_value : {1.0f, 12.0f}) {
         for (bool reversed : {false, true}) {
-            grz_st().dash_pattern = 0;
+            plots_st().dash_pattern = 0;
             log().clear();
             w()[lty] = lty_value;
             const float pin_x = w()[pin];

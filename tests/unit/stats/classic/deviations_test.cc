@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine_fixture.h"
+#include "stats/classic/classic_state.h"
 #include "stats/classic/deviations.h"
-#include "stats/classic/statlib_state.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST_F(Deviations, PlainMeans) {
 }
 
 TEST_F(Deviations, ProjectionOnAUnitVector) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     st.orthog_coef_weight = 0, st.orthog_ratio = 1.4f, st.orthog_rel_tol = 1.2e-7f;
     // Equal weights: the unit vector of halves centres on the mean; the
     // coefficient is the projection, the mean times the norm factor 2.

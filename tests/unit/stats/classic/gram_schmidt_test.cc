@@ -13,8 +13,8 @@
 
 #include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
+#include "stats/classic/classic_state.h"
 #include "stats/classic/gram_schmidt.h"
-#include "stats/classic/statlib_state.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST_F(GramSchmidt, FactorsAndInsertsLikeNumpy) {
 }
 
 TEST_F(GramSchmidt, OrthogonalisationPaths) {
-    statlib_state &st = statlib_st();
+    classic_state &st = classic_st();
     const int32_t yes = -1, no = 0;
     // The basis e1, e2 of R^3 (as gs_ sets the control block).
     const float q[] = {1, 0, 0, 0, 1, 0};

@@ -29,7 +29,7 @@ using kelb_test::error_of;
 using kelb_test::warning_of;
 using namespace bgrp_word;
 
-class Grz : public kelb_test::DeviceTest {
+class ParameterBlock : public kelb_test::DeviceTest {
   protected:
     static std::vector<float> words(int from, int n) { return std::vector<float>(w() + from, w() + from + n); }
     void open(float width = 11, float height = 8.5f) {
@@ -43,7 +43,7 @@ class Grz : public kelb_test::DeviceTest {
     }
 };
 
-TEST_F(Grz, DefaultsOnTheNullPage) {
+TEST_F(ParameterBlock, DefaultsOnTheNullPage) {
     EXPECT_EQ(words(din, 2), (std::vector<float>{11, 8.5f}));
     EXPECT_EQ(w()[pch], 79);
     EXPECT_EQ(w()[pty], 'm');
@@ -61,7 +61,7 @@ TEST_F(Grz, DefaultsOnTheNullPage) {
     EXPECT_EQ(w()[lty], 1);
 }
 
-TEST_F(Grz, RowsThenPagesWithTheFrameCounter) {
+TEST_F(ParameterBlock, RowsThenPagesWithTheFrameCounter) {
     open();
     const int32_t two = 2;
     mfrowz_(&two, &two);
@@ -80,7 +80,7 @@ TEST_F(Grz, RowsThenPagesWithTheFrameCounter) {
     EXPECT_EQ(w()[frm], frame + 2);  // the first and the fifth plot ejected
 }
 
-TEST_F(Grz, ColumnsFillDownFirst) {
+TEST_F(ParameterBlock, ColumnsFillDownFirst) {
     open();
     const int32_t two = 2;
     mfcolz_(&two, &two);
@@ -90,7 +90,7 @@ TEST_F(Grz, ColumnsFillDownFirst) {
     EXPECT_EQ(words(mfg, 4), (std::vector<float>{2, 1, 2, 2}));
 }
 
-TEST_F(Grz, ASingleFigureEjectsOnlyAfterDrawing) {
+TEST_F(ParameterBlock, ASingleFigureEjectsOnlyAfterDrawing) {
     open();
     std::vector<float> f = words(fig, 4);
     float frame = w()[frm];
@@ -110,7 +110,7 @@ TEST_F(Grz, ASingleFigureEjectsOnlyAfterDrawing) {
     EXPECT_EQ(words(mfg, 2), (std::vector<float>{1, 2}));
 }
 
-TEST_F(Grz, FigureTypes) {
+TEST_F(ParameterBlock, FigureTypes) {
     const int32_t one = 1, two = 2;
     sqmfgz_(&one, &two, &two, &two);  // a 5.5 x 4.25 cell: a 4.25-inch square, centred across
     expect_near(words(fig, 4), {(5.5f + 0.625f) / 11, (5.5f + 0.625f + 4.25f) / 11, 0.5f, 1});
@@ -125,7 +125,7 @@ TEST_F(Grz, FigureTypes) {
     expect_near(words(fin, 2), {11, 5});
 }
 
-TEST_F(Grz, PlotTypes) {
+TEST_F(ParameterBlock, PlotTypes) {
     const float fw = 6, fh = 4;
     infigz_(&fw, &fh);
     for (int i = 0; i < 4; i++) w()[mai + i] = 1;
@@ -147,7 +147,7 @@ TEST_F(Grz, PlotTypes) {
     }
 }
 
-TEST_F(Grz, RelativeCharactersInATwoByThreeGrid) {
+TEST_F(ParameterBlock, RelativeCharactersInATwoByThreeGrid) {
     open();
     w()[csm] = 1;
     const int32_t two = 2, three = 3;
@@ -157,7 +157,7 @@ TEST_F(Grz, RelativeCharactersInATwoByThreeGrid) {
     EXPECT_NEAR(w()[cex_abs] / w()[base_cex], 1, 1e-6);
 }
 
-TEST_F(Grz, OuterMarginsInLinesAndDrawingInThem) {
+TEST_F(ParameterBlock, OuterMarginsInLinesAndDrawingInThem) {
     const float zero = 0, three = 3;
     spomaz_(&zero, &zero, &three, &zero);
     float b, l, t, r;
@@ -174,7 +174,7 @@ TEST_F(Grz, OuterMarginsInLinesAndDrawingInThem) {
     EXPECT_EQ(std::vector<float>(w(), w() + count), before);
 }
 
-TEST_F(Grz, ReversedUserCoordinatesAreRefused) {
+TEST_F(ParameterBlock, ReversedUserCoordinatesAreRefused) {
     std::vector<float> t = words(clip, 8);
     w()[usr] = 1;
     w()[usr + 1] = 0;
@@ -188,7 +188,7 @@ TEST_F(Grz, ReversedUserCoordinatesAreRefused) {
     EXPECT_EQ(words(clip, 8), t);
 }
 
-TEST_F(Grz, CharacterSizesAndMarginLines) {
+TEST_F(ParameterBlock, CharacterSizesAndMarginLines) {
     w()[crt] = 90;
     zcsizz_();
     EXPECT_NEAR(w()[cxy], w()[cin + 1] / w()[uin], 1e-5);
@@ -213,7 +213,7 @@ TEST_F(Grz, CharacterSizesAndMarginLines) {
     EXPECT_EQ(std::vector<float>(w(), w() + count), kept);
 }
 
-TEST_F(Grz, ScaleRatioOfTheUserUnits) {
+TEST_F(ParameterBlock, ScaleRatioOfTheUserUnits) {
     w()[usr + 1] = 10;
     w()[usr + 3] = 5;
     const float scr[] = {1, 1};
@@ -229,7 +229,7 @@ TEST_F(Grz, ScaleRatioOfTheUserUnits) {
     EXPECT_EQ(w()[pty], pty_before);
 }
 
-TEST_F(Grz, GlyphGrids) {
+TEST_F(ParameterBlock, GlyphGrids) {
     int32_t nrow = 0, ncol = 0;
     const int32_t n = 10, maxrc = 4, byrow = -1;
     const float ratio = 1;
@@ -248,7 +248,7 @@ TEST_F(Grz, GlyphGrids) {
     EXPECT_EQ(nrow * ncol, 4);
 }
 
-TEST_F(Grz, WordStoresByNumber) {
+TEST_F(ParameterBlock, WordStoresByNumber) {
     const int32_t k = 10;
     const float v = 4;
     amstfz_(&k, &v);
@@ -269,7 +269,7 @@ TEST_F(Grz, WordStoresByNumber) {
     EXPECT_EQ(w()[crt], 30);
 }
 
-TEST_F(Grz, LabelsSplitAtNewlines) {
+TEST_F(ParameterBlock, LabelsSplitAtNewlines) {
     const char text[] = {'a', 'b', '\n', 'c', 'd', '\0'};
     char line[8];
     int32_t n, pos = 1, more;
@@ -308,7 +308,7 @@ int32_t reals(std::initializer_list<float> v) {
     return ientry_(&zero, &mode, &n, &data);
 }
 
-TEST_F(Grz, SettingByNameAndPuttingBack) {
+TEST_F(ParameterBlock, SettingByNameAndPuttingBack) {
     open();
     int32_t args = directory({{"lab", reals({2, 3})}, {"xpd", reals({0.51f})}, {"type", reals({1})}});
     const int32_t yes = -1, no = 0;
@@ -362,7 +362,7 @@ std::string line_of(const std::vector<std::string> &lines, const std::string &la
     return "(none)";
 }
 
-TEST_F(Grz, TheDumpOfAFreshNullDevice) {
+TEST_F(ParameterBlock, TheDumpOfAFreshNullDevice) {
     std::vector<std::string> lines = dump_lines();
     ASSERT_EQ(lines.size(), 61u);
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 3),

@@ -1,6 +1,6 @@
 // The traditional graphics library's state: what the folder keeps from one call to the next
-// for the engine, reached through grz_st().  Every field carries its initial
-// value; drop_grz_state gives the record back (the next use makes it anew).
+// for the engine, reached through plots_st().  Every field carries its initial
+// value; drop_plots_state gives the record back (the next use makes it anew).
 // The parameter block itself belongs to the device table (graphics/engine/bgrp.h).
 #pragma once
 
@@ -13,7 +13,7 @@
 struct contour_save_entry;  // contour_save.cc
 struct perspective_state;   // surfaces.h
 
-struct grz_state {
+struct plots_state {
     bool pinit_done = false;       // pinit_'s presentation style was applied
     float glyph_layout[9] = {};    // setmf_: margins and outer margins in lines, plot type
     float outer_saved[13] = {};    // spomoz_: figure used, fig, plt, usr
@@ -38,7 +38,7 @@ struct grz_state {
     float box_scale = 0;           // and the plot units per width unit
 };
 
-KELB_STATE_ACCESSOR(grz_state, grz, grz_st)
+KELB_STATE_ACCESSOR(plots_state, plots, plots_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_grz_state(engine_record &engine);
+void drop_plots_state(engine_record &engine);

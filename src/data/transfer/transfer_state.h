@@ -1,6 +1,6 @@
 // The data-transfer layer's state: the environments by handle, each with its
 // open files, dictionary, current record, settings and filter, reached
-// through stattran_st().  drop_stattran_state closes every file and frees it.
+// through transfer_st().  drop_transfer_state closes every file and frees it.
 #pragma once
 
 #include <memory>
@@ -43,15 +43,15 @@ struct st_env {
     ~st_env();
 };
 
-struct stattran_state {
+struct transfer_state {
     std::vector<std::unique_ptr<st_env>> envs;  // by handle; a freed handle is null
     int (*date_parser)(const char *, std::string_view, double *, int *) = nullptr;  // ST_SetDateParser
     int (*date_writer)(const char *, double, std::string *) = nullptr;              // ST_SetDateWriter
 };
 
-KELB_STATE_ACCESSOR(stattran_state, stattran, stattran_st)
+KELB_STATE_ACCESSOR(transfer_state, transfer, transfer_st)
 
 // The environment of a handle, or null.
 st_env *st_env_of(int h);
 
-void drop_stattran_state(engine_record &engine);
+void drop_transfer_state(engine_record &engine);

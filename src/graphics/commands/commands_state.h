@@ -7,7 +7,7 @@
 
 #include "core/engine.h"
 
-struct oldcmd_state {
+struct commands_state {
     int32_t plot_name = 0;   // string index of the last regular call's name, per routine
     int32_t lines_name = 0;
     int32_t axes_name = 0;
@@ -65,7 +65,7 @@ struct oldcmd_state {
     char vu_mark[21] = {};
 };
 
-KELB_STATE_ACCESSOR(oldcmd_state, oldcmd, oldcmd_st)
+KELB_STATE_ACCESSOR(commands_state, commands, commands_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_oldcmd_state(engine_record &engine);
+void drop_commands_state(engine_record &engine);

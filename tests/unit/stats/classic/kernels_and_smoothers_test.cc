@@ -19,20 +19,20 @@
 
 #include "../../ffi/rtl_support.h"
 #include "engine_fixture.h"
-#include "stats/classic/order_statistics.h"
-#include "stats/cluster/hierarchical.h"
 #include "stats/classic/distances.h"
+#include "stats/classic/order_statistics.h"
 #include "stats/classic/smoothers.h"
 #include "stats/classic/spanning_tree.h"
 #include "stats/classic/spline.h"
 #include "stats/classic/stem.h"
 #include "stats/classic/vector_kernels.h"
+#include "stats/cluster/hierarchical.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class Statlib : public kelb_test::EngineTest {};
+class KernelsAndSmoothers : public kelb_test::EngineTest {};
 
 uint32_t bits(float v) {
     uint32_t w;
@@ -48,7 +48,7 @@ float from_bits(uint32_t w) {
 
 constexpr uint32_t single_na = 0x7ff00001;
 
-TEST_F(Statlib, SumsProductsAndMoments) {
+TEST_F(KernelsAndSmoothers, SumsProductsAndMoments) {
     const float x[] = {1, 2}, y[] = {3, 4}, five = 5, none = 0;
     const int32_t one = 1, two = 2, zero = 0;
     EXPECT_EQ(dot_(&five, x, &one, &two, y, &one), 16);
@@ -69,7 +69,7 @@ TEST_F(Statlib, SumsProductsAndMoments) {
     (void)none;
 }
 
-TEST_F(Statlib, MatrixProducts) {
+TEST_F(KernelsAndSmoothers, MatrixProducts) {
     // X 2 by 3 (leading dimension 3), Y 3 by 2: Z = X Y and Xt Y.
     const float x[] = {1, 2, 0, 3, 4, 0, 5, 6, 0};
     const float y[] = {1, 0, 2, 0, 1, 1};
@@ -83,7 +83,7 @@ TEST_F(Statlib, MatrixProducts) {
     EXPECT_EQ(std::vector<float>(w, w + 4), (std::vector<float>{5, 11, 11, 25}));
 }
 
-TEST_F(Statlib, Ranges) {
+TEST_F(KernelsAndSmoothers, Ranges) {
     const float x[] = {3, -1, 7}, ten = 10;
     const int32_t three = 3, one = 1, two = 2;
     float lo = 0, hi = 0;
@@ -101,7 +101,7 @@ TEST_F(Statlib, Ranges) {
     EXPECT_EQ(hi, 8);
 }
 
-TEST_F(Statlib, ScalingIntoTheUnitInterval) {
+TEST_F(KernelsAndSmoothers, ScalingIntoTheUnitInterval) {
     const float x[] = {2, from_bits(single_na), 4, 6, HUGE_VALF, -HUGE_VALF};
     const int32_t six = 6, three = 3;
     float y[6];
@@ -119,7 +119,7 @@ TEST_F(Statlib, ScalingIntoTheUnitInterval) {
 
 // Every shape against the plain transpose, with full and with minimal mark
 // arrays (the second follows cycles instead of reading marks).
-TEST_F(Statlib, TranspositionInPlace) {
+TEST_F(KernelsAndSmoothers, TranspositionInPlace) {
     for (int32_t m = 1; m <= 9; m++)
         for (int32_t n = 1; n <= 9; n++)
             for (int32_t iwrk : {1, 3, m * n}) {
@@ -142,7 +142,7 @@ TEST_F(Statlib, TranspositionInPlace) {
 }
 
 // A moved NaN keeps its pattern (it does not become NA), and so does NA.
-TEST_F(Statlib, TranspositionMovesBitPatterns) {
+TEST_F(KernelsAndSmoothers, TranspositionMovesBitPatterns) {
     const uint32_t nan_bits = 0x7fc01234;
     float x[] = {1, from_bits(nan_bits), from_bits(single_na), 4, 5, 6};
     int32_t nrow = 3, ncol = 2;
@@ -151,7 +151,7 @@ TEST_F(Statlib, TranspositionMovesBitPatterns) {
     EXPECT_EQ(bits(x[4]), single_na);
 }
 
-TEST_F(Statlib, SampleQuantiles) {
+TEST_F(KernelsAndSmoothers, SampleQuantiles) {
     const float four[] = {1, 2, 3, 4}, five[] = {1, 2, 3, 4, 5};
     const float box[] = {0.75f, 0.5f, 0.25f}, ends[] = {0, 1};
     const int32_t n4 = 4, n5 = 5, n1 = 1, np = 3, two = 2;
@@ -172,7 +172,7 @@ TEST_F(Statlib, SampleQuantiles) {
     EXPECT_EQ(q[1], 9.5f);
 }
 
-TEST_F(Statlib, NormalQuantileAndMedian) {
+TEST_F(KernelsAndSmoothers, NormalQuantileAndMedian) {
     const float p975 = 0.975f, p025 = 0.025f;
     EXPECT_NEAR(qnorms_(&p975), 1.959964, 4.5e-4);
     EXPECT_NEAR(qnorms_(&p025), -1.959964, 4.5e-4);
@@ -183,7 +183,7 @@ TEST_F(Statlib, NormalQuantileAndMedian) {
     EXPECT_EQ(xmedu_(single, &n1), 7);
 }
 
-TEST_F(Statlib, TrimmedMeansAndVariances) {
+TEST_F(KernelsAndSmoothers, TrimmedMeansAndVariances) {
     const float x[] = {1, 2, 3, 4, 100};
     const int32_t n5 = 5, n1 = 1, n2 = 2;
     const std::vector<std::pair<float, float>> means = {{0.2f, 3}, {0.1f, 14.875f}, {0, 22}, {0.5f, 3}};
@@ -204,7 +204,7 @@ TEST_F(Statlib, TrimmedMeansAndVariances) {
     EXPECT_FLOAT_EQ(trvaru_(shuffled, &n8, &alpha), trvar_(sorted, &n8, &alpha));
 }
 
-TEST_F(Statlib, ErrorLines) {
+TEST_F(KernelsAndSmoothers, ErrorLines) {
     const float x[] = {1, 2}, bad = -0.1f, half = 0.5f, zero = 0, one = 1;
     float y[2];
     double d[] = {1, 2};
@@ -301,7 +301,7 @@ void expect_close(const std::vector<double> &got, const std::vector<double> &wan
     }
 }
 
-TEST_F(Statlib, AgainstReferences) {
+TEST_F(KernelsAndSmoothers, AgainstReferences) {
     const auto cases = read_golden("smoothers.txt");
     ASSERT_GE(cases.size(), 15u);
     for (const auto &c : cases) {
@@ -336,7 +336,7 @@ TEST_F(Statlib, AgainstReferences) {
 }
 
 // The worked cases of the step rules and ties.
-TEST_F(Statlib, StepInterpolationAndTies) {
+TEST_F(KernelsAndSmoothers, StepInterpolationAndTies) {
     const double x[] = {1, 2, 3}, y[] = {10, 20, 40}, xout[] = {2.5};
     const int32_t n = 3, m = 1, rule = 1;
     int32_t ord;
@@ -351,7 +351,7 @@ TEST_F(Statlib, StepInterpolationAndTies) {
     EXPECT_EQ(yout, 2);
 }
 
-TEST_F(Statlib, LowessEdgeCases) {
+TEST_F(KernelsAndSmoothers, LowessEdgeCases) {
     const double f = 2.0 / 3, zero = 0;
     const int32_t one = 1, three = 3, n = 5;
     double ys[5], rw[5] = {-1, -1, -1, -1, -1}, res[5] = {-1, -1, -1, -1, -1};
@@ -377,7 +377,7 @@ namespace {
 
 // The tree's edges and length against scipy's minimum spanning tree, and
 // both orderings permutations of the points.
-TEST_F(Statlib, SpanningTreeAgainstReference) {
+TEST_F(KernelsAndSmoothers, SpanningTreeAgainstReference) {
     int cases = 0;
     for (const auto &c : read_golden("spanning_tree.txt")) {
         int32_t n = std::stoi(c.head[0]), p = std::stoi(c.head[1]);
@@ -417,7 +417,7 @@ TEST_F(Statlib, SpanningTreeAgainstReference) {
 }
 
 // The worked example: three points on a line at 0, 1 and 3.
-TEST_F(Statlib, SpanningTreeOfThreePoints) {
+TEST_F(KernelsAndSmoothers, SpanningTreeOfThreePoints) {
     const float x[] = {0, 1, 3};
     const int32_t p = 1, n = 3;
     float w[9], plane[6];
@@ -441,7 +441,7 @@ std::vector<int> canonical(const std::vector<int> &labels) {
     return out;
 }
 
-TEST_F(Statlib, DistancesAndClusteringAgainstReferences) {
+TEST_F(KernelsAndSmoothers, DistancesAndClusteringAgainstReferences) {
     int cases = 0;
     const std::map<std::string, distance_metric> metrics = {
         {"euclidean", diseuc_}, {"maximum", dismax_}, {"manhattan", disman_}, {"binary", disbin_}};
@@ -511,7 +511,7 @@ TEST_F(Statlib, DistancesAndClusteringAgainstReferences) {
 }
 
 // The worked example: four objects on a line at 0, 1, 3, 7, single linkage.
-TEST_F(Statlib, ClusteringOfFourPoints) {
+TEST_F(KernelsAndSmoothers, ClusteringOfFourPoints) {
     float d[] = {1, 3, 7, 2, 6, 4};
     const int32_t n = 4, yes = -1;
     int32_t left[3], right[3], order[4], work[4];
@@ -547,7 +547,7 @@ namespace {
 
 // The spline's curve against scipy's CubicSpline, natural and periodic,
 // evaluated from its pieces at the abscissae the routine chose.
-TEST_F(Statlib, SplineAgainstReference) {
+TEST_F(KernelsAndSmoothers, SplineAgainstReference) {
     int cases = 0;
     for (const auto &k : read_golden("spline.txt")) {
         std::vector<float> x(k.vec.at("x:").begin(), k.vec.at("x:").end());
@@ -582,7 +582,7 @@ TEST_F(Statlib, SplineAgainstReference) {
 }
 
 // The worked example: (0, 0), (1, 1), (2, 0), nine points, natural.
-TEST_F(Statlib, SplineOfThreePoints) {
+TEST_F(KernelsAndSmoothers, SplineOfThreePoints) {
     const float x[] = {0, 1, 2}, y[] = {0, 1, 0}, zero = 0, lo = 0, hi = 2;
     const int32_t m = 3, no = 0, nint = 9;
     int32_t nmax = 18;

@@ -1,6 +1,6 @@
 // The classic statistics routines' state: what a routine keeps from one
-// call to the next for the engine, reached through statlib_st().  Every
-// field carries its initial value; drop_statlib_state gives the record back
+// call to the next for the engine, reached through classic_st().  Every
+// field carries its initial value; drop_classic_state gives the record back
 // (the next use makes it anew).
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include "core/engine.h"
 
-struct statlib_state {
+struct classic_state {
     // ---- the commands' names from their last regular calls, for the
     // clean-up call's message ----
     int32_t dist_name = 0;   // distances.cc
@@ -37,7 +37,7 @@ struct statlib_state {
     float piece[48] = {};            // its coefficients and frame
 };
 
-KELB_STATE_ACCESSOR(statlib_state, statlib, statlib_st)
+KELB_STATE_ACCESSOR(classic_state, classic, classic_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_statlib_state(engine_record &engine);
+void drop_classic_state(engine_record &engine);
