@@ -226,6 +226,29 @@ std::string sas7bdat_damage(const std::string &path) {
     return what;
 }
 
+// Whether the file begins as its kind's files do (SPSS portable files,
+// whose start is free text, are not checked).  A file of another kind is
+// refused before ReadStat takes it, whose own complaint would name its
+// routines and errno.
+constexpr unsigned char kSas7Magic[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2, 0xEA, 0x81, 0x60,
+                                          0xB3, 0x14, 0x11, 0xCF, 0xBD, 0x92, 0x08, 0x00, 0x09, 0xC7, 0x31, 0x8C,
+                                          0x18, 0x1F, 0x10, 0x11};
+
+bool of_its_kind(int type, const std::string &path) {
+    const std::string head = file_bytes(path, 80);
+    switch (type) {
+    case FILE_SAS7: return head.size() >= 32 && std::memcmp(head.data(), kSas7Magic, 32) == 0;
+    case FILE_SAS_TRANSPORT: return head.rfind("HEADER RECORD*******LIB", 0) == 0;
+    case FILE_SPSS: return head.rfind("$FL2", 0) == 0 || head.rfind("$FL3", 0) == 0;
+    case FILE_STATA:
+        // The XML-like form of releases 117 on, or a release byte and a byte order.
+        return head.rfind("<stata_dta>", 0) == 0 ||
+               (head.size() >= 4 && static_cast<unsigned char>(head[0]) >= 102 &&
+                static_cast<unsigned char>(head[0]) <= 116 && (head[1] == 1 || head[1] == 2));
+    default: return true;
+    }
+}
+
 // Empty when the file's layout holds (or is not checked here), else the damage.
 std::string layout_damage(int type, const std::string &path) {
     if (type == FILE_SAS7) return sas7bdat_damage(path);
@@ -241,6 +264,11 @@ class readstat_reader : public st_reader {
 public:
     explicit readstat_reader(int type) : type_(type) {}
     int open(st_env &env, const std::string &path) override {
+        if (file_size(path) >= 0 && !of_its_kind(type_, path)) {
+            env.error = "Cannot read file " + path + ": it is not " + (type_ == FILE_SPSS ? "an " : "a ") +
+                        kind_name(type_) + " file";
+            return -1;
+        }
         const std::string damage = layout_damage(type_, path);
         if (!damage.empty()) {
             env.error = "Cannot read file " + path + ": damaged " + damage;
