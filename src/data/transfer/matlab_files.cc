@@ -51,7 +51,8 @@ size_t mat_type_size(uint32_t type) {
 struct mat_walk {
     const unsigned char *bytes;
     bool swap;
-    std::string what;  // the damaged part, once found
+    uint64_t file_size;  // of the file, or of the inflated element walked
+    std::string what;    // the damaged part, once found
 
     uint32_t u32(size_t at) const {
         uint32_t v;
@@ -151,6 +152,9 @@ struct mat_walk {
             }
             return true;
         }
+        // Each row of a character matrix becomes a text, even with no
+        // columns: rows beyond the file's bytes are damage, not data.
+        if (klass == mxCHAR && rows > file_size) return damaged("dimensions");
         if (klass == mxCHAR || (klass >= mxDOUBLE && klass <= mxUINT64)) {
             for (int part = 0; part < (complex ? 2 : 1); ++part) {
                 if (!element(next, end, &type, &data, &size, &next)) return false;
@@ -216,7 +220,7 @@ std::string mat5_damage(const std::string &path) {
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < kMatHeader) return "header";
     const auto *b = reinterpret_cast<const unsigned char *>(file.data());
-    mat_walk w{b, b[126] == 'M' && b[127] == 'I', {}};
+    mat_walk w{b, b[126] == 'M' && b[127] == 'I', file.size(), {}};
     if (!w.swap && !(b[126] == 'I' && b[127] == 'M')) return "header";
     const unsigned version = w.swap ? (b[124] << 8 | b[125]) : (b[125] << 8 | b[124]);
     if (version == 0x0200 && file.size() >= 520 && file.compare(512, 4, "\x89HDF") == 0)
@@ -232,7 +236,7 @@ std::string mat5_damage(const std::string &path) {
             std::string inflated;
             const std::string damage = inflate_element(b + data, size, w.swap, &inflated);
             if (!damage.empty()) return damage;
-            mat_walk inner{reinterpret_cast<const unsigned char *>(inflated.data()), w.swap, {}};
+            mat_walk inner{reinterpret_cast<const unsigned char *>(inflated.data()), w.swap, inflated.size(), {}};
             uint32_t t;
             size_t d, n, after;
             if (!inner.element(0, inflated.size(), &t, &d, &n, &after) ||
