@@ -165,8 +165,21 @@ struct mat_walk {
             return true;
         }
         if (klass == mxSPARSE) return sparse(next, end, rows, cols, nzmax, complex, two_dims);
-        // Structures, objects and other arrays: their parts within
-        // the array, arrays among them checked in turn.
+        // Each element of a structure (one array a field) or of another
+        // class (one array each) is an array of at least a tag: no more
+        // of them than the bytes left can hold.
+        uint64_t fields = 1;
+        if (klass == mxSTRUCT || klass == mxOBJECT) {
+            size_t after = next;
+            if (klass == mxOBJECT && !element(after, end, &type, &data, &size, &after)) return false;
+            if (!element(after, end, &type, &data, &size, &after)) return false;
+            const uint32_t name_length = size >= 4 ? u32(data) : 0;
+            if (type != miINT32 || name_length == 0) return damaged("structure field names");
+            if (!element(after, end, &type, &data, &size, &after)) return false;
+            fields = size / name_length;
+        }
+        if (fields && count > ((end - next) / 8 + 1) / fields) return damaged("dimensions");
+        // Their parts within the array, arrays among them checked in turn.
         while (next < end) {
             if (!element(next, end, &type, &data, &size, &next)) return false;
             if (type == miMATRIX && !matrix(data, data + size, depth + 1)) return false;
