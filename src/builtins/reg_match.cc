@@ -361,7 +361,7 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
     set.slot.assign(static_cast<size_t>(np), -1);
     set.compiled.reserve(static_cast<size_t>(np));
     for (long i = 0, p = 0, s = 0; i < N; i++, p = p + 1 == np ? 0 : p + 1, s = s + 1 == nx ? 0 : s + 1) {
-        check_signals(ev);  // one regexec cannot be stopped, a long vector of them can
+        check_signals(ev);
         bool missing = is_missing(patterns, p) || is_missing(x, s);
         if (!missing && set.slot[p] < 0) {
             std::string_view text(patterns.text[p]);
@@ -386,8 +386,14 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
         }
         long start = 0, end = 0;
         const QvRegex *compiled = set.compiled[static_cast<size_t>(set.slot[p])];
-        bool hit = style == 2 ? QvRegexMatch(compiled, x.text[s], &start, &end)
-                              : QvRegexMatch(compiled, x.text[s]);
+        // A long text is searched where a signal can end the search; a
+        // signal that does not end the task starts it again.
+        QvRegexResult found;
+        while ((found = QvRegexMatchStoppable(compiled, x.text[s], [](void *) { return signal_waiting(); }, nullptr,
+                                              style == 2 ? &start : nullptr, style == 2 ? &end : nullptr)) ==
+               QvRegexResult::stopped)
+            check_signals(ev);
+        const bool hit = found == QvRegexResult::hit;
         switch (style) {
         case 0: result->value.Long[i] = hit; break;
         case 1:

@@ -5,11 +5,15 @@
 
 #include "core/process_wide.h"
 
+// Whether a signal waits that the safe-point test would act on.
+inline bool signal_waiting() {
+    const process_record &p = S_process;
+    return p.pending_signal && p.signal_processor && !(p.interrupt_deferred && p.pending_signal == SIGINT);
+}
+
 // Safe-point test: processes a pending signal, if any.
 inline void check_signals(evaluator_record *ev) {
-    const process_record &p = S_process;
-    if (p.pending_signal && p.signal_processor && !(p.interrupt_deferred && p.pending_signal == SIGINT))
-        p.signal_processor(ev);
+    if (signal_waiting()) S_process.signal_processor(ev);
 }
 
 // Ends the deferral, dropping an interrupt that came during it.

@@ -15,3 +15,14 @@ QvRegex *QvRegexCompile(const char *pattern, bool extended, bool positions, std:
 bool QvRegexMatch(const QvRegex *regex, const char *text, long *start = nullptr,
                   long *end = nullptr);
 void QvRegexFree(QvRegex *regex);
+
+// One search of a long text may run for hours (a back-reference makes the
+// library's search quadratic or worse), and a library call cannot be
+// stopped.  For a text of at least kQvRegexApartLeast bytes the search runs
+// in a child process while this one asks stop(data) every few milliseconds;
+// when it says yes the child is ended and the result is stopped.  Shorter
+// texts, and any text when no child can be made, are searched here.
+enum class QvRegexResult { miss, hit, stopped };
+constexpr size_t kQvRegexApartLeast = 1 << 16;
+QvRegexResult QvRegexMatchStoppable(const QvRegex *regex, const char *text, bool (*stop)(void *), void *data,
+                                    long *start = nullptr, long *end = nullptr);

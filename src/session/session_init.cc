@@ -479,6 +479,9 @@ void start_objects(evaluator_record *ev, bool session) {
         reset_builtin_classes(ev);
     }
     set_alloc(1, ev);
+    // The session's actions run last first: the temporary directory goes
+    // after the graphics wrap-up, whose devices may still be writing there.
+    add_exit(do_unlink_tempfiles, -2, ev);
     if (session) {
         device_init(ev);
         add_exit(gr_wrap, -2, ev);
@@ -552,7 +555,6 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
     if (session_st().booting) boot_and_exit(ev);
     if (!session_st().command_line.has_reload) run_as_task(set_groups_list, ev);
-    add_exit(do_unlink_tempfiles, -2, ev);
     S_InitEvaluatingCallback();
     ev->notify_state = 0;
     s_cached_objects_init();

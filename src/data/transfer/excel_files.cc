@@ -5,9 +5,13 @@
 
 #include <freexl.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
+#include "data/transfer/workbook_layout.h"
 #include "data/transfer/worksheets.h"
 
 namespace {
@@ -15,6 +19,19 @@ namespace {
 class excel_reader : public st_column_reader {
 public:
     int open(st_env &env, const std::string &path) override {
+        // freexl trusts the workbook's chains and record lengths: it is
+        // checked first (a file that cannot be read is freexl's to report).
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (in) {
+                const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                const std::string damage = workbook_damage(file);
+                if (!damage.empty()) {
+                    env.error = "Cannot read file " + path + ": damaged " + damage;
+                    return -1;
+                }
+            }
+        }
         const void *xls = nullptr;
         if (freexl_open(path.c_str(), &xls) != FREEXL_OK) {
             env.error = "Cannot open file: " + path;

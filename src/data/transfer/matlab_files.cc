@@ -5,7 +5,9 @@
 #ifdef KELB_HAVE_MATIO
 
 #include <matio.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -23,11 +25,15 @@ namespace {
 // matio trusts the sizes a file gives (dimensions, byte counts), so a
 // damaged one makes it allocate or read without bound.  The file is walked
 // here first: every element must lie within its parent, every array's
-// dimensions agree with its data's bytes.  Compressed elements are only
-// placed (matio inflates them; their variables are checked after reading).
+// dimensions agree with its data's bytes, a sparse array's indices lie
+// within its dimensions and data.  A compressed element is inflated (within
+// a budget the compressed bytes set) and what it holds walked in turn.
 
 constexpr size_t kMatHeader = 128;
 constexpr int kMatNestingMost = 32;  // cells and structures within each other
+// Deflate turns a byte into at most 1032: an element that says it inflates
+// to more than that is damaged.
+constexpr uint64_t kInflateRatioMost = 1032;
 enum : uint32_t { miINT8 = 1, miUINT8, miINT16, miUINT16, miINT32, miUINT32, miSINGLE, miDOUBLE = 9,
                   miINT64 = 12, miUINT64, miMATRIX, miCOMPRESSED, miUTF8, miUTF16, miUTF32 };
 enum : uint32_t { mxCELL = 1, mxSTRUCT, mxOBJECT, mxCHAR, mxSPARSE, mxDOUBLE, mxUINT64 = 15 };
@@ -45,7 +51,8 @@ size_t mat_type_size(uint32_t type) {
 struct mat_walk {
     const unsigned char *bytes;
     bool swap;
-    std::string what;  // the damaged part, once found
+    uint64_t file_size;  // of the file, or of the inflated element walked
+    std::string what;    // the damaged part, once found
 
     uint32_t u32(size_t at) const {
         uint32_t v;
@@ -73,8 +80,43 @@ struct mat_walk {
         *size = u32(at + 4);
         *data = at + 8;
         if (*size > end - *data) return damaged("data element size");
-        size_t padded = (*size + 7) & ~size_t(7);
+        // Compressed elements are not padded; all others to 8 bytes.
+        size_t padded = *type == miCOMPRESSED ? *size : (*size + 7) & ~size_t(7);
         *next = padded > end - *data ? end : *data + padded;
+        return true;
+    }
+    // An integer array's element count and its k-th value.
+    bool index_array(size_t at, size_t end, size_t *data, size_t *count, size_t *next) {
+        uint32_t type;
+        size_t size;
+        if (!element(at, end, &type, data, &size, next)) return false;
+        if ((type != miINT32 && type != miUINT32) || size % 4) return damaged("sparse array indices");
+        *count = size / 4;
+        return true;
+    }
+    // A sparse array after its name: the row indices (ir), the column
+    // starts (jc: one a column and the end, rising from 0), then the
+    // values, each as many as the columns' ends say.
+    bool sparse(size_t next, size_t end, uint64_t rows, uint64_t cols, uint32_t nzmax, bool complex, bool two_dims) {
+        if (!two_dims) return damaged("sparse array dimensions");
+        size_t ir, nir, jc, njc;
+        if (!index_array(next, end, &ir, &nir, &next) || !index_array(next, end, &jc, &njc, &next)) return false;
+        if (njc != cols + 1 || nir > std::max<uint64_t>(nzmax, 1)) return damaged("sparse array indices");
+        uint32_t last = 0;
+        for (size_t k = 0; k < njc; ++k) {
+            const uint32_t start = u32(jc + 4 * k);
+            if ((k == 0 && start != 0) || start < last || start > nir) return damaged("sparse array indices");
+            last = start;
+        }
+        for (size_t k = 0; k < last; ++k)
+            if (u32(ir + 4 * k) >= rows) return damaged("sparse array indices");
+        for (int part = 0; part < (complex ? 2 : 1) && next < end; ++part) {
+            uint32_t type;
+            size_t data, size;
+            if (!element(next, end, &type, &data, &size, &next)) return false;
+            const size_t unit = mat_type_size(type);
+            if (!unit || size / unit < last) return damaged("sparse array data");
+        }
         return true;
     }
     bool matrix(size_t at, size_t end, int depth) {
@@ -84,11 +126,16 @@ struct mat_walk {
         size_t data, size, next;
         if (!element(at, end, &type, &data, &size, &next)) return false;
         if (type != miUINT32 || size != 8) return damaged("array flags");
-        const uint32_t flags = u32(data), klass = flags & 0xFF;
+        const uint32_t flags = u32(data), klass = flags & 0xFF, nzmax = u32(data + 4);
         const bool complex = flags & 0x0800;
         if (!element(next, end, &type, &data, &size, &next)) return false;
         if (type != miINT32 || size < 8 || size % 4) return damaged("dimensions tag");
-        uint64_t count = 1;
+        uint64_t count = 1, rows = 0, cols = 0;
+        const bool two_dims = size == 8;
+        if (two_dims) {
+            rows = u32(data);
+            cols = u32(data + 4);
+        }
         for (size_t k = 0; k < size; k += 4) {
             const int32_t d = static_cast<int32_t>(u32(data + k));
             if (d < 0) return damaged("dimensions");
@@ -105,6 +152,9 @@ struct mat_walk {
             }
             return true;
         }
+        // Each row of a character matrix becomes a text, even with no
+        // columns: rows beyond the file's bytes are damage, not data.
+        if (klass == mxCHAR && rows > file_size) return damaged("dimensions");
         if (klass == mxCHAR || (klass >= mxDOUBLE && klass <= mxUINT64)) {
             for (int part = 0; part < (complex ? 2 : 1); ++part) {
                 if (!element(next, end, &type, &data, &size, &next)) return false;
@@ -114,8 +164,22 @@ struct mat_walk {
             }
             return true;
         }
-        // Structures, objects, sparse and other arrays: their parts within
-        // the array, arrays among them checked in turn.
+        if (klass == mxSPARSE) return sparse(next, end, rows, cols, nzmax, complex, two_dims);
+        // Each element of a structure (one array a field) or of another
+        // class (one array each) is an array of at least a tag: no more
+        // of them than the bytes left can hold.
+        uint64_t fields = 1;
+        if (klass == mxSTRUCT || klass == mxOBJECT) {
+            size_t after = next;
+            if (klass == mxOBJECT && !element(after, end, &type, &data, &size, &after)) return false;
+            if (!element(after, end, &type, &data, &size, &after)) return false;
+            const uint32_t name_length = size >= 4 ? u32(data) : 0;
+            if (type != miINT32 || name_length == 0) return damaged("structure field names");
+            if (!element(after, end, &type, &data, &size, &after)) return false;
+            fields = size / name_length;
+        }
+        if (fields && count > ((end - next) / 8 + 1) / fields) return damaged("dimensions");
+        // Their parts within the array, arrays among them checked in turn.
         while (next < end) {
             if (!element(next, end, &type, &data, &size, &next)) return false;
             if (type == miMATRIX && !matrix(data, data + size, depth + 1)) return false;
@@ -124,13 +188,52 @@ struct mat_walk {
     }
 };
 
+// The element a compressed element holds, inflated whole: its tag first,
+// to learn the size it gives and refuse one the compressed bytes cannot
+// make, then all of it.  Empty when it inflates to that size, else the damage.
+std::string inflate_element(const unsigned char *data, size_t size, bool swap, std::string *out) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) return "compressed element";
+    struct ender {
+        z_stream *z;
+        ~ender() { inflateEnd(z); }
+    } end_it{&z};
+    unsigned char tag[8];
+    z.next_in = const_cast<unsigned char *>(data);
+    z.avail_in = static_cast<uInt>(std::min<size_t>(size, UINT32_MAX));
+    z.next_out = tag;
+    z.avail_out = sizeof tag;
+    int rc = inflate(&z, Z_SYNC_FLUSH);
+    if ((rc != Z_OK && rc != Z_STREAM_END) || z.avail_out != 0) return "compressed element";
+    uint32_t first, second;
+    std::memcpy(&first, tag, 4);
+    std::memcpy(&second, tag + 4, 4);
+    if (swap) {
+        first = __builtin_bswap32(first);
+        second = __builtin_bswap32(second);
+    }
+    const uint64_t whole = (first >> 16 ? 4 : static_cast<uint64_t>(second)) + 8;
+    if (whole > static_cast<uint64_t>(size) * kInflateRatioMost + 64) return "compressed element size";
+    out->assign(reinterpret_cast<const char *>(tag), sizeof tag);
+    out->resize(whole);
+    z.next_out = reinterpret_cast<unsigned char *>(out->data()) + sizeof tag;
+    z.avail_out = static_cast<uInt>(whole - sizeof tag);
+    while (z.avail_out > 0) {
+        rc = inflate(&z, Z_SYNC_FLUSH);
+        if (rc == Z_STREAM_END) break;
+        if (rc != Z_OK) return "compressed element";
+    }
+    if (z.avail_out != 0) return "compressed element size";
+    return "";
+}
+
 // Empty when the file's layout holds, else the damaged part.
 std::string mat5_damage(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < kMatHeader) return "header";
     const auto *b = reinterpret_cast<const unsigned char *>(file.data());
-    mat_walk w{b, b[126] == 'M' && b[127] == 'I', {}};
+    mat_walk w{b, b[126] == 'M' && b[127] == 'I', file.size(), {}};
     if (!w.swap && !(b[126] == 'I' && b[127] == 'M')) return "header";
     const unsigned version = w.swap ? (b[124] << 8 | b[125]) : (b[125] << 8 | b[124]);
     if (version == 0x0200 && file.size() >= 520 && file.compare(512, 4, "\x89HDF") == 0)
@@ -142,7 +245,18 @@ std::string mat5_damage(const std::string &path) {
         size_t data, size, next;
         if (!w.element(at, end, &type, &data, &size, &next)) break;
         if (type == miMATRIX && !w.matrix(data, data + size, 0)) break;
-        if (type != miMATRIX && type != miCOMPRESSED) {
+        if (type == miCOMPRESSED) {
+            std::string inflated;
+            const std::string damage = inflate_element(b + data, size, w.swap, &inflated);
+            if (!damage.empty()) return damage;
+            mat_walk inner{reinterpret_cast<const unsigned char *>(inflated.data()), w.swap, inflated.size(), {}};
+            uint32_t t;
+            size_t d, n, after;
+            if (!inner.element(0, inflated.size(), &t, &d, &n, &after) ||
+                (t == miMATRIX && !inner.matrix(d, d + n, 0)))
+                return inner.what.empty() ? "compressed element" : inner.what;
+            if (t != miMATRIX) return "compressed element";
+        } else if (type != miMATRIX) {
             w.damaged("data element");
             break;
         }
@@ -226,6 +340,10 @@ public:
             st_var var;
             var.name = v->name ? v->name : "V" + std::to_string(env.vars.size() + 1);
             if (v->isComplex || v->rank != 2) continue;
+            // Matrices of these classes may be columns; structures, sparse
+            // arrays and the rest are passed over.
+            const bool numeric = v->class_type >= MAT_C_DOUBLE && v->class_type <= MAT_C_UINT64;
+            if (!numeric && v->class_type != MAT_C_CHAR && v->class_type != MAT_C_CELL) continue;
             const size_t n = elements(v.get());
             if (!holds_its_data(v.get(), n)) {
                 why = "Cannot read file " + path + ": damaged array " + var.name;

@@ -202,6 +202,89 @@ uint64_t unsigned_at(const std::string &b, size_t at, size_t width, bool little)
 // length within the page) after its own header.
 constexpr size_t kSasHeaderMost = 1 << 20, kSasPageMost = 1 << 24, kSasPageLeast = 1024;
 
+// What the subheaders of the meta pages say about the columns, gathered
+// page by page and checked against each other at the end: every name and
+// format refers to text within a column-text subheader, every column lies
+// within the row, and there are no more names and attributes than columns.
+// (The signatures are read as numbers in the file's byte order.)
+enum : uint32_t {
+    kSasRowSize = 0xF7F7F7F7, kSasColumnSize = 0xF6F6F6F6, kSasColumnText = 0xFFFFFFFD,
+    kSasColumnName = 0xFFFFFFFF, kSasColumnAttributes = 0xFFFFFFFC, kSasFormatLabel = 0xFFFFFBFE
+};
+
+struct sas_text_ref {
+    uint64_t index, offset, length;
+};
+
+struct sas_columns {
+    sas_columns(bool w, bool l) : wide(w), little(l) {}
+    bool wide, little;
+    uint64_t row_length = 0, columns = 0;
+    bool have_row_size = false, have_column_size = false;
+    std::vector<uint64_t> texts;  // the bytes of each column-text subheader after its signature
+    std::vector<sas_text_ref> refs;
+    uint64_t names = 0, attributes = 0;
+    std::string what;
+
+    uint64_t at(const std::string &b, size_t offset, size_t width) const { return unsigned_at(b, offset, width, little); }
+    void damaged(const char *part) {
+        if (what.empty()) what = part;
+    }
+    sas_text_ref ref(const std::string &b, size_t at_) const { return {at(b, at_, 2), at(b, at_ + 2, 2), at(b, at_ + 4, 2)}; }
+
+    // One uncompressed subheader of `length` bytes at `offset` in the page.
+    void take(const std::string &page, size_t offset, size_t length) {
+        const size_t word = wide ? 8 : 4;
+        if (length < word) return;
+        const uint32_t signature = static_cast<uint32_t>(at(page, offset + (wide && !little ? 4 : 0), 4));
+        // Entries follow a header of two words and four bytes; a trailer of
+        // eight bytes ends the list.
+        const size_t entries = offset + word + 8, list_end = length >= 2 * word + 12 ? offset + length - word - 4 : entries;
+        switch (signature) {
+        case kSasRowSize:
+            if (length < 7 * word) return damaged("row size subheader");
+            row_length = at(page, offset + 5 * word, word);
+            have_row_size = true;
+            break;
+        case kSasColumnSize:
+            if (length < 2 * word) return damaged("column size subheader");
+            columns = at(page, offset + word, word);
+            have_column_size = true;
+            break;
+        case kSasColumnText: texts.push_back(length - word); break;
+        case kSasColumnName:
+            for (size_t e = entries; e + 8 <= list_end; e += 8, ++names) refs.push_back(ref(page, e));
+            break;
+        case kSasColumnAttributes:
+            for (size_t e = entries; e + word + 8 <= list_end; e += word + 8, ++attributes) {
+                const uint64_t start = at(page, e, word), width = at(page, e + word, 4);
+                if (!have_row_size || start > row_length || width > row_length - start)
+                    return damaged("column attributes subheader");
+            }
+            break;
+        case kSasFormatLabel: {
+            const size_t first = wide ? 46 : 34;
+            if (length < first + 12) return damaged("format subheader");
+            refs.push_back(ref(page, offset + first));
+            refs.push_back(ref(page, offset + first + 6));
+            break;
+        }
+        default: break;
+        }
+    }
+
+    std::string verdict() {
+        if (!what.empty()) return what;
+        if (have_row_size && row_length > kSasPageMost) return "row size subheader";
+        if (have_column_size && (names > columns || attributes > columns || columns > kSasPageMost))
+            return "column size subheader";
+        for (const sas_text_ref &r : refs)
+            if (r.length && (r.index >= texts.size() || r.offset > texts[r.index] || r.length > texts[r.index] - r.offset))
+                return "column text reference";
+        return "";
+    }
+};
+
 std::string sas7bdat_damage(const std::string &path) {
     const long size = file_size(path);
     const std::string head = file_bytes(path, 1024);
@@ -222,6 +305,7 @@ std::string sas7bdat_damage(const std::string &path) {
     std::FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return "";
     std::string what, bytes(page, '\0');
+    sas_columns columns(wide, little);
     for (uint64_t p = 0; p < pages && what.empty(); ++p) {
         if (std::fseek(f, static_cast<long>(header + p * page), SEEK_SET) != 0 ||
             std::fread(bytes.data(), 1, page, f) != page) {
@@ -237,10 +321,34 @@ std::string sas7bdat_damage(const std::string &path) {
             const size_t at = page_head + 8 + k * pointer;
             const uint64_t offset = unsigned_at(bytes, at, word, little), length = unsigned_at(bytes, at + word, word, little);
             if (length && (offset > page || length > page - offset)) what = "page " + std::to_string(p + 1);
+            else if (length && bytes[at + 2 * word] == 0) columns.take(bytes, offset, length);
         }
     }
     std::fclose(f);
-    return what;
+    return what.empty() ? columns.verdict() : what;
+}
+
+// Whether the file begins as its kind's files do (SPSS portable files,
+// whose start is free text, are not checked).  A file of another kind is
+// refused before ReadStat takes it, whose own complaint would name its
+// routines and errno.
+constexpr unsigned char kSas7Magic[32] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xC2, 0xEA, 0x81, 0x60,
+                                          0xB3, 0x14, 0x11, 0xCF, 0xBD, 0x92, 0x08, 0x00, 0x09, 0xC7, 0x31, 0x8C,
+                                          0x18, 0x1F, 0x10, 0x11};
+
+bool of_its_kind(int type, const std::string &path) {
+    const std::string head = file_bytes(path, 80);
+    switch (type) {
+    case FILE_SAS7: return head.size() >= 32 && std::memcmp(head.data(), kSas7Magic, 32) == 0;
+    case FILE_SAS_TRANSPORT: return head.rfind("HEADER RECORD*******LIB", 0) == 0;
+    case FILE_SPSS: return head.rfind("$FL2", 0) == 0 || head.rfind("$FL3", 0) == 0;
+    case FILE_STATA:
+        // The XML-like form of releases 117 on, or a release byte and a byte order.
+        return head.rfind("<stata_dta>", 0) == 0 ||
+               (head.size() >= 4 && static_cast<unsigned char>(head[0]) >= 102 &&
+                static_cast<unsigned char>(head[0]) <= 116 && (head[1] == 1 || head[1] == 2));
+    default: return true;
+    }
 }
 
 // Empty when the file's layout holds (or is not checked here), else the damage.
@@ -258,6 +366,11 @@ class readstat_reader : public st_reader {
 public:
     explicit readstat_reader(int type) : type_(type) {}
     int open(st_env &env, const std::string &path) override {
+        if (file_size(path) >= 0 && !of_its_kind(type_, path)) {
+            env.error = "Cannot read file " + path + ": it is not " + (type_ == FILE_SPSS ? "an " : "a ") +
+                        kind_name(type_) + " file";
+            return -1;
+        }
         const std::string damage = layout_damage(type_, path);
         if (!damage.empty()) {
             env.error = "Cannot read file " + path + ": damaged " + damage;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -82,6 +83,9 @@ struct devices_state {
     // The graphics pipe devices' programs by device record (a list: links
     // stay where they are while others come and go).
     std::list<std::pair<const device_record *, graphics_pipe_link>> pipes;
+    // The open output files written whole: each stream's temporary, which
+    // takes the file's name when the stream is closed after a whole write.
+    std::map<S_newio_stream *, std::unique_ptr<replacing_file>> whole_files;
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)

@@ -12,7 +12,11 @@
 #include "core/process_wide.h"
 #include "io/streams.h"
 #include "language/locale.h"
+#include "platform/durable_files.h"
 #include "platform/process_events.h"
+#include "graphics/devices/devices_state.h"
+
+#include <cerrno>
 
 // ---- numbers in the C locale ----
 
@@ -173,4 +177,41 @@ interrupt_ignored::interrupt_ignored() { saved_ok_ = QvIgnoreSignal(SIGINT, &sav
 
 interrupt_ignored::~interrupt_ignored() {
     if (saved_ok_) QvRestoreSignal(SIGINT, &saved_);
+}
+
+// ---- files written whole ----
+
+S_newio_stream *open_whole_file(const char *name, bool binary) {
+    auto file = std::make_unique<replacing_file>();
+    const int fd = file->begin(name);
+    if (fd < 0) return nullptr;
+    const int copy = QvDupFile(fd);
+    S_newio_stream *s = copy >= 0 ? S_newio_fdopen(copy, binary ? "wb" : "w") : nullptr;
+    if (!s) {
+        const int e = errno;
+        if (copy >= 0) QvCloseFile(copy);
+        file->abandon();
+        errno = e;
+        return nullptr;
+    }
+    devices_st().whole_files[s] = std::move(file);
+    return s;
+}
+
+int close_whole_file(S_newio_stream *stream, bool keep) {
+    if (!stream) return 0;
+    std::unique_ptr<replacing_file> file;
+    auto &files = devices_st().whole_files;
+    if (auto at = files.find(stream); at != files.end()) {
+        file = std::move(at->second);
+        files.erase(at);
+    }
+    const bool written = (stream->flags & S_NEWIO_ERR) == 0;
+    const int closed = S_newio_fclose(stream);
+    if (!file) return closed;
+    if (closed == 0 && written && keep && file->commit()) return 0;
+    const int e = errno;
+    file->abandon();
+    errno = e ? e : EIO;
+    return -1;
 }

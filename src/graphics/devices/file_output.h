@@ -29,6 +29,20 @@ void c_format(std::string &out, const char *format, ...) S_PRINTF(2, 3);
 int c_fprintf(S_newio_stream *stream, const char *format, ...) S_PRINTF(2, 3);
 int c_vfprintf(S_newio_stream *stream, const char *format, va_list ap) S_PRINTF(2, 0);
 
+// ---- files written whole ----
+
+// Opens a device's output file for writing ("w", or "wb" with binary): a
+// temporary beside name, which takes the name when close_whole_file closes
+// it after a whole write, so that a session ended at any point leaves the
+// old file or the new one complete.  Null with errno set when it cannot be
+// made.
+S_newio_stream *open_whole_file(const char *name, bool binary);
+// Closes a stream (of open_whole_file or any other): with keep, and when
+// every write and the close succeeded, its temporary takes the file's
+// name; otherwise the temporary is removed and the old file stays.
+// Returns 0, or -1 with errno set when a step failed.
+int close_whole_file(S_newio_stream *stream, bool keep = true);
+
 // ---- writing to a command ----
 
 // Around one burst of writes to a command: while it lives, a broken pipe

@@ -56,7 +56,7 @@ pdf_document *pdf_current() {
 }
 
 pdf_document::~pdf_document() {
-    if (stream) S_newio_fclose(stream);
+    if (stream) close_whole_file(stream, false);  // a document never finished
 }
 
 // ---- output ----
@@ -281,7 +281,7 @@ void pdf_close(evaluator_record *ev) {
             d->stream = nullptr;
             errno = 0;
             const bool ok = (s->flags & S_NEWIO_ERR) == 0;
-            if (!(S_newio_fclose(s) == 0 && ok) && d->how == 0) pdf_write_failed(*d, errno);
+            if (!(close_whole_file(s, ok) == 0 && ok) && d->how == 0) pdf_write_failed(*d, errno);
         }
     });
     if (d->how == 2) {
@@ -436,7 +436,7 @@ extern "C" void S_pdf(char **file, int32_t *how, double *width, double *height, 
                 d->object_name = name;
             } else {
                 interrupt_ignored no_interrupt;
-                d->stream = d->how == 0 ? S_newio_Binopen(name, "w") : S_newio_popen(name, "w");
+                d->stream = d->how == 0 ? open_whole_file(name, true) : S_newio_popen(name, "w");
                 d->path = name;
                 if (!d->stream) s_error(ev, "Cannot %s %s for PDF output", d->how == 1 ? "exec" : "open", name);
             }

@@ -52,7 +52,7 @@ long plot_output_open(const char *name, bool to_command, bool allow_stdout, cons
         s = S_newio_stdout;
     } else if (name && *name) {
         interrupt_ignored quiet;
-        s = to_command ? S_newio_popen(name, "w") : S_newio_fopen(name, "w");
+        s = to_command ? S_newio_popen(name, "w") : open_whole_file(name, false);
     }
     if (!s) return 0;
     auto &outs = devices_st().plot_outputs;
@@ -84,7 +84,7 @@ void plot_output_close(plot_output &out) {
     if (!s || std_out) return;
     devices_st().open_files--;
     pipe_guard guard(true);  // a command that is gone must not end the session at close
-    S_newio_fclose(s);
+    close_whole_file(s);
 }
 
 void plot_output_finish(plot_output &out, evaluator_record *ev) {
@@ -100,7 +100,7 @@ void plot_output_finish(plot_output &out, evaluator_record *ev) {
     bool ok = (s->flags & S_NEWIO_ERR) == 0;
     {
         pipe_guard guard(true);  // a command that is gone must not end the session at close
-        ok = S_newio_fclose(s) == 0 && ok;
+        ok = close_whole_file(s) == 0 && ok;
     }
     check_written(done, ok, errno, ev);
 }

@@ -290,7 +290,7 @@ void close(evaluator_record *ev) {
     devices_st().open_files--;
     errno = 0;
     const bool written = (s->flags & S_NEWIO_ERR) == 0 && !out->failed;
-    const bool closed = S_newio_fclose(s) == 0;  // a command is waited for
+    const bool closed = close_whole_file(s, !out->failed) == 0;  // a command is waited for
     const int error = errno;
     bool broken = b.end();
     if (out->to_file && !(written && closed)) write_failed(*out, error);
@@ -580,7 +580,7 @@ void open_postscript(char **file, int32_t *command, int32_t *landscape, float *w
             {
                 interrupt_ignored quiet;
                 s = to_command ? S_newio_popen(*file, "w")
-                    : one_file_per_page ? S_newio_tmpfile() : S_newio_fopen(*file, "w");
+                    : one_file_per_page ? S_newio_tmpfile() : open_whole_file(*file, false);
             }
             if (!s) s_error(ev, "Cannot %s %s for postscript output", to_command ? "exec" : "open", *file);
             S_newio_set_flush_cr_flag(s, 0);
@@ -621,7 +621,7 @@ void open_postscript(char **file, int32_t *command, int32_t *landscape, float *w
             } catch (...) {
                 // The device is taken back: its output with it.
                 if (ps_output *out = ps::output_of(r); out && out->stream) {
-                    S_newio_fclose(out->stream);
+                    close_whole_file(out->stream, false);
                     out->stream = nullptr;
                     devices_st().open_files--;
                 }

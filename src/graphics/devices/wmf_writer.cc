@@ -2,6 +2,7 @@
 // table.  Every record is built whole in memory (size, function, then its
 // parameter words in file order) and written in one burst.
 #include "graphics/devices/wmf_writer.h"
+#include "graphics/devices/file_output.h"
 
 #include <cmath>
 #include <cstdio>
@@ -194,7 +195,7 @@ uint16_t wmf_placeable_checksum(uint16_t right, uint16_t bottom) {
 
 wmf_handle *wmf_open(const char *name) {
     auto *h = new wmf_handle();
-    h->stream = S_newio_Binopen(name, "w");
+    h->stream = open_whole_file(name, true);
     if (!h->stream) {
         s_warning(S_evaluator, "Cannot open metafile %s", name);
         delete h;
@@ -229,7 +230,7 @@ void wmf_close(wmf_handle *h) {
             write_bytes(h, head.bytes);
     }
     if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, "Cannot write metafile record");
-    if (S_newio_fclose(h->stream) != 0) fault(h, "Cannot write metafile record");
+    if (close_whole_file(h->stream, !h->failed) != 0 && !h->failed) fault(h, "Cannot write metafile record");
     for (wmf_object *&o : h->selected) {
         delete o;
         o = nullptr;

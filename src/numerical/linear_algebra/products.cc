@@ -42,6 +42,29 @@ void by_column_blocks(int m, int n, int k, Call call) {
     }
 }
 
+// a'a: the lower triangle by blocks of its columns, an interrupt test
+// between (each block's square on the diagonal by syrk, the rows below it
+// by gemm), then copied to the upper.  weight: multiply-adds of one
+// element's product, for the size of the blocks.
+template <typename T, typename Syrk, typename Gemm, typename Copy>
+void crossproduct_of_one(T *a, const int *nr, T *c, const int *nc, int weight, Syrk syrk, Gemm gemm, Copy copy) {
+    if (empty_product(*nc, *nc, *nr, c, sizeof *c)) return;
+    T alpha{1}, beta{0};
+    const long ld = *nc;
+    by_column_blocks(*nc, *nc, weight * *nr, [&](int j, int count) {
+        T *block = a + static_cast<long>(j) * *nr;
+        syrk("L", "T", &count, nr, &alpha, block, nr, &beta, c + j + j * ld, nc, 1, 1);
+        int below = *nc - j - count;
+        if (below > 0)
+            gemm("T", "N", &below, &count, nr, &alpha, block + static_cast<long>(count) * *nr, nr, block, nr, &beta,
+                 c + j + count + j * ld, nc, 1, 1);
+    });
+    for (int j = 1; j < *nc; j++) {
+        int len = *nc - j;
+        copy(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
+    }
+}
+
 }  // namespace
 
 extern "C" {
@@ -181,14 +204,7 @@ void dcrossp2_(double *a, const int *da, double *b, const int *db, double *c) {
 }
 
 void dcrossp1_(double *a, const int *nr, double *c, const int *nc) {
-    if (empty_product(*nc, *nc, *nr, c, sizeof *c)) return;
-    double alpha = 1, beta = 0;
-    dsyrk_("L", "T", nc, nr, &alpha, a, nr, &beta, c, nc, 1, 1);
-    const long ld = *nc;
-    for (int j = 1; j < *nc; j++) {
-        int len = *nc - j;
-        dcopy_(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
-    }
+    crossproduct_of_one(a, nr, c, nc, 1, dsyrk_, dgemm_, dcopy_);
 }
 
 void zmatmult_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *db,
@@ -212,14 +228,7 @@ void zcrossp2_(blas_complex16 *a, const int *da, blas_complex16 *b, const int *d
 }
 
 void zcrossp1_(blas_complex16 *a, const int *nr, blas_complex16 *c, const int *nc) {
-    if (empty_product(*nc, *nc, *nr, c, sizeof *c)) return;
-    blas_complex16 alpha{1, 0}, beta{0, 0};
-    zsyrk_("L", "T", nc, nr, &alpha, a, nr, &beta, c, nc, 1, 1);
-    const long ld = *nc;
-    for (int j = 1; j < *nc; j++) {
-        int len = *nc - j;
-        zcopy_(&len, c + j + (j - 1) * ld, &one, c + (j - 1) + j * ld, nc);
-    }
+    crossproduct_of_one(a, nr, c, nc, 4, zsyrk_, zgemm_, zcopy_);
 }
 
 // The operands are read where they lie (converted only from another mode)

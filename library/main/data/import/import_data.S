@@ -3,32 +3,57 @@
 # writeNextDataRows / closeData for block-wise work, getDataInfo, and the
 # file-type lists and tests a front end fills its dialogs from.
 
+# The frame of the user's call: the nearest caller that is neither one of
+# these helpers (their names begin with a full stop) nor eval.  Errors are
+# raised there, so that they name importData, exportData or openData and
+# not the helper that found the fault.
+.import.caller <- function()
+{
+	calls <- sys.calls()
+	frame <- length(calls) - 1
+	while(frame > 1) {
+		f <- calls[[frame]][[1]]
+		f <- if(is.name(f)) as.character(f) else ""
+		if(f != "eval" && substring(f, 1, 1) != ".") break
+		frame <- frame - 1
+	}
+	frame
+}
+
+.import.stop <- function(message)
+eval(call("stop", message), local = .import.caller())
+
+# Evaluates a call of a compiled routine, its arguments given as values, in
+# the frame of the user's call, where an error it raises names that call.
+.import.call <- function(expr)
+eval(expr, local = .import.caller())
+
 # A text argument of length 1 (NA not allowed).
 .import.text <- function(x, what)
 {
 	if(!is.character(x) || length(x) != 1 || is.na(x))
-		stop(paste("argument", what, "must be a single character string"))
+		.import.stop(paste("argument", what, "must be a single character string"))
 	x
 }
 
 .import.number <- function(x, what)
 {
 	if(!is.numeric(x) || length(x) != 1 || is.na(x))
-		stop(paste("argument", what, "must be a single number"))
+		.import.stop(paste("argument", what, "must be a single number"))
 	as.integer(x)
 }
 
 .import.flag <- function(x, what)
 {
 	if(!is.logical(x) || length(x) != 1 || is.na(x))
-		stop(paste("argument", what, "must be TRUE or FALSE"))
+		.import.stop(paste("argument", what, "must be TRUE or FALSE"))
 	x
 }
 
 # The selection statement and keep flag of keep or drop (names or numbers).
 .import.select <- function(keep, drop, missing.keep, missing.drop)
 {
-	if(!missing.keep && !missing.drop) stop("give keep or drop, not both")
+	if(!missing.keep && !missing.drop) .import.stop("give keep or drop, not both")
 	if(!missing.keep) return(list(paste(as.character(keep), collapse = " "), 1))
 	if(!missing.drop) return(list(paste(as.character(drop), collapse = " "), 0))
 	list("", 0)
@@ -41,7 +66,7 @@
 		tags <- names(extra)
 		if(is.null(tags)) tags <- rep("", length(extra))
 		tags[tags == ""] <- "(unnamed)"
-		stop(paste("unknown argument", tags[1], "in", fun))
+		.import.stop(paste("unknown argument", tags[1], "in", fun))
 	}
 }
 
@@ -96,7 +121,7 @@
 	select <- .import.select(keep, drop, missing.keep, missing.drop)
 	time.in.format <- .import.time.format(time.in.format)
 	if(time.in.format != "") .Call("ImportTimeOptions", .time.options())
-	.Call("OpenOrImportData31", .import.text(file, "file"), .import.text(type, "type"),
+	a <- list(.import.text(file, "file"), .import.text(type, "type"),
 		.import.number(rowsToRead, "rowsToRead"), .import.number(startCol, "startCol"),
 		.import.number(endCol, "endCol"), .import.number(colNameRow, "colNameRow"),
 		.import.number(startRow, "startRow"), .import.number(endRow, "endRow"),
@@ -115,6 +140,11 @@
 		time.in.format, 1,
 		.import.text(decimalPoint, "decimalPoint"),
 		.import.text(thousandsSeparator, "thousandsSeparator"), "GMT")
+	.import.call(substitute(.Call("OpenOrImportData31", a[[1]], a[[2]], a[[3]], a[[4]], a[[5]],
+		a[[6]], a[[7]], a[[8]], a[[9]], a[[10]], a[[11]], a[[12]], a[[13]], a[[14]],
+		a[[15]], a[[16]], a[[17]], a[[18]], a[[19]], a[[20]], a[[21]], a[[22]], a[[23]],
+		a[[24]], a[[25]], a[[26]], a[[27]], a[[28]], a[[29]], a[[30]], a[[31]], a[[32]],
+		a[[33]], a[[34]]), list(a = a)))
 }
 
 importData <- function(file, type = "", keep, drop, colNames, format, delimiter, startCol = 1,
@@ -161,7 +191,7 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 			x <- as.double(x)
 			kind <- 1
 		}
-		else stop(paste("column", tags[i], "cannot be exported: it is neither numbers, texts, factors, logicals nor times"))
+		else .import.stop(paste("column", tags[i], "cannot be exported: it is neither numbers, texts, factors, logicals nor times"))
 		x <- as.vector(x)
 		columns[[i]] <- x
 		kinds[i] <- as.integer(kind)
@@ -185,19 +215,24 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 	select <- .import.select(keep, drop, missing.keep, missing.drop)
 	time.out.format <- .export.time.format(time.out.format)
 	if(time.out.format != "") .Call("ImportTimeOptions", .time.options())
-	.Call("OpenDataForWrite31", .import.text(file, "file"), .import.text(type, "type"), "", "",
+	a <- list(.import.text(file, "file"), .import.text(type, "type"), "", "",
 		.import.text(delimiter, "delimiter"), .import.flag(colNames, "colNames"),
 		.import.flag(quote, "quote"), NULL, .import.text(odbcConnection, "odbcConnection"),
 		.import.text(odbcTable, "odbcTable"), "", select[[1]], select[[2]],
 		.import.flag(rowNames, "rowNames"), .import.text(format, "format"), "", "", "", "", "",
 		time.out.format, ".", "", as.integer(.import.flag(append, "append")))
+	.import.call(substitute(.Call("OpenDataForWrite31", a[[1]], a[[2]], a[[3]], a[[4]], a[[5]],
+		a[[6]], a[[7]], a[[8]], a[[9]], a[[10]], a[[11]], a[[12]], a[[13]], a[[14]],
+		a[[15]], a[[16]], a[[17]], a[[18]], a[[19]], a[[20]], a[[21]], a[[22]], a[[23]],
+		a[[24]]), list(a = a)))
 }
 
 .export.write <- function(handle, data)
 {
 	if(!is.data.frame(data)) data <- as.data.frame(data)
 	cols <- .export.columns(data)
-	.Call("WriteNextDataRows", handle, cols$columns, cols$kinds, as.character(row.names(data)))
+	a <- list(handle, cols$columns, cols$kinds, as.character(row.names(data)))
+	.import.call(substitute(.Call("WriteNextDataRows", a[[1]], a[[2]], a[[3]], a[[4]]), list(a = a)))
 }
 
 exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames = T, quote = T,

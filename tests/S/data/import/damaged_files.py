@@ -9,7 +9,11 @@ Usage: damaged_files.py kelb home
    known byte of the SAS version 7 file, and each file cut to half its
    length.  importData never brings the session down; the known cases and
    the cut files are refused with "Cannot read file <name>: damaged ...",
-   and no cut file reads back as whole data.
+   and no cut file reads back as whole data.  So are a sparse and a
+   compressed MATLAB file and an .xls workbook made here, with known
+   damage of each (a sparse array's indices, a compressed element's size
+   and dimensions, SAS column names, counts and attributes, a workbook's
+   directory and shared strings) refused naming the damaged part.
 2. Numbers a SAS transport file cannot hold (1e300, -1e300, 1e76, 1e-80)
    and others the writer would clamp (16^62 and more) give a warning
    that counts them; the file reads back with NA for the large ones and 0
@@ -21,10 +25,12 @@ Usage: damaged_files.py kelb home
 import os
 import random
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from s_harness import expect, finish, run_s  # noqa: E402
@@ -71,14 +77,130 @@ def read_all(kelb, home, work, files):
 MAT_DIMENSIONS_TAG = 128 + 8 + 16
 
 
+def sas_subheaders(data):
+    """{signature: (offset in the file, length)} of the first page's
+    uncompressed subheaders of a little-endian SAS version 7 file."""
+    wide = data[32] == 0x33
+    a1 = 4 if data[35] == 0x33 else 0
+    word = 8 if wide else 4
+    header, = struct.unpack('<I', data[196 + a1:200 + a1])
+    head = 32 if wide else 16
+    count, = struct.unpack('<H', data[header + head + 4:header + head + 6])
+    found = {}
+    for k in range(count):
+        at = header + head + 8 + k * 3 * word
+        offset, length = struct.unpack('<QQ' if wide else '<II', data[at:at + 2 * word])
+        if length and data[at + 2 * word] == 0:
+            found.setdefault(struct.unpack('<I', data[header + offset:header + offset + 4])[0],
+                             (header + offset, length))
+    return found, word
+
+
+def mat_elements(data, at, end):
+    """(type, offset of the data, size) of the elements of a
+    little-endian MATLAB file from at to end."""
+    out = []
+    while at + 8 <= end:
+        kind, size = struct.unpack('<II', data[at:at + 8])
+        if kind >> 16:  # the small form: the size in the type word, the data after it
+            out.append((kind & 0xFFFF, at + 4, kind >> 16))
+            at += 8
+            continue
+        out.append((kind, at + 8, size))
+        at += 8 + (size if kind == 15 else (size + 7) // 8 * 8)
+    return out
+
+
+def made_fixtures(work):
+    """A sparse and a compressed MATLAB file (scipy) and an .xls workbook
+    (xlwt) with shared strings, in the work folder."""
+    import numpy as np
+    import scipy.io
+    import scipy.sparse
+    import xlwt
+    dense = np.array([[0, 1.5, 0], [2, 0, 0], [0, 0, 3.25], [0, 4, 0]])
+    scipy.io.savemat(os.path.join(work, 'sparse.mat'), {'s': scipy.sparse.csc_matrix(dense),
+                                                         'v': np.arange(4.0).reshape(4, 1)}, format='5')
+    scipy.io.savemat(os.path.join(work, 'compressed.mat'), {'v': np.arange(12.0).reshape(12, 1)},
+                     do_compression=True)
+    book = xlwt.Workbook()
+    sheet = book.add_sheet('words')
+    for i in range(20):
+        sheet.write(i, 0, 'word %d' % i)
+        sheet.write(i, 1, i * 0.5)
+    book.save(os.path.join(work, 'book.xls'))
+
+
+def damaged_fixtures(work, put, known):
+    """Known damage of the sparse, compressed, SAS version 7 and .xls
+    files: each is refused naming the damaged part."""
+    sparse = bytearray(open(os.path.join(work, 'sparse.mat'), 'rb').read())
+    first = mat_elements(sparse, 128, len(sparse))[0]
+    parts = mat_elements(sparse, first[1], first[1] + first[2])  # flags, dims, name, ir, jc, pr
+    data = bytearray(sparse)
+    data[parts[3][1]:parts[3][1] + 4] = struct.pack('<I', 1000)  # a row index beyond the 4 rows
+    put('rows.sparse.mat', bytes(data))
+    known.append(('rows.sparse.mat', 'damaged sparse array indices'))
+    data = bytearray(sparse)
+    data[parts[4][1] + 4:parts[4][1] + 8] = struct.pack('<I', 99)  # a column starting beyond the values
+    put('columns.sparse.mat', bytes(data))
+    known.append(('columns.sparse.mat', 'damaged sparse array indices'))
+    compressed = open(os.path.join(work, 'compressed.mat'), 'rb').read()
+    kind, at, size = mat_elements(compressed, 128, len(compressed))[0]
+    inner = bytearray(zlib.decompress(compressed[at:at + size]))
+    inner[4:8] = struct.pack('<I', 0x7FFFFFF0)  # inflates to far more than its bytes can make
+    packed = zlib.compress(bytes(inner))
+    put('size.compressed.mat', compressed[:at - 4] + struct.pack('<I', len(packed)) + packed)
+    known.append(('size.compressed.mat', 'damaged compressed element size'))
+    inner = bytearray(zlib.decompress(compressed[at:at + size]))
+    inner[8 + 16 + 8:8 + 16 + 12] = struct.pack('<I', 5000)  # dimensions that its data does not hold
+    packed = zlib.compress(bytes(inner))
+    put('dims.compressed.mat', compressed[:at - 4] + struct.pack('<I', len(packed)) + packed)
+    known.append(('dims.compressed.mat', 'damaged array data'))
+
+    sas = open(os.path.join(work, 'frame.sas7bdat'), 'rb').read()
+    subs, word = sas_subheaders(sas)
+    names_at = subs[0xFFFFFFFF][0] + word + 8
+    data = bytearray(sas)
+    data[names_at + 2:names_at + 4] = struct.pack('<H', 4000)  # a name beyond the column text
+    put('name.sas7bdat', bytes(data))
+    known.append(('name.sas7bdat', 'damaged column text reference'))
+    data = bytearray(sas)
+    at = subs[0xF6F6F6F6][0] + word
+    data[at:at + word] = struct.pack('<Q' if word == 8 else '<I', 1)  # fewer columns than names
+    put('count.sas7bdat', bytes(data))
+    known.append(('count.sas7bdat', 'damaged column size subheader'))
+    data = bytearray(sas)
+    at = subs[0xFFFFFFFC][0] + word + 8
+    data[at:at + word] = struct.pack('<Q' if word == 8 else '<I', 1 << 20)  # a column beyond the row
+    put('offset.sas7bdat', bytes(data))
+    known.append(('offset.sas7bdat', 'damaged column attributes subheader'))
+
+    book = open(os.path.join(work, 'book.xls'), 'rb').read()
+    directory = (struct.unpack('<I', book[0x30:0x34])[0] + 1) * 512
+    data = bytearray(book)
+    data[directory + 128 + 16:directory + 128 + 18] = b'AA'  # a stream name without its end
+    put('name.xls', bytes(data))
+    known.append(('name.xls', 'damaged directory'))
+    sst = book.find(b'\xfc\x00', 512)
+    data = bytearray(book)
+    data[sst + 8:sst + 12] = struct.pack('<I', 1 << 30)  # more shared strings than the record holds
+    put('count.xls', bytes(data))
+    known.append(('count.xls', 'damaged shared strings'))
+
+
 def check_damaged(kelb, home, work):
     run_s(kelb, home, work, FRAME)
+    made_fixtures(work)
     files = []
     rng = random.Random(1801)
     originals = {}
     for ext in ['mat', 'sas7bdat', 'xpt', 'dbf', 'dta', 'sav']:
         with open(os.path.join(work, 'frame.' + ext), 'rb') as f:
             originals[ext] = f.read()
+    for name in ['sparse.mat', 'compressed.mat', 'book.xls']:
+        with open(os.path.join(work, name), 'rb') as f:
+            originals[name.replace('.', '_') + '.' + name.split('.')[1]] = f.read()
     known = []  # (file, what the refusal names)
 
     def put(name, data):
@@ -94,6 +216,7 @@ def check_damaged(kelb, home, work):
         data[tag + k] = 0xFF
         put('dims%d.mat' % k, bytes(data))
         known.append(('dims%d.mat' % k, 'damaged'))
+    damaged_fixtures(work, put, known)
     sas = originals['sas7bdat']
     if len(sas) > 11380:
         data = bytearray(sas)

@@ -5,7 +5,8 @@
 # ps.raw refuses a device that is not PostScript; options(device =
 # "postscript") serves dev.start() (last: the warnings of dev.start and of
 # the second close come at its end).  The files are read back for their
-# page comments.
+# page comments once their devices are closed (a file takes its name when
+# it is whole).
 f <- tempfile("ps")
 pages <- function(file) grep("^%%Page: ", readLines(file))
 postscript(paste(f, 2, sep = "."))
@@ -30,8 +31,8 @@ x[1]
 grep("^%%Page", x, value = T)
 x[grep("^% raw", x)]
 x[length(x)]
-length(pages(paste(f, 2, sep = ".")))
 graphics.off()
+length(pages(paste(f, 2, sep = ".")))
 x <- readLines(paste(f, 2, sep = "."))
 x[(length(x) - 2):length(x)]
 recorder(echo = F)

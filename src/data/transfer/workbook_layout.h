@@ -1,0 +1,13 @@
+// The layout of an Excel .xls workbook checked before freexl reads it: the
+// compound file around the workbook stream (sector sizes, the allocation
+// and directory chains, the stream's size) and the BIFF records within it
+// whose lengths and counts freexl takes as they are (sheet names, labels,
+// the shared strings and their continuations, formats, dimensions).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Empty when the workbook's bytes agree with themselves, else the damaged
+// part ("compound file header", "sector chain", "shared strings" ...).
+std::string workbook_damage(std::string_view file);
