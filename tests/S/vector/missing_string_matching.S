@@ -15,6 +15,7 @@ cases <- list(
 	codes = expression(codes(factor(x))),
 	levels = expression(levels(factor(x))),
 	levels.kept = expression(levels(factor(x, exclude = NULL))),
+	labels = expression(as.character(factor(c("u", NA)))),
 	table = expression(as.vector(table(x))),
 	identical = expression(identical(as.character(NA), "<NA>")),
 	all.equal = expression(all.equal(c("a", NA), c("a", "<NA>"))))
