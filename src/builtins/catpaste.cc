@@ -14,6 +14,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "core/na.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
@@ -71,7 +72,7 @@ void write_strings(cat_output &out, s_object **objects, long k, s_object *seps, 
     for (long o = 0; o < k; o++) {
         s_object *v = as_strings(objects[o], ev);
         for (long j = 0; j < v->length; j++) {
-            const char *s = v->value.String[j];
+            const char *s = written_text(v->value.String[j]);
             const char *sep = nsep > 0 ? seps->value.String[si] : "";
             if (fill) {
                 long w = static_cast<long>(std::strlen(s) + std::strlen(sep));
@@ -206,7 +207,7 @@ S_EXPORT s_object *S_cat(s_object *call, s_object *args, evaluator_record *ev) {
             if (single->length != 1) single = nullptr;
         }
         if (single) {
-            print_message2(single->value.String[0], 1, stream, width, 8, ev);
+            print_message2(written_text(single->value.String[0]), 1, stream, width, 8, ev);
             ok_putc('\n', stream, ev);
         } else {
             write_strings(out, a, k, seps, fill, width, labels);
@@ -253,7 +254,7 @@ S_EXPORT s_object *S_paste(s_object *call, s_object *args, evaluator_record *ev)
         if (c) {
             auto &len = lengths[static_cast<size_t>(v)];
             len.resize(static_cast<size_t>(c->length));
-            for (long i = 0; i < c->length; i++) len[static_cast<size_t>(i)] = std::strlen(c->value.String[i]);
+            for (long i = 0; i < c->length; i++) len[static_cast<size_t>(i)] = std::strlen(written_text(c->value.String[i]));
             if (c->length > count) count = c->length;
         }
     }
@@ -289,7 +290,7 @@ S_EXPORT s_object *S_paste(s_object *call, s_object *args, evaluator_record *ev)
             if (s_object *c = vectors[static_cast<size_t>(v)]) {
                 long i = r % c->length;
                 size_t len = lengths[static_cast<size_t>(v)][static_cast<size_t>(i)];
-                std::memcpy(p, c->value.String[i], len);
+                std::memcpy(p, written_text(c->value.String[i]), len);
                 p += len;
             }
             if (v < k - 1) {

@@ -117,7 +117,7 @@ void compare_kernel(int code, long mode, int32_t *r, const op_operand &a, const 
         return;
     case S_MODE_CHAR:
         op_apply<const char *>(n, a, b, [&](long i, const char *x, const char *y) {
-            op_store<int32_t>(r, i, holds(code, collate(x, y)));
+            op_store<int32_t>(r, i, x == na_string || y == na_string ? kNaInt : holds(code, collate(x, y)));
         });
         return;
     default:
@@ -201,7 +201,7 @@ void cmp3_kernel(long mode, void *result, const op_operand &a, const op_operand 
         return;
     case S_MODE_CHAR:
         op_apply<const char *>(n, a, b, [&](long i, const char *x, const char *y) {
-            op_store<int32_t>(r, i, order(collate(x, y), 0));
+            op_store<int32_t>(r, i, x == na_string || y == na_string ? kNaInt : order(collate(x, y), 0));
         });
         return;
     default: cmp3_result_mode(mode, ev);

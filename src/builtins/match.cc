@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "io/streams.h"
@@ -94,8 +95,9 @@ inline bool same_complex(const void *a, const void *b) {
     return same_double(x, y) && same_double(x + sizeof(double), y + sizeof(double));
 }
 
-// A null string equals nothing.
+// A null string equals nothing; the missing string equals itself only.
 inline bool same_string(const void *a, const void *b) {
+    if (a == na_string || b == na_string) return a == b;
     return a && b &&
            name_eq(static_cast<const char *>(a), static_cast<const char *>(b), nullptr) != 0;
 }

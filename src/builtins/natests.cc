@@ -13,6 +13,7 @@
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "storage/alloc.h"
@@ -63,6 +64,7 @@ int element_code(s_object *d, long i, long index, evaluator_record *ev) {
         }
         break;
     }
+    case S_MODE_CHAR: t = !inf && d->value.String[i] == na_string ? NA_CODE_NA : 0; break;
     default:
         if (mode_is_recursive(d->mode)) t = absent(d->value.tree[i]) ? 1 : 0;
         break;
@@ -159,7 +161,7 @@ s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *
             std::memcpy(result->value.Long, found.data(), found.size() * sizeof(int32_t));
         break;
     case NA_ANY:
-        if (absent(d) || d->mode == S_MODE_CHAR || mode_is_recursive(d->mode)) return blt_in_FALSE;
+        if (absent(d) || mode_is_recursive(d->mode)) return blt_in_FALSE;
         for (long i = 0; i < n; i++)
             if (element_code(d, i, index, ev)) return blt_in_TRUE;
         return blt_in_FALSE;

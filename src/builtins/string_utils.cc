@@ -70,6 +70,7 @@ extern "C" {
 void s_substrs(char **strings, int32_t *n, int32_t *first, int32_t *last) {
     evaluator_record *ev = S_evaluator;
     for (int32_t i = 0; i < *n; i++) {
+        if (strings[i] == na_string) continue;  // a missing string has no substrings
         std::vector<size_t> at = char_starts(strings[i]);
         long length = static_cast<long>(at.size()) - 1;
         long f = first[i] - 1L, l = last[i];

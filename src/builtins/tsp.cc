@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
@@ -154,9 +155,11 @@ void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
 static void check_distinct_levels(const s_object *labels, evaluator_record *ev) {
     std::unordered_set<std::string_view> seen;
     seen.reserve(static_cast<size_t>(labels->length));
+    bool missing_seen = false;  // the missing string, told by identity
     for (long i = 0; i < labels->length; i++) {
         const char *s = labels->value.String[i];
-        if (!seen.insert(s ? s : "").second)
+        bool repeated = s == na_string ? std::exchange(missing_seen, true) : !seen.insert(s ? s : "").second;
+        if (repeated)
             s_error(ev, "duplicated levels in the replacement value: %s", s == na_string ? "NA" : s);
     }
 }

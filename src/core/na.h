@@ -66,6 +66,9 @@ S_EXPORT const void *na_value(int mode);
 // The missing string: one shared permanent text "<NA>", recognised by
 // identity only.
 extern char *const na_string;
+// The text a string is written out as (cat, paste) and counted as (nchar):
+// "NA" for the missing string, else the string itself.
+inline const char *written_text(const char *s) { return s == na_string ? "NA" : s; }
 
 // na_generated and inf_generated live in the core's record.
 #include "core/core_state.h"

@@ -22,6 +22,14 @@ struct s_mmap;
 struct S_newio_stream;
 struct db_record;
 
+// A character vector's values part: the total, then each text with its
+// NUL.  A missing string is written as the empty text, and the positions of
+// the missing strings follow the texts inside the same total: this marker
+// text, then one text of the 1-based positions in decimal, separated by
+// blanks.  Older files never hold bytes behind their n texts, and older
+// readers take the n texts and leave the rest, reading missing strings as
+// empty ones.
+inline constexpr const char DB_MISSING_STRINGS_MARK[] = "\377<NA>";
 // Path naming the current database file, already open (packed images).
 inline constexpr const char DB_DUMMY_PATH[] = "<dummy path for current db_file>";
 // Deepest nesting of recursive components a reader accepts.

@@ -21,6 +21,7 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "core/na.h"
 #include "db/db_state.h"
 #include "io/streams.h"
 #include "language/builders.h"
@@ -444,6 +445,29 @@ void read_atomic(s_object *object, long, evaluator_record *ev) {
                      "data values", ev);
 }
 
+// The missing strings named by the positions behind the texts, when the
+// rest of the block holds them; true when any was marked.  Anything else
+// behind the texts is left, as it always was.
+bool mark_missing_strings(s_object *object, const char *rest, long size) {
+    constexpr long mark = sizeof DB_MISSING_STRINGS_MARK;
+    if (size <= mark || std::memcmp(rest, DB_MISSING_STRINGS_MARK, mark) != 0) return false;
+    const char *p = rest + mark, *end = rest + size;
+    if (!std::memchr(p, '\0', static_cast<size_t>(end - p))) return false;
+    bool any = false;
+    while (*p) {
+        char *after = nullptr;
+        long k = std::strtol(p, &after, 10);
+        if (after == p) break;
+        // Only an empty text can stand for a missing one.
+        if (k >= 1 && k <= object->length && !*object->value.String[k - 1]) {
+            object->value.String[k - 1] = na_string;
+            any = true;
+        }
+        p = after;
+    }
+    return any;
+}
+
 void read_character(s_object *object, evaluator_record *ev) {
     long n = object->length;
     require_bytes(n, 1, "string lengths", ev);
@@ -465,6 +489,7 @@ void read_character(s_object *object, evaluator_record *ev) {
         object->value.String[i] = bytes + at;
         at = static_cast<const char *>(nul) - bytes + 1;
     }
+    if (mark_missing_strings(object, bytes + at, total - at)) return;
     if (S_is_env_removable_char() && n > 0) S_set_arena_why(object, WHY_STRINGS, ev);
 }
 

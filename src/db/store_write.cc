@@ -31,6 +31,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "core/errors.h"
+#include "core/na.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/builders.h"
@@ -294,15 +295,30 @@ long write_values(s_object *object, int depth, evaluator_record *ev) {
     case S_MODE_CHAR: {
         long pos = writer->pos();
         long total = 0;
+        std::string missing;  // the positions of the missing strings
         for (long i = 0; i < n; i++) {
             const char *s = object->value.String[i];
+            if (s == na_string) {
+                if (!missing.empty()) missing += ' ';
+                missing += std::to_string(i + 1);
+                s = nullptr;
+            }
             total += static_cast<long>(s ? std::strlen(s) : 0) + 1;
+            if (total > INT32_MAX) too_large("lengths", ev);
+        }
+        if (!missing.empty()) {
+            total += static_cast<long>(sizeof DB_MISSING_STRINGS_MARK + missing.size() + 1);
             if (total > INT32_MAX) too_large("lengths", ev);
         }
         put_count(total, "lengths", ev);
         for (long i = 0; i < n; i++) {
-            const char *s = object->value.String[i] ? object->value.String[i] : "";
+            const char *s = object->value.String[i];
+            if (!s || s == na_string) s = "";
             put_bytes(s, std::strlen(s) + 1, "char. data", ev);
+        }
+        if (!missing.empty()) {
+            put_bytes(DB_MISSING_STRINGS_MARK, sizeof DB_MISSING_STRINGS_MARK, "char. data", ev);
+            put_bytes(missing.c_str(), missing.size() + 1, "char. data", ev);
         }
         return pos;
     }

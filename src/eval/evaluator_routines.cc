@@ -16,6 +16,7 @@
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
+#include "core/na.h"
 #include "core/constants.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"
@@ -483,7 +484,7 @@ s_object *string_lengths(wrapper &w, evaluator_record *ev) {
     s_object *lengths = alcvec(S_MODE_INT, chars->length, ev);
     for (long i = 0; i < chars->length; i++) {
         const char *s = chars->value.String[i];
-        lengths->value.Long[i] = static_cast<int32_t>(s ? std::strlen(s) : 0);
+        lengths->value.Long[i] = static_cast<int32_t>(s ? std::strlen(written_text(s)) : 0);
     }
     if (x->mode != S_MODE_STRUCTURE) return lengths;
     s_object *copy = copy_lev(x, 0, nullptr, ev);

@@ -300,6 +300,10 @@ void dp_atomic(s_object *x, long n, const char *empty) {
         dp_put(empty);
         return;
     }
+    // Missing strings deparse as NA, which alone would read back as logical.
+    bool all_missing = x->mode == S_MODE_CHAR && n > 0;
+    for (long i = 0; all_missing && i < n; i++) all_missing = x->value.String[i] == na_string;
+    if (all_missing) dp_put("as.character(");
     if (n > 1) dp_put("c(");
     for (long i = 0; i < n; i++) {
         if (i) dp_put(",");
@@ -318,12 +322,15 @@ void dp_atomic(s_object *x, long n, const char *empty) {
         case S_MODE_REAL: t = single_text(x->value.Float[i]); break;
         case S_MODE_DOUBLE: t = double_text(x->value.Double[i]); break;
         case S_MODE_COMPLEX: t = complex_text(x->value.Complex[i], ev); break;
-        case S_MODE_CHAR: t = do_unlex(x->value.String[i] ? x->value.String[i] : "", ev); break;
+        case S_MODE_CHAR:
+            t = x->value.String[i] == na_string ? "NA" : do_unlex(x->value.String[i] ? x->value.String[i] : "", ev);
+            break;
         default: break;
         }
         dp_put(t);
     }
     if (n > 1) dp_put(")");
+    if (all_missing) dp_put(")");
 }
 
 void dp_raw(s_object *x) {

@@ -263,6 +263,11 @@ bool c_parse_double(const char *text, double *out, const char **end) {
     return true;
 }
 
+// The line a missing string is written as.  The writer escapes no letter,
+// so no other string gives this line; a reader that does not know it reads
+// the letter N.
+constexpr char missing_string_line[] = "\\N";
+
 }  // namespace
 
 // ---- writing --------------------------------------------------------------------
@@ -412,7 +417,12 @@ void dump_put_values(s_object *object, int old, evaluator_record *ev) {
         for (long i = 0; i < n; i++) dump_put_complex(&object->value.Complex[i], ev);
         return;
     case S_MODE_CHAR:
-        for (long i = 0; i < n; i++) dump_put_line(object->value.String[i], ev);
+        for (long i = 0; i < n; i++) {
+            if (object->value.String[i] == na_string)
+                put_text(std::string(missing_string_line) + "\n", ev);
+            else
+                dump_put_line(object->value.String[i], ev);
+        }
         return;
     case S_MODE_RAW:
         for (long k = 0; k * 4 < n; k++) {
@@ -480,6 +490,12 @@ char *simple_get_line(S_newio_stream *stream, evaluator_record *ev) {
     return dumping().line_buffer;
 }
 
+namespace {
+
+char *unescape_line(const char *line, evaluator_record *ev);
+
+}  // namespace
+
 char *dump_get_string(int eof_ok, evaluator_record *ev) {
     dumping().line++;
     char *line = next_line(ev);
@@ -487,6 +503,20 @@ char *dump_get_string(int eof_ok, evaluator_record *ev) {
         if (eof_ok) return nullptr;
         dump_read_error("read", "character", "end of file", ev);
     }
+    return unescape_line(line, ev);
+}
+
+namespace {
+
+// An element of a character vector: a missing string or an escaped text.
+char *dump_get_element(evaluator_record *ev) {
+    dumping().line++;
+    char *line = next_line(ev);
+    if (!line) dump_read_error("read", "character", "end of file", ev);
+    return std::strcmp(line, missing_string_line) == 0 ? na_string : unescape_line(line, ev);
+}
+
+char *unescape_line(const char *line, evaluator_record *ev) {
     size_t n = std::strlen(line);
     char *out = static_cast<char *>(S_alloc(static_cast<long>(n) + 1, 1, ev));
     size_t k = 0;
@@ -525,8 +555,6 @@ char *dump_get_string(int eof_ok, evaluator_record *ev) {
     out[k] = '\0';
     return out;
 }
-
-namespace {
 
 void dump_get_long(int32_t *value, evaluator_record *ev) {
     dumping().line++;
@@ -712,7 +740,7 @@ void dump_get_values(s_object *x, int old, evaluator_record *ev) {
         case S_MODE_REAL: dump_get_single(&x->value.Float[i], ev); break;
         case S_MODE_DOUBLE: dump_get_double(&x->value.Double[i], ev); break;
         case S_MODE_COMPLEX: dump_get_complex(&x->value.Complex[i], ev); break;
-        case S_MODE_CHAR: x->value.String[i] = dump_get_string(0, ev); break;
+        case S_MODE_CHAR: x->value.String[i] = dump_get_element(ev); break;
         case S_MODE_RAW: {
             dumping().line++;
             char *line = next_line(ev);

@@ -259,7 +259,7 @@ char *shared(const char *const text) { return const_cast<char *>(text); }
 
 char *double_text(double v, evaluator_record *ev) {
     switch (kernel_na_code_double(&v)) {
-    case NA_CODE_NA: return shared(enc_NA_text);
+    case NA_CODE_NA: return na_string;
     case NA_CODE_NAN: return shared(enc_NaN_text);
     default: break;
     }
@@ -293,7 +293,7 @@ void integer_texts(const int32_t *v, long n, char **out, s_object *result, evalu
         total += static_cast<size_t>(decimal_digits(u)) + (v[i] < 0 ? 2 : 1);  // sign, terminator
     }
     if (total == 0) {
-        for (long i = 0; i < n; i++) out[i] = shared(enc_NA_text);
+        for (long i = 0; i < n; i++) out[i] = na_string;
         return;
     }
     char *at = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, static_cast<long>(total), ev));
@@ -301,7 +301,7 @@ void integer_texts(const int32_t *v, long n, char **out, s_object *result, evalu
     size_t last_length = 0;
     for (long i = 0; i < n; i++) {
         if (static_cast<uint32_t>(v[i]) == na_pattern) {
-            out[i] = shared(enc_NA_text);
+            out[i] = na_string;
             last = nullptr;
             continue;
         }
@@ -333,7 +333,7 @@ void integer_texts(const int32_t *v, long n, char **out, s_object *result, evalu
 
 char *single_text(float v, evaluator_record *ev) {
     switch (kernel_na_code_single(&v)) {
-    case NA_CODE_NA: return shared(enc_NA_text);
+    case NA_CODE_NA: return na_string;
     case NA_CODE_NAN: return shared(enc_NaN_text);
     default: break;
     }
@@ -343,7 +343,7 @@ char *single_text(float v, evaluator_record *ev) {
 }
 
 char *complex_text(const s_complex *z, evaluator_record *ev) {
-    if (test_na(z, S_MODE_COMPLEX, ev)) return shared(enc_NA_text);
+    if (test_na(z, S_MODE_COMPLEX, ev)) return na_string;
     if (test_inf(z, S_MODE_COMPLEX)) return shared(enc_Inf_text);
     double re = plus_zero(z->re), im = plus_zero(z->im);
     enc_arg a[3] = {real_arg(re), int_arg(im < 0 ? '-' : '+'), real_arg(std::fabs(im))};
@@ -376,9 +376,9 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
         switch (mode) {
         case S_MODE_LGL: {
             int32_t v = object->value.Long[i];
-            out[i] = shared(static_cast<uint32_t>(v) == na_pattern ? enc_NA_text
-                            : v                                    ? enc_TRUE_text
-                                                                   : enc_FALSE_text);
+            out[i] = static_cast<uint32_t>(v) == na_pattern ? na_string
+                     : v                                    ? shared(enc_TRUE_text)
+                                                            : shared(enc_FALSE_text);
             break;
         }
         case S_MODE_REAL: out[i] = single_text(object->value.Float[i], ev); break;

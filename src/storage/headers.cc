@@ -2,6 +2,7 @@
 // texts, header copies, the element name dropped (NO_NAME) and deep identity.
 #include "storage/headers.h"
 
+#include "core/na.h"
 #include "core/class_record.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -69,8 +70,11 @@ S_EXPORT s_object *s_identical_objects(s_object *a, s_object *b) {
         return blt_in_TRUE;
     }
     if (mode == S_MODE_CHAR) {
-        for (long i = 0; i < n; i++)
-            if (!name_eq(a->value.String[i], b->value.String[i], S_evaluator)) return blt_in_FALSE;
+        for (long i = 0; i < n; i++) {
+            const char *x = a->value.String[i], *y = b->value.String[i];
+            // The missing string is the same as itself only.
+            if ((x == na_string || y == na_string) ? x != y : !name_eq(x, y, S_evaluator)) return blt_in_FALSE;
+        }
         return blt_in_TRUE;
     }
     size_t bytes = static_cast<size_t>(mode_size(mode)) * static_cast<size_t>(n);

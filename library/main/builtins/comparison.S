@@ -100,7 +100,7 @@ all.equal <- function(target, current, tolerance = 1.5e-8, scale = NULL,
 	at <- seq(length = m)
 	target <- target[at]
 	current <- current[at]
-	differ <- if(mode == "logical") is.na(target) != is.na(current) |
+	differ <- if(mode == "logical" || mode == "character") is.na(target) != is.na(current) |
 			(!is.na(target) & !is.na(current) & target != current)
 		else target != current
 	k <- sum(differ)

@@ -69,9 +69,13 @@ codes <- function(x)
 	value
 }
 
-# The labels of the values (NA for NA codes), without names.
+# The labels of the values (the missing string for NA codes), without names.
 as.character.factor <- function(x)
-as.character(levels(x))[as.integer(x)]
+{
+	labels <- as.character(levels(x))[as.integer(x)]
+	labels[is.na(as.integer(x))] <- NA
+	labels
+}
 
 # The levels of the codes, unquoted, then the levels on a line of their own
 # (separated by "<" when ordered).

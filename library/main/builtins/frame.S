@@ -172,7 +172,7 @@ length(rows) == 0 || all(rows == as.character(seq(along = rows)))
 
 # The labels of a factor's values.
 .factor.labels <- function(x)
-as.character(levels(x))[codes(x)]
+as.character.factor(x)
 
 dim.data.frame <- function(x)
 c(length(attr(x, "row.names")), length(x))

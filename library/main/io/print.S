@@ -53,13 +53,15 @@ print.default <- function(x, digits = NULL, quote = T, ...)
 .print.named <- function(x, quote = T)
 {
 	if(mode(x) == "character" && quote) {
-		# Quoted and escaped as the source text writes them.
+		# Quoted and escaped as the source text writes them; a missing
+		# string unquoted, as the vector printer shows it.
 		values <- character(length(x))
 		for(i in 1:length(x)) values[i] <- deparse(as.vector(x[i]))
+		values[is.na(x)] <- "<NA>"
 	}
 	else if(mode(x) == "character") {
 		values <- as.vector(x)
-		values[is.na(values)] <- "NA"
+		values[is.na(values)] <- "<NA>"
 	}
 	else values <- .Call("s_pratom", x, F, F)
 	labels <- names(x)

@@ -107,13 +107,9 @@ s_object *column_vector(st_field &v, long n) {
         if (n) std::memcpy(x->value.Long, v.ints.data(), n * sizeof(int32_t));
         break;
     case QV_CHARACTER:
-        // A missing text is the word NA, as S code makes it: the shared
-        // missing string would not survive the commit of the task.
+        // A missing text is the missing string.
         x = alcvec(S_MODE_CHAR, n, ev);
-        {
-            char *na = c_s_cpy("NA", ev);
-            for (long r = 0; r < n; ++r) x->value.String[r] = v.str_na[r] ? na : c_s_cpy(v.strs[r].c_str(), ev);
-        }
+        for (long r = 0; r < n; ++r) x->value.String[r] = v.str_na[r] ? na_string : c_s_cpy(v.strs[r].c_str(), ev);
         break;
     case QV_DOUBLE:
     case QV_DAYS:

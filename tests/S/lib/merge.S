@@ -64,10 +64,9 @@ compare <- function(got, want)
 		w <- want$values[[j]]
 		if(is.character(w)) {
 			if(!is.factor(g)) return(paste(want$names[j], "is not a factor"))
-			# Character vectors hold no NA here: c("a", NA) is "a", "NA".
 			missing <- is.na(codes(g))
 			g <- levels(g)[codes(g)]
-			g[missing] <- "NA"
+			g[missing] <- NA
 		}
 		if(any(is.na(g) != is.na(w)) || any(g[!is.na(g)] != w[!is.na(w)]))
 			return(paste("values of", want$names[j]))

@@ -4,6 +4,7 @@
 // escapes.
 #include "builtins/reg_match.h"
 #include "builtins/string_utils.h"
+#include "core/na.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +124,10 @@ TEST_F(StringsTest, Substrings) {
         s_substrs(&s, &n, &f, &l);
         EXPECT_STREQ(s, r.expected) << r.s << " " << r.first << " " << r.last;
     }
+    char *missing = na_string;
+    int32_t one = 1, from = 2, to = 3;
+    s_substrs(&missing, &one, &from, &to);
+    EXPECT_EQ(missing, na_string);
     EXPECT_EQ(strings(s_substring_get(str("hello"), int1(2), int1(10))), (S{"ello"}));
     EXPECT_EQ(strings(s_substring_get(str("hello"), int1(NA_INT), int1(3))), (S{""}));
     EXPECT_EQ(strings(s_substring_get(chr({"abcdef", "xyz"}), ints({1, 2, 3}), ints({3, 4, 5}))),

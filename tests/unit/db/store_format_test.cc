@@ -7,6 +7,7 @@
 #include <random>
 
 #include "core/constants.h"
+#include "core/na.h"
 #include "storage/mmap.h"
 #include "classes/classes.h"
 
@@ -111,6 +112,47 @@ TEST_F(StoreFormatTest, EmptyVectorsAndStringsRoundTrip) {
     s_object *back = read_path(data + "/s");
     EXPECT_EQ(strings(back), (std::vector<std::string>{"ab", "", "xyz"}));
     EXPECT_EQ(read_path(data + "/l0")->length, 0);
+}
+
+// Missing strings are written as empty texts, their positions after the
+// texts inside the counted total; a reader takes the positions only behind
+// the marker and only for empty texts, and an image without them is read
+// as it always was.
+TEST_F(StoreFormatTest, MissingStringsKeepTheirPositions) {
+    s_object *s = chr({"a", "", "<NA>", "b"});
+    s->value.String[1] = na_string;
+    s->value.String[3] = na_string;
+    bytes file = stored("m", s);
+    bytes texts = cat({text_bytes("a"), text_bytes(""), text_bytes("<NA>"), text_bytes(""),
+                       text_bytes("\377<NA>"), text_bytes("2 4")});
+    bytes head = cat({header3, le32(10), text_bytes("character"), bytes{0, 0}, le32(5), le32(4)});
+    EXPECT_EQ(file, cat({head, le32(static_cast<uint32_t>(texts.size())), texts}));
+    s_object *back = read_path(data + "/m");
+    ASSERT_EQ(back->length, 4);
+    EXPECT_EQ(back->value.String[1], na_string);
+    EXPECT_EQ(back->value.String[3], na_string);
+    EXPECT_STREQ(back->value.String[2], "<NA>");
+    EXPECT_NE(back->value.String[2], na_string);
+
+    struct {
+        const char *what;
+        bytes rest;                 // after the four texts, inside the total
+        std::vector<bool> missing;  // per element, read back
+    } cases[] = {
+        {"nothing behind the texts", {}, {false, false, false, false}},
+        {"bytes without the marker", text_bytes("2 4"), {false, false, false, false}},
+        {"positions of non-empty texts and out of range", cat({text_bytes("\377<NA>"), text_bytes("1 3 0 5 99999999999")}),
+         {false, false, false, false}},
+        {"marker without a terminated list", bytes{0xff, '<', 'N', 'A', '>', 0, '2'}, {false, false, false, false}},
+        {"one position", cat({text_bytes("\377<NA>"), text_bytes("4")}), {false, false, false, true}},
+    };
+    for (const auto &c : cases) {
+        bytes body = cat({text_bytes("a"), text_bytes(""), text_bytes("c"), text_bytes(""), c.rest});
+        s_object *x = read_bytes(cat({head, le32(static_cast<uint32_t>(body.size())), body}));
+        ASSERT_EQ(x->length, 4) << c.what;
+        for (long i = 0; i < 4; i++)
+            EXPECT_EQ(x->value.String[i] == na_string, c.missing[static_cast<size_t>(i)]) << c.what << " " << i;
+    }
 }
 
 // Reverses every 4-byte word a reader takes as a number: the same image

@@ -220,7 +220,7 @@ TEST_F(CoerceTest, InPlaceConversionChangesTheCallersHeader) {
 
 TEST_F(CoerceTest, NumbersToCharacter) {
     s_object *r = coevec(lgl({1, NA_WORD, 0}), S_MODE_CHAR, 0, 1, ev);
-    EXPECT_EQ(texts(r), (std::vector<std::string>{"TRUE", "NA", "FALSE"}));
+    EXPECT_EQ(texts(r), (std::vector<std::string>{"TRUE", "<missing>", "FALSE"}));
     s_object *d = coevec(dbl({0.5, -0.0}), S_MODE_CHAR, 0, 1, ev);
     EXPECT_EQ(texts(d), (std::vector<std::string>{"0.5", "0"}));
 }

@@ -7,6 +7,7 @@
 
 #include "eval/errors.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>
@@ -95,9 +96,12 @@ class StorageTest : public kelb_test::EngineTest {
         for (const char *s : v) x->value.String[i++] = const_cast<char *>(s);
         return x;
     }
+    // The texts of a character vector; the missing string (by identity)
+    // shows as "<missing>".
     std::vector<std::string> texts(const s_object *x) {
         std::vector<std::string> out;
-        for (long i = 0; i < x->length; i++) out.emplace_back(x->value.String[i]);
+        for (long i = 0; i < x->length; i++)
+            out.emplace_back(x->value.String[i] == na_string ? "<missing>" : x->value.String[i]);
         return out;
     }
     double dbl_at(const s_object *x, long i) {

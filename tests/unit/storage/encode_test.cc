@@ -87,10 +87,10 @@ TEST_F(EncodeTest, FormatsAndPrecision) {
 
 TEST_F(EncodeTest, EncDataLogicalAndInteger) {
     EXPECT_EQ(texts(enc_data(lgl({1, NA_WORD, 0, 7}), ev)),
-              (std::vector<std::string>{"TRUE", "NA", "FALSE", "TRUE"}));
+              (std::vector<std::string>{"TRUE", "<missing>", "FALSE", "TRUE"}));
     EXPECT_EQ(texts(enc_data(ints({3, NA_WORD, -2147483647 - 1}), ev)),
-              (std::vector<std::string>{"3", "NA", "-2147483648"}));
-    // The fixed texts are shared, not copied.
+              (std::vector<std::string>{"3", "<missing>", "-2147483648"}));
+    // The missing string and the fixed texts are shared, not copied.
     s_object *a = enc_data(lgl({NA_WORD}), ev);
     s_object *b = enc_data(ints({NA_WORD}), ev);
     EXPECT_EQ(a->value.String[0], b->value.String[0]);
@@ -99,7 +99,7 @@ TEST_F(EncodeTest, EncDataLogicalAndInteger) {
 TEST_F(EncodeTest, EncDataDoubleAtBothPrecisions) {
     s_object *x = dbl({1.0 / 3, std::nan(""), -INF, INF, na_double(), -0.0, 1e6});
     EXPECT_EQ(texts(enc_data(x, ev)),
-              (std::vector<std::string>{"0.333333333333333", "NaN", "-Inf", "Inf", "NA", "0",
+              (std::vector<std::string>{"0.333333333333333", "NaN", "-Inf", "Inf", "<missing>", "0",
                                         "1000000"}));
     int flag = 1;
     set_full_precision(&flag);
@@ -114,7 +114,7 @@ TEST_F(EncodeTest, EncDataSingle) {
     x->value.Float[1] = copy_test::na_single();
     x->value.Float[2] = -std::numeric_limits<float>::infinity();
     x->value.Float[3] = std::numeric_limits<float>::quiet_NaN();
-    EXPECT_EQ(texts(enc_data(x, ev)), (std::vector<std::string>{"0.333333", "NA", "-Inf", "NaN"}));
+    EXPECT_EQ(texts(enc_data(x, ev)), (std::vector<std::string>{"0.333333", "<missing>", "-Inf", "NaN"}));
 }
 
 TEST_F(EncodeTest, EncDataComplex) {
@@ -123,7 +123,7 @@ TEST_F(EncodeTest, EncDataComplex) {
     z->value.Complex[1] = {0.5, 0};
     z->value.Complex[2] = {1, -INF};
     z->value.Complex[3] = {na_double(), na_double()};
-    EXPECT_EQ(texts(enc_data(z, ev)), (std::vector<std::string>{"1-2i", "0.5+0i", "Inf", "NA"}));
+    EXPECT_EQ(texts(enc_data(z, ev)), (std::vector<std::string>{"1-2i", "0.5+0i", "Inf", "<missing>"}));
 }
 
 TEST_F(EncodeTest, EncDataCharacterAndName) {
