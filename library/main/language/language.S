@@ -13,9 +13,17 @@ quote <- function(expr)
 .function.object <- function(fun)
 {
 	if(is.character(fun) && length(fun) == 1) {
-		if(!exists(fun))
-			return(paste("No function named \"", fun, "\"", sep = ""))
-		fun <- get(fun, inherits = T)
+		name <- fun
+		fun <- if(exists(name, inherits = T)) get(name, inherits = T)
+		# An object of another mode may hide the function of that name.
+		if(!is.function(fun))
+			for(i in seq(along = search()))
+				if(exists(name, where = i) && is.function(f <- get(name, where = i))) {
+					fun <- f
+					break
+				}
+		if(is.null(fun))
+			return(paste("No function named \"", name, "\"", sep = ""))
 	}
 	if(is.function(fun))
 		fun

@@ -7,17 +7,17 @@ cat("plot.default: the default method\n", file = "chap/.Data/.Help/plot.default"
 attach(paste(getwd(), "/chap", sep = ""))
 ?mytopic
 help("mytopic")
-help(plot, file = "foo.chm")
-cat("plot\tplot.default\nlm\tlm.fit\n", file = "foo.hmx")
-help(plot, file = "foo.chm")
-help(plot, file = "FOO.CHM")
-help(lm, file = "foo.chm")
+help(figure9, file = "foo.chm")
+cat("figure9\tplot.default\nfit9\tzq.fit\n", file = "foo.hmx")
+help(figure9, file = "foo.chm")
+help(figure9, file = "FOO.CHM")
+help(fit9, file = "foo.chm")
 help(nothing.here)
 ?"also.missing"
 # A mask that stops at its third line keeps the two before it, and warns
 # (the warning comes at the end).
 {
-	cat("a\tplot.default\nb\tmytopic\nno tab here\nc\tmytopic\n", file = "bar.hmx")
+	cat("a\tplot.default\nb\tmytopic\nno tab here\ncc9\tmytopic\n", file = "bar.hmx")
 	help(b, file = "bar.chm")
-	help(c, file = "bar.chm")
+	help(cc9, file = "bar.chm")
 }

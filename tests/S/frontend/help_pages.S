@@ -6,7 +6,7 @@ help(apropos)
 help("aprops")
 help(hepl)
 ?exampel
-help("c")
+help("zzzzz9")
 .edit.distance("kitten", "sitting"); .edit.distance("form", "from"); .edit.distance("", "abc")
 example(args)
 example("no.such.topic")
