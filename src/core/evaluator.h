@@ -195,6 +195,15 @@ struct evaluator_record {
     long popping_frame, dots_position;
     int no_positional_shortcut;
     long saved_error_option, saved_interrupt;
+    // Whether the value last produced is shown when it reaches the top
+    // level: a property of that value, not of the task.  invisible() clears
+    // it; a constant, a name, an assignment and a built-in's value set it;
+    // a function's value keeps what its body's value had; a lazy argument
+    // leaves it as it was.  visibility_given is set by a routine whose value
+    // is the value of S code it evaluated (eval, the dispatchers, switch)
+    // and read at once by its caller.
+    int visible, visibility_given;
+    int eval_visible;            // visible as the last eval() left it
 
     // ---- errors, warnings and messages ----
     s_object *warnings;          // queued warnings

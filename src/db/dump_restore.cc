@@ -28,6 +28,7 @@
 #include "storage/copy.h"
 #include "storage/data_part.h"
 #include "storage/names.h"
+#include "storage/object.h"
 #include "storage/refcount.h"
 
 #include <cerrno>
@@ -111,6 +112,22 @@ struct restored_object {
     s_object *object;
 };
 
+// The dump keeps a class vector of several classes as the object's class
+// component; restored into another project, each such vector teaches its
+// inheritance again, as setting it would, so the object has its whole class.
+void learn_class_vectors(s_object *x, int depth, evaluator_record *ev) {
+    if (!x || depth > 100 || !mode_is_recursive(x->mode)) return;
+    for (long i = 0; i < x->length; i++) {
+        s_object *e = x->value.tree[i];
+        if (!e) continue;
+        if (x->mode == S_MODE_STRUCTURE && e->mode == S_MODE_CHAR && e->length >= 2 && e->name &&
+            std::strcmp(e->name, "class") == 0)
+            do_old_classes(e, ev);
+        else
+            learn_class_vectors(e, depth + 1, ev);
+    }
+}
+
 // Reads name lines and objects to the end of input.
 std::vector<restored_object> read_all(char *first_name, int old, evaluator_record *ev) {
     dump_state *d = dump_module();
@@ -121,6 +138,7 @@ std::vector<restored_object> read_all(char *first_name, int old, evaluator_recor
         d->depth = 0;
         s_object *object = dump_get_object(0, old, ev);
         if (d->depth != 0) s_error(ev, "mismatched levels in restoring object \"%s\"", name);
+        learn_class_vectors(object, 0, ev);
         out.push_back({d->restoring, object});
     }
     d->restoring = nullptr;

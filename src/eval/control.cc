@@ -198,7 +198,10 @@ void release_value(s_object *v, long f, evaluator_record *ev) {
 s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN)) {
         check_signals(ev);
-        if (s_object *v = direct_assign(x, ev)) return v;
+        if (s_object *v = direct_assign(x, ev)) {
+            assigned_visibility(ev);
+            return v;
+        }
     } else if (x && (x->mode == TOK_NAME || x->mode == TOK_CALL || mode_is_atomic(x->mode)) &&
                f == ev->cur_frame) {
         return eval_here(x, ev);
@@ -248,6 +251,7 @@ s_object *eval_braces(s_object *x, evaluator_record *ev, bool dropped) {
     s_object *result = S_void;
     for (long i = 0; i < x->length; i++) {
         bool last = i + 1 == x->length;
+        if (last) ev->visible = 1;
         s_object *v = last && !dropped ? eval_statement(x->value.tree[i], f, ev)
                            : dropped_statement(x->value.tree[i], f, ev);
         if (jump_pending(f, ev, true)) {
@@ -273,6 +277,7 @@ s_object *eval_if(s_object *x, evaluator_record *ev) {
         test = !return_pending(f, ev) && logical_value(c, x, ev);
         try_to_free(c, recursive_level(c), f, ev);
     }
+    ev->visible = 1;
     if (test) return eval_statement(x->value.tree[1], f, ev);
     if (!return_pending(f, ev) && x->length > 2) return eval_statement(x->value.tree[2], f, ev);
     return blt_in_NULL;
@@ -515,9 +520,9 @@ s_object *eval_return(s_object *x, evaluator_record *ev) {
     s_object *value;
     if (x->length == 0) {
         value = blt_in_NULL;
-        if (frame_parent(f, ev) == 1 && f != 1)
-            set_in_frame(1, blt_in_FALSE, make_name(".Auto.print", ev), ev);
+        if (frame_parent(f, ev) == 1 && f != 1) ev->visible = 0;
     } else if (x->length == 1) {
+        ev->visible = 1;
         value = Eval(x->value.tree[0], f, ev);
     } else {
         s_object *call = alcvec(TOK_CALL, x->length + 1, ev);

@@ -277,6 +277,7 @@ extern "C" S_EXPORT s_object *S_method(s_object *call, s_object *arglist, evalua
         default: s_error(ev, "undefined case (%ld)", ev->internal_index);
     }
     if (!quick) set_frame(here, ev);
+    ev->visibility_given = 1;
     return v;
 }
 
@@ -653,6 +654,7 @@ S_EXPORT s_object *S_c_use_method(s_object *name) {
     if (!body) s_error(ev, "No method found for \"%s\"", n->value.Char);
     s_object *v = Eval(body, ev->cur_frame, ev);
     set_frame(here, ev);
+    ev->visibility_given = 1;
     return v;
 }
 
@@ -829,7 +831,10 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     }
     s_object *last = n > 0 ? node->value.tree[n] : nullptr;
     int classes = last && last->name && std::strcmp(last->name, "CLASSES") == 0;
+    ev->visible = 1;
     s_object *result = dot_call(record, address, name, values, n, classes, ev);
+    if (ev->visibility_given) ev->visibility_given = 0;
+    else ev->visible = 1;
     if (s_check_on(ev))
         if (const char *problem = check_obj(result, ev))
             s_error(ev, "bad object returned from .Call to \"%s\": %s", name, problem);

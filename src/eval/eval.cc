@@ -163,7 +163,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             return stored;
         }
         // find_local has marked the slot as being evaluated.
-        s_object *value = Eval(v, f, ev);
+        s_object *value = eval_lazily(v, f, ev);
         return set_in_frame(f, value, x, ev);
     }
     if (s_object *found = find_data(x, 1, 0, ev)) return found;
@@ -206,16 +206,27 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
         s_error(ev, "Object of mode \"%s\" has %ld elements; it needs at least %ld to be evaluated",
                 token_name(x->mode, ev), static_cast<long>(x->length), runnable_length(x->mode));
     switch (x->mode) {
-        case TOK_LPAREN:
+        case TOK_LPAREN: {
             if (x->length > 2)
                 s_error_call(x, ev, "Not supposed to use mode \"(\" in Version 4");
             if (x->length < 2) return S_void;
-            return is_code(x->value.tree[1]) ? Eval(x->value.tree[1], ev->cur_frame, ev)
-                                             : x->value.tree[1];
+            if (!is_code(x->value.tree[1])) return x->value.tree[1];
+            s_object *v = Eval(x->value.tree[1], ev->cur_frame, ev);
+            ev->visible = 1;  // (invisible(x)) shows x
+            return v;
+        }
         case TOK_LBRACE: return eval_braces(x, ev);
         case TOK_EQ_ASSIGN:
-        case TOK_ASSIGN: return eval_assign(x, ev);
-        case TOK_SUPER_ASSIGN: return eval_super_assign(x, ev);
+        case TOK_ASSIGN: {
+            s_object *v = eval_assign(x, ev);
+            assigned_visibility(ev);
+            return v;
+        }
+        case TOK_SUPER_ASSIGN: {
+            s_object *v = eval_super_assign(x, ev);
+            assigned_visibility(ev);
+            return v;
+        }
         case TOK_REPEAT: return eval_repeat(x, ev);
         case TOK_IF: return eval_if(x, ev);
         case TOK_BREAK: return eval_break(x, ev);

@@ -66,6 +66,13 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
 // name that frame holds as a value is read there at once, anything else is
 // evaluated there.
 s_object *argument_value(s_object *e, long parent, evaluator_record *ev);
+// Eval of a lazy argument or a default in frame f, which leaves the
+// visibility of the value being made as it was: invisible() in an argument
+// hides the argument's value, not that of the call using it.
+s_object *eval_lazily(s_object *e, long f, evaluator_record *ev);
+// The visibility of an assignment's value: hidden when the assignment is
+// made at the top level (frame 1), shown inside a function.
+inline void assigned_visibility(evaluator_record *ev) { ev->visible = ev->cur_frame != 1; }
 // Forces the lazy formal at 0-based slot i of the current frame, whose
 // actual argument is the name e, when the caller's frame holds e as a value:
 // that value is bound in the slot (evaluated once: later changes in the

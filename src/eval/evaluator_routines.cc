@@ -619,8 +619,13 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         case 20: return on_exit(call, w, ev);
         case 21: return frame_from_data(call, w, ev);
         case 22: return give_frame_away(w, ev);
-        case 23: return recall(w, ev);
-        case 26: return eval_op(call, w, ev);
+        case 23:
+        case 26: {
+            s_object *v = index == 23 ? recall(w, ev) : eval_op(call, w, ev);
+            ev->visibility_given = 1;
+            if (index == 26) ev->eval_visible = ev->visible;
+            return v;
+        }
         case 27:
         case 28: {
             bool is_and = index == 27;
@@ -655,6 +660,15 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         }
         case 35: return call_generic_again(call, w, ev);
         case 36: return quote_op(w, ev);
+        case 39: {
+            // invisible(x): x, not shown when it reaches the top level.
+            s_object *x = w.count() >= 1 ? w.value(0) : nullptr;
+            ev->visible = 0;
+            ev->visibility_given = 1;
+            return x ? x : blt_in_NULL;
+        }
+        // Whether the top level would show the value the last eval() gave.
+        case 40: return ev->eval_visible ? blt_in_TRUE : blt_in_FALSE;
         case 37: {
             // The top level's value is shown unless what runs next says not.
             set_in_frame(1, blt_in_TRUE, make_name(".Auto.print", ev), ev);
@@ -686,6 +700,7 @@ extern "C" S_EXPORT s_object *S_switch(s_object *call, s_object *, evaluator_rec
     s_object **alt = call->value.tree + 2;
     auto run = [&](long i) -> s_object * {
         s_object *a = alt[i];
+        ev->visible = 1;
         return is_code(a) ? Eval(a, f, ev) : a;
     };
     s_object *result = blt_in_NULL;
@@ -736,6 +751,7 @@ extern "C" S_EXPORT s_object *S_switch(s_object *call, s_object *, evaluator_rec
         result = header_copy(result, ev);
         result->name = Empty_name->value.Char;
     }
+    ev->visibility_given = 1;
     return result;
 }
 

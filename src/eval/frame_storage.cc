@@ -800,7 +800,9 @@ namespace {
             held = v->frame;
             incr_ref_count(v, 1, fo, ev);
         }
+        int visible = ev->visible;  // the frame's value is shown as its body left it
         Eval(action, f, ev);
+        ev->visible = visible;
         if (v) {
             decr_ref_count(v, 1, nullptr, ev);
             v->frame = held;

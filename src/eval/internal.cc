@@ -279,8 +279,14 @@ struct internal_routine_of {
     void release() {}  // nothing to free: the record belongs to the table
 };
 
+// A routine's value is shown unless the routine gives the visibility of
+// the S code it evaluated for it (visibility_given).
 s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
-    return reinterpret_cast<internal_routine>(routine)(call, arglist, ev);
+    ev->visible = 1;
+    s_object *r = reinterpret_cast<internal_routine>(routine)(call, arglist, ev);
+    if (ev->visibility_given) ev->visibility_given = 0;
+    else ev->visible = 1;
+    return r;
 }
 
 // Marks of the arguments a call evaluated itself: a few without allocation.

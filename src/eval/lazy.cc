@@ -69,9 +69,16 @@ s_object *held_in_frame(s_object *e, long frame, evaluator_record *ev) {
     return v && v != missing_arg() ? v : nullptr;
 }
 
+s_object *eval_lazily(s_object *e, long f, evaluator_record *ev) {
+    int visible = ev->visible;
+    s_object *v = Eval(e, f, ev);
+    ev->visible = visible;
+    return v;
+}
+
 s_object *argument_value(s_object *e, long parent, evaluator_record *ev) {
     if (s_object *v = value_in_frame(e, parent, ev)) return v;
-    return Eval(e, parent, ev);
+    return eval_lazily(e, parent, ev);
 }
 
 s_object *caller_held_value(s_object *e, evaluator_record *ev) {
@@ -144,7 +151,7 @@ s_object *find_local(s_object *name, int *kind_out, evaluator_record *ev) {
                         s_error(ev, "Argument \"%s\" is missing, with no default", name->value.Char);
                     // The slot is marked so that the default cannot use itself.
                     fo->value.tree[i] = being_evaluated(ev);
-                    v = set_in_frame(f, Eval(d, f, ev), name, ev);
+                    v = set_in_frame(f, eval_lazily(d, f, ev), name, ev);
                 } else {
                     v = absent_default(d) ? missing_arg() : d;
                     fo->value.tree[i] = being_evaluated(ev);

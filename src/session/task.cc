@@ -224,8 +224,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         S_log_eval_time(st.task_number, "succeeded");
         end_session_if_signalled(ev);
     } else {
+        // A task run inside another leaves the visibility of the value
+        // being made there as it was.
+        int visible = ev->visible;
         if (ev->cur_frame != 1) set_frame(1, ev);
         value = evaluate_task(expression, ev);
+        ev->visible = visible;
         keep_value(value, savewarns, ev);
         if (is_quit_value(value, ev)) ev->quit_flag = 1;
         flush_data(0, ev);
@@ -388,6 +392,7 @@ int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_rec
     if (kind == 3) return shown;
     if (kind == 2 && SGUI_isinstartupcode(1)) return 0;
     if (mode != TOK_NAME) assign_obj(name_of(".Last.value", ev), value, nullptr, 1, ev);
+    if (!ev->visible) return 0;
     s_object *flag = find_local(name_of(".Auto.print", ev), nullptr, ev);
     return flag && true_first(flag) ? shown : 0;
 }
@@ -419,6 +424,7 @@ s_object *do_standard_eval(s_object *expression, evaluator_record *ev) {
     if (x) {
         if (get_storage_frame(x, ev) > 1) x = move_data(x, 1, ev);
         long mode = mode_of(x, ev);
+        ev->visible = 1;
         s_object *value = Eval(x, 1, ev);
         int how = value ? DoLastValueAndShouldShow(0, mode, value, ev) : 0;
         if (how) {
@@ -446,7 +452,9 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
     if (!x) return S_void;
     incr_ref_count(x, 1, ev->cur_frame_obj, ev);
     long mode = mode_of(x, ev);
+    ev->visible = 1;
     s_object *value = Eval(x, frame, ev);
+    bool visible = ev->visible;
     set_frame(frame, ev);
     decr_ref_count(x, 1, nullptr, ev);
     if (never_shown_mode(mode) || !value) return value;
@@ -454,7 +462,7 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
     if (vmode == TOK_MISSING || vmode == TOK_QUIT) return value;
     if (mode != TOK_NAME) set_in_frame(frame, value, name_of(".Last.value", ev), ev);
     s_object *flag = find_local(name_of(".Auto.print", ev), nullptr, ev);
-    if (flag && true_first(flag)) {
+    if (visible && flag && true_first(flag)) {
         ev->saved_error_option = ev->options->error;
         ev->saved_interrupt = ev->interrupt_set;
         add_error(restore_auto_print_state, ev);

@@ -15,7 +15,6 @@ inspect <- function(expr)
 		stop("inspect is already running")
 	if(!exists(".dbg.started", frame = sys.nframe())) {
 		.dbg.started <- T
-		.dbg.print <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 		.C("S_dbg_init")
 		.dbg.set(".Dbg.active", T)
 		.dbg.set(".Dbg.orig", list())
@@ -29,7 +28,6 @@ inspect <- function(expr)
 		.C("S_dbg_set_step_ctr", 1, 1000000)
 		value <- eval(call, local = sys.parent())
 		.dbg.cleanup()
-		.Internal(assign(".Auto.print", .dbg.print, 1), "S_assign", T, 0)
 		value
 	}
 	else {

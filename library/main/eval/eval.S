@@ -45,8 +45,8 @@ source <- function(file, local = F, auto.print = F)
 	for(expr in exprs) {
 		.Internal(show.next(), "S_dummy", F, 37)
 		value <- eval(expr, local)
-		if(auto.print) if(.Auto.print) if(.Internal(should.show(expr, value), "S_dummy", T, 38))
-			show(value)
+		if(auto.print) if(.Internal(eval.visible(), "S_dummy", T, 40)) if(.Auto.print)
+			if(.Internal(should.show(expr, value), "S_dummy", T, 38)) show(value)
 	}
 	invisible(value)
 }

@@ -110,23 +110,18 @@ do.call <- function(what, args = list())
 # The value of expr; when its evaluation fails, an object of class "Error"
 # holding the report, and the session goes on.  The report is printed
 # unless silent is true.  An error comes back to this frame through its
-# restart mark and the body runs again, now with .try.silent set.  The
-# Error object is returned visibly, with the printing of the task's value
-# as it was when try began: invisible() would hide the value of the whole
-# top-level expression the try sits in.
+# restart mark and the body runs again, now with .try.silent set.
 try <- function(expr, silent = F)
 {
 	restart(T, F, silent)
 	if(!exists(".try.silent", frame = sys.nframe())) {
 		.try.silent <- silent
-		.try.print <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 		value <- expr
 		.try.again(sys.nframe())
 		value
 	}
 	else {
 		.try.silent <- NA
-		.Internal(assign(".Auto.print", .try.print, 1), "S_assign", T, 0)
 		report <- .Call("s_get_last_message2", NULL, T, T)
 		.try.again(sys.nframe())
 		structure(list(message = report), class = "Error")

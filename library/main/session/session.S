@@ -43,12 +43,10 @@ traceback <- function()
 	invisible(text)
 }
 
-# Turns off the printing of the value of the top-level expression.
+# x, not printed when it becomes the value of the top-level expression (a
+# function whose value it is hands that on; any other use of it shows).
 invisible <- function(x = NULL)
-{
-	.Internal(assign(".Auto.print", F, 1), "S_assign", T, 0)
-	x
-}
+.Internal(invisible(x), "S_dummy", T, 39)
 
 # Rebuilds the group-generic list; nothing to rebuild without classes.
 setGroupsList <- function()

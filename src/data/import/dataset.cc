@@ -12,6 +12,7 @@
 #include <numeric>
 
 #include "core/errors.h"
+#include "core/evaluator.h"
 #include "data/import/dataset_options.h"
 #include "data/import/file_types.h"
 #include "data/import/fixed_dictionary.h"
@@ -171,6 +172,21 @@ constexpr int32_t kNaInt = na_integer;
 
 }  // namespace
 
+namespace {
+
+// The call the user made: the innermost frame whose function is neither
+// one of the library's helpers (named with a leading ".") nor eval.
+s_object *user_call(evaluator_record *ev) {
+    for (long f = ev->cur_frame; f > 1 && ev->fun_names; f--) {
+        const char *name = ev->fun_names[f];
+        if (!name || !*name || name[0] == '.' || std::strcmp(name, "eval") == 0) continue;
+        return frame_list_entry(ev->calls, f);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 long STQV_ReadRows(st_dataset *ds, long n) {
     for (auto &v : ds->vars) clear_buffers(v);
     ds->cur_row = 0;
@@ -196,6 +212,13 @@ long STQV_ReadRows(st_dataset *ds, long n) {
             const void *value;
             int type;
             const bool missing = ST_GetVarData(h, static_cast<int>(i), &value, &type) != 0;
+            // S texts end at a NUL byte: a field holding one is cut there.
+            if (!missing && type == ST_STRING &&
+                ST_GetVarTextLength(h, static_cast<int>(i)) != std::strlen(static_cast<const char *>(value)))
+                s_warning_call(user_call(S_evaluator), S_evaluator,
+                               "file %s, row %lu, column %s: the text holds a NUL byte and is cut there",
+                               ds->filename.c_str(), static_cast<unsigned long>(ds->nobs + rows + 1),
+                               v.name.c_str());
             switch (v.qv_type) {
             case QV_CHARACTER:
                 v.strs.emplace_back(missing ? "" : static_cast<const char *>(value));

@@ -130,8 +130,10 @@ s_object *column_vector(st_field &v, long n) {
 }
 
 // The next block as a list: the data columns, their names, then the
-// row-names column when there is one (named "RowNames").
-s_object *BaseReadNextRows(st_dataset *ds) {
+// row-names column when there is one (named "RowNames").  Past the end the
+// value is of length 0; a whole import with no rows gives the columns with
+// no rows instead.
+s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
     evaluator_record *ev = S_evaluator;
     const long n = STQV_ReadRows(ds, ds->lRowsToRead);
     if (n < 0) {
@@ -141,7 +143,7 @@ s_object *BaseReadNextRows(st_dataset *ds) {
         }
         s_error(ev, "Error reading data in file: %s. %s", ds->filename.c_str(), ds->error_msg.c_str());
     }
-    if (n == 0) {
+    if (n == 0 && !(whole && !ds->vars.empty())) {
         STDH_CloseDataSet(ds);
         return empty_integer();
     }
@@ -184,7 +186,7 @@ s_object *BaseReadNextRows(st_dataset *ds) {
         for (int i = 0; i <= k; ++i) value->value.tree[i]->name = Empty_name->value.Char;
         rn->name = make_name("RowNames", ev)->value.Char;
     }
-    if (ds->atEOF) STDH_CloseDataSet(ds);
+    if (ds->atEOF || n == 0) STDH_CloseDataSet(ds);
     return value;
 }
 
@@ -260,7 +262,7 @@ s_object *open_or_import(s_object **a, int decimal, int thousands) {
     st_dataset *ds = BaseOpenDataFile(a, decimal, thousands);
     if (ds->lRowsToRead < 1) {
         STDH_GetNextHandle(ds);
-        return BaseReadNextRows(ds);
+        return BaseReadNextRows(ds, true);
     }
     s_object *h = MakeSDataHandle(ds);
     return h;

@@ -307,6 +307,12 @@ int ST_GetVarData(int h, int i, const void **value, int *type) {
     return v.missing ? 1 : 0;
 }
 
+size_t ST_GetVarTextLength(int h, int i) {
+    st_env *env = st_env_of(h);
+    if (!var_ok(env, i) || i >= static_cast<int>(env->values.size())) return 0;
+    return env->vars[i].type == ST_STRING ? env->values[i].text.size() : 0;
+}
+
 int ST_InitUserDict(int h, int n) {
     st_env *env = st_env_of(h);
     if (!env || n < 0) return -1;

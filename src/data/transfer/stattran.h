@@ -4,6 +4,7 @@
 // settings.  Results below 0 are failures; ST_GetErrorMsg gives the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -124,6 +125,9 @@ int ST_ParseWhere(int h, const char *text, int flag);      // 0 accepted
 int ST_ReadRecord(int h);  // 0 a row was read; -1 end of the data; -2 failure
 // 1 missing, 0 present; *value is a double* or a const char*.
 int ST_GetVarData(int h, int i, const void **value, int *type);
+// The length in bytes of a text value as read, NUL bytes included (0 for
+// a number).
+size_t ST_GetVarTextLength(int h, int i);
 
 // Output.
 int ST_InitUserDict(int h, int n);

@@ -68,8 +68,8 @@ void check_arguments(ole_check check, s_object *args, evaluator_record *ev) {
 }
 
 s_object *ole_request(const ole_entry &entry, s_object *args, evaluator_record *ev) {
-    if (!gui_application()) s_error(ev, "Automation objects not supported in this application");
     check_arguments(entry.check, args, ev);
+    if (!gui_application()) s_error(ev, "Automation objects not supported in this application");
     s_object *sent = entry.sends == SEND_LIST || args->length == 0 ? args : args->value.tree[0];
     intptr_t reply = gui_request(entry.code, 6, intptr_t{0}, intptr_t{0}, intptr_t{10},
                                  reinterpret_cast<intptr_t>(entry.operation), reinterpret_cast<intptr_t>(sent),

@@ -39,19 +39,22 @@ bool file_name_char(char c) {
 void change_delim(char *path, int to_backslash) {
     if (!path) return;
     char from = to_backslash ? '/' : '\\', to = to_backslash ? '\\' : '/';
+    // The output never runs ahead of the input: converting in place is safe.
     char *out = path;
-    bool quoted = false;
     for (char *p = path; *p; p++) {
-        if (*p == '\'') {
-            // A quoted part closes only when its quote does; else the quote stays.
-            if (!quoted && !std::strchr(p + 1, '\'')) {
-                *out++ = *p;
-                continue;
-            }
-            quoted = !quoted;
+        char *close = *p == '\'' ? std::strchr(p + 1, '\'') : nullptr;
+        if (!close) {
+            // A quote without a closing one is an ordinary character.
+            *out++ = *p == from ? to : *p;
             continue;
         }
-        *out++ = !quoted && *p == from ? to : *p;
+        // A quoted part is copied as it is: without its quotes when it holds
+        // the delimiter being converted, else with them.
+        bool keep_quotes = !std::memchr(p + 1, from, static_cast<size_t>(close - p - 1));
+        char *from_here = keep_quotes ? p : p + 1, *to_here = keep_quotes ? close + 1 : close;
+        std::memmove(out, from_here, static_cast<size_t>(to_here - from_here));
+        out += to_here - from_here;
+        p = close;
     }
     *out = 0;
 }

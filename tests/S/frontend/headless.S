@@ -6,6 +6,15 @@ try(set.menu(list()))
 try(add.menu.item("&File", "item", "x", action = ""))
 try(synchronize.menu())
 try(create.ole.object("Word.Application"))
+# The automation entries check their arguments before they find that no
+# front end answers.
+try(create.ole.object(3))
+try(.Internal(create.ole.object("a", "b"), "S_create_ole_object", T, 0))
+try(release.ole.object("a"))
+try(.Internal(get.ole.property(1:1), "S_get_ole_property", T, 0))
+try(get.ole.property(1:1))
+try(set.ole.property(1:1, "a"))
+try(call.ole.method(1:1))
 help(no.such.topic)
 help("another-missing")
 # Exit statuses of commands.
@@ -33,6 +42,8 @@ unlink(names)
 .C("S_GetShortPath", "/a/b c", "")[[2]]
 .C("S_change_delim", "C:/data/'a/b'", as.integer(1))[[1]]
 .C("S_change_delim", "C:/data/'x", as.integer(1))[[1]]
+.C("S_change_delim", "C:/data/'x'", as.integer(1))[[1]]
+.C("S_change_delim", "C:\\data\\'a\\b'\\'c'", as.integer(0))[[1]]
 # File-name patterns, one pattern and name at a time.
 pats <- c("*.txt", "*.txt", "dir/*.txt", "[!a-c]x", "[!a-c]x", "a?", "a?", "a*b", "[z-x]y")
 nms <- c("a.txt", "dir/a.txt", "dir\\a.txt", "dx", "bx", "a", "a/", "a/b", "yy")

@@ -165,12 +165,15 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 # The columns of a data frame as the engine writes them: numbers as
 # doubles, texts (factors as their level texts) and times as
 # spreadsheet day numbers, with one kind code each (logicals as doubles,
-# written as TRUE and FALSE).
+# written as TRUE and FALSE).  Every column gets the length of the first
+# (a shorter one ends in NA); uneven counts the columns of another length.
+# A column that cannot be written gives the message saying so instead.
 .export.columns <- function(data)
 {
 	columns <- list()
 	kinds <- integer(0)
 	tags <- names(data)
+	uneven <- 0
 	for(i in seq(along = tags)) {
 		x <- data[[i]]
 		if(inherits(x, "timeDate")) {
@@ -191,13 +194,19 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 			x <- as.double(x)
 			kind <- 1
 		}
-		else .import.stop(paste("column", tags[i], "cannot be exported: it is neither numbers, texts, factors, logicals nor times"))
+		else .import.stop(paste("Column number ", i, " has the class \"", class(x)[1], "\", which cannot be ",
+			"exported as is. It is best to convert all columns to one of the primitive modes ",
+			"(integer, double, character) or to class timeDate before exporting the object.", sep = ""))
 		x <- as.vector(x)
+		if(i > 1 && length(x) != length(columns[[1]])) {
+			uneven <- uneven + 1
+			x <- x[seq(length = length(columns[[1]]))]
+		}
 		columns[[i]] <- x
 		kinds[i] <- as.integer(kind)
 	}
 	names(columns) <- tags
-	list(columns = columns, kinds = kinds)
+	list(columns = columns, kinds = kinds, uneven = uneven)
 }
 
 # The output format of dates and times in text files: the argument, else
@@ -227,11 +236,16 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 		a[[24]]), list(a = a)))
 }
 
+# The problems of the columns are reported under the caller's call.
 .export.write <- function(handle, data)
 {
 	if(!is.data.frame(data)) data <- as.data.frame(data)
 	cols <- .export.columns(data)
-	a <- list(handle, cols$columns, cols$kinds, as.character(row.names(data)))
+	for(i in seq(length = cols$uneven))
+		eval(call("warning", "The lengths of some of the columns are different."), local = .import.caller())
+	row.names <- as.character(row.names(data))
+	if(length(cols$columns)) row.names <- row.names[seq(length = length(cols$columns[[1]]))]
+	a <- list(handle, cols$columns, cols$kinds, row.names)
 	.import.call(substitute(.Call("WriteNextDataRows", a[[1]], a[[2]], a[[3]], a[[4]]), list(a = a)))
 }
 

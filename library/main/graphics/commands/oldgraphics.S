@@ -34,6 +34,7 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 	axes = T, ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(missing(xlim) || missing(ylim)) .plot.points.present(x, if(missing(y)) NULL else y)
 	if(missing(xlab)) xlab <- if(missing(y)) "" else deparse(substitute(x))
 	if(missing(ylab)) ylab <- if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
 	values <- list(x = x, y = if(missing(y)) NULL else y, type = type,
@@ -43,6 +44,23 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 	given <- c(T, !missing(y), T, !missing(xlim), !missing(ylim),
 		nchar(log) > 0, !missing(main), !missing(sub), T, T, T)
 	invisible(do.call(".plot.command", .given.args(values, given, list(...))))
+}
+
+# Plain vectors to be plotted, whose ranges are to set the axes, must give
+# at least one point with both coordinates present.
+.plot.points.present <- function(x, y)
+{
+	plain <- function(v) any(mode(v) == c("numeric", "logical")) && is.null(dim(v)) &&
+		is.null(oldClass(v))
+	if(!plain(x) || !(is.null(y) || plain(y))) return()
+	if(length(x) == 0 || !is.null(y) && length(y) == 0)
+		.dev.stop(paste("no points to plot:", if(length(x) == 0) "x" else "y", "is empty"))
+	if(!is.null(y) && length(y) != length(x)) return()
+	present <- !is.na(x)
+	if(!is.null(y)) present <- present & !is.na(y)
+	if(!any(present))
+		.dev.stop(if(is.null(y)) "no points to plot: every value of x is missing"
+			else "no points to plot: x or y is missing at every point")
 }
 
 # The points or lines of x against y (or of one series against its times)

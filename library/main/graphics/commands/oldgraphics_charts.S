@@ -138,6 +138,8 @@ barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, b
 	erase = T)
 {
 	if(missing(height)) stop("argument height is missing")
+	if(any(mode(height) == c("numeric", "logical")) && length(height) && all(is.na(height)) && (missing(xlim) || missing(ylim)))
+		stop("height has no bars to draw: all its values are missing")
 	optargs <- list(width = width)
 	if(!missing(names)) optargs$names <- as.character(names)
 	if(!missing(legend)) optargs$legend <- as.character(legend)

@@ -68,8 +68,6 @@ identify <- function(x, y, labels, n, plot = T, atpen = F, offset = 0.5, pos = F
 	sx <- pin[1]/(u[2] - u[1])
 	sy <- pin[2]/(u[4] - u[3])
 	cxy <- par("cxy")
-	# The labels' invisible values must not hide the indices.
-	shown <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 	taken <- integer(0)
 	sides <- integer(0)
 	while(length(taken) < n) {
@@ -96,7 +94,6 @@ identify <- function(x, y, labels, n, plot = T, atpen = F, offset = 0.5, pos = F
 			}
 		}
 	}
-	.Internal(assign(".Auto.print", shown, 1), "S_assign", T, 0)
 	if(pos) list(ind = taken, pos = sides) else taken
 }
 

@@ -112,11 +112,21 @@ xstars <- function(x, full = T, scale = T, radius = T, type = "l", collab, sampl
 
 .is.xyz <- function(x) is.list(x) && !is.null(x$y)
 
+# The heights of a grid whose range is to be found must include a finite one.
+.grid.heights <- function(args)
+{
+	z <- if(is.null(args$z)) args$x$z else args$z
+	if(any(mode(z) == c("numeric", "logical")) && length(z) && !any(is.finite(z)))
+		.dev.stop(paste("z has no finite values: all", length(z), "are", if(all(is.na(z))) "missing"
+			else "missing or infinite"))
+}
+
 image <- function(x, y, z, zlim, add = F, xlim, ylim, scr, ...)
 {
 	if(missing(x)) stop("argument x is missing")
 	xyz <- missing(z) && .is.xyz(x)
 	args <- .grid.args(x, if(missing(y)) NULL else y, if(missing(z)) NULL else z, xyz)
+	if(missing(zlim)) .grid.heights(args)
 	values <- list(zlim = if(missing(zlim)) NULL else zlim, add = add, xlim = if(missing(xlim)) NULL else xlim,
 		ylim = if(missing(ylim)) NULL else ylim, scr = if(missing(scr)) NULL else scr)
 	given <- c(!missing(zlim), T, !missing(xlim), !missing(ylim), !missing(scr))
@@ -128,6 +138,7 @@ contour <- function(x, y, z, v, nint = 5, add = F, labex, xlim, ylim, ...)
 	if(missing(x)) stop("argument x is missing")
 	xyz <- missing(z) && .is.xyz(x)
 	args <- .grid.args(x, if(missing(y)) NULL else y, if(missing(z)) NULL else z, xyz)
+	if(missing(v)) .grid.heights(args)
 	values <- list(v = if(missing(v)) NULL else v, nint = nint, add = add,
 		labex = if(missing(labex)) NULL else labex, xlim = if(missing(xlim)) NULL else xlim,
 		ylim = if(missing(ylim)) NULL else ylim)
@@ -174,6 +185,9 @@ persp <- function(z, x, y, eye = c(-6, -8, 5), ar = 1, box = T, ...)
 	if(length(x) != nx || length(y) != ny) stop("x, y and z sizes do not match")
 	if(length(eye) != 3 || any(is.na(eye))) stop("eye must hold three values")
 	if(length(ar) != 1 || is.na(ar) || ar <= 0) stop("ar must be one positive number")
+	if(all(is.na(z))) stop("z has no values to draw: all are missing")
+	if(any(abs(z) == Inf, na.rm = T))
+		stop("z holds infinite values: the surface's heights must be finite (or NA, left out)")
 	zr <- range(z, na.rm = T)
 	zs <- if(zr[2] > zr[1]) (z - zr[1])/(zr[2] - zr[1]) else z - zr[1] + 0.5
 	xlen <- 1

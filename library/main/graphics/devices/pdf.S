@@ -29,7 +29,10 @@ pdf.graph <- function(file = "Splot.pdf", width = 0, height = 0, paper = "letter
 		how <- 2
 		target <- object
 	}
-	else .pdf.check.string(file, "file")
+	else {
+		.pdf.check.string(file, "file")
+		.dev.output.file(file)
+	}
 	if(is.character(paper)) {
 		if(length(paper) != 1) stop("paper must be one of \"letter\", \"a4\", \"legal\" or two sizes in inches")
 		paper <- switch(paper, letter = c(8.5, 11), a4 = c(8.27, 11.69), legal = c(8.5, 14),
@@ -81,27 +84,27 @@ pdf.graph <- function(file = "Splot.pdf", width = 0, height = 0, paper = "letter
 .pdf.check.string <- function(value, name)
 {
 	if(!is.character(value) || length(value) != 1 || is.na(value) || nchar(value) == 0)
-		stop(paste(name, "must be one non-empty character string"))
+		.dev.stop(paste(name, "must be one non-empty character string"))
 	invisible()
 }
 
 .pdf.check.numbers <- function(value, name, n, positive = F)
 {
-	if(!is.numeric(value) || length(value) != n || any(is.na(value)))
-		stop(paste(name, "must be", if(n == 1) "one number" else paste(n, "numbers")))
-	if(n == 1 && name != "font" && value < 0) stop(paste(name, "must not be negative"))
-	if(positive && any(value <= 0)) stop(paste(name, "must be positive"))
+	if(!is.numeric(value) || length(value) != n || any(is.na(value)) || any(abs(value) == Inf))
+		.dev.stop(paste(name, "must be", if(n == 1) "one finite number" else paste(n, "finite numbers")))
+	if(n == 1 && name != "font" && value < 0) .dev.stop(paste(name, "must not be negative"))
+	if(positive && any(value <= 0)) .dev.stop(paste(name, "must be positive"))
 	invisible()
 }
 
 .pdf.check.map <- function(value, name, ncolors, n = 0)
 {
 	if(!is.numeric(value) || length(value) < 1 || (n > 0 && length(value) != n) || any(is.na(value)))
-		stop(paste(name, "must be", if(n == 1) "one colour number" else "colour numbers"))
+		.dev.stop(paste(name, "must be", if(n == 1) "one colour number" else "colour numbers"))
 	bad <- value < 1 | value > ncolors | value != round(value)
 	if(any(bad)) {
 		k <- seq(along = value)[bad][1]
-		stop(paste(name, " ", if(n == 1) "is " else paste("entry ", k, " is ", sep = ""), value[k],
+		.dev.stop(paste(name, " ", if(n == 1) "is " else paste("entry ", k, " is ", sep = ""), value[k],
 			", not a colour number from 1 to ", ncolors, sep = ""))
 	}
 	invisible()

@@ -6,14 +6,17 @@
 .plotter.target <- function(file, command, name)
 {
 	if(!is.character(file) || length(file) != 1 || is.na(file))
-		stop(paste(name, "must be one character string"))
-	.ps.flag(command, "command")
+		.dev.stop(paste(name, "must be one character string"))
+	if(!is.logical(command) || length(command) != 1 || is.na(command))
+		.dev.stop("command must be T or F")
+	command
 }
 
 hpgl <- function(file = "", width = 10, height = 7.5, ask = F, advance = F, pens = 2, velocity = 40,
 	rotate = F, escapes = F)
 {
 	.plotter.target(file, F, "file")
+	if(file != "") .dev.output.file(file)
 	width <- .ps.size(width, "width")
 	height <- .ps.size(height, "height")
 	if(width == 0 || height == 0) stop("width and height must be positive")
@@ -32,6 +35,7 @@ pic <- function(file, command = F, width = 6, height = 6, pointsize = 10)
 	if(missing(file)) stop("file (a file name, or a command with command = T) is required")
 	command <- .plotter.target(file, command, "file")
 	if(file == "") stop("file must not be empty")
+	if(!command) .dev.output.file(file)
 	width <- .ps.size(width, "width")
 	height <- .ps.size(height, "height")
 	pointsize <- .ps.size(pointsize, "pointsize")
@@ -45,6 +49,7 @@ printer <- function(width = 80, height = 64, file = "", command = F)
 {
 	command <- .plotter.target(file, command, "file")
 	if(command && file == "") stop("command must name the command to print with")
+	if(!command && file != "") .dev.output.file(file)
 	width <- .ps.size(width, "width")
 	height <- .ps.size(height, "height")
 	if(width < 1 || height < 1 || width != round(width) || height != round(height))

@@ -92,26 +92,43 @@ ps.preamble <- c(
 	"  dup stringwidth pop Sadj neg mul Sfs -0.35 mul moveto show grestore } def")
 
 # Helpers of postscript(): each stops with an error naming the argument.
+# The argument checks of the device functions report under the call of the
+# device function that called them: .dev.stop raises the error there.
+.dev.stop <- function(message)
+eval(call("stop", message), local = sys.parent(2))
+
 .ps.flag <- function(value, name)
 {
 	if(!is.logical(value) || length(value) != 1 || is.na(value))
-		stop(paste(name, "must be T or F"))
+		.dev.stop(paste(name, "must be T or F"))
 	value
 }
 
 .ps.size <- function(value, name, n = 1)
 {
 	if(!is.numeric(value) || length(value) != n || any(is.na(value)) || any(abs(value) == Inf))
-		stop(paste(name, "must be", if(n == 1) "one finite number" else paste(n, "finite numbers")))
-	if(n == 1 && value < 0) stop(paste(name, "must not be negative"))
+		.dev.stop(paste(name, "must be", if(n == 1) "one finite number" else paste(n, "finite numbers")))
+	if(n == 1 && value < 0) .dev.stop(paste(name, "must not be negative"))
 	value
 }
 
 .ps.text <- function(value, name)
 {
 	if(!is.character(value) || any(is.na(value)))
-		stop(paste(name, "must be character strings, none of them NA"))
+		.dev.stop(paste(name, "must be character strings, none of them NA"))
 	value
+}
+
+# A file a device is to write: it, or the directory it would be made in,
+# must be there and writable.
+.dev.output.file <- function(file)
+{
+	dir <- sub("/[^/]*$", "", file)
+	if(dir == file) dir <- "."
+	else if(dir == "") dir <- "/"
+	if(!file.access(if(file.exists(file)) file else dir, "w"))
+		.dev.stop(paste("cannot open file \"", file, "\" for writing", sep = ""))
+	file
 }
 
 # Opens the PostScript device.  The output goes to file, or, when command
@@ -149,7 +166,7 @@ postscript <- function(file = if(onefile) "postscript.ps" else "postscript%03d.p
 	else {
 		if(!is.character(file) || length(file) != 1 || is.na(file) || file == "")
 			stop("file must be one non-empty character string")
-		target <- file
+		target <- .dev.output.file(file)
 	}
 	width <- .ps.size(width, "width")
 	height <- .ps.size(height, "height")
@@ -161,7 +178,8 @@ postscript <- function(file = if(onefile) "postscript.ps" else "postscript%03d.p
 			letter = c(18, 18, 594, 774),
 			a4 = c(18, 18, 577, 824),
 			legal = c(18, 18, 594, 990),
-			stop("paper must be one of \"letter\", \"a4\", \"legal\""))
+			NULL)
+		if(is.null(region)) stop("paper must be one of \"letter\", \"a4\", \"legal\"")
 	}
 	region <- .ps.size(region, "region", 4)
 	fonts <- .ps.text(fonts, "fonts")

@@ -36,8 +36,6 @@ object$residuals
 # the data's variables and the parameters are bound there.
 .nl.bind <- function(data, start, frame)
 {
-	# assign() makes the top-level value invisible: keep what it was.
-	auto <- !exists(".Auto.print", frame = 1) || get(".Auto.print", frame = 1)
 	if(!is.null(data)) {
 		vars <- names(data)
 		for(i in seq(along = vars))
@@ -49,7 +47,6 @@ object$residuals
 	for(i in seq(along = pars))
 		assign(pars[i], as.double(start[[i]]), frame = frame)
 	assign(".parameters", pars, frame = frame)
-	.Internal(assign(".Auto.print", auto, 1), "S_assign", T, 0)
 	pars
 }
 

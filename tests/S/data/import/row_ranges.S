@@ -17,3 +17,18 @@ getDataInfo(h)$nrows
 h <- openData("r.dbf", startRow = 3)
 getDataInfo(h)$nrows
 closeData(h, all = T)
+# No rows at all: a data frame of the named columns with no rows, from a
+# header alone, from an exported empty frame, or from a start past the end.
+writeLines("a,b", "header.csv")
+empty <- importData("header.csv")
+dim(empty)
+names(empty)
+exportData(data.frame(a = 1:3, b = c("x", "y", "z"))[0, ], "none.csv", rowNames = F)
+dim(importData("none.csv"))
+past <- importData("fx.txt", type = "fascii", format = "%2f, %1f", startRow = 9)
+dim(past)
+names(past)
+# A field holding a NUL byte is cut there, with a warning naming the file,
+# the row and the column.
+invisible(unix("printf 'x,y\\n1,ab\\000cd\\n2,ef\\n' > nul.csv", output.to.S = F))
+importData("nul.csv", stringsAsFactors = F)
