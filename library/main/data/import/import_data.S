@@ -236,16 +236,21 @@ importData <- function(file, type = "", keep, drop, colNames, format, delimiter,
 		a[[24]]), list(a = a)))
 }
 
+# The row names of the rows written: as many as the first column has.
+.export.row.names <- function(data, cols)
+{
+	row.names <- as.character(row.names(data))
+	if(length(cols$columns)) row.names[seq(length = length(cols$columns[[1]]))] else row.names
+}
+
 # The problems of the columns are reported under the caller's call.
 .export.write <- function(handle, data)
 {
 	if(!is.data.frame(data)) data <- as.data.frame(data)
 	cols <- .export.columns(data)
 	for(i in seq(length = cols$uneven))
-		eval(call("warning", "The lengths of some of the columns are different."), local = .import.caller())
-	row.names <- as.character(row.names(data))
-	if(length(cols$columns)) row.names <- row.names[seq(length = length(cols$columns[[1]]))]
-	a <- list(handle, cols$columns, cols$kinds, row.names)
+		eval(call("warning", "The lengths of some of the columns are different."), local = sys.parent())
+	a <- list(handle, cols$columns, cols$kinds, .export.row.names(data, cols))
 	.import.call(substitute(.Call("WriteNextDataRows", a[[1]], a[[2]], a[[3]], a[[4]]), list(a = a)))
 }
 
@@ -266,7 +271,9 @@ exportData <- function(data, file, type = "", keep, drop, colNames = T, rowNames
 	# cannot be opened is reported as this call's problem.
 	if(!is.data.frame(data)) data <- as.data.frame(data)
 	cols <- .export.columns(data)
-	n <- .Call("WriteNextDataRows", handle, cols$columns, cols$kinds, as.character(row.names(data)))
+	for(i in seq(length = cols$uneven))
+		warning("The lengths of some of the columns are different.")
+	n <- .Call("WriteNextDataRows", handle, cols$columns, cols$kinds, .export.row.names(data, cols))
 	invisible(n)
 }
 

@@ -20,10 +20,8 @@ r <- try(postscript(f, region = c(0, 0, 100)))
 r <- try(postscript(f, onefile = F, print.it = T))
 r <- try(postscript("p%d%d.ps", onefile = F))
 r <- try(postscript(f, resolution = 0.5))
-# A page file that cannot be made is the first drawing's error.
-postscript("/no/such/directory/p%d.ps", onefile = F)
-r <- try(plot(1))
-invisible(dev.off())
+# Page files in a folder that does not exist are refused when the device is made.
+r <- try(postscript("/no/such/directory/p%d.ps", onefile = F))
 r <- try(postscript(123))
 dev.cur()
 postscript(f, colors = matrix(c(0, 1, 0.5, 0, 0, 0.5, 0, 0, 0.5), 3, 3), paper = "a4", font = 2,
