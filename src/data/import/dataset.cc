@@ -67,6 +67,46 @@ std::string no_backend_message(int code, int write) {
            ") is available in this build";
 }
 
+std::string unwritable_type_message(int code) {
+    // Each of these formats is either closed or described only in its
+    // vendor's manuals, and neither this system nor any program on the
+    // machine reads it back: a file written by guess could not be checked.
+    const char *what = nullptr, *why = nullptr;
+    switch (code) {
+    case FILE_EPI_INFO:
+        what = "Epi Info";
+        why = "the layout of its .rec files is not documented well enough to write one that Epi Info reads, "
+              "and this system has no reader to check one against";
+        break;
+    case FILE_GAUSS:
+        what = "Gauss";
+        why = "its data file format is described only in the vendor's manuals, and this system has no reader "
+              "to check a file against";
+        break;
+    case FILE_MINITAB:
+        what = "Minitab";
+        why = "its worksheet (.mtw) format is closed and not documented";
+        break;
+    case FILE_SYSTAT:
+        what = "Systat";
+        why = "its data file format is documented only in part, and this system has no reader to check a "
+              "file against";
+        break;
+    case FILE_SAS_V6:
+        what = "SAS version 6";
+        why = "the version 6 data set format is closed and not documented";
+        break;
+    case FILE_MS_SQL:
+        return "exportData cannot write Microsoft SQL Server tables: the type \"MS-SQL\" needs a SQL Server to "
+               "connect to; write through an ODBC data source (type \"odbc\") or a direct source (type "
+               "\"direct-sql\") instead";
+    default: return "";
+    }
+    // The same advice in every build: the other binary writers are optional.
+    return std::string("exportData cannot write ") + what + " files: " + why +
+           "; write a delimited text file (type \"ascii\") instead";
+}
+
 void set_database_parameters(const st_dataset *ds) {
     const int dir = ds->read ? 1 : 2;
     traced_db_set_parm(ds, dir, ST_DB_SERVER, ds->server);

@@ -92,6 +92,10 @@ void STQV_SortFactorLevelsAndFixData(st_dataset *ds, int i);
 std::string dataset_message(const st_dataset *ds, const char *fallback);
 // "No reader (or writer) ..." for a code this build cannot serve.
 std::string no_backend_message(int code, int write);
+// Why exportData refuses a type of the table that is marked writable but
+// has no writer anywhere ("exportData cannot write Systat files: ..."); the
+// empty text for every other code.
+std::string unwritable_type_message(int code);
 
 // Hands a database dataset's server, user, password, source, connection
 // string, table and query to the layer.

@@ -339,6 +339,8 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         s_error(ev, "Unrecognized file type: %s.", type.c_str());
     }
     ds->is_db = STQV_IsDB(code);
+    if (const std::string refused = unwritable_type_message(code); !refused.empty())
+        s_error(ev, "%s", refused.c_str());
     if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
     if (STQV_IsDirectDBType(code)) {

@@ -25,6 +25,6 @@ r <- try(importData("x.csv", type = "nosuch"))
 r <- try(exportData(data.frame(a = 1:2), "x.csv", type = "nosuch"))
 # A type this build has no back-end for fails in the open with its tag.
 r <- try(importData("x.mtw"))
-r <- try(exportData(data.frame(a = 1:2), "x.mtw"))
+r <- try(exportData(data.frame(a = 1:2), "x.mdb"))
 r <- try(importData("does-not-exist.csv"))
 r <- try(importData(paste(rep("a", 300), collapse = "")))

@@ -1,0 +1,27 @@
+# The types of the file-type table that exportData cannot write are refused
+# at once, by tag or by extension, with a message naming the type and why;
+# no file is made and a file already there keeps what it held.
+d <- data.frame(x = c(1.5, NA, -2.25), n = c(1:2, NA), s = c("a", NA, "c"),
+	f = factor(c("lo", "hi", NA)))
+d$when <- timeDate(c("1/2/2020", "3/4/2021", NA))
+cat("kept\n", file = "old.syd")
+cases <- list(
+	epi = quote(exportData(d, "d.rec")),
+	gauss = quote(exportData(d, "d.dat", type = "gauss")),
+	gauss96 = quote(exportData(d, "d.dat", type = "gauss96")),
+	minitab = quote(exportData(d, "d.mtw")),
+	systat = quote(exportData(d, "old.syd")),
+	systat.sys = quote(exportData(d, "d.sys")),
+	sas6 = quote(exportData(d, "d.sd2")),
+	sas6.unix = quote(exportData(d, "d.ssd01", type = "sas1")),
+	sas6.dec = quote(exportData(d, "d", type = "SAS4")),
+	ms.sql = quote(exportData(d, type = "MS-SQL")),
+	ms.sql.file = quote(exportData(d, "d.sql")),
+	block.wise = quote(openData("d.mtw", openType = "write")))
+for(k in names(cases)) {
+	cat(k, ": ", sep = "")
+	r <- try(eval(cases[[k]]))
+	if(!inherits(r, "Error")) cat("(no error)\n")
+}
+file.exists(c("d.rec", "d.dat", "d.mtw", "d.sys", "d.sd2", "d.ssd01", "d", "d.sql"))
+readLines("old.syd")
