@@ -10,6 +10,7 @@
 #include "db/commit.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
+#include "db/listing.h"
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "eval/errors.h"
@@ -89,6 +90,23 @@ bool attach_project(long position, bool muted, evaluator_record *ev) {
     return run_as_task(attach_step, ev);
 }
 
+// The project's chapter takes the place of the temporary working data the
+// session started with: the empty table left behind it at position 2 is
+// detached, so the search list reads as the user expects.  A table that
+// already holds objects is kept.
+void drop_temporary_step(evaluator_record *ev) {
+    db_list_lock lock(ev);
+    if (ev->n_search < 2) return;
+    long db = search_regular_db(1, ev);
+    db_record *r = db_at(db);
+    if (!r || r->kind != DB_TABLE || !r->name || std::strcmp(r->name, TEMPORARY_WORKING_DATA) != 0)
+        return;
+    s_object *names = db_names(db, ev);
+    if (names && names->length > 0) return;
+    detach_db(db, ev);
+    delete_search_index(1, ev);
+}
+
 std::string last_message(evaluator_record *ev) {
     return ev->last_message && *ev->last_message ? ev->last_message : "unknown error";
 }
@@ -129,7 +147,10 @@ bool open_working_data(bool batch, evaluator_record *ev) {
     // The muted attach's warnings of damaged meta data, given once here.
     if (writable && problem.empty())
         for (const std::string &text : meta_list_repairs()) say("Warning: " + text + "\n", ev);
-    if (problem.empty()) return true;
+    if (problem.empty()) {
+        run_as_task(drop_temporary_step, ev);
+        return true;
+    }
 
     std::string what = "the working data \"" + data + "\" can't be opened" +
                        (writable ? "" : " for writing") + " (" + problem + ")";

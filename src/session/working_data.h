@@ -4,7 +4,8 @@
 
 struct evaluator_record;
 
-// Attaches the project's chapter as the working database before the init
+// Attaches the project's chapter as the working database, in place of the
+// temporary working data the session started with, before the init
 // file runs.  A damaged __Objects index is set aside (the objects are then
 // read from their own files).  When the working data cannot be written it
 // says so once: a batch session is not started (false); an interactive one

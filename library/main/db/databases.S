@@ -91,6 +91,27 @@ objects <- function(where = 1, frame, pattern)
 search <- function()
 .Internal(search(), "S_database", T, 3)
 
+# What each database of the search list is, for the names search() gives
+# that say nothing by themselves (the project's chapter, attached without
+# a name, shows as "#" and a number): a chapter's directory, else the
+# kind of database in angle brackets.  Named by the search names.
+searchpaths <- function()
+{
+	value <- search()
+	labels <- value
+	for(i in seq(along = value)) {
+		path <- .Internal(database.path(i, 0), "S_dictionary", T, 10)
+		if(length(path)) value[i] <- path
+		else value[i] <- switch(.Internal(database.type(i, 0), "S_dictionary", T, 1),
+			object = "<list>",
+			"user-defined" = "<user-defined database>",
+			table = if(substring(labels[i], 1, 1) == "<") labels[i] else "<table>",
+			"<unknown>")
+	}
+	names(value) <- labels
+	value
+}
+
 # what: a chapter directory, a named list or NULL (an empty table).  A data
 # frame, or another list with attributes, gives its components.
 attach <- function(what, pos = 2, name = "")

@@ -78,6 +78,21 @@ lazy(stop("never evaluated"))
 # each attach and detach.
 invisible(system("mkdir -p lib1/.Data fresh/.Data"))
 search()
+# What each name stands for, with the folders of this run masked: the
+# project's .Data for the unnamed working chapter, the library chapters.
+masked.paths <- function() {
+	p <- searchpaths()
+	folders <- c(getenv("S_PROJ"), getenv("S_HOME"))
+	names(folders) <- c("project", "home")
+	for(i in 1:2) {
+		n <- nchar(folders[i])
+		at <- substring(p, 1, n) == folders[i]
+		p[at] <- paste("<", names(folders)[i], ">", substring(p[at], n + 1), sep = "")
+	}
+	p
+}
+masked.paths()
+all(names(searchpaths()) == search())
 attach("lib1")
 search()
 assign("a1", 1:4, where = 2)
@@ -103,6 +118,7 @@ attach(NULL, pos = 3, name = "scratch")
 assign("t1", T, where = "scratch")
 objects(3)
 search()
+masked.paths()[1:4]
 detach("scratch")
 detach(2)
 # A list given as where is attached only for the call.
