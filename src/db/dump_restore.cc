@@ -21,12 +21,15 @@
 #include "io/streams.h"
 #include "language/dump.h"
 #include "language/dumpio.h"
+#include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
+#include "storage/components.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
+#include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
@@ -126,6 +129,72 @@ void learn_class_vectors(s_object *x, int depth, evaluator_record *ev) {
         else
             learn_class_vectors(e, depth + 1, ev);
     }
+}
+
+// The old-style class vector of several classes that an object's class
+// stands for in this session, or null when its class line tells all.
+s_object *class_vector_of(s_object *x, evaluator_record *ev) {
+    class_record *cl = x->Class;
+    if (!cl || cl->number <= 0 || cl == token_class(x->mode, ev)) return nullptr;
+    complete_class(cl, ev);
+    s_object *v = old_inheritance_vector(cl->number);
+    return v && v->mode == S_MODE_CHAR && v->length >= 2 ? v : nullptr;
+}
+
+// An element of a structure written with its tag.
+s_object *tagged(s_object *x, const char *tag, evaluator_record *ev) {
+    s_object *e = duplicate_header(x, ev);
+    e->name = make_name(tag, ev)->value.Char;
+    return e;
+}
+
+// What the dump writes for x.  A class vector set on an object (class(x) <-
+// c("foo", "bar")) lives with the class of the session, and the class line
+// names its first class only: such an object, also as an element, is written
+// with the vector as its class component, the form structure(x, class = ...)
+// makes, which every reader of dumps takes and a restore learns the
+// inheritance from.  x itself when nothing in it needs that.  The data is
+// not copied: what is returned is only written.
+s_object *with_class_vectors(s_object *x, int depth, evaluator_record *ev) {
+    if (!x || depth > 100) return x;
+    bool recursive = x->mode == S_MODE_LIST || x->mode == S_MODE_STRUCTURE;
+    if (!recursive && !mode_is_atomic(x->mode)) return x;
+    s_object *out = x;
+    for (long i = 0; recursive && i < x->length; i++) {
+        s_object *e = x->value.tree[i];
+        s_object *w = with_class_vectors(e, depth + 1, ev);
+        if (w == e) continue;
+        if (out == x) {
+            out = alcvec(x->mode, x->length, ev);
+            out->Class = x->Class;
+            out->name = x->name;
+            for (long k = 0; k < x->length; k++) out->value.tree[k] = x->value.tree[k];
+        }
+        out->value.tree[i] = w;
+    }
+    // Only vectors and structures of vector data: those of list data (data
+    // frames, fits) keep their components as they are.
+    if (x->mode == S_MODE_LIST ||
+        (x->mode == S_MODE_STRUCTURE && (x->length < 1 || !x->value.tree[0] ||
+                                         !mode_is_atomic(x->value.tree[0]->mode) ||
+                                         x_which_comp("class", x, ev) > 0)))
+        return out;
+    s_object *chain = class_vector_of(x, ev);
+    if (!chain) return out;
+    s_object *s;
+    if (x->mode == S_MODE_STRUCTURE) {
+        s = alcvec(S_MODE_STRUCTURE, out->length + 1, ev);
+        for (long k = 0; k < out->length; k++) s->value.tree[k] = out->value.tree[k];
+    } else {
+        s = alcvec(S_MODE_STRUCTURE, 2, ev);
+        s_object *data = tagged(out, ".Data", ev);
+        data->Class = token_class(x->mode, ev);
+        s->value.tree[0] = data;
+    }
+    s->value.tree[s->length - 1] = tagged(chain, "class", ev);
+    s->Class = x->Class;
+    s->name = x->name;
+    return s;
 }
 
 // Reads name lines and objects to the end of input.
@@ -264,7 +333,7 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
     if (flag_value(direct, ev)) {
         // A connection the caller opened stays open for further objects; one
         // opened here is flushed and closed like any other dump's.
-        dump_put_object(names, is_old, ev);
+        dump_put_object(is_old ? names : with_class_vectors(names, 0, ev), is_old, ev);
         ok_flush(con->write_stream, ev);
         op.finish();
         return S_void;
@@ -322,6 +391,8 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
             if (is_old) {
                 written = copy_data(object, nullptr, ev);
                 make_old(written, ev);
+            } else {
+                written = with_class_vectors(object, 0, ev);
             }
             dump_put_object(written, is_old, ev);
         }
@@ -347,7 +418,7 @@ S_EXPORT s_object *s_data_put(s_object *object, s_object *connection) {
     s_connection *con = open_for_writing(connection, &opened_here, ev);
     dump_operation op(ev);
     set_dump_output(con, opened_here);
-    dump_data_put(object, con->write_stream, ev);
+    dump_data_put(with_class_vectors(object, 0, ev), con->write_stream, ev);
     ok_flush(con->write_stream, ev);
     op.finish();
     return S_void;
@@ -363,6 +434,7 @@ S_EXPORT s_object *s_data_get(s_object *connection, s_object *eof_ok, s_object *
     set_dump_input(con, opened_here);
     d->line = 0;
     s_object *object = dump_data_get(nullptr, ev);
+    learn_class_vectors(object, 0, ev);
     if (!object && !flag_value(eof_ok, ev))
         s_error(ev, "end of file getting object from \"%s\"", description_of(con));
     op.finish();
