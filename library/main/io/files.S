@@ -133,12 +133,9 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 # double quotes, with the escapes of S text.
 write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.names = T)
 {
-	quoted <- function(text, quote) {
-		if(!quote) return(text)
-		value <- character(length(text))
-		for(i in seq(along = text)) value[i] <- deparse(text[i])
-		value
-	}
+	# Each string as deparse writes it, the whole vector in one call.
+	quoted <- function(text, quote)
+		if(quote) .Call("s_quote_strings", as.character(text)) else text
 	if(is.data.frame(x)) {
 		columns <- vector("list", length(names(x)))
 		for(j in seq(along = columns)) columns[[j]] <- x[[j]]
