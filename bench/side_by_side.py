@@ -266,6 +266,21 @@ def rows(large):
     r.append(("wtable", "write.table, 3x10^4 x 5 data frame (pandas)", w_s,
               "write.table(d, f, sep = \",\")\nback(f)", w_p,
               "d.to_csv(f, quoting=csv.QUOTE_NONNUMERIC, index_label=False)\nback(f)"))
+    # A comma-separated file of 10^6 rows and 5 columns (integers, halves,
+    # strings, integers, one repeated string) read with its header; the
+    # peer is pandas' read_csv.  The set-up writes the file on both sides.
+    # The check: the rows and the sum of the three number columns.
+    n = 1000000
+    r_s = ("f <- tempfile()\nwriteLines(c(\"a,b,c,d,e\", paste(1:%d, (1:%d) + 0.5, paste(\"s\", 1:%d, sep = \"\"), "
+           "%d - 1:%d, \"x\", sep = \",\")), f)\n"
+           "sums <- function(d) cat(nrow(d), format(sum(d$a) + sum(d$b) + sum(d$d), digits = 15), \"\\n\")"
+           % (n, n, n, n, n))
+    r_p = ("import os, pandas\nf = os.path.join(os.environ['PEER_DIR'], 'r.csv')\n"
+           "with open(f, 'w') as fh:\n    fh.write('a,b,c,d,e\\n')\n"
+           "    fh.writelines('%%d,%%s,s%%d,%%d,x\\n' %% (i, repr(i + 0.5), i, %d - i) for i in range(1, %d + 1))\n"
+           "def sums(d):\n    print(len(d), repr(float(d.a.sum() + d.b.sum() + d.d.sum())))" % (n, n))
+    r.append(("rtable", "read.table, 10^6 x 5 comma-separated (pandas)", r_s,
+              "sums(read.table(f, header = T, sep = \",\"))", r_p, "sums(pandas.read_csv(f))"))
     return r
 
 
