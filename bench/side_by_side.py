@@ -236,6 +236,51 @@ def rows(large):
              "def f(n):\n    l = [None] * n\n    for i in range(1, n + 1):\n        l[i - 1] = i\n"
              "    s = 0.5\n    for i in range(1, n + 1):\n        s = s + l[i - 1] + l[n - i]\n    return s",
              "f(%d)" % n)
+    # Stores of one string into a preallocated character vector: each store
+    # must cost the same however long the vector is.  The check is the
+    # length and the number of characters.
+    s_chars = "report <- function(r) cat(length(r), sum(nchar(r)), \"\\n\")"
+    p_chars = "def report(r):\n    print(len(r), repr(float(sum(len(s) for s in r))))"
+    for n in (20000, 200000):
+        e = "2x10^4" if n == 20000 else "2x10^5"
+        r.append(("cstore" + e[-1], "v[i] <- \"abc\", %s, preallocated character" % e,
+                  s_chars + "\nf <- function(n) { v <- character(n); for (i in 1:n) v[i] <- \"abc\"; v }",
+                  "report(f(%d))" % n,
+                  p_chars + "\ndef f(n):\n    v = [''] * n\n    for i in range(1, n + 1):\n"
+                  "        v[i - 1] = 'abc'\n    return v",
+                  "report(f(%d))" % n))
+    # A data frame of 3x10^4 rows and 5 columns (integers, halves, strings)
+    # written as quoted comma-separated text; the peer is pandas' to_csv
+    # with the same quoting (strings and row names quoted, numbers not).
+    # The check reads the file back: its lines and their characters.
+    n = 30000
+    w_s = ("f <- tempfile()\nd <- data.frame(a = 1:%d, b = (1:%d) + 0.5, c = paste(\"s\", 1:%d, sep = \"\"), "
+           "d = %d:1, e = rep(\"x y\", %d))\n"
+           "back <- function(f) { r <- readLines(f); cat(length(r), sum(nchar(r)), \"\\n\") }" % (n, n, n, n, n))
+    w_p = ("import csv, os, pandas\nf = os.path.join(os.environ['PEER_DIR'], 'w.csv')\n"
+           "d = pandas.DataFrame({'a': range(1, %d + 1), 'b': [i + 0.5 for i in range(1, %d + 1)], "
+           "'c': ['s%%d' %% i for i in range(1, %d + 1)], 'd': range(%d, 0, -1), 'e': ['x y'] * %d}, "
+           "index=[str(i) for i in range(1, %d + 1)])\n"
+           "def back(f):\n    with open(f) as fh:\n        r = fh.read().splitlines()\n"
+           "    print(len(r), repr(float(sum(len(x) for x in r))))" % (n, n, n, n, n, n))
+    r.append(("wtable", "write.table, 3x10^4 x 5 data frame (pandas)", w_s,
+              "write.table(d, f, sep = \",\")\nback(f)", w_p,
+              "d.to_csv(f, quoting=csv.QUOTE_NONNUMERIC, index_label=False)\nback(f)"))
+    # A comma-separated file of 10^6 rows and 5 columns (integers, halves,
+    # strings, integers, one repeated string) read with its header; the
+    # peer is pandas' read_csv.  The set-up writes the file on both sides.
+    # The check: the rows and the sum of the three number columns.
+    n = 1000000
+    r_s = ("f <- tempfile()\nwriteLines(c(\"a,b,c,d,e\", paste(1:%d, (1:%d) + 0.5, paste(\"s\", 1:%d, sep = \"\"), "
+           "%d - 1:%d, \"x\", sep = \",\")), f)\n"
+           "sums <- function(d) cat(nrow(d), format(sum(d$a) + sum(d$b) + sum(d$d), digits = 15), \"\\n\")"
+           % (n, n, n, n, n))
+    r_p = ("import os, pandas\nf = os.path.join(os.environ['PEER_DIR'], 'r.csv')\n"
+           "with open(f, 'w') as fh:\n    fh.write('a,b,c,d,e\\n')\n"
+           "    fh.writelines('%%d,%%s,s%%d,%%d,x\\n' %% (i, repr(i + 0.5), i, %d - i) for i in range(1, %d + 1))\n"
+           "def sums(d):\n    print(len(d), repr(float(d.a.sum() + d.b.sum() + d.d.sum())))" % (n, n))
+    r.append(("rtable", "read.table, 10^6 x 5 comma-separated (pandas)", r_s,
+              "sums(read.table(f, header = T, sep = \",\"))", r_p, "sums(pandas.read_csv(f))"))
     return r
 
 

@@ -243,9 +243,6 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
             held_value.hold(v, data->frame ? data->frame : ev->cur_frame_obj, ev);
     }
 
-    char *old_strings = nullptr;
-    if (mode == S_MODE_CHAR && S_is_removable_char(data, ev)) old_strings = data->value.String[0];
-
     long old_length = data->length;
     if (record->max > data->length) set_length2(data, record->max, ev);
 
@@ -288,15 +285,20 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
             v = prepare_replacement(unbound_value(v, value, &converted, ev), data, ev);
             if (aside.empty()) source = v->value.Ptr;
         }
+        std::vector<char *> stored;
+        if (S_is_env_removable_char() && vlen > 0) {
+            // Only the stored strings are copied, into the data's own
+            // storage frame; the others stay where they are, so the cost
+            // follows the store, not the data's length.  The data's strings
+            // are no longer one packed block, which the block's why says.
+            stored.resize(static_cast<size_t>(vlen));
+            scoped_alloc_frame in_data(get_storage_frame(data, ev), ev);
+            store_strings(stored.data(), static_cast<char *const *>(source), vlen, ev);
+            source = stored.data();
+        }
         cursor = assign_values(data->value.String, data->length,
                                static_cast<char *const *>(source), vlen, record, no_fix{});
-        if (S_is_env_removable_char()) {
-            // The strings move into one block in the data's own storage frame.
-            scoped_alloc_frame in_data(get_storage_frame(data, ev), ev);
-            S_copy_strings(data, data, ev);
-            if (old_strings && (data->length < 1 || data->value.String[0] != old_strings))
-                free_block(old_strings, ev);
-        }
+        if (S_is_env_removable_char()) S_set_arena_why(data, WHY_ATOMIC, ev);
         break;
     }
     default: {

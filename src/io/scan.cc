@@ -28,6 +28,7 @@
 #include "storage/headers.h"
 #include "storage/object.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -829,55 +830,136 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
 }
 
 
+}  // extern "C"
+
 // ---- tables of text (read.table) ----
 
-// Splits each line into its fields: at the separator character, or with
-// an empty separator at runs of blanks and tabs (which then also lead and
+namespace {
+
+// Splits a line into its fields: at the separator character, or with an
+// empty separator at runs of blanks and tabs (which then also lead and
 // trail).  A field that starts with a character of the quote set runs to
 // the same character again, separators and blanks included; the quotes
 // are dropped, and in it a backslash takes the next character as it is.
 // Quote characters later in a field are part of it (as in don't).
+void split_table_line(const char *p, int sep, const std::string &quote_set, std::vector<std::string> &fields) {
+    fields.clear();
+    std::string field;
+    bool in_field = false;
+    for (;; p++) {
+        int c = static_cast<unsigned char>(*p);
+        bool end = c == 0 || c == '\n';
+        if (end || (sep ? c == sep : is_blank(c))) {
+            if (sep || in_field) fields.push_back(field);
+            field.clear();
+            in_field = false;
+            if (end) break;
+            continue;
+        }
+        in_field = true;
+        bool starts = field.find_first_not_of(" \t") == std::string::npos;
+        if (starts && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+            // To the matching quote, or to the end of the line; blanks
+            // before the quote are not part of the field.
+            field.clear();
+            for (p++; *p && *p != c; p++) {
+                if (*p == '\\' && p[1]) p++;
+                field += *p;
+            }
+            if (!*p) p--;
+            continue;
+        }
+        field += static_cast<char>(c);
+    }
+}
+
+std::string quote_set_of(s_object *quotes, evaluator_record *ev) {
+    s_object *q = coevec(quotes, S_MODE_CHAR, 0, 63, ev);
+    return q->length > 0 && q->value.String[0] != na_string ? q->value.String[0] : "";
+}
+
+const char *line_text(const char *s) { return s == na_string ? "" : s; }
+
+bool blank_line(const char *p) {
+    for (; *p && *p != '\n'; p++)
+        if (!is_blank(static_cast<unsigned char>(*p))) return false;
+    return true;
+}
+
+}  // namespace
+
+extern "C" {
+
+// Each line's fields (split_table_line), a character vector per line.
 S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
     int sep = separator_of(separator, ev);
-    s_object *q = coevec(quotes, S_MODE_CHAR, 0, 63, ev);
-    std::string quote_set = q->length > 0 && q->value.String[0] != na_string ? q->value.String[0] : "";
+    std::string quote_set = quote_set_of(quotes, ev);
     s_object *result = alcvec(S_MODE_LIST, text->length, ev);
+    std::vector<std::string> fields;
     for (long i = 0; i < text->length; i++) {
-        const char *p = text->value.String[i] == na_string ? "" : text->value.String[i];
-        std::vector<std::string> fields;
-        std::string field;
-        bool in_field = false;
-        for (;; p++) {
-            int c = static_cast<unsigned char>(*p);
-            bool end = c == 0 || c == '\n';
-            if (end || (sep ? c == sep : is_blank(c))) {
-                if (sep || in_field) fields.push_back(field);
-                field.clear();
-                in_field = false;
-                if (end) break;
-                continue;
-            }
-            in_field = true;
-            bool starts = field.find_first_not_of(" \t") == std::string::npos;
-            if (starts && quote_set.find(static_cast<char>(c)) != std::string::npos) {
-                // To the matching quote, or to the end of the line; blanks
-                // before the quote are not part of the field.
-                field.clear();
-                for (p++; *p && *p != c; p++) {
-                    if (*p == '\\' && p[1]) p++;
-                    field += *p;
-                }
-                if (!*p) p--;
-                continue;
-            }
-            field += static_cast<char>(c);
-        }
+        split_table_line(line_text(text->value.String[i]), sep, quote_set, fields);
         s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
         for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
         result->value.tree[i] = v;
     }
+    return result;
+}
+
+// The table in the lines as text columns, blank lines left out:
+// list(columns, labels, bad).  With header the first line that is not
+// blank gives the labels (else NULL).  The rows must all have as many
+// fields as the widest; when one does not, columns is NULL and bad holds
+// its position among the lines, its count and the width (else bad is
+// empty).  Each line is split twice, to count and to fill, so that no
+// vector per line is made.
+S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_object *quotes, s_object *header) {
+    evaluator_record *ev = S_evaluator;
+    s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
+    int sep = separator_of(separator, ev);
+    std::string quote_set = quote_set_of(quotes, ev);
+    bool with_header = flag_of(header, ev);
+    std::vector<std::string> fields;
+    std::vector<long> rows;  // positions of the data lines
+    std::vector<size_t> counts;
+    s_object *labels = blt_in_NULL;
+    for (long i = 0; i < text->length; i++) {
+        const char *p = line_text(text->value.String[i]);
+        if (blank_line(p)) continue;
+        split_table_line(p, sep, quote_set, fields);
+        if (with_header && labels == blt_in_NULL) {
+            labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
+            for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+            continue;
+        }
+        rows.push_back(i);
+        counts.push_back(fields.size());
+    }
+    size_t width = counts.empty() ? static_cast<size_t>(labels->length) : *std::max_element(counts.begin(), counts.end());
+    s_object *result = alcvec(S_MODE_LIST, 3, ev);
+    result->value.tree[1] = labels;
+    s_object *bad = alcvec(S_MODE_INT, 0, ev);
+    result->value.tree[2] = bad;
+    for (size_t r = 0; r < counts.size(); r++) {
+        if (counts[r] == width) continue;
+        bad = alcvec(S_MODE_INT, 3, ev);
+        bad->value.Long[0] = static_cast<int32_t>(rows[r] + 1);
+        bad->value.Long[1] = static_cast<int32_t>(counts[r]);
+        bad->value.Long[2] = static_cast<int32_t>(width);
+        result->value.tree[0] = blt_in_NULL;
+        result->value.tree[2] = bad;
+        return result;
+    }
+    long n = static_cast<long>(rows.size());
+    s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    for (size_t j = 0; j < width; j++) columns->value.tree[j] = alcvec(S_MODE_CHAR, n, ev);
+    for (long r = 0; r < n; r++) {
+        split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), sep, quote_set, fields);
+        for (size_t j = 0; j < width; j++)
+            columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+    }
+    result->value.tree[0] = columns;
     return result;
 }
 

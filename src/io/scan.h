@@ -38,6 +38,7 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out,
 // .Call: each line's fields (separator character, "" for white space;
 // text in the quote characters kept whole), as a list of character vectors.
 S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes);
+S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_object *quotes, s_object *header);
 // .Call: the texts as numbers (NA for the NA strings), or NULL when one is
 // not a number.
 S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings);

@@ -13,8 +13,12 @@
 #include <string_view>
 
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "io/io_state.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/object.h"
 
 namespace {
 
@@ -142,6 +146,19 @@ S_EXPORT void names_unlex(char **texts, int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (!texts || !n) return;
     for (int32_t i = 0; i < *n; i++) texts[i] = name_unlex(texts[i] ? texts[i] : "", ev);
+}
+
+// The strings of x each as deparse writes one: quoted and escaped, NA as NA.
+S_EXPORT s_object *s_quote_strings(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    s_object *text = coevec(x, S_MODE_CHAR, 0, 0, ev);
+    long n = text ? text->length : 0;
+    s_object *result = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) {
+        char *s = text->value.String[i];
+        result->value.String[i] = s == na_string ? c_s_cpy("NA", ev) : do_unlex(s ? s : "", ev);
+    }
+    return result;
 }
 
 S_EXPORT int S_set_use_isprint_in_deparse(int *flag) {

@@ -154,7 +154,13 @@ void S_remove_strings(s_object *strings, evaluator_record *ev) {
 
 // ---- copying strings --------------------------------------------------------------
 
-void copy_strings(char **to_values, char **from_values, long count, evaluator_record *ev) {
+namespace {
+
+// Copies count strings into one new piece of the allocation frame: a raw
+// values block of their own when packed (removable-character mode), else
+// frame storage.
+void copy_strings_into(char **to_values, char *const *from_values, long count, bool packed,
+                       evaluator_record *ev) {
     if (!from_values) {
         if (count > 0) s_error(ev, "NULL character array of length %d in copy_strings!", static_cast<int>(count));
         if (s_check_on(ev)) s_warning(ev, "NULL character array of length 0  in copy_strings!");
@@ -181,7 +187,7 @@ void copy_strings(char **to_values, char **from_values, long count, evaluator_re
             s_error(ev, "Cannot allocate %ld strings", count);
     }
     char *storage;
-    if (S_is_env_removable_char() && total >= 1)
+    if (packed && total >= 1)
         storage = static_cast<char *>(S_alloc_values_u(S_MODE_RAW, static_cast<long>(total), ev));
     else
         storage = static_cast<char *>(S_alloc(static_cast<long>(total ? total : 1), 1, ev));
@@ -212,6 +218,16 @@ void copy_strings(char **to_values, char **from_values, long count, evaluator_re
             next += n;
         }
     }
+}
+
+}  // namespace
+
+void copy_strings(char **to_values, char **from_values, long count, evaluator_record *ev) {
+    copy_strings_into(to_values, from_values, count, S_is_env_removable_char() != 0, ev);
+}
+
+void store_strings(char **to_values, char *const *from_values, long count, evaluator_record *ev) {
+    copy_strings_into(to_values, from_values, count, false, ev);
 }
 
 void S_copy_strings(s_object *to, s_object *from, evaluator_record *ev) {

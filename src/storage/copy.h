@@ -40,6 +40,9 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
 void S_copy_strings(s_object *to, s_object *from, evaluator_record *ev);
 // Copies count strings into new storage of the allocation frame.
 void copy_strings(char **to_values, char **from_values, long count, evaluator_record *ev);
+// The same into frame storage, never a packed block: for strings stored
+// among others, which stay where they are.
+void store_strings(char **to_values, char *const *from_values, long count, evaluator_record *ev);
 // Frees a packed strings block in removable-character mode; else does nothing.
 void S_remove_strings(s_object *strings, evaluator_record *ev);
 

@@ -94,26 +94,14 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 {
 	lines <- readLines(file)
 	if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
-	blank <- unlist(lapply(.Call("s_table_fields", lines, "", ""), length)) == 0
-	numbers <- seq(along = lines)[!blank] + skip
-	fields <- .Call("s_table_fields", lines[!blank], as.character(sep), as.character(quote))
-	labels <- NULL
-	if(header && length(fields)) {
-		labels <- fields[[1]]
-		fields <- fields[-1]
-		numbers <- numbers[-1]
-	}
-	counts <- unlist(lapply(fields, length))
-	width <- if(length(counts)) max(counts) else length(labels)
-	wrong <- counts != width
-	if(any(wrong))
-		return(paste("line ", numbers[wrong][1], " has ", counts[wrong][1],
-			" fields, not ", width, sep = ""))
-	values <- unlist(fields)
-	n <- length(fields)
-	columns <- vector("list", width)
-	for(j in seq(length = width))
-		columns[[j]] <- if(n) values[(0:(n - 1)) * width + j] else character(0)
+	# The text columns in one call, blank lines left out.
+	table <- .Call("s_table_columns", lines, as.character(sep), as.character(quote), header)
+	labels <- table[[2]]
+	bad <- table[[3]]
+	if(length(bad))
+		return(paste("line ", bad[1] + skip, " has ", bad[2], " fields, not ", bad[3], sep = ""))
+	columns <- table[[1]]
+	width <- length(columns)
 	rows <- NULL
 	if(!is.null(labels) && length(labels) == width - 1) {
 		rows <- columns[[1]]
@@ -133,12 +121,9 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 # double quotes, with the escapes of S text.
 write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.names = T)
 {
-	quoted <- function(text, quote) {
-		if(!quote) return(text)
-		value <- character(length(text))
-		for(i in seq(along = text)) value[i] <- deparse(text[i])
-		value
-	}
+	# Each string as deparse writes it, the whole vector in one call.
+	quoted <- function(text, quote)
+		if(quote) .Call("s_quote_strings", as.character(text)) else text
 	if(is.data.frame(x)) {
 		columns <- vector("list", length(names(x)))
 		for(j in seq(along = columns)) columns[[j]] <- x[[j]]

@@ -32,3 +32,10 @@ write.table(c(x = "say \"hi\"", y = "b"))
 write.table(data.frame(f = factor(c("u", NA)), n = c(1, NA)), "missing.txt")
 readLines("missing.txt")
 is.na(read.table("missing.txt", header = T)$f)
+
+# A row of another length is refused, naming its line in the file (the
+# skipped and blank lines counted); a header alone gives an empty table.
+writeLines(c("x y", "", "  "), "empty.txt")
+dim(read.table("empty.txt", header = T))
+writeLines(c("# note", "x y", "1 2", "", "3"), "ragged.txt")
+try(read.table("ragged.txt", skip = 1, header = T))

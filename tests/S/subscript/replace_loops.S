@@ -38,3 +38,23 @@ k <- function() {
 }
 k()
 names(k())
+# Strings stored one at a time into a character vector: values made in
+# frames that are gone by the time they are read, missing strings, a copy
+# taken between the stores, stores that grow the vector and one that reads
+# the vector itself.
+label <- function(i) paste("s", i, sep = "")
+cs <- function(n) {
+	v <- character(n)
+	for(i in 1:n) v[i] <- label(i)
+	kept <- v
+	for(i in seq(2, n, by = 2)) v[i] <- NA
+	v[n + 2] <- label(99)
+	v[2:3] <- v[1:2]
+	list(v, kept, is.na(v))
+}
+cs(4)
+top <- character(3)
+for(i in 1:3) top[i] <- label(10 * i)
+for(i in 1:3) top[i] <- paste(top[i], top[4 - i], sep = "+")
+top
+nchar(top)
