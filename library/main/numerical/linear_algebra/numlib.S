@@ -139,14 +139,36 @@ qr.R <- function(qr, complete = F)
 }
 
 # The solution of a %*% x = b (b the identity when missing: the inverse).
+# A real system without missing values is decomposed and solved in one
+# compiled call, by the same decomposition and steps as qr.coef.
 solve <- function(a, b, tol = 1e-07)
 {
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
-	a <- .numlib.matrix(a, "a", complex = is.complex(a) || (if(missing(b)) F else is.complex(b)))
-	if(nrow(a) != ncol(a)) stop("matrix must be square")
-	if(nrow(a) == 0)
-		return(if(missing(b)) a else .numlib.rhs(b, 0, complex = is.complex(a)))
-	if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol)
+	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
+	a <- .numlib.matrix(a, "a", complex = cplx)
+	n <- nrow(a)
+	if(n != ncol(a)) stop("matrix must be square")
+	if(n == 0 && missing(b)) return(a)
+	y <- if(missing(b)) diag(1, n) else .numlib.matrix(b, "b", complex = cplx)
+	if(nrow(y) != n) stop(paste("b has", nrow(y), "rows, not the", n, "of a"))
+	if(n == 0) return(y)
+	if(cplx || any(is.na(a)) || any(is.na(y))) {
+		q <- qr(a, tol = tol)
+		if(q$rank < n) stop("apparently singular matrix")
+		return(qr.coef(q, if(missing(b)) y else b))
+	}
+	z <- .Call("s_dqrls", a, y, as.double(tol))
+	if(z[[8]] < n) stop("apparently singular matrix")
+	# Full rank: the columns kept their order.
+	value <- z[[4]]
+	labels <- dimnames(a)[[2]]
+	if(!missing(b) && length(dim(b)) == 0) {
+		if(length(labels)) names(value) <- labels
+		return(value)
+	}
+	dim(value) <- c(n, ncol(y))
+	if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+	value
 }
 
 # The determinant from the LU factors of a square matrix: the product of

@@ -93,8 +93,12 @@ chol <- function(x, pivot = F)
 			as.integer(if(pivot) 1 else 0), rank = integer(1))
 	r <- z$r
 	dim(r) <- c(n, n)
-	if(n > 0)
-		r[row(r) > col(r) | row(r) > z$rank] <- 0
+	if(n > 0) {
+		# One row index serves both tests; rows after the rank need
+		# clearing only when there are such rows.
+		i <- row(r)
+		r[if(z$rank < n) i > col(r) | i > z$rank else i > col(r)] <- 0
+	}
 	if(!pivot) {
 		if(z$rank < n)
 			stop(paste("matrix not positive definite: the leading minor of order",

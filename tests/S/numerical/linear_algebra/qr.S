@@ -35,6 +35,17 @@ near(solve(a, b), solution)
 near(solve(a), inverse)
 near(solve(qr(a), b), solution)
 r <- try(solve(matrix(c(1, 2, 2, 4), 2)))
+# Integer data, labels and a system of several columns.
+ai <- a
+storage.mode(ai) <- "integer"
+near(solve(ai, as.integer(1:3)), solution)
+la <- a
+dimnames(la) <- list(c("p", "q", "r"), c("u", "v", "w"))
+names(solve(la, b))
+dimnames(solve(la))
+dimnames(solve(la, cbind(s = b, t = 2 * b)))
+near(solve(la, cbind(b, 2 * b)), cbind(solution, 2 * solution))
+r <- try(solve(diag(3), 1:4))
 fit <- lsfit(x[, 1:2], y)
 names(fit$coef)
 near(fit$coef, ls.coef)
