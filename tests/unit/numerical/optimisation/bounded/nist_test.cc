@@ -159,9 +159,17 @@ struct problem {
     vec y;
 };
 
+// The certified data sets, from the folder the build found (empty when none).
+#ifdef KELB_NIST_NLS
+const std::string nist_folder = KELB_NIST_NLS;
+#else
+const std::string nist_folder;
+#endif
+
 problem read_problem(const std::string &name) {
-    std::ifstream in("/work/shared/data/nist/nls/" + name + ".dat");
+    std::ifstream in(nist_folder + "/" + name + ".dat");
     problem pr;
+    if (!in) ADD_FAILURE() << "cannot read the NIST data set " << nist_folder << "/" << name << ".dat";
     std::string line;
     int lineno = 0;
     while (std::getline(in, line)) {
