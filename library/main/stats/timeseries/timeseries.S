@@ -402,9 +402,8 @@ arima.mle <- function(x, model, n.cond, xreg = NULL, max.iter = 50, ...)
 		fit <- nlminb(start, objective, control = list(iter.max = max.iter, eval.max = 4 *
 			max.iter), s = s, xreg = xreg, a = a, method = method, n.cond = n.cond)
 		coef <- .arima.trans(a, fit$parameters, 1)$values
-		converged <- any(fit$message == c("relative function convergence",
-			"x-convergence", "both x-convergence and relative function convergence",
-			"absolute function convergence"))
+		# The minimiser's own texts of the four convergence codes.
+		converged <- any(fit$message == sapply(3:6, .port.status))
 		message <- fit$message
 	}
 	else {
