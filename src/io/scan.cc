@@ -15,6 +15,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/signals.h"
 #include "core/tokens.h"
 #include "io/io_hooks.h"
 #include "io/session_log.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -843,34 +845,76 @@ namespace {
 // are dropped, and in it a backslash takes the next character as it is.
 // Quote characters later in a field are part of it (as in don't).
 void split_table_line(const char *p, int sep, const std::string &quote_set, std::vector<std::string> &fields) {
-    fields.clear();
-    std::string field;
-    bool in_field = false;
+    size_t count = 0;  // fields in use; the strings beyond are kept for their room
+    auto next_field = [&]() -> std::string & {
+        if (count == fields.size()) fields.emplace_back();
+        std::string &f = fields[count++];
+        f.clear();
+        return f;
+    };
+    std::string *field = nullptr;
+    bool blanks_only = true;  // whether the field so far is blanks and tabs only
     for (;; p++) {
         int c = static_cast<unsigned char>(*p);
         bool end = c == 0 || c == '\n';
         if (end || (sep ? c == sep : is_blank(c))) {
-            if (sep || in_field) fields.push_back(field);
-            field.clear();
-            in_field = false;
+            if (sep && !field) next_field();
+            field = nullptr;
+            blanks_only = true;
             if (end) break;
             continue;
         }
-        in_field = true;
-        bool starts = field.find_first_not_of(" \t") == std::string::npos;
-        if (starts && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+        if (!field) field = &next_field();
+        if (blanks_only && quote_set.find(static_cast<char>(c)) != std::string::npos) {
             // To the matching quote, or to the end of the line; blanks
             // before the quote are not part of the field.
-            field.clear();
+            field->clear();
             for (p++; *p && *p != c; p++) {
                 if (*p == '\\' && p[1]) p++;
-                field += *p;
+                *field += *p;
+                blanks_only = blanks_only && (*p == ' ' || *p == '\t');
             }
             if (!*p) p--;
             continue;
         }
-        field += static_cast<char>(c);
+        *field += static_cast<char>(c);
+        blanks_only = blanks_only && (c == ' ' || c == '\t');
+        if (!blanks_only) {
+            // No quote can start the field now: the rest of it at once.
+            const char *q = p + 1;
+            while (*q && *q != '\n' && !(sep ? *q == sep : is_blank(static_cast<unsigned char>(*q)))) q++;
+            field->append(p + 1, static_cast<size_t>(q - p - 1));
+            p = q - 1;
+        }
     }
+    fields.resize(count);
+}
+
+// A field that is a plain decimal number, [+-]digits[.digits][(e|E)[+-]digits],
+// converted as strtod converts it (both round correctly); false for any
+// other text, and for a number beyond the range of doubles, which the
+// general conversion then reads.
+bool plain_decimal(const std::string &f, double *value) {
+    const char *p = f.data(), *end = p + f.size(), *q = p;
+    auto digits = [&]() {
+        const char *from = q;
+        while (q < end && *q >= '0' && *q <= '9') q++;
+        return q > from;
+    };
+    if (q < end && (*q == '+' || *q == '-')) q++;
+    if (!digits()) return false;
+    if (q < end && *q == '.') {
+        q++;
+        if (!digits()) return false;
+    }
+    if (q < end && (*q == 'e' || *q == 'E')) {
+        q++;
+        if (q < end && (*q == '+' || *q == '-')) q++;
+        if (!digits()) return false;
+    }
+    if (q != end) return false;
+    std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *value);
+    return r.ec == std::errc() && r.ptr == end;
 }
 
 std::string quote_set_of(s_object *quotes, evaluator_record *ev) {
@@ -973,6 +1017,131 @@ S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings) {
     int32_t n = static_cast<int32_t>(x->length), n_na = static_cast<int32_t>(na->length), ok = 0;
     S_numeric_field_na(x->value.String, &n, values->value.Double, &ok, na->value.String, &n_na);
     return ok ? values : blt_in_NULL;
+}
+
+// The table in a file or connection, as s_table_columns gives it for the
+// file's lines after the first skip, except that a column whose fields are
+// all numbers, NA strings or empty comes as numbers (empty fields and NA
+// strings as NA), and no text is made for it.  The lines are kept in one
+// buffer; each is split once to count its fields and convert the numbers,
+// and once more only when some column holds text.
+S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *quotes, s_object *header,
+                                s_object *skip, s_object *na_strings) {
+    evaluator_record *ev = S_evaluator;
+    int sep = separator_of(separator, ev);
+    std::string quote_set = quote_set_of(quotes, ev);
+    bool with_header = flag_of(header, ev);
+    long skipped = present(skip) ? long_value(skip, nullptr, ev) : 0;
+    s_object *na = coevec(na_strings, S_MODE_CHAR, 0, 63, ev);
+    std::vector<std::string> na_texts;
+    for (long k = 0; k < na->length; k++)
+        if (na->value.String[k] != na_string) na_texts.emplace_back(na->value.String[k]);
+
+    std::string text;               // the kept lines, each ended by a 0
+    std::vector<size_t> starts;     // where each line that is not blank starts
+    std::vector<long> positions;    // its position among the lines after skip (from 1)
+    {
+        scanner_push keep_scanner(ev);
+        int opened_here = 0;
+        s_connection *con = con_setup_input(file, &opened_here, ev);
+        scan_connection source{*con, opened_here, ev};
+        long line_number = 0;
+        for (char *line; (line = s_get_line(ev)) != nullptr;) {
+            if (++line_number <= skipped) continue;
+            if ((line_number & 0xffff) == 0) check_signals(ev);
+            if (blank_line(line)) continue;
+            size_t length = std::strcspn(line, "\n");
+            starts.push_back(text.size());
+            positions.push_back(line_number - std::max(skipped, 0L));
+            text.append(line, length);
+            text.push_back('\0');
+        }
+        source.close();
+    }
+
+    std::vector<std::string> fields;
+    s_object *labels = blt_in_NULL;
+    size_t first = 0;
+    if (with_header && !starts.empty()) {
+        split_table_line(text.c_str() + starts[0], sep, quote_set, fields);
+        labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
+        for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+        first = 1;
+    }
+    size_t n = starts.size() - first;
+    // The first pass: each row's count, and the numbers of the columns that
+    // have held only numbers so far.
+    std::vector<std::vector<double>> numbers;
+    std::vector<char> textual;
+    std::vector<size_t> counts(n);
+    long mode = S_MODE_DOUBLE;
+    std::string copy;
+    for (size_t r = 0; r < n; r++) {
+        if ((r & 0xffff) == 0xffff) check_signals(ev);
+        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
+        counts[r] = fields.size();
+        if (fields.size() > numbers.size()) {
+            numbers.resize(fields.size());
+            textual.resize(fields.size(), 0);
+        }
+        for (size_t j = 0; j < fields.size(); j++) {
+            if (textual[j]) continue;
+            std::vector<double> &column = numbers[j];
+            if (column.empty()) column.resize(n);
+            const std::string &f = fields[j];
+            bool is_na = f.empty();
+            for (size_t k = 0; k < na_texts.size() && !is_na; k++) is_na = f == na_texts[k];
+            if (is_na) {
+                set_na(&column[r], S_MODE_DOUBLE, ev);
+                continue;
+            }
+            if (plain_decimal(f, &column[r])) continue;
+            copy = f;
+            if (!scan_number_field(copy.data(), &column[r], nullptr, &mode, ev)) {
+                textual[j] = 1;
+                std::vector<double>().swap(column);
+            }
+        }
+    }
+    size_t width = counts.empty() ? static_cast<size_t>(labels->length) : *std::max_element(counts.begin(), counts.end());
+    numbers.resize(width);
+    textual.resize(width, 0);
+    // A header one field short: the first column holds the row names.
+    if (labels != blt_in_NULL && width > 0 && static_cast<size_t>(labels->length) == width - 1) textual[0] = 1;
+    s_object *result = alcvec(S_MODE_LIST, 3, ev);
+    result->value.tree[1] = labels;
+    result->value.tree[2] = alcvec(S_MODE_INT, 0, ev);
+    for (size_t r = 0; r < n; r++) {
+        if (counts[r] == width) continue;
+        s_object *bad = alcvec(S_MODE_INT, 3, ev);
+        bad->value.Long[0] = static_cast<int32_t>(positions[first + r]);
+        bad->value.Long[1] = static_cast<int32_t>(counts[r]);
+        bad->value.Long[2] = static_cast<int32_t>(width);
+        result->value.tree[0] = blt_in_NULL;
+        result->value.tree[2] = bad;
+        return result;
+    }
+    s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    bool any_text = false;
+    for (size_t j = 0; j < width; j++) {
+        if (textual[j]) {
+            columns->value.tree[j] = alcvec(S_MODE_CHAR, static_cast<long>(n), ev);
+            any_text = true;
+            continue;
+        }
+        s_object *v = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
+        if (n) std::memcpy(v->value.Double, numbers[j].data(), n * sizeof(double));
+        std::vector<double>().swap(numbers[j]);
+        columns->value.tree[j] = v;
+    }
+    for (size_t r = 0; any_text && r < n; r++) {
+        if ((r & 0xffff) == 0xffff) check_signals(ev);
+        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
+        for (size_t j = 0; j < width; j++)
+            if (textual[j]) columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+    }
+    result->value.tree[0] = columns;
+    return result;
 }
 
 }  // extern "C"

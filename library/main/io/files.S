@@ -44,7 +44,17 @@ dget <- function(file)
 read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col.names,
 	as.is = F, na.strings = "NA", skip = 0)
 {
-	table <- .read.table.text(file, header, sep, quote, skip)
+	# A column named as the row names is read as text; the others come
+	# as numbers when all their fields are numbers.
+	picked <- !missing(row.names) && length(row.names) == 1
+	table <- if(picked) {
+		lines <- readLines(file)
+		if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
+		.Call("s_table_columns", lines, as.character(sep), as.character(quote), header)
+	}
+	else .Call("s_read_table", file, as.character(sep), as.character(quote), header,
+		as.integer(skip), c(as.character(na.strings), ""))
+	table <- .read.table.layout(table, skip)
 	if(is.character(table)) stop(table)
 	texts <- table$columns
 	labels <- table$labels
@@ -71,7 +81,9 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	kept <- logical(length(texts))
 	for(j in seq(along = texts)) {
 		# An empty field (with a separator) is missing too.
-		number <- .Call("s_numeric_column", texts[[j]], c(as.character(na.strings), ""))
+		number <- if(is.character(texts[[j]]))
+			.Call("s_numeric_column", texts[[j]], c(as.character(na.strings), ""))
+			else texts[[j]]
 		if(!is.null(number)) columns[[j]] <- number
 		else {
 			text <- texts[[j]]
@@ -87,15 +99,12 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	value
 }
 
-# The fields of a table file as text columns, with their labels from the
-# header (else V1, V2, ...) and the row names of a header one field short
-# (else NULL); for a file that makes no table, the message saying why.
-.read.table.text <- function(file, header, sep, quote, skip)
+# The columns of a table file (as the readers in C give them: columns,
+# header fields, the first row that is too short or long), with their labels
+# from the header (else V1, V2, ...) and the row names of a header one field
+# short (else NULL); for a file that makes no table, the message saying why.
+.read.table.layout <- function(table, skip)
 {
-	lines <- readLines(file)
-	if(skip > 0) lines <- lines[-(1:min(skip, length(lines)))]
-	# The text columns in one call, blank lines left out.
-	table <- .Call("s_table_columns", lines, as.character(sep), as.character(quote), header)
 	labels <- table[[2]]
 	bad <- table[[3]]
 	if(length(bad))

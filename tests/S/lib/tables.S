@@ -39,3 +39,15 @@ writeLines(c("x y", "", "  "), "empty.txt")
 dim(read.table("empty.txt", header = T))
 writeLines(c("# note", "x y", "1 2", "", "3"), "ragged.txt")
 try(read.table("ragged.txt", skip = 1, header = T))
+
+# Number columns are read straight from the file: each form of number, an
+# infinity, NA and empty fields; a column with one text field stays text
+# whole; a connection is read as a file is.
+writeLines(c("a,b,c,d", "+1,1.,x,1e400", ".5,-0,2,NA", "", "3e-2,,y,-Inf",
+	" 4 , 5 ,\"q r\",5e-320"), "forms.csv")
+f <- read.table("forms.csv", header = T, sep = ",", as.is = T)
+f
+sapply(f, mode)
+f$d[4] > 0 && f$d[4] < 1e-319
+read.table(file("forms.csv"), sep = ",", skip = 2)$V3
+read.table(textConnection(c("x y", "1 -", "2 3")), header = T, na.strings = "-")
