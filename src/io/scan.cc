@@ -1039,12 +1039,18 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
 
     std::string text;               // the kept lines, each ended by a 0
     std::vector<size_t> starts;     // where each line that is not blank starts
-    std::vector<long> positions;    // its position among the lines after skip (from 1)
+    std::vector<int32_t> positions; // its position among the lines after skip (from 1)
     {
         scanner_push keep_scanner(ev);
         int opened_here = 0;
         s_connection *con = con_setup_input(file, &opened_here, ev);
         scan_connection source{*con, opened_here, ev};
+        // Room for a whole file at once: growing by doubling would need
+        // one and a half times its size while it moves.
+        s_file_status status{};
+        if (con_is_class(con, "file") && con->description && con_stat_path(con->description, &status) == 0 &&
+            (status.mode & 0x8000) && status.size > 0)
+            text.reserve(static_cast<size_t>(status.size) + 1);
         long line_number = 0;
         for (char *line; (line = s_get_line(ev)) != nullptr;) {
             if (++line_number <= skipped) continue;
@@ -1052,7 +1058,7 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
             if (blank_line(line)) continue;
             size_t length = std::strcspn(line, "\n");
             starts.push_back(text.size());
-            positions.push_back(line_number - std::max(skipped, 0L));
+            positions.push_back(static_cast<int32_t>(line_number - std::max(skipped, 0L)));
             text.append(line, length);
             text.push_back('\0');
         }
@@ -1073,13 +1079,13 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     // have held only numbers so far.
     std::vector<std::vector<double>> numbers;
     std::vector<char> textual;
-    std::vector<size_t> counts(n);
+    std::vector<uint32_t> counts(n);
     long mode = S_MODE_DOUBLE;
     std::string copy;
     for (size_t r = 0; r < n; r++) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
         split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
-        counts[r] = fields.size();
+        counts[r] = static_cast<uint32_t>(fields.size());
         if (fields.size() > numbers.size()) {
             numbers.resize(fields.size());
             textual.resize(fields.size(), 0);
@@ -1121,6 +1127,8 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
         result->value.tree[2] = bad;
         return result;
     }
+    std::vector<int32_t>().swap(positions);
+    std::vector<uint32_t>().swap(counts);
     s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     bool any_text = false;
     for (size_t j = 0; j < width; j++) {
