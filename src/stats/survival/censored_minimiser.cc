@@ -44,6 +44,14 @@ void put_(double *full, const double *free, const double *tmpl, const int32_t *l
     for (int32_t i = 0; i < *n; i++) full[i] = censored_true(lfix[i]) ? tmpl[i] : free[k++];
 }
 
+void piter_(const float *, const double *tmpl, const double *free, double *full, const int32_t *lfix, const int32_t *n,
+            const double *q, const double *dvec, const double *tmat, double *beta, const int32_t *, const int32_t *,
+            const int32_t *, const int32_t *) {
+    put_(full, free, tmpl, lfix, n);
+    combet_(full, dvec, tmat, n, beta);
+    beta[0] -= *q * std::exp(full[*n - 1]);
+}
+
 namespace {
 
 enum class line_mode { normal, new_start, new_direction };
@@ -53,7 +61,6 @@ enum class step_state { first, secant, outer, inner, third };
 
 void powsss_(double *x, const float *e, int32_t n, double q, float *f, float escale, int32_t iprint, int32_t icon,
              bool soft, int32_t maxit, const int32_t *lfix, const censored_problem &p, int32_t *ierfit) {
-    (void)iprint;
     (void)icon;
     bool &soft_switch = survival_st().censored_soft;
     double S = escale;
@@ -266,6 +273,11 @@ accept : {
     for (int32_t k = 0; k < N; k++) ul[k] *= g;
     lambda[L] /= g;
     L++;
+    if (iprint > 0 && p.beta) {
+        const float fl = static_cast<float>(-F);
+        const int32_t it = t, nf = static_cast<int32_t>(evaluations);
+        piter_(&fl, x, X.data(), full.data(), lfix, &n, &q, p.dvec, p.tmat, p.beta, &p.nrow, &p.nter, &it, &nf);
+    }
     if (mode == line_mode::new_direction) {
         kappa *= 1 + di;
         goto converged;

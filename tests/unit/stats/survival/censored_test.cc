@@ -20,6 +20,8 @@
 #include "stats/survival/cdf_sorts.h"
 #include "stats/survival/censored_covariance.h"
 #include "stats/survival/censored_families.h"
+#include "stats/survival/censored_fit.h"
+#include "stats/survival/censored_layout.h"
 #include "stats/survival/censored_likelihood.h"
 #include "stats/survival/censored_pivot.h"
 
@@ -149,6 +151,63 @@ TEST_F(Censored, PivotedInverseAndEigenvalues) {
     EXPECT_NEAR(std::fabs(v[0]), std::sqrt(0.5), 1e-14);
     EXPECT_NEAR(v[0] * v[1], 0.5, 1e-14);
     EXPECT_NEAR(v[2] * v[3], -0.5, 1e-14);
+}
+
+// The scaled design keeps the linear predictor, x beta = xnew gam with
+// gam = D T' beta, and its free columns are orthonormal; fixed columns
+// keep their data; the singular values are those of the free columns.
+TEST_F(Censored, ScaledDesignWithFixedColumns) {
+    const int32_t nrow = 5, nter = 3, np = 4;
+    // Columns 1 and 3 free: [1 1 1 1 1] and [0 1 2 3 5]; their singular
+    // values are the square roots of the eigenvalues of [[5, 11], [11, 39]].
+    const std::vector<float> x{1, 1, 1, 1, 1, 2, -1, 0.5f, 4, 3, 0, 1, 2, 3, 5};
+    const double want_big = std::sqrt(22 + std::sqrt(17.0 * 17 + 121)), want_small = std::sqrt(22 - std::sqrt(410.0));
+    struct fix_case {
+        std::vector<int32_t> lfix;
+        int32_t nfree;
+    };
+    for (const fix_case &c : {fix_case{{0, -1, 0, 0}, 2}, fix_case{{-1, -1, -1, 0}, 0}, fix_case{{0, 0, 0, -1}, 3}}) {
+        std::vector<double> xnew(nrow * nter, 7), dvec(np), tmat(np * np), work2(np * np), work(np);
+        double svmin = 0;
+        int32_t ierr = -1;
+        const int32_t kprint = 0;
+        svdfix_(c.lfix.data(), &nrow, &nter, &np, x.data(), xnew.data(), dvec.data(), tmat.data(), &svmin, &ierr,
+                work2.data(), work.data(), true, &kprint);
+        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(dvec[np - 1], 1);
+        for (int32_t i = 0; i < np; i++) {
+            EXPECT_EQ(tmat[(np - 1) * np + i], i == np - 1 ? 1 : 0);
+        }
+        if (c.nfree == 0) {
+            EXPECT_EQ(svmin, 1e20);
+        }
+        if (c.nfree == 2) {
+            EXPECT_NEAR(svmin, want_small, 1e-12);
+            EXPECT_NEAR(std::max(dvec[0], dvec[2]), want_big, 1e-12);
+            for (int32_t i = 0; i < nrow; i++) {
+                EXPECT_EQ(xnew[nrow + i], x[nrow + i]);
+            }
+        }
+        const std::vector<double> beta{0.3, -1.2, 0.7, 2.0};
+        std::vector<double> gam(np);
+        comgam_(beta.data(), dvec.data(), tmat.data(), &np, gam.data());
+        for (int32_t i = 0; i < nrow; i++) {
+            double lp = 0, lpnew = 0;
+            for (int32_t j = 0; j < nter; j++) {
+                lp += x[j * nrow + i] * beta[j];
+                lpnew += xnew[j * nrow + i] * gam[j];
+            }
+            EXPECT_NEAR(lpnew, lp, 1e-6);
+        }
+        EXPECT_EQ(gam[np - 1], beta[np - 1]);
+        for (int32_t a = 0; a < nter; a++)
+            for (int32_t b = 0; b < nter; b++) {
+                if (c.lfix[a] || c.lfix[b]) continue;
+                double s = 0;
+                for (int32_t i = 0; i < nrow; i++) s += xnew[a * nrow + i] * xnew[b * nrow + i];
+                EXPECT_NEAR(s, a == b ? 1 : 0, 1e-12);
+            }
+    }
 }
 
 // Four normal exact rows: the error word of the covariance with a free,
