@@ -363,4 +363,28 @@ TEST_F(Censored, EstimateRows) {
     EXPECT_TRUE(std::isnan(ch3));
 }
 
+// Exact values with frequencies on the self-consistency path: the
+// standard errors from the observed information are the binomial ones,
+// sqrt(F (1 - F) / N), and 0 where F reaches 1.
+TEST_F(Censored, EstimateStandardErrorsOfExactValues) {
+    const int32_t n = 4;
+    const std::vector<float> y{1, 2, 3, 4}, codes(4, 1), w{1, 2, 3, 4}, ty(4), tc(4, 1);
+    std::vector<int32_t> icontrol{1, 0, 0, n, 0, 500, 50, 0, 0, 0};
+    std::vector<double> dwork(2 * n + 2);
+    std::vector<float> rwork(7 * n + 5), se(n + 1), lower(n + 1), upper(n + 1), prob(n + 1, 0.25f);
+    std::vector<int32_t> iwork(6 * n + 2);
+    const float tol = 0;
+    float change = -1;
+    cdfsss_(icontrol.data(), y.data(), codes.data(), w.data(), ty.data(), tc.data(), &n, dwork.data(), rwork.data(),
+            iwork.data(), &tol, lower.data(), upper.data(), prob.data(), se.data(), &change);
+    ASSERT_EQ(icontrol[9], 0);
+    ASSERT_EQ(icontrol[7], n + 1);
+    EXPECT_EQ(icontrol[8], 1);
+    const double F[] = {0, 0.1, 0.3, 0.6, 1.0};
+    for (int32_t r = 0; r <= n; r++) {
+        EXPECT_NEAR(prob[r], F[r], 1e-5) << "row " << r;
+        EXPECT_NEAR(se[r], std::sqrt(F[r] * (1 - F[r]) / 10), 1e-5) << "row " << r;
+    }
+}
+
 }  // namespace
