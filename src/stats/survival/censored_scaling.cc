@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "numerical/linpack/linpack.h"
@@ -42,10 +43,24 @@ void svdstr_(const int32_t *nrowp, const int32_t *ncolp, const int32_t *nparmp, 
 
 void svdfix_(const int32_t *lfix, const int32_t *nrowp, const int32_t *nterp, const int32_t *nparmp, const float *xold,
              double *xnew, double *dvec, double *tmat, double *svmin, int32_t *ierr, double *work2, double *work,
-             bool ltrans, const int32_t *) {
+             bool ltrans, const int32_t *kprint) {
     const int32_t nrow = *nrowp, nter = *nterp, np = *nparmp;
     const size_t n = static_cast<size_t>(nrow), pp = static_cast<size_t>(np) * np;
+    // The traces go to the library's print routines, which print nothing.
+    auto show = [&](const char *stage) {
+        const std::string with = std::string(" xnew matrix ") + stage + " fixed columns$";
+        prmess_(with.c_str());
+        prmatd_(xnew, nrowp, nterp);
+        prmess_((std::string(" diag elements ") + stage + " fixed columns$").c_str());
+        prvecd_(dvec, nparmp);
+        prmess_((std::string(" tmat matrix ") + stage + " fixed columns$").c_str());
+        prmatd_(tmat, nparmp, nparmp);
+    };
     *svmin = 1e20;
+    if (*kprint >= 2) {
+        prmess_(" xold matrix$");
+        prmats_(xold, nrowp, nterp);
+    }
     std::fill(tmat, tmat + pp, 0.0);
     std::fill(xnew, xnew + n * nter, 0.0);
     std::fill(dvec, dvec + np, 0.0);
@@ -56,9 +71,11 @@ void svdfix_(const int32_t *lfix, const int32_t *nrowp, const int32_t *nterp, co
             dvec[j] = 1;
             tmat[static_cast<size_t>(j) * np + j] = 1;
         }
+        if (*kprint >= 2) show("with");
         return;
     }
     svdstr_(nrowp, nterp, nparmp, lfix, xold, dvec, xnew, tmat, ierr, work);
+    if (*kprint >= 3) show("without");
     // The columns of U move to the places of the free columns; the fixed
     // columns keep their data.
     for (int32_t i = 0; i < nrow; i++) {
@@ -88,4 +105,5 @@ void svdfix_(const int32_t *lfix, const int32_t *nrowp, const int32_t *nterp, co
         }
         if (fj) r++;
     }
+    if (*kprint >= 2) show("with");
 }
