@@ -24,6 +24,9 @@ KELB_ARG_SIGNATURES(statlib_subset_sum_step_signatures) = {
     {"napsrt_", "dist:real[k] k:int codes1:int[k] codes2:int[k] nfound:int[1]"},
     {"napdec_", "codes1:int[nfound] codes2:int[nfound] nfound:int which:lgl[n*nfound] n:int a:int b:int c:int"},
     {"napd2_", "v:int[1] l:lgl[32]"},
+    {"donap_", "x:real[n] n:int target:real[1] k:int dist:real[k] codes:int[2*k] nfound:int[1] lkey:real[lrows] "
+               "lcode:int[lrows] lpos:int[lrows] lrows:int[1] s2:real[n2] o2:int[n2] n2:int rkey:real[rrows] "
+               "rcode:int[rrows] rpos:int[rrows] rrows:int[1] s4:real[n4] o4:int[n4] n4:int"},
 };
 
 namespace {
@@ -38,7 +41,7 @@ void write_bits(int64_t v, int32_t *l, int64_t room) {
 void pass_root(float *key, int32_t *code, int32_t *pos, int32_t *m, const float *sorted, const int32_t *order,
                int32_t nsorted) {
     const int32_t p = pos[0];
-    if (p < nsorted) {
+    if (p >= 1 && p < nsorted) {
         key[0] -= sorted[p] - sorted[p - 1];
         code[0] += order[p] - order[p - 1];
         pos[0] = p + 1;

@@ -9,12 +9,13 @@
 #include <cstdint>
 
 extern "C" {
-// The steps of napsak_.  allsum_ writes the 2^q subset sums of q numbers;
+// The steps of napsak_.  allsum_ writes the 2^q subset sums of q numbers
+// (not callable from S: the length of s cannot be checked against 2^q);
 // donap_ is the two-pointer walk over the half heaps (left rows: keys,
 // codes, positions, row count, then quarter 2's sorted sums, their subset
 // numbers and count; the right heap likewise with quarter 4).
 void allsum_(const float *x, const int32_t *q, float *s);
-void donap_(const float *x, const int32_t *n, const float *target, const int32_t *k, float *dist, int32_t *codes,
+S_EXPORT void donap_(const float *x, const int32_t *n, const float *target, const int32_t *k, float *dist, int32_t *codes,
             int32_t *nfound, float *lkey, int32_t *lcode, int32_t *lpos, int32_t *lrows, const float *s2,
             const int32_t *o2, const int32_t *n2, float *rkey, int32_t *rcode, int32_t *rpos, int32_t *rrows,
             const float *s4, const int32_t *o4, const int32_t *n4);
