@@ -24,7 +24,8 @@ struct censored_problem {
 double censored_objective(const censored_problem &p, const double *full, int32_t nparm, double q);
 
 // Minimises over the parameters with lfix false; x(n) is log sigma.  icon
-// 1 stops at convergence (the only mode the fit uses).
+// 1 stops at convergence (the mode the fit uses); any other value confirms
+// a convergence from a point 10 accuracies away before stopping.
 void powsss_(double *x, const float *e, int32_t n, double q, float *f, float escale, int32_t iprint, int32_t icon,
              bool soft, int32_t maxit, const int32_t *lfix, const censored_problem &p, int32_t *ierfit);
 

@@ -387,4 +387,42 @@ TEST_F(Censored, EstimateStandardErrorsOfExactValues) {
     }
 }
 
+// The minimiser on exact normal data with one orthonormal column: with
+// and without the confirmation from a point 10 accuracies away it ends at
+// the maximum-likelihood mean and standard deviation (and their
+// log-likelihood).
+TEST_F(Censored, MinimiserWithAndWithoutConfirmation) {
+    std::vector<float> y{2.1f, 3.4f, 1.7f, 4.2f, 2.9f}, codes(5, 1), ty(5), tcodes(5, 1);
+    const std::vector<float> weights(5, 1);
+    const double root5 = std::sqrt(5.0);
+    const std::vector<double> xnew(5, 1 / root5), dvec{root5, 1}, tmat{1, 0, 0, 1};
+    std::vector<double> beta(2);
+    const censored_problem p{xnew.data(), y.data(), codes.data(), weights.data(), 0, ty.data(), tcodes.data(),
+                             5, 1, 1, 3, dvec.data(), tmat.data(), beta.data()};
+    double mean = 0, ss = 0;
+    for (float v : y) mean += v / 5.0;
+    for (float v : y) ss += (v - mean) * (v - mean);
+    const double sigma = std::sqrt(ss / 5);
+    const std::vector<int32_t> lfix{0, 0};
+    // With the coarse accuracies the confirmation ends at a different
+    // value and searches one last direction; with the fine ones it comes
+    // back to the same value and stops.
+    struct run_case {
+        int32_t icon;
+        float acc;
+    };
+    for (const run_case rc : {run_case{1, 1e-5f}, run_case{2, 1e-5f}, run_case{2, 1e-2f}}) {
+        const int32_t icon = rc.icon;
+        std::vector<double> x{0, 0};
+        const std::vector<float> e{rc.acc, rc.acc};
+        float f = 0;
+        int32_t ierfit = -1;
+        powsss_(x.data(), e.data(), 2, 0, &f, 1.0f, 0, icon, false, 100, lfix.data(), p, &ierfit);
+        EXPECT_EQ(ierfit, 0) << "icon " << icon;
+        EXPECT_NEAR(x[0] / root5, mean, 1e-3) << "icon " << icon;
+        EXPECT_NEAR(std::exp(x[1]), sigma, 1e-3) << "icon " << icon;
+        EXPECT_NEAR(f, -5 * (std::log(sigma) + 0.5 * std::log(2 * M_PI) + 0.5), 1e-4) << "icon " << icon;
+    }
+}
+
 }  // namespace
