@@ -47,11 +47,14 @@ struct zoned_time {
     const zone_record *zone;
 };
 
-zoned_time zoned_pieces(s_object *time, s_object *zones, const char *routine, evaluator_record *ev) {
+// `invalid_name` names the routine in the invalid-argument message when
+// that message has its own spelling of the name.
+zoned_time zoned_pieces(s_object *time, s_object *zones, const char *routine, evaluator_record *ev,
+                        const char *invalid_name = nullptr) {
     zoned_time z{};
     const char *name = nullptr;
     if (!time_get_pieces(time, nullptr, &z.days, &z.ms, &z.n, nullptr, &name, nullptr, ev))
-        s_error(ev, "Invalid argument in C function %s", routine);
+        s_error(ev, "Invalid argument in C function %s", invalid_name ? invalid_name : routine);
     z.zone = find_zone(name, zones, ev);
     if (!z.zone) s_error(ev, "Unknown or unreadable time zone in C function %s", routine);
     return z;
@@ -75,9 +78,10 @@ s_object *int_list(int k, long n, int32_t **cols, evaluator_record *ev) {
 
 // The fields of each element's local time, k of them, by `pick`.
 template <class Pick>
-s_object *fields(s_object *time, s_object *zones, const char *routine, int k, Pick pick) {
+s_object *fields(s_object *time, s_object *zones, const char *routine, int k, Pick pick,
+                 const char *invalid_name = nullptr) {
     evaluator_record *ev = S_evaluator;
-    const zoned_time z = zoned_pieces(time, zones, routine, ev);
+    const zoned_time z = zoned_pieces(time, zones, routine, ev, invalid_name);
     int32_t *cols[4];
     s_object *value = int_list(k, z.n, cols, ev);
     for (long i = 0; i < z.n; ++i) {
@@ -114,8 +118,9 @@ extern "C" S_EXPORT s_object *time_to_hour_min_sec(s_object *time, s_object *zon
 }
 
 extern "C" S_EXPORT s_object *time_to_weekday(s_object *time, s_object *zones) {
-    s_object *list = fields(time, zones, "time_to_weekday", 1,
-                            [](const time_struct &t, int32_t *f) { f[0] = t.weekday; });
+    s_object *list = fields(
+        time, zones, "time_to_weekday", 1, [](const time_struct &t, int32_t *f) { f[0] = t.weekday; },
+        "time_toweekday");
     return list->value.tree[0];
 }
 

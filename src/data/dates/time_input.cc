@@ -17,11 +17,6 @@ using format_walk::skip_space;
 
 bool is_alpha(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
 
-struct reader {
-    const time_options &opt;
-    std::string *zone_text;
-};
-
 bool read_digits(std::string_view field, int32_t *value) {
     int64_t v = 0;
     for (char c : field) {
@@ -33,8 +28,10 @@ bool read_digits(std::string_view field, int32_t *value) {
     return true;
 }
 
-// One field of a date.
-bool parse_field(const reader &r, const char **sp, char code, const format_walk::modifier &m, time_struct *t) {
+}  // namespace
+
+int parse_time_field(const char **sp, const time_options &opt, char code, const format_walk::modifier &m,
+                     time_struct *t, std::string *zone_text) {
     const char mod = m.kind, delim = m.delim;
     const int width = m.width;
     const char *s = skip_space(*sp);
@@ -68,18 +65,18 @@ bool parse_field(const reader &r, const char **sp, char code, const format_walk:
     switch (code) {
     case 'c': return true;
     case 'p': {
-        const int k = r.opt.am_pm ? match_name_prefix(r.opt.am_pm, 2, field) : 0;
+        const int k = opt.am_pm ? match_name_prefix(opt.am_pm, 2, field) : 0;
         if (k == 1 && t->hour == 12) t->hour = 0;
         if (k == 2 && t->hour < 12) t->hour += 12;
         return k != 0;
     }
     case 'Z':
-        r.zone_text->assign(field);
-        t->zone = r.zone_text->c_str();
+        zone_text->assign(field);
+        t->zone = zone_text->c_str();
         return true;
     case 'm':
         if (!is_digit(field[0])) {
-            const int k = r.opt.month_name ? match_name_prefix(r.opt.month_name, 12, field) : 0;
+            const int k = opt.month_name ? match_name_prefix(opt.month_name, 12, field) : 0;
             t->month = k;
             return k != 0;
         }
@@ -96,7 +93,7 @@ bool parse_field(const reader &r, const char **sp, char code, const format_walk:
     case 'n': t->ms = v; break;
     case 'Y': t->year = v; break;
     case 'y':
-        if (v < 100) v += 100 * (r.opt.century / 100) + (v < r.opt.century % 100 ? 100 : 0);
+        if (v < 100) v += 100 * (opt.century / 100) + (v < opt.century % 100 ? 100 : 0);
         t->year = v;
         break;
     case 'd': t->day = v; break;
@@ -105,7 +102,18 @@ bool parse_field(const reader &r, const char **sp, char code, const format_walk:
     return true;
 }
 
-}  // namespace
+int parse_time_input(const char **sp, const char **fp, const time_options &opt, time_struct *t, char term,
+                     std::string *zone_text) {
+    auto field = [&opt, zone_text](const char **at, char code, const format_walk::modifier &m, time_struct *st) {
+        return parse_time_field(at, opt, code, m, st, zone_text) != 0;
+    };
+    auto open = [](const time_struct &outer) { return outer; };
+    auto close = [](time_struct *outer, const time_struct &group) {
+        *outer = group;
+        return true;
+    };
+    return format_walk::walk(sp, fp, term, t, field, open, close);
+}
 
 int new_in_format(std::string_view format, std::string *converted) {
     return convert_time_pattern(format, 0, converted);
@@ -138,16 +146,7 @@ int mdyt_input(const char *s, std::string_view converted, const time_options &op
     t->weekday = 5;
     t->yday = 1;
     const std::string format(converted);  // the walker needs a terminated string
-    const reader r{opt, zone_text};
     const char *f = format.c_str();
-    auto field = [&r](const char **sp, char code, const format_walk::modifier &m, time_struct *st) {
-        return parse_field(r, sp, code, m, st);
-    };
-    auto open = [](const time_struct &outer) { return outer; };
-    auto close = [](time_struct *outer, const time_struct &group) {
-        *outer = group;
-        return true;
-    };
-    if (format_walk::walk(&s, &f, '\0', t, field, open, close) != 1) return 0;
+    if (parse_time_input(&s, &f, opt, t, '\0', zone_text) != 1) return 0;
     return *skip_space(s) == '\0';
 }

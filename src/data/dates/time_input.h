@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/dates/calendar.h"
+#include "data/dates/format_walk.h"
 #include "data/dates/time_format.h"
 
 // A %-format as it stands, or an old-style pattern in its input form.  The
@@ -16,6 +17,17 @@ int new_in_format(std::string_view format, std::string *converted);
 // The 1-based index of the single entry of the table that the word begins
 // (case ignored, at least 2 letters), else 0.
 int match_name_prefix(const char *const *table, int count, std::string_view word);
+
+// One field at *sp by its code and modifier, stored into t (a zone read by
+// %Z into zone_text, t->zone pointing at it); *sp moves past the field.
+// 1 when it reads, else 0.
+int parse_time_field(const char **sp, const time_options &opt, char code, const format_walk::modifier &m,
+                     time_struct *t, std::string *zone_text);
+// One level of the format at *fp, up to the terminator term (a group's
+// "]", or the end), reading from *sp: 1 matched (both positions moved on),
+// 0 not, -1 a group never closed.
+int parse_time_input(const char **sp, const char **fp, const time_options &opt, time_struct *t, char term,
+                     std::string *zone_text);
 
 // Reads one string.  On success t holds the fields read over the start of
 // 1 January 1960 00:00 (weekday and day of year not recomputed); a zone read

@@ -33,12 +33,25 @@ const char *const *option_strings(s_object *list, const char *name, int length, 
     return x->value.String;
 }
 
+// The cell of a slot in x's element tree, or null.
+s_object **slot_cell(s_object *x, const char *slot, evaluator_record *ev) {
+    const long p = x_which_comp(slot, x, ev);
+    return p >= 1 && p <= x->length ? &x->value.tree[p - 1] : nullptr;
+}
+
+// The cell of element k of the .Data list, or null.
+s_object **data_cell(s_object *x, int k, evaluator_record *ev) {
+    s_object **cell = time_data_pointer(x, ev);
+    s_object *data = cell ? *cell : nullptr;
+    if (!data || data->mode != S_MODE_LIST || data->length < 2) return nullptr;
+    return &data->value.tree[k];
+}
+
 // The integer data of element k of the .Data list; null when it is not an
 // integer vector.
 s_object *data_part(s_object *x, int k, evaluator_record *ev) {
-    s_object *data = xact_comp(x, ".Data", ev);
-    if (!data || data->mode != S_MODE_LIST || data->length < 2) return nullptr;
-    s_object *part = data->value.tree[k];
+    s_object **cell = k == 0 ? time_julian_pointer(x, ev) : time_ms_pointer(x, ev);
+    s_object *part = cell ? *cell : nullptr;
     return part && part->mode == S_MODE_INT ? part : nullptr;
 }
 
@@ -78,6 +91,22 @@ s_object *create_new(const char *class_name, long n, int32_t **days, int32_t **m
 bool is_time_date(s_object *x) { return of_class(x, "timeDate"); }
 bool is_time_span(s_object *x) { return of_class(x, "timeSpan"); }
 
+s_object **time_format_pointer(s_object *x, evaluator_record *ev) {
+    return is_time_date(x) || is_time_span(x) ? slot_cell(x, "format", ev) : nullptr;
+}
+
+s_object **time_zone_pointer(s_object *x, evaluator_record *ev) {
+    return is_time_date(x) ? slot_cell(x, "time.zone", ev) : nullptr;
+}
+
+s_object **time_data_pointer(s_object *x, evaluator_record *ev) {
+    return is_time_date(x) || is_time_span(x) ? slot_cell(x, ".Data", ev) : nullptr;
+}
+
+s_object **time_julian_pointer(s_object *x, evaluator_record *ev) { return data_cell(x, 0, ev); }
+
+s_object **time_ms_pointer(s_object *x, evaluator_record *ev) { return data_cell(x, 1, ev); }
+
 int time_opt_parse(s_object *list, time_options *opt, evaluator_record *ev) {
     *opt = time_options{nullptr, nullptr, nullptr, nullptr, nullptr, 0, "GMT"};
     if (!list || list->mode != S_MODE_LIST) return 0;
@@ -99,7 +128,8 @@ int time_get_pieces(s_object *x, s_object *options, int32_t **days, int32_t **ms
     if ((days || ms || length) && !get_days_ms(x, days, ms, length, ev)) return 0;
     const char *zone_name = nullptr;
     if (zone || format) {
-        s_object *z = is_time_date(x) ? xact_comp(x, "time.zone", ev) : nullptr;
+        s_object **zcell = time_zone_pointer(x, ev);
+        s_object *z = zcell ? *zcell : nullptr;
         if (zone && (!z || z->mode != S_MODE_CHAR)) return 0;
         zone_name = "GMT";
         if (z && z->mode == S_MODE_CHAR && z->length > 0) {
@@ -112,7 +142,8 @@ int time_get_pieces(s_object *x, s_object *options, int32_t **days, int32_t **ms
     if (!time_opt_parse(options, opt, ev)) return 0;
     int s = 0, l = 0;
     time_opt_sizes(*opt, &s, &l);
-    s_object *f = xact_comp(x, "format", ev);
+    s_object **fcell = time_format_pointer(x, ev);
+    s_object *f = fcell ? *fcell : nullptr;
     if (!f || f->mode != S_MODE_CHAR) return 0;
     const char *text = " ";
     if (f->length > 0) {
@@ -127,7 +158,8 @@ int tspan_get_pieces(s_object *x, int32_t **days, int32_t **ms, long *length, st
     if (!is_time_span(x)) return 0;
     if ((days || ms || length) && !get_days_ms(x, days, ms, length, ev)) return 0;
     if (!format) return 1;
-    s_object *f = xact_comp(x, "format", ev);
+    s_object **fcell = time_format_pointer(x, ev);
+    s_object *f = fcell ? *fcell : nullptr;
     if (!f || f->mode != S_MODE_CHAR || f->length < 1) return 0;
     const char *text = f->value.String[0];
     if (!text || text == na_string || !*text) return 0;

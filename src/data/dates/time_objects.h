@@ -16,6 +16,15 @@ struct evaluator_record;
 bool is_time_date(s_object *x);
 bool is_time_span(s_object *x);
 
+// The cells of the slots (format of either class, time.zone of a timeDate,
+// .Data of either) and of the days and milliseconds elements of .Data;
+// null when the object is not of the class or has no such cell.
+s_object **time_format_pointer(s_object *x, evaluator_record *ev);
+s_object **time_zone_pointer(s_object *x, evaluator_record *ev);
+s_object **time_data_pointer(s_object *x, evaluator_record *ev);
+s_object **time_julian_pointer(s_object *x, evaluator_record *ev);
+s_object **time_ms_pointer(s_object *x, evaluator_record *ev);
+
 // The options list parsed into *opt (each table only when it has its
 // exact length and class); 0 when the list is not a list.
 int time_opt_parse(s_object *list, time_options *opt, evaluator_record *ev);

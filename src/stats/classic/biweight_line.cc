@@ -17,7 +17,7 @@ KELB_ARG_SIGNATURES(statlib_biweight_line_signatures) = {
 namespace {
 
 [[noreturn]] void too_few_distinct() {
-    rtl_abort("Error: rbiwt: too few distinct x values with positive weight");
+    rtl_abort("Error: assertion failed: d>0");
 }
 
 // The residual scale: c times the median absolute residual of the line.

@@ -21,10 +21,12 @@ struct classic_state {
 
     // ---- the orthogonalisation's control block (gram_schmidt.cc): gs_
     // sets the last three, every orthogonalisation sets failed ----
-    int32_t orthog_failed = 0;   // logical: the latest one did not settle
-    float orthog_coef_weight = 0;  // weight of the coefficient increments
-    float orthog_ratio = 0;      // shrink factor a pass may show and pass
-    float orthog_rel_tol = 0;    // relative size of a negligible residual
+    struct orthog_control_block {
+        int32_t failed = 0;       // logical: the latest one did not settle
+        float coef_weight = 0;    // weight of the coefficient increments
+        float ratio = 0;          // shrink factor a pass may show and pass
+        float rel_tol = 0;        // relative size of a negligible residual
+    } orthog_control;
 
     // ---- scattered-data interpolation: the location pass of idlctn_
     // (cleared by the entry points before each pass) and the piece idptip_

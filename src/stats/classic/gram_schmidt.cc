@@ -51,7 +51,7 @@ void check_insertion(const char *routine, int32_t k, int32_t l, int32_t ldr) {
 
 }  // namespace
 
-bool orthog_failed() { return classic_st().orthog_failed != 0; }
+bool orthog_failed() { return classic_st().orthog_control.failed != 0; }
 
 void calcrf_(float *a, float *b, float *c, float *s) {
     if (*b == 0) {
@@ -89,7 +89,7 @@ void zzorth_(const int32_t *n, const int32_t *k, const float *q, float *x, float
              const int32_t *normalize, float *wn, float *wk, const int32_t * /*ldw*/) {
     classic_state &st = classic_st();
     const long nn = *n, kk = *k;
-    st.orthog_failed = 0;
+    st.orthog_control.failed = 0;
     std::fill(coef, coef + kk, 0.0f);
     const float rho0 = norm(*n, x);
     *rho = rho0;
@@ -112,15 +112,15 @@ void zzorth_(const int32_t *n, const int32_t *k, const float *q, float *x, float
             *rho = 0;
             return;
         }
-        if (previous + st.orthog_coef_weight * t <= st.orthog_ratio * current ||
-            current <= st.orthog_rel_tol * rho0) {
+        if (previous + st.orthog_control.coef_weight * t <= st.orthog_control.ratio * current ||
+            current <= st.orthog_control.rel_tol * rho0) {
             if (*normalize & 1)
                 for (long i = 0; i < nn; i++) x[i] /= current;
             *rho = current;
             return;
         }
         if (passes == 5) {
-            st.orthog_failed = -1;
+            st.orthog_control.failed = -1;
             return;
         }
         previous = current;
@@ -183,8 +183,8 @@ void qrfact_(const int32_t *n, const int32_t *p, const float *x, float *q, float
 
 void gs_(const float *x, const int32_t *n, const int32_t *p, float *q, float *r) {
     classic_state &st = classic_st();
-    st.orthog_coef_weight = 0.0f;
-    st.orthog_ratio = 1.4f;
-    st.orthog_rel_tol = 1.2e-7f;
+    st.orthog_control.coef_weight = 0.0f;
+    st.orthog_control.ratio = 1.4f;
+    st.orthog_control.rel_tol = 1.2e-7f;
     qrfact_(n, p, x, q, r);
 }

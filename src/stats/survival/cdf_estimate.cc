@@ -58,6 +58,7 @@ void cdfes1_(const float *y, int32_t ny, const float *codes, const float *weight
         return;
     }
     cdftru_(ends, ty, nty, tcodes, nrow, lower, upper, m, tfirst, tlast, &res.ier);
+    if (kprint >= 2) cdfgra_(tfirst, tlast, first, last, m, nrow, nty, weights);
     if (res.ier > 0) return;
     std::vector<double> F(m), E(m), masses(m);
     bool limit_path = false;
@@ -129,17 +130,35 @@ void cdfes1_(const float *y, int32_t ny, const float *codes, const float *weight
 
 }  // namespace
 
+void cdfgra_(const int32_t *, const int32_t *, const int32_t *, const int32_t *, int32_t, int32_t, int32_t,
+             const float *) {}
+
+float rsqrt_(const float *x) { return std::sqrt(*x); }
+
+void cdfest_(const float *y, const int32_t *ny, const float *codes, const float *weights, const float *ty,
+             const int32_t *nty, const float *tcodes, const int32_t *nrow, const int32_t *nstart, double *dwork,
+             float *rwork, int32_t *iwork, const int32_t *kprint, const int32_t *maxit, const float *tol,
+             const int32_t *maxfree, float *lower, float *upper, float *prob, float *se, int32_t *mout,
+             float *change, int32_t *seflag, int32_t *ier) {
+    const size_t n = static_cast<size_t>(*nrow);
+    cdf_result res;
+    // The ends block of rwork starts at element 5n+6.
+    cdfes1_(y, *ny, codes, weights, ty, *nty, tcodes, *nrow, *nstart, *maxit, *tol, *maxfree, rwork + 5 * n + 5, lower,
+            upper, prob, se, dwork, iwork, *kprint, change, res);
+    *mout = res.mout;
+    *seflag = res.seflag ? -1 : 0;
+    *ier = res.ier;
+}
+
 void cdfsss_(int32_t *icontrol, const float *y, const float *codes, const float *weights, const float *ty,
              const float *tcodes, const int32_t *nrow, double *dwork, float *rwork, int32_t *iwork, const float *tol,
              float *lower, float *upper, float *prob, float *se, float *change) {
-    const int32_t n = *nrow;
-    cdf_result res;
-    // The ends block of rwork starts at element 5n+6.
-    cdfes1_(y, icontrol[0], codes, weights, ty, icontrol[1], tcodes, n, icontrol[3], icontrol[5], *tol, icontrol[6],
-            rwork + 5 * static_cast<size_t>(n) + 5, lower, upper, prob, se, dwork, iwork, icontrol[4], change, res);
-    icontrol[7] = res.mout;
-    icontrol[8] = res.seflag ? 1 : 0;
-    icontrol[9] = res.ier;
+    int32_t mout = 0, seflag = 0, ier = 0;
+    cdfest_(y, &icontrol[0], codes, weights, ty, &icontrol[1], tcodes, nrow, &icontrol[3], dwork, rwork, iwork,
+            &icontrol[4], &icontrol[5], tol, &icontrol[6], lower, upper, prob, se, &mout, change, &seflag, &ier);
+    icontrol[7] = mout;
+    icontrol[8] = seflag != 0 ? 1 : 0;
+    icontrol[9] = ier;
 }
 
 void cdfllk_(const int32_t *icontrol, const float *y, const float *codes, const float *weights, const float *ty,

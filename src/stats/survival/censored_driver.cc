@@ -135,6 +135,98 @@ void trace_arguments(const char *prefix, const int32_t *ivec, const float *rvec,
     t.ints("iervcv =$", &iervcv, 1);
 }
 
+// The driver proper, over the blocks of dscrat as separate arrays.
+void mlbot1_(const float *x, float *y, float *codes, const float *weights, const int32_t *nrowp,
+             const int32_t *nterp, const int32_t *nyp, const int32_t *ntyp, float *ty, float *tcodes,
+             const int32_t *kdistp, const float *gamthr, const int32_t *lfix, const int32_t *lcheck,
+             const int32_t *nparmp, const int32_t *intercept, const float *escale, float *e, const int32_t *maxit,
+             const int32_t *kprintp, double *xnew, double *work, double *dvec, double *tmat, double *beta,
+             double *gam, double *deriv, double *vbeta, double *vgam, double *rest, int32_t *iscrat, float *xlike,
+             float *devian, float *theta, float *fsder, float *vcv, float *r, float *res, float *fv,
+             int32_t *ierfit, int32_t *iervcv) {
+    const int32_t nrow = *nrowp, nter = *nterp, ny = *nyp, nty = *ntyp, kdist = *kdistp, np = *nparmp;
+    const int32_t kprint = *kprintp;
+    const size_t n = static_cast<size_t>(nrow), pp = static_cast<size_t>(np) * np;
+    rest[0] = std::numeric_limits<double>::quiet_NaN();
+    *xlike = std::numeric_limits<float>::quiet_NaN();
+    double q = 0;
+    if (!censored_true(lfix[0]) && *intercept != 0) {
+        const double p = 0.5 * fpfail_(codes, weights, &nrow);
+        q = quant_(&p, &kdist);
+    }
+    *ierfit = 0;
+    *iervcv = 0;
+    double svmin = 1e20;
+    int32_t svd_error = 0;
+    svdfix_(lfix, &nrow, &nter, &np, x, xnew, dvec, tmat, &svmin, &svd_error, vgam, work, true, &kprint);
+    if (svd_error > 0) {
+        *ierfit = 7;
+        return;
+    }
+    if (svmin < 1e-8) {
+        *ierfit = 6;
+        return;
+    }
+    if (censored_true(*lcheck)) return;
+    for (int32_t j = 0; j < np; j++) beta[j] = theta[j];
+    beta[0] += q * beta[np - 1];
+    comgam_(beta, dvec, tmat, &np, gam);
+    // Double copies of the data before the fit logs them, for the final
+    // log-likelihood: single precision's log t would cost it 1e-7.
+    std::vector<double> yd(y, y + n * ny), tyd(ty, ty + n * nty);
+    std::vector<float> cd(codes, codes + n), tcd(tcodes, tcodes + (nty > 0 ? n : 0));
+    censored_transform_double(yd.data(), tyd.data(), cd.data(), tcd.data(), weights, &nrow, &ny, &nty, gamthr, kdist);
+    mlfit_(xnew, y, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, dvec, tmat, beta, &kdist, gamthr, &kprint,
+           xlike, gam, lfix, &np, &q, res, fv, escale, e, maxit, rest, ierfit);
+    // From a response only partly logged nothing further means anything.
+    if (*ierfit == 4) {
+        rest[0] = std::numeric_limits<double>::quiet_NaN();
+        *xlike = std::numeric_limits<float>::quiet_NaN();
+        return;
+    }
+    // The log-likelihood in double precision, beside the single one.
+    survival_st().censored_soft = false;
+    std::vector<double> at(gam, gam + np);
+    at[np - 1] = std::log(at[np - 1]);
+    rest[0] = -flike_double(yd.data(), xnew, cd.data(), weights, &nty, tyd.data(), tcd.data(), &nrow, &nter, &ny,
+                            &kdist, at.data(), &np, &q);
+    gtdev_(y, xnew, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, dvec, tmat, beta, &kdist, gam, &np, &q,
+           devian);
+    combet_(gam, dvec, tmat, &np, beta);
+    beta[0] -= q * beta[np - 1];
+    q = 0;
+    comgam_(beta, dvec, tmat, &np, gam);
+    std::vector<double> vwork(static_cast<size_t>(np) + pp + static_cast<size_t>(np + 1) * (np + 1));
+    varcov_(xnew, y, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, &kdist, gam, deriv, lfix, &np, &q, vgam,
+            vwork.data(), iscrat, iervcv, &kprint);
+    if (*iervcv < 4) {
+        combet_(gam, dvec, tmat, &np, beta);
+        vcvbet_(vgam, dvec, tmat, &np, vbeta);
+        for (int32_t j = 0; j < np; j++) {
+            fsder[j] = static_cast<float>(deriv[j]);
+            theta[j] = static_cast<float>(beta[j]);
+        }
+        for (size_t k = 0; k < pp; k++) vcv[k] = static_cast<float>(vbeta[k]);
+        corr_(vcv, r, &np);
+    }
+}
+
+// Cuts dscrat into its blocks for the driver.
+void mlboth_(const float *x, float *y, float *codes, const float *weights, const int32_t *nrow, const int32_t *nter,
+             const int32_t *ny, const int32_t *nty, float *ty, float *tcodes, const int32_t *kdist,
+             const float *gamthr, const int32_t *lfix, const int32_t *lcheck, const int32_t *nparm,
+             const int32_t *intercept, const float *escale, float *e, const int32_t *maxit, const int32_t *kprint,
+             double *dscrat, int32_t *iscrat, float *xlike, float *devian, float *theta, float *fsder, float *vcv,
+             float *r, float *res, float *fv, int32_t *ierfit, int32_t *iervcv) {
+    const size_t np = static_cast<size_t>(*nparm), pp = np * np;
+    double *xnew = dscrat, *work = xnew + static_cast<size_t>(*nrow) * *nter, *dvec = work + np, *tmat = dvec + np;
+    double *beta = tmat + pp, *gam = beta + np, *deriv = gam + np, *vbeta = deriv + np, *vgam = vbeta + pp;
+    double *rest = vgam + pp;
+    mlbot1_(x, y, codes, weights, nrow, nter, ny, nty, ty, tcodes, kdist, gamthr, lfix, lcheck, nparm, intercept,
+            escale, e, maxit, kprint, xnew, work, dvec, tmat, beta, gam, deriv, vbeta, vgam, rest, iscrat, xlike,
+            devian, theta, fsder, vcv, r, res, fv, ierfit, iervcv);
+}
+
 }  // namespace
 
 void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x, float *y,
@@ -146,78 +238,16 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
     st.censored_error = 0;
     st.censored_soft = false;
     st.censored_kprint = ivec[9];
-    const int32_t nter = ivec[1], ny = ivec[2], nty = ivec[3], kdist = ivec[4], intercept = ivec[7];
-    const int32_t maxit = ivec[8], kprint = ivec[9];
-    const float escale = rvec[1];
-    const size_t n = static_cast<size_t>(nrow), pp = static_cast<size_t>(np) * np;
+    const int32_t kprint = ivec[9], lcheck = 0;
+    const size_t n = static_cast<size_t>(nrow);
     if (kprint >= 2)
         trace_arguments("", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta, fsder,
                         vcv, r, res, fvdev, ivec[10], ivec[11]);
-    float *codes = cewtgm, *weights = cewtgm + n, *gamthr = cewtgm + 2 * n;
-    float *fv = fvdev, *devian = fvdev + n;
-
-    // The blocks of the double work vector.
-    double *xnew = dscrat, *work = xnew + n * nter, *dvec = work + np, *tmat = dvec + np, *beta = tmat + pp;
-    double *gam = beta + np, *deriv = gam + np, *vbeta = deriv + np, *vgam = vbeta + pp, *rest = vgam + pp;
-    rest[0] = std::numeric_limits<double>::quiet_NaN();
-
     int32_t ierfit = 0, iervcv = 0;
     float xlike = std::numeric_limits<float>::quiet_NaN();
-    double q = 0;
-    if (!censored_true(lfix[0]) && intercept != 0) {
-        const double p = 0.5 * fpfail_(codes, weights, &nrow);
-        q = quant_(&p, &kdist);
-    }
-    double svmin = 1e20;
-    int32_t svd_error = 0;
-    svdfix_(lfix, &nrow, &nter, &np, x, xnew, dvec, tmat, &svmin, &svd_error, vgam, work, true, &kprint);
-    if (svd_error > 0) {
-        ierfit = 7;
-    } else if (svmin < 1e-8) {
-        ierfit = 6;
-    } else {
-        for (int32_t j = 0; j < np; j++) beta[j] = theta[j];
-        beta[0] += q * beta[np - 1];
-        comgam_(beta, dvec, tmat, &np, gam);
-        // Double copies of the data before the fit logs them, for the final
-        // log-likelihood: single precision's log t would cost it 1e-7.
-        std::vector<double> yd(y, y + n * ny), tyd(ty, ty + n * nty);
-        std::vector<float> cd(codes, codes + n), tcd(tcodes, tcodes + (nty > 0 ? n : 0));
-        censored_transform_double(yd.data(), tyd.data(), cd.data(), tcd.data(), weights, &nrow, &ny, &nty, gamthr,
-                                  kdist);
-        censored_problem prob{xnew, y, codes, weights, nty, ty, tcodes, nrow, nter, ny, kdist, dvec, tmat, beta};
-        mlfit_(prob, gamthr, kprint, &xlike, gam, lfix, np, q, res, fv, escale, e, maxit, &ierfit);
-        // From a response only partly logged nothing further means anything.
-        if (ierfit == 4) {
-            xlike = std::numeric_limits<float>::quiet_NaN();
-        } else {
-            // The log-likelihood in double precision, beside the single one.
-            st.censored_soft = false;
-            std::vector<double> at(gam, gam + np);
-            at[np - 1] = std::log(at[np - 1]);
-            rest[0] = -flike_double(yd.data(), xnew, cd.data(), weights, &nty, tyd.data(), tcd.data(), &nrow, &nter,
-                                    &ny, &kdist, at.data(), &np, &q);
-            gtdev_(y, xnew, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, dvec, tmat, beta, &kdist, gam, &np,
-                   &q, devian);
-            combet_(gam, dvec, tmat, &np, beta);
-            beta[0] -= q * beta[np - 1];
-            q = 0;
-            comgam_(beta, dvec, tmat, &np, gam);
-            std::vector<double> vwork(static_cast<size_t>(np) + pp + static_cast<size_t>(np + 1) * (np + 1));
-            varcov_(xnew, y, codes, weights, &nty, ty, tcodes, &nrow, &nter, &ny, &kdist, gam, deriv, lfix, &np, &q,
-                    vgam, vwork.data(), iscrat, &iervcv, &kprint);
-            if (iervcv < 4) {
-                combet_(gam, dvec, tmat, &np, beta);
-                vcvbet_(vgam, dvec, tmat, &np, vbeta);
-                for (int32_t j = 0; j < np; j++) {
-                    fsder[j] = static_cast<float>(deriv[j]);
-                    theta[j] = static_cast<float>(beta[j]);
-                }
-                for (size_t k = 0; k < pp; k++) vcv[k] = static_cast<float>(vbeta[k]);
-                corr_(vcv, r, &np);
-            }
-        }
-    }
+    mlboth_(x, y, cewtgm, cewtgm + n, nrowp, &ivec[1], &ivec[2], &ivec[3], ty, tcodes, &ivec[4], cewtgm + 2 * n, lfix,
+            &lcheck, nparmp, &ivec[7], &rvec[1], e, &ivec[8], &ivec[9], dscrat, iscrat, &xlike, fvdev + n, theta,
+            fsder, vcv, r, res, fvdev, &ierfit, &iervcv);
     rvec[2] = xlike;
     ivec[10] = ierfit;
     ivec[11] = iervcv;

@@ -84,10 +84,18 @@ double upck_(const double *x, const int32_t *kdist) {
     return std::exp(*x);
 }
 
-void mlfit_(censored_problem &p, const float *gamthr, int32_t kprint, float *xlike, double *gam, const int32_t *lfix,
-            int32_t nparm, double q, float *res, float *fv, float escale, float *e, int32_t maxit, int32_t *ierfit) {
-    survival_st().censored_kprint = kprint;
+void mlfi1_(const double *xnew, float *y, float *codes, const float *weights, const int32_t *nty, float *ty,
+            float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny, const double *dvec,
+            const double *tmat, double *beta, const int32_t *kdist, const float *gamthr, const int32_t *kprint,
+            float *xlike, double *gam, const int32_t *lfix, const int32_t *nparmp, const double *qp, float *res,
+            float *fv, const float *escalep, float *e, const int32_t *maxitp, double *, double *, double *, double *,
+            const int32_t *, int32_t *ierfit) {
+    survival_st().censored_kprint = *kprint;
     *ierfit = 0;
+    const int32_t nparm = *nparmp, maxit = *maxitp;
+    const double q = *qp;
+    const float escale = *escalep;
+    censored_problem p{xnew, y, codes, weights, *nty, ty, tcodes, *nrow, *nter, *ny, *kdist, dvec, tmat, beta};
     bool yconv = false, tconv = false;
     if (p.kdist % 2 == 1) {
         toffst_(gamthr, p.y, &p.nrow, &p.ny);
@@ -101,14 +109,14 @@ void mlfit_(censored_problem &p, const float *gamthr, int32_t kprint, float *xli
     if (*ierfit != 0) return;
     double &ls = gam[nparm - 1];
     ls = ls > 0 ? std::log(ls) : 0;
-    powsss_(gam, e, nparm, q, xlike, escale, kprint, 1, true, maxit, lfix, p, ierfit);
+    powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, true, maxit, lfix, p, ierfit);
     for (int32_t i = 0; i < nparm; i++) e[i] = 1e-7f;
     const double s = ls;
-    powsss_(gam, e, nparm, q, xlike, escale, kprint, 1, false, maxit, lfix, p, ierfit);
+    powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, false, maxit, lfix, p, ierfit);
     for (int k = 1; k <= 4 && *ierfit != 0; k++) {
         if (censored_true(lfix[nparm - 1])) break;
         ls = s + std::log(k + 1.0);
-        powsss_(gam, e, nparm, q, xlike, escale, kprint, 1, false, maxit, lfix, p, ierfit);
+        powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, false, maxit, lfix, p, ierfit);
     }
     const double sigma = std::exp(ls);
     ls = sigma;
@@ -124,4 +132,16 @@ void mlfit_(censored_problem &p, const float *gamthr, int32_t kprint, float *xli
             res[k * n + i] = static_cast<float>(upck_(&z, &p.kdist));
         }
     }
+}
+
+void mlfit_(const double *xnew, float *y, float *codes, const float *weights, const int32_t *nty, float *ty,
+            float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny, const double *dvec,
+            const double *tmat, double *beta, const int32_t *kdist, const float *gamthr, const int32_t *kprint,
+            float *xlike, double *gam, const int32_t *lfix, const int32_t *nparm, const double *q, float *res,
+            float *fv, const float *escale, float *e, const int32_t *maxit, double *work, int32_t *ierfit) {
+    const size_t np = static_cast<size_t>(*nparm);
+    const int32_t lstore = static_cast<int32_t>((np + 3) * np);
+    mlfi1_(xnew, y, codes, weights, nty, ty, tcodes, nrow, nter, ny, dvec, tmat, beta, kdist, gamthr, kprint, xlike,
+           gam, lfix, nparm, q, res, fv, escale, e, maxit, work, work + np, work + 2 * np, work + 3 * np, &lstore,
+           ierfit);
 }

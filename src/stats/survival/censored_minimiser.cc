@@ -44,6 +44,14 @@ void put_(double *full, const double *free, const double *tmpl, const int32_t *l
     for (int32_t i = 0; i < *n; i++) full[i] = censored_true(lfix[i]) ? tmpl[i] : free[k++];
 }
 
+void piter_(const float *, const double *tmpl, const double *free, double *full, const int32_t *lfix, const int32_t *n,
+            const double *q, const double *dvec, const double *tmat, double *beta, const int32_t *, const int32_t *,
+            const int32_t *, const int32_t *) {
+    put_(full, free, tmpl, lfix, n);
+    combet_(full, dvec, tmat, n, beta);
+    beta[0] -= *q * std::exp(full[*n - 1]);
+}
+
 namespace {
 
 enum class line_mode { normal, new_start, new_direction };
@@ -53,8 +61,6 @@ enum class step_state { first, secant, outer, inner, third };
 
 void powsss_(double *x, const float *e, int32_t n, double q, float *f, float escale, int32_t iprint, int32_t icon,
              bool soft, int32_t maxit, const int32_t *lfix, const censored_problem &p, int32_t *ierfit) {
-    (void)iprint;
-    (void)icon;
     bool &soft_switch = survival_st().censored_soft;
     double S = escale;
     *ierfit = 0;
@@ -85,6 +91,14 @@ void powsss_(double *x, const float *e, int32_t n, double q, float *f, float esc
     double di = 0, Fi = 0, A = 0, B = 0;
     int32_t t = 0, L = 0, Lstar = 0;
     bool secant_rule = false;
+    // Confirmation (icon other than 1): at the first convergence the point
+    // is kept in xc and the search goes on from a point 10 E away; at the
+    // next convergence the two ends decide one last direction.  pending:
+    // a confirmation is under way; confirming: its perturbed first
+    // iteration, or its last direction, is being searched.
+    bool pending = false, confirming = false;
+    std::vector<double> xc;
+    double Fkeep = 0;
     line_mode mode = line_mode::normal;
     step_state state = step_state::first;
     auto move = [&](double by) {
@@ -115,7 +129,9 @@ start:
     }
     t = 1;
     secant_rule = false;
+    pending = confirming = false;
     F = fn(X);
+    Fkeep = 2 * std::fabs(F);
 
 iteration:
     mode = line_mode::normal;
@@ -266,8 +282,19 @@ accept : {
     for (int32_t k = 0; k < N; k++) ul[k] *= g;
     lambda[L] /= g;
     L++;
+    if (iprint > 0 && p.beta) {
+        const float fl = static_cast<float>(-F);
+        const int32_t it = t, nf = static_cast<int32_t>(evaluations);
+        piter_(&fl, x, X.data(), full.data(), lfix, &n, &q, p.dvec, p.tmat, p.beta, &p.nrow, &p.nter, &it, &nf);
+    }
     if (mode == line_mode::new_direction) {
         kappa *= 1 + di;
+        if (confirming) {
+            // the last direction of a confirmation decides
+            if (kappa <= 0.1) goto finish;
+            pending = confirming = false;
+            goto next_iteration;
+        }
         goto converged;
     }
     if (Fprev - F >= Delta) {
@@ -276,14 +303,21 @@ accept : {
     }
     if (L < N) goto line;
 }
+    if (confirming) {
+        // the perturbed point's first iteration ends without the move test
+        confirming = false;
+        goto next_iteration;
+    }
 
     // The end of an iteration: try the total move.
+end_of_lines:
     Fh = F;
     for (int32_t k = 0; k < N; k++) {
         w[k] = X[k] - w[k];
         X[k] += w[k];
     }
     F = fn(X);
+    if (confirming) goto replace;
     if (Fp - F > 0) {
         const double D = 2 * (Fp + F - 2 * Fh) / ((Fp - F) * (Fp - F));
         if (D * (Fp - Fh - Delta) * (Fp - Fh - Delta) - Delta < 0) goto replace;
@@ -311,17 +345,49 @@ replace:
     goto line;
 
 converged:
-    if (kappa <= 0.1) goto finish;
+    if (kappa <= 0.1) {
+        if (icon == 1) goto finish;
+        if (!pending) {
+            pending = confirming = true;
+            xc = X;
+            for (int32_t k = 0; k < N; k++) X[k] += 10 * E[k];
+            Fkeep = F;
+            F = fn(X);
+            m = 0;
+            goto count_iteration;
+        }
+        // The second convergence: the better of the two ends starts the
+        // last direction, from the other.
+        Fp = Fkeep;
+        if (F == Fkeep) goto finish;
+        if (F < Fkeep) {
+            w = xc;
+        } else {
+            Fp = F;
+            F = Fkeep;
+            w = X;
+            X = xc;
+        }
+        confirming = true;
+        Lstar = 1;
+        goto end_of_lines;
+    }
     if (!(F < Fp)) goto finish;  // no decrease over a whole iteration
-    m = 4 * std::sqrt(Fp - F);
+next_iteration:
+    m = 4 * std::sqrt(std::fmax(Fp - F, 0.0));
     secant_rule = true;
+count_iteration:
     t++;
     if (soft_switch) {
         if (std::fabs(F - Fit) <= 1.0) soft_switch = false;
         Fit = F;
     }
     if (t <= maxit) goto iteration;
-    *ierfit = 2;  // the current point is the best found
+    *ierfit = 2;  // the current point is the best found, or the kept one
+    if (pending && F > Fkeep) {
+        F = Fkeep;
+        X = xc;
+    }
     goto finish;
 
 overflow:

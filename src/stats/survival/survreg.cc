@@ -248,9 +248,11 @@ struct survreg2_problem {
         return eta;
     }
 
-    // The log-likelihood at b; with derivatives, u, imat (information)
-    // and jj (outer products of the scores) too, upper triangles only.
-    double pass(const double *b, bool derivatives) {
+    // The log-likelihood at b; with whichcase 0 also u, imat (information)
+    // and jj (outer products of the scores), upper triangles only; with
+    // whichcase 1 the log-likelihood alone.
+    double sr_likpass(const double *b, int32_t whichcase) {
+        const bool derivatives = whichcase == 0;
         if (derivatives)
             for (int32_t a = 0; a < nvar2; a++) {
                 u[a] = 0;
@@ -389,7 +391,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.jj = S_dmatrix(work + 3 * static_cast<int64_t>(nvar2), nvar2, nvar2);
     pr.imat = S_dmatrix(imat, nvar2, nvar2);
     const double tol = *toler;
-    double ll = pr.pass(beta, true);
+    double ll = pr.sr_likpass(beta, 0);
     S_newio_stream *tr = survival_trace_stream();
     if (pr.trace) S_newio_fprintf(tr, "nvar=%d, nvar2=%d, nstrat=%d\niter=0, loglik=%f\n", nvar, nvar2, nstrat, ll);
     *flag = pr.step(tol, true);
@@ -401,7 +403,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
         return;
     }
     int32_t halving = 0;
-    double newlk = pr.pass(newbeta, true);
+    double newlk = pr.sr_likpass(newbeta, 0);
     for (int32_t iter = 1; iter <= *maxiter; iter++) {
         if (pr.trace) S_newio_fprintf(tr, "---\niter=%d, loglik=%f\n\n", iter, newlk);
         if (!std::isnan(newlk) && std::fabs(1 - ll / newlk) <= *eps) {
@@ -414,7 +416,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
         if (!(newlk >= ll)) {
             for (int32_t h = 0; h < 5 && !(newlk >= ll); h++) {
                 survreg_halve(newbeta, beta, nvar2, nvar, nstrat, ++halving);
-                newlk = pr.pass(newbeta, false);
+                newlk = pr.sr_likpass(newbeta, 1);
             }
             if (pr.trace) {
                 S_newio_fprintf(tr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
@@ -429,11 +431,11 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
                 newbeta[a] = beta[a] + pr.u[a];
             }
         }
-        newlk = pr.pass(newbeta, true);
+        newlk = pr.sr_likpass(newbeta, 0);
     }
     // out of iterations: the last accepted point, with its own likelihood,
     // score and variance
-    *loglik = pr.pass(beta, true);
+    *loglik = pr.sr_likpass(beta, 0);
     if (!pr.trace) pr.invert(tol);
     *flag = 1000;
 }

@@ -87,9 +87,10 @@ struct penal_problem {
     bool sparse_penalty() const { return ptype == 1 || ptype == 3; }
     bool dense_penalty() const { return ptype == 2 || ptype == 3; }
 
-    // The penalised log-likelihood at b; with derivatives, u, imat, fdiag,
-    // jj and jdiag too.  The penalties may re-centre b.
-    double pass(double *b, bool derivatives) {
+    // The penalised log-likelihood at b; with whichcase 0 also u, imat,
+    // fdiag, jj and jdiag (whichcase 1: the log-likelihood alone).  The penalties may re-centre b.
+    double sr_penlikpass(double *b, int32_t whichcase) {
+        const bool derivatives = whichcase == 0;
         if (derivatives) {
             for (int32_t a = 0; a < nvar3; a++) u[a] = 0;
             for (int32_t a = 0; a < nfrail; a++) fdiag[a] = jdiag[a] = 0;
@@ -315,7 +316,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
                         nstrat);
         if (nstrat == 0) S_newio_fprintf(tr, "  log(scale)=%f\n", beta[nfrail + nvar]);
     }
-    double ll = pr.pass(beta, true);
+    double ll = pr.sr_penlikpass(beta, 0);
     if (trace > 0) S_newio_fprintf(tr, "iter=0, loglik=%f\n", ll);
     bool alt = false;
     *flag = pr.step(tol, &alt);
@@ -328,7 +329,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
         return;
     }
     int32_t halving = 0;
-    double newlk = pr.pass(newbeta, true);
+    double newlk = pr.sr_penlikpass(newbeta, 0);
     bool given_up = false;
     for (int32_t iter = 1; iter <= *maxiter && !given_up; iter++) {
         if (trace > 0) S_newio_fprintf(tr, "iter=%d, loglik=%f\n\n", iter, newlk);
@@ -342,7 +343,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
         if (!(newlk >= ll)) {
             for (int32_t h = 0; h < 5 && !(newlk >= ll); h++) {
                 survreg_halve(newbeta, beta, nvar3, nfrail + nvar, nstrat, ++halving);
-                newlk = pr.pass(newbeta, false);
+                newlk = pr.sr_penlikpass(newbeta, 1);
             }
             if (trace > 0) {
                 S_newio_fprintf(tr, "   Step half -- %d steps, newlik=%f\n", halving, newlk);
@@ -362,7 +363,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
             // no progress from the information's step: one step from the
             // outer products, and when that was one already, give up
             for (int32_t a = 0; a < nvar3; a++) newbeta[a] = beta[a];
-            pr.pass(newbeta, true);
+            pr.sr_penlikpass(newbeta, 0);
             if (alt) {
                 given_up = true;
                 break;
@@ -374,10 +375,10 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
             halving = 0;
             alt = true;
         }
-        newlk = pr.pass(newbeta, true);
+        newlk = pr.sr_penlikpass(newbeta, 0);
     }
     // out of iterations or given up: the last accepted point
-    *loglik = pr.pass(beta, true);
+    *loglik = pr.sr_penlikpass(beta, 0);
     const int32_t rank = pr.finish(tol, hmat, true);
     *flag = rank + 1000 + (nvar3 >= 500 ? 2 * nvar3 : 0);
 }

@@ -28,7 +28,7 @@ TEST_F(Deviations, PlainMeans) {
 
 TEST_F(Deviations, ProjectionOnAUnitVector) {
     classic_state &st = classic_st();
-    st.orthog_coef_weight = 0, st.orthog_ratio = 1.4f, st.orthog_rel_tol = 1.2e-7f;
+    st.orthog_control.coef_weight = 0, st.orthog_control.ratio = 1.4f, st.orthog_control.rel_tol = 1.2e-7f;
     // Equal weights: the unit vector of halves centres on the mean; the
     // coefficient is the projection, the mean times the norm factor 2.
     float x[] = {1, 2, 3, 6}, y[] = {4, 4, 4, 8}, xc, yc;

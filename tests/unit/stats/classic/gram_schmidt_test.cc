@@ -114,7 +114,7 @@ TEST_F(GramSchmidt, OrthogonalisationPaths) {
     const int32_t yes = -1, no = 0;
     // The basis e1, e2 of R^3 (as gs_ sets the control block).
     const float q[] = {1, 0, 0, 0, 1, 0};
-    st.orthog_coef_weight = 0, st.orthog_ratio = 1.4f, st.orthog_rel_tol = 1.2e-7f;
+    st.orthog_control.coef_weight = 0, st.orthog_control.ratio = 1.4f, st.orthog_control.rel_tol = 1.2e-7f;
     const int32_t n = 3, two = 2, zero = 0;
     {   // k = 0: accepted at once, divided by its own norm
         float x[] = {3, 0, 4}, coef[1] = {9}, rho;
@@ -149,7 +149,7 @@ TEST_F(GramSchmidt, OrthogonalisationPaths) {
         EXPECT_FALSE(orthog_failed());
     }
     {   // without gs_'s parameters an ordinary vector never settles
-        st.orthog_coef_weight = 0, st.orthog_ratio = 0, st.orthog_rel_tol = 0;
+        st.orthog_control.coef_weight = 0, st.orthog_control.ratio = 0, st.orthog_control.rel_tol = 0;
         float x[] = {1, 2, 2}, coef[2], rho;
         orthog_(&n, &two, q, x, coef, &rho, &yes, &two);
         EXPECT_TRUE(orthog_failed());

@@ -20,6 +20,8 @@
 #include "stats/survival/cdf_sorts.h"
 #include "stats/survival/censored_covariance.h"
 #include "stats/survival/censored_families.h"
+#include "stats/survival/censored_fit.h"
+#include "stats/survival/censored_layout.h"
 #include "stats/survival/censored_likelihood.h"
 #include "stats/survival/censored_pivot.h"
 
@@ -149,6 +151,63 @@ TEST_F(Censored, PivotedInverseAndEigenvalues) {
     EXPECT_NEAR(std::fabs(v[0]), std::sqrt(0.5), 1e-14);
     EXPECT_NEAR(v[0] * v[1], 0.5, 1e-14);
     EXPECT_NEAR(v[2] * v[3], -0.5, 1e-14);
+}
+
+// The scaled design keeps the linear predictor, x beta = xnew gam with
+// gam = D T' beta, and its free columns are orthonormal; fixed columns
+// keep their data; the singular values are those of the free columns.
+TEST_F(Censored, ScaledDesignWithFixedColumns) {
+    const int32_t nrow = 5, nter = 3, np = 4;
+    // Columns 1 and 3 free: [1 1 1 1 1] and [0 1 2 3 5]; their singular
+    // values are the square roots of the eigenvalues of [[5, 11], [11, 39]].
+    const std::vector<float> x{1, 1, 1, 1, 1, 2, -1, 0.5f, 4, 3, 0, 1, 2, 3, 5};
+    const double want_big = std::sqrt(22 + std::sqrt(17.0 * 17 + 121)), want_small = std::sqrt(22 - std::sqrt(410.0));
+    struct fix_case {
+        std::vector<int32_t> lfix;
+        int32_t nfree;
+    };
+    for (const fix_case &c : {fix_case{{0, -1, 0, 0}, 2}, fix_case{{-1, -1, -1, 0}, 0}, fix_case{{0, 0, 0, -1}, 3}}) {
+        std::vector<double> xnew(nrow * nter, 7), dvec(np), tmat(np * np), work2(np * np), work(np);
+        double svmin = 0;
+        int32_t ierr = -1;
+        const int32_t kprint = 0;
+        svdfix_(c.lfix.data(), &nrow, &nter, &np, x.data(), xnew.data(), dvec.data(), tmat.data(), &svmin, &ierr,
+                work2.data(), work.data(), true, &kprint);
+        EXPECT_EQ(ierr, 0);
+        EXPECT_EQ(dvec[np - 1], 1);
+        for (int32_t i = 0; i < np; i++) {
+            EXPECT_EQ(tmat[(np - 1) * np + i], i == np - 1 ? 1 : 0);
+        }
+        if (c.nfree == 0) {
+            EXPECT_EQ(svmin, 1e20);
+        }
+        if (c.nfree == 2) {
+            EXPECT_NEAR(svmin, want_small, 1e-12);
+            EXPECT_NEAR(std::max(dvec[0], dvec[2]), want_big, 1e-12);
+            for (int32_t i = 0; i < nrow; i++) {
+                EXPECT_EQ(xnew[nrow + i], x[nrow + i]);
+            }
+        }
+        const std::vector<double> beta{0.3, -1.2, 0.7, 2.0};
+        std::vector<double> gam(np);
+        comgam_(beta.data(), dvec.data(), tmat.data(), &np, gam.data());
+        for (int32_t i = 0; i < nrow; i++) {
+            double lp = 0, lpnew = 0;
+            for (int32_t j = 0; j < nter; j++) {
+                lp += x[j * nrow + i] * beta[j];
+                lpnew += xnew[j * nrow + i] * gam[j];
+            }
+            EXPECT_NEAR(lpnew, lp, 1e-6);
+        }
+        EXPECT_EQ(gam[np - 1], beta[np - 1]);
+        for (int32_t a = 0; a < nter; a++)
+            for (int32_t b = 0; b < nter; b++) {
+                if (c.lfix[a] || c.lfix[b]) continue;
+                double s = 0;
+                for (int32_t i = 0; i < nrow; i++) s += xnew[a * nrow + i] * xnew[b * nrow + i];
+                EXPECT_NEAR(s, a == b ? 1 : 0, 1e-12);
+            }
+    }
 }
 
 // Four normal exact rows: the error word of the covariance with a free,
@@ -302,6 +361,68 @@ TEST_F(Censored, EstimateRows) {
     float ch3 = -1;
     run(4, 0, p3, lo2, hi2, ch3);
     EXPECT_TRUE(std::isnan(ch3));
+}
+
+// Exact values with frequencies on the self-consistency path: the
+// standard errors from the observed information are the binomial ones,
+// sqrt(F (1 - F) / N), and 0 where F reaches 1.
+TEST_F(Censored, EstimateStandardErrorsOfExactValues) {
+    const int32_t n = 4;
+    const std::vector<float> y{1, 2, 3, 4}, codes(4, 1), w{1, 2, 3, 4}, ty(4), tc(4, 1);
+    std::vector<int32_t> icontrol{1, 0, 0, n, 0, 500, 50, 0, 0, 0};
+    std::vector<double> dwork(2 * n + 2);
+    std::vector<float> rwork(7 * n + 5), se(n + 1), lower(n + 1), upper(n + 1), prob(n + 1, 0.25f);
+    std::vector<int32_t> iwork(6 * n + 2);
+    const float tol = 0;
+    float change = -1;
+    cdfsss_(icontrol.data(), y.data(), codes.data(), w.data(), ty.data(), tc.data(), &n, dwork.data(), rwork.data(),
+            iwork.data(), &tol, lower.data(), upper.data(), prob.data(), se.data(), &change);
+    ASSERT_EQ(icontrol[9], 0);
+    ASSERT_EQ(icontrol[7], n + 1);
+    EXPECT_EQ(icontrol[8], 1);
+    const double F[] = {0, 0.1, 0.3, 0.6, 1.0};
+    for (int32_t r = 0; r <= n; r++) {
+        EXPECT_NEAR(prob[r], F[r], 1e-5) << "row " << r;
+        EXPECT_NEAR(se[r], std::sqrt(F[r] * (1 - F[r]) / 10), 1e-5) << "row " << r;
+    }
+}
+
+// The minimiser on exact normal data with one orthonormal column: with
+// and without the confirmation from a point 10 accuracies away it ends at
+// the maximum-likelihood mean and standard deviation (and their
+// log-likelihood).
+TEST_F(Censored, MinimiserWithAndWithoutConfirmation) {
+    std::vector<float> y{2.1f, 3.4f, 1.7f, 4.2f, 2.9f}, codes(5, 1), ty(5), tcodes(5, 1);
+    const std::vector<float> weights(5, 1);
+    const double root5 = std::sqrt(5.0);
+    const std::vector<double> xnew(5, 1 / root5), dvec{root5, 1}, tmat{1, 0, 0, 1};
+    std::vector<double> beta(2);
+    const censored_problem p{xnew.data(), y.data(), codes.data(), weights.data(), 0, ty.data(), tcodes.data(),
+                             5, 1, 1, 3, dvec.data(), tmat.data(), beta.data()};
+    double mean = 0, ss = 0;
+    for (float v : y) mean += v / 5.0;
+    for (float v : y) ss += (v - mean) * (v - mean);
+    const double sigma = std::sqrt(ss / 5);
+    const std::vector<int32_t> lfix{0, 0};
+    // With the coarse accuracies the confirmation ends at a different
+    // value and searches one last direction; with the fine ones it comes
+    // back to the same value and stops.
+    struct run_case {
+        int32_t icon;
+        float acc;
+    };
+    for (const run_case rc : {run_case{1, 1e-5f}, run_case{2, 1e-5f}, run_case{2, 1e-2f}}) {
+        const int32_t icon = rc.icon;
+        std::vector<double> x{0, 0};
+        const std::vector<float> e{rc.acc, rc.acc};
+        float f = 0;
+        int32_t ierfit = -1;
+        powsss_(x.data(), e.data(), 2, 0, &f, 1.0f, 0, icon, false, 100, lfix.data(), p, &ierfit);
+        EXPECT_EQ(ierfit, 0) << "icon " << icon;
+        EXPECT_NEAR(x[0] / root5, mean, 1e-3) << "icon " << icon;
+        EXPECT_NEAR(std::exp(x[1]), sigma, 1e-3) << "icon " << icon;
+        EXPECT_NEAR(f, -5 * (std::log(sigma) + 0.5 * std::log(2 * M_PI) + 0.5), 1e-4) << "icon " << icon;
+    }
 }
 
 }  // namespace

@@ -52,6 +52,20 @@ c(abs(a1$loglik - a2$loglik) < 1e-9, max(abs(a1$coefficients - a2$coefficients))
 # weights that are proportions (a total below 1) fit as frequencies do
 fp <- censorReg(censor(t, s) ~ x, data = cu, weights = rep(0.05, 12))
 c(max(abs(fp$coefficients - f$coefficients)) < 1e-6, abs(fp$scale - f$scale) < 1e-6)
+# print level 1 runs the minimiser's iteration hook, which leaves the
+# fit as it is at level 0
+{
+	fl <- function(kp) {
+		a <- .censorReg.args(cbind(1, cu$x), cbind(cu$t), ifelse(cu$s == 1, 1, 2), rep(1, 12), NULL, 2,
+			c(F, F, F), T, list(maxiter = as.integer(100), rel.tolerance = 1e-4))
+		a$ivec[10] <- as.integer(kp)
+		z <- .Fortran("mlesss", ivec = a$ivec, rvec = a$rvec, a$n, a$nparm, a$x, y = a$y, cewtgm = a$cewtgm,
+			ty = a$ty, a$tcodes, a$lfix, e = a$e, dscrat = a$dscrat, a$iscrat, theta = as.single(c(1, 0, 1)),
+			fsder = single(3), vcv = single(9), r = single(9), res = single(12), fvdev = single(48))
+		c(z$theta, z$rvec[3], z$ivec[11], z$vcv)
+	}
+	all(fl(0) == fl(1))
+}
 # warnings last: a fit cut short by its iteration limit says so
 {
 	fw <- censorReg(censor(t, s) ~ x, data = cu, control = censorReg.control(maxiter = 1))
