@@ -7,6 +7,7 @@ incomplete line, the prompt once again after an error, and the question
 asked when the session outgrows options("memory"), answered both ways.
 """
 import os
+import shutil
 import pty
 import select
 import sys
@@ -42,10 +43,13 @@ def read_until(fd, text, seconds=20.0):
     return out
 
 
+PROJECT = tempfile.mkdtemp()
+
+
 def main():
     kelb, home = sys.argv[1], sys.argv[2]
     failures = []
-    project = tempfile.mkdtemp()
+    project = PROJECT
     env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=project,
                PAGER="sed s/^/paged:/")
     env.pop("SHOME", None)
@@ -110,4 +114,8 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    # The project holds tens of megabytes of objects: it goes with the run.
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(PROJECT, ignore_errors=True)
