@@ -398,6 +398,37 @@ TEST(ClusterMedoids, PamAgainstBuildAndSwapExhaustiveSearchAndSklearnSilhouettes
     }
 }
 
+TEST(ClusterMedoids, ClaraScalesMissingValuesInTwoOrders) {
+    // Medoids A = (a, a) and B = (2, missing); the object (0, 0) is at
+    // a sqrt 2 = 1.2 from A either way, and from B at sqrt(4 / 2) = 1.41
+    // during sample selection (scaled, then the root) but at 2 / 2 = 1 in
+    // the final assignment (the root, then scaled).
+    const double a = 1.2 / std::sqrt(2.0);
+    vec x = {a, a, 2, 99, 0, 0};
+    const int32_t k = 2, n = 3, p = 2, m = 2, metric = 1, hasmis = 1;
+    const ivec flag = {-1, -1}, medflag = {1, 1}, sample = {1, 2};
+    const vec code = {99, 99}, diss = {0, 1};
+    ivec medsamp(k), iw(k), size(k);
+    vec avgd(k), radus(k), ratio(k), w(m);
+    double total = 0;
+    int32_t unassigned = -1;
+    selec_(&k, &n, &p, &metric, &total, &m, &hasmis, flag.data(), code.data(), medflag.data(), sample.data(),
+           diss.data(), x.data(), medsamp.data(), &unassigned, avgd.data(), radus.data(), ratio.data(), iw.data(),
+           iw.data(), iw.data(), iw.data(), iw.data(), iw.data(), w.data(), w.data());
+    EXPECT_EQ(unassigned, 0);
+    EXPECT_NEAR(total, 1.2, 1e-15);
+    EXPECT_EQ(medsamp, (ivec{1, 2}));
+    EXPECT_NEAR(avgd[0], 0.6, 1e-15);
+    EXPECT_NEAR(radus[0], 1.2, 1e-15);
+    EXPECT_EQ(avgd[1], 0);
+    EXPECT_NEAR(ratio[0], 1.2, 1e-15);
+    resul_(&k, &n, &p, &metric, &hasmis, flag.data(), code.data(), x.data(), medsamp.data(), size.data());
+    EXPECT_EQ(x[0], 1);
+    EXPECT_EQ(x[2], 2);
+    EXPECT_EQ(x[4], 2);
+    EXPECT_EQ(size, (ivec{1, 2}));
+}
+
 TEST(ClusterMedoids, ClaraDrawsFromItsOwnGenerator) {
     int32_t r = 0;
     double u;
