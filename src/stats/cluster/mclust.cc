@@ -1472,6 +1472,10 @@ struct seed_of_call {
     }
 };
 
+// The model routines work on what a driver call set up; before any, they
+// do nothing.
+bool driver_has_run() { return cluster_st().mclust.nobs >= 2; }
+
 // Sets the state's form (plain or noise) for one routine's call.
 struct form_of_call {
     mclust_common &m;
@@ -1484,6 +1488,7 @@ struct form_of_call {
 // noise is positive.
 void entry_first(int md, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link, float *cost,
                  float *w, const int32_t *noise) {
+    if (!driver_has_run()) return;
     seed_of_call seed;
     run r = entry_run(x, ldx, w, loc, link, cost);
     form_of_call form(r.m, noise && *noise > 0);
@@ -1494,6 +1499,7 @@ void entry_first(int md, float *x, const int32_t *ldx, const float *shape, int32
 // The merge step of model md in the given form.
 void entry_merge(int md, bool noise, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link,
                  float *w, int32_t *nksize, int32_t *merge, float *crit) {
+    if (!driver_has_run()) return;
     run r = entry_run(x, ldx, w, loc, link, nullptr);
     form_of_call form(r.m, noise);
     merge_step(r, md, shape, nksize, merge, crit);
@@ -1503,6 +1509,7 @@ void entry_merge(int md, bool noise, float *x, const int32_t *ldx, const float *
 // the next pair).
 void entry_update(int md, bool noise, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link,
                   float *cost, float *w) {
+    if (!driver_has_run()) return;
     run r = entry_run(x, ldx, w, loc, link, cost);
     form_of_call form(r.m, noise);
     seed_of_call seed(md == 6);  // model 6's update is its search
@@ -1511,6 +1518,7 @@ void entry_update(int md, bool noise, float *x, const int32_t *ldx, const float 
 
 // The noise-form search of model md.
 void entry_search(int md, float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w) {
+    if (!driver_has_run()) return;
     seed_of_call seed;
     run r = entry_run(x, ldx, w, loc, link, cost);
     form_of_call form(r.m, true);
@@ -1522,6 +1530,7 @@ void entry_search(int md, float *x, const int32_t *ldx, int32_t *loc, int32_t *l
 void entry_relocate(int md, bool noise, float *x, const int32_t *ldx, const float *shape, const int32_t *k,
                     int32_t *cls, int32_t *lab, int32_t *nk, int32_t *head, int32_t *next, float *crit0, float *crit1,
                     int32_t *niter, float *sums, const int32_t *lds, float *term, float *lmax, float *w) {
+    if (!driver_has_run()) return;
     seed_of_call seed;
     mclust_common &m = cluster_st().mclust;
     form_of_call form(m, noise);
@@ -1750,6 +1759,7 @@ void inmap_(int32_t *k, const int32_t *cls, int32_t *map) {
 
 void lmp_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *w, int32_t *lfrom, int32_t *linto,
           int32_t *lmean) {
+    if (!driver_has_run()) return;
     run r = entry_run(x, ldx, w, loc, link, nullptr);
     i64 f = *lfrom, t = *linto, mu = *lmean;
     lmp(r, f, t, mu);
@@ -1759,6 +1769,7 @@ void lmp_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *w, i
 }
 
 void nxt_(float *x, const int32_t *ldx, int32_t *loc, float *cost) {
+    if (!driver_has_run()) return;
     seed_of_call seed;
     run r = entry_run(x, ldx, nullptr, loc, nullptr, cost);
     start_rows(r);

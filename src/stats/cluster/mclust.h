@@ -78,7 +78,7 @@ S_EXPORT void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int3
 
 // The model routines the drivers call, each callable on its own over the
 // record the last driver call left (n, p, the floors, the workspace
-// bounds).  loc, link and cost are the workspace views W(2n+1), W(1) and
+// bounds); before any driver call they do nothing.  loc, link and cost are the workspace views W(2n+1), W(1) and
 // W(4n+1); pooled (model 6) is W(4n+1) and is read through W.
 S_EXPORT int32_t ijh_(const int32_t *i, const int32_t *j);
 S_EXPORT void inmap_(int32_t *k, const int32_t *cls, int32_t *map);
