@@ -1,14 +1,13 @@
 // Clustering large applications: clara_ draws samples with randm_, finds
-// each sample's medoids with the shared build and swap phases, assigns all
-// objects to them and keeps the best sample; then the final assignment and
-// the silhouettes of that sample.
+// each sample's medoids with the shared build and swap phases (bswap2_),
+// assigns all objects to them (selec_) and keeps the best sample; then the
+// final assignment (resul_) and the silhouettes of that sample (black_).
 #include <algorithm>
 #include <cmath>
 #include <set>
 #include <vector>
 
 #include "stats/cluster/dissimilarity.h"
-#include "stats/cluster/medoid_search.h"
 #include "stats/cluster/medoids.h"
 
 namespace {
@@ -137,15 +136,36 @@ void randm_(int32_t *r, double *u) {
     *u = static_cast<double>(*r) / 65536.0;
 }
 
+// Assigns all objects to the medoids of the sample: total their summed
+// dissimilarity, unassigned 1 when some object shares no variable with
+// any medoid.
+void selec_(const int32_t *k, const int32_t *n, const int32_t *p, const int32_t *metric, double *total,
+            const int32_t *m, const int32_t *hasmis, const int32_t *misflag, const double *misval,
+            const int32_t *medflag, const int32_t *sample, const double *diss, const double *x, int32_t *medsamp,
+            int32_t *unassigned, double *avgd, double *radus, double *ratio, int32_t *, int32_t *, int32_t *,
+            int32_t *, int32_t *, int32_t *, double *, double *) {
+    const objects data{x, *p, *hasmis != 0, *metric == 1, misflag, misval};
+    const selection sel = assign_all(*k, *n, data, medflag, sample, *m, cluster::meet_view{diss}, medsamp, avgd,
+                                     radus, ratio);
+    *total = sel.total;
+    *unassigned = sel.unassigned ? 1 : 0;
+}
+
+// The final assignment of every object to the best medoids.
+void resul_(const int32_t *k, const int32_t *n, const int32_t *p, const int32_t *metric, const int32_t *hasmis,
+            const int32_t *misflag, const double *misval, double *x, const int32_t *bestmed, int32_t *size) {
+    const objects data{x, *p, *hasmis != 0, *metric == 1, misflag, misval};
+    final_assignment(*k, *n, data, x, bestmed, size);
+}
+
 void clara_(const int32_t *n, const int32_t *p, const int32_t *k, double *x, const int32_t *nsamples,
             const int32_t *m, double *diss, const int32_t *hasmis, const double *misval, const int32_t *misflag,
             const int32_t *metric, int32_t *medflag, int32_t *sample, int32_t *bestsample, int32_t *medsamp,
             int32_t *bestmed, double *radus, double *avgd, double *ratio, double *bestavg, double *bestmax,
             double *bestratio, int32_t *size, double *obj, double *avsil, double *avsilall, double *silinfo,
-            int32_t *stop, double *work1, double *work2, double *, int32_t *, int32_t *, int32_t *, int32_t *,
-            int32_t *, int32_t *) {
-    const int64_t nn = *n, mm = *m, kk = *k, np = *p;
-    const objects data{x, np, *hasmis != 0, *metric == 1, misflag, misval};
+            int32_t *stop, double *work1, double *work2, double *work3, int32_t *iwork1, int32_t *iwork2,
+            int32_t *iwork3, int32_t *iwork4, int32_t *iwork5, int32_t *iwork6) {
+    const int64_t nn = *n, mm = *m, kk = *k;
     const int64_t pairs = mm * (mm - 1) / 2;
     *stop = 0;
     int32_t r = 0;
@@ -186,13 +206,16 @@ void clara_(const int32_t *n, const int32_t *p, const int32_t *k, double *x, con
         if (halt) continue;
         evaluated = true;
         double s = cluster::largest_dissimilarity(diss + 1, pairs);
-        cluster::meet_view d{diss};
-        cluster::build_swap(kk, mm, medflag, work1, work2, d, s, nullptr);
-        selection sel = assign_all(kk, nn, data, medflag, sample, mm, d, medsamp, avgd, radus, ratio);
-        if (sel.unassigned) continue;
-        if (!accepted || sel.total < best_total) {
+        double sky = 0;
+        bswap2_(k, m, medflag, diss, &sky, &s, work1, work2, work3);
+        double total = 0;
+        int32_t unassigned = 0;
+        selec_(k, n, p, metric, &total, m, hasmis, misflag, misval, medflag, sample, diss, x, medsamp, &unassigned,
+               avgd, radus, ratio, iwork1, iwork2, iwork3, iwork4, iwork5, iwork6, work1, work2);
+        if (unassigned) continue;
+        if (!accepted || total < best_total) {
             accepted = true;
-            best_total = sel.total, best_s = s;
+            best_total = total, best_s = s;
             std::copy(avgd, avgd + kk, bestavg);
             std::copy(radus, radus + kk, bestmax);
             if (kk > 1) std::copy(ratio, ratio + kk, bestratio);
@@ -209,10 +232,10 @@ void clara_(const int32_t *n, const int32_t *p, const int32_t *k, double *x, con
     *obj = best_total / static_cast<double>(nn);
     int32_t halt = 0;
     dysta2_(m, p, bestsample, x, n, diss, metric, misflag, misval, &halt);
-    final_assignment(kk, nn, data, x, bestmed, size);
+    resul_(k, n, p, metric, hasmis, misflag, misval, x, bestmed, size);
     if (kk > 1)
-        black_(k, p, n, m, bestsample, diss, &best_s, x, avsil, avsilall, silinfo, nullptr, nullptr, nullptr,
-               nullptr, nullptr, nullptr);
+        black_(k, p, n, m, bestsample, diss, &best_s, x, avsil, avsilall, silinfo, iwork1, iwork2, iwork3, iwork4,
+               work1, work2);
 }
 
 }  // extern "C"

@@ -1,6 +1,7 @@
-// Fuzzy clustering: the sweeps over the objects that update one object's
-// squared memberships at a time with the running sums E, D and F, the
-// crisp clustering by largest membership and its silhouettes.
+// Fuzzy clustering: fanny_ and its phases: fuzzy_, the sweeps over the
+// objects that update one object's squared memberships at a time with the
+// running sums E, D and F; caddy_, the crisp clustering by largest
+// membership; fygur_, its silhouettes.
 #include "stats/cluster/fuzzy.h"
 
 #include <cmath>
@@ -113,10 +114,10 @@ int64_t crisp(int64_t n, int64_t k, double *u, int32_t *label, int32_t *clu) {
 extern "C" {
 
 void fanny_(const int32_t *n, const int32_t *p, const int32_t *k, const double *x, double *diss, int32_t *dissin,
-            const double *misval, const int32_t *misflag, const int32_t *metric, int32_t *, int32_t *, int32_t *,
-            double *, double *u, double *dp, double *avsil, int32_t *label, double *esp, double *ef, double *,
-            double *avsilall, double *pcoef, double *pcoefnorm, double *obj, int32_t *clu, double *silinfo,
-            const double *tol) {
+            const double *misval, const int32_t *misflag, const int32_t *metric, int32_t *iwork1, int32_t *iwork2,
+            int32_t *iwork3, double *work1, double *u, double *dp, double *avsil, int32_t *label, double *esp,
+            double *ef, double *work2, double *avsilall, double *pcoef, double *pcoefnorm, double *obj, int32_t *clu,
+            double *silinfo, const double *tol) {
     if (*dissin != 1) {
         int32_t halt = 0;
         dysta3_(n, p, x, diss, metric, misflag, misval, &halt);
@@ -125,17 +126,37 @@ void fanny_(const int32_t *n, const int32_t *p, const int32_t *k, const double *
             return;
         }
     }
-    const int64_t nn = *n, kk = *k;
-    cluster::column_view d{diss, nn};
+    const int64_t nn = *n;
     double s = cluster::largest_dissimilarity(diss, nn * (nn - 1) / 2);
+    const int32_t len = static_cast<int32_t>(nn * (nn - 1) / 2 + 1);
+    fuzzy_(n, &len, u, dp, avsil, diss, esp, ef, pcoef, pcoefnorm, k, obj, tol);
+    int32_t used = 0;
+    caddy_(n, u, k, &used, label, clu, avsil, iwork2);
+    if (used > 1 && used < nn)
+        fygur_(&used, n, k, &len, clu, iwork1, iwork2, iwork3, work1, work2, avsil, avsilall, diss, &s, silinfo);
+}
+
+void fuzzy_(const int32_t *n, const int32_t *, double *u, double *dp, double *, const double *diss, double *esp,
+            double *ef, double *pcoef, double *pcoefnorm, const int32_t *k, double *obj, const double *tol) {
+    const int64_t nn = *n, kk = *k;
+    const cluster::column_view d{diss, nn};
     obj[0] = static_cast<double>(sweeps(nn, kk, u, dp, esp, ef, d, *tol, pcoef, &obj[1]));
     *pcoefnorm = (static_cast<double>(kk) * *pcoef - 1) / static_cast<double>(kk - 1);
     for (int64_t e = 0; e < nn * kk; e++) u[e] = std::sqrt(u[e]);
-    int64_t used = crisp(nn, kk, u, label, clu);
-    if (used > 1 && used < nn)
-        *avsilall = cluster::silhouette_widths(
-            used, nn, d, [&](int64_t a) { return clu[a - 1]; }, [](int64_t a) { return a; },
-            cluster::single_1_1 * s + 1, silinfo, avsil);
+}
+
+void caddy_(const int32_t *n, double *u, const int32_t *k, int32_t *used, int32_t *label, int32_t *clu, double *,
+            int32_t *) {
+    *used = static_cast<int32_t>(crisp(*n, *k, u, label, clu));
+}
+
+void fygur_(const int32_t *used, const int32_t *n, const int32_t *, const int32_t *, const int32_t *clu, int32_t *,
+            int32_t *, int32_t *, double *, double *, double *avsil, double *avsilall, const double *diss,
+            const double *s, double *silinfo) {
+    const int64_t nn = *n;
+    *avsilall = cluster::silhouette_widths(
+        *used, nn, cluster::column_view{diss, nn}, [&](int64_t a) { return clu[a - 1]; },
+        [](int64_t a) { return a; }, cluster::single_1_1 * *s + 1, silinfo, avsil);
 }
 
 }  // extern "C"

@@ -12,6 +12,7 @@
 
 #include "stats/cluster/cluster_state.h"
 #include "core/evaluator.h"
+#include "stats/distributions/distrib_state.h"
 #include "stats/distributions/random.h"
 #include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
@@ -160,7 +161,7 @@ void scan_row(run &r, i64 i) {
 void start_rows(run &r) {
     r.rows.value.assign(r.m.nobs + 1, 0.0f);
     r.rows.at.assign(r.m.nobs + 1, 0);
-    for (i64 i = 2; i <= r.m.nobs; i++) scan_row(r, i);
+    for (i64 i = 2; i <= r.m.ktop; i++) scan_row(r, i);
 }
 
 // After the merge of kfrom into kinto and the update of kinto's costs: the
@@ -460,31 +461,39 @@ void fst3(run &r) {
 // Scatter of k's members about mu added into the upper triangle of the p x p
 // matrix rr (set first unless init), and its trace.
 template <class View>
-void w2(const View &r, i64 k, float &t, float *rr, const float *mu, float *v, bool init) {
+void w2(const View &r, i64 k, float &t, float *rr, i64 ldr, const float *mu, float *v, bool init) {
     const i64 p = r.p;
     if (!init) {
         t = 0;
         for (i64 b = 0; b < p; b++)
-            for (i64 a = 0; a <= b; a++) rr[a + b * p] = 0;
+            for (i64 a = 0; a <= b; a++) rr[a + b * ldr] = 0;
     }
-    deviations(r, k, t, mu, v, [rr, p](const float *d) {
+    deviations(r, k, t, mu, v, [rr, p, ldr](const float *d) {
         for (i64 b = 0; b < p; b++)
-            for (i64 a = 0; a <= b; a++) rr[a + b * p] += d[a] * d[b];
+            for (i64 a = 0; a <= b; a++) rr[a + b * ldr] += d[a] * d[b];
     });
+}
+
+// The same into a p x p matrix.
+template <class View>
+void w2(const View &r, i64 k, float &t, float *rr, const float *mu, float *v, bool init) {
+    w2(r, k, t, rr, r.p, mu, v, init);
 }
 
 // Singular values of the symmetric matrix whose upper triangle rr holds,
 // largest first, into sv; rr is overwritten.  False when they were not
 // obtained.
-bool sngval(float *rr, int32_t p, float *sv, float *e, float *work) {
+bool sngval(float *rr, int32_t ldr, int32_t p, float *sv, float *e, float *work) {
     for (int32_t b = 0; b < p; b++)
-        for (int32_t a = b + 1; a < p; a++) rr[a + b * p] = rr[b + a * p];
+        for (int32_t a = b + 1; a < p; a++) rr[a + b * ldr] = rr[b + a * ldr];
     float dummy = 0;
     const int32_t one = 1, job = 0;
     int32_t info = 0;
-    ssvdcs_(rr, &p, &p, &p, sv, e, &dummy, &one, &dummy, &one, work, &job, &info);
+    ssvdcs_(rr, &ldr, &p, &p, sv, e, &dummy, &one, &dummy, &one, work, &job, &info);
     return info == 0;
 }
+
+bool sngval(float *rr, int32_t p, float *sv, float *e, float *work) { return sngval(rr, p, p, sv, e, work); }
 
 // The scratch of one eigen-trace: the matrix, the singular values and the
 // two work vectors, at the positions the caller's scratch table gives.
@@ -773,16 +782,18 @@ void w1(const View &r, i64 k, float &t, float *s, const float *mu, float *v, boo
 
 // The packed s into the upper triangle of the p x p rr, copied (init false)
 // or added, and its trace into t likewise.
-void w12(float &t, float *rr, i64 p, const float *s, bool init) {
+void w12(float &t, float *rr, i64 ldr, i64 p, const float *s, bool init) {
     if (!init) t = 0;
     for (i64 a = 0; a < p; a++) {
         t += s[packed(a, a, p)];
         for (i64 b = a; b < p; b++) {
-            float &e = rr[a + b * p];
+            float &e = rr[a + b * ldr];
             e = init ? e + s[packed(a, b, p)] : s[packed(a, b, p)];
         }
     }
 }
+
+void w12(float &t, float *rr, i64 p, const float *s, bool init) { w12(t, rr, p, p, s, init); }
 
 // ln(det + t + c) from the singular values, the product kept as a mantissa
 // in [1, 8) and a power of 8; a product that is 0, infinite or not a number
@@ -945,8 +956,9 @@ struct reloc {
     float *term;     // group terms; model 6: one packed scatter per group
     float *lmax;     // model 2's noise form: largest scatter eigenvalue over size
     float *w;
+    i64 lds = 0;     // leading dimension of sums (p in the driver's layout)
     float *xrow(i64 i) const { return x + (i - 1); }
-    float *sum(i64 g) const { return sums + (g - 1) * p; }
+    float *sum(i64 g) const { return sums + (g - 1) * lds; }
 };
 
 // The distinct labels of cls[1..n] in order of first appearance into map
@@ -1301,6 +1313,49 @@ void relocate_pooled(reloc &g, i64 k, float *crit) {
     crit[2] = static_cast<float>(niter);
 }
 
+// The noise form's criterion after the first step's pair: one cluster of
+// two and n - 2 noise points.  Model 6's pooled matrix is then of rank one
+// (trace d), its criterion ln(det + d + hres) with det 0, or d itself when
+// p = 1; model 2's merge step prices with the volume it forms.
+void first_noise(run &r, int model) {
+    mclust_common &m = r.m;
+    if (model == 6)
+        m.critnew = pooled_noise_crit(m, std::log((r.p == 1 ? 2 : 1) * m.cbest + m.hres), m.nobs - 2);
+    else if (model != 2)
+        m.critnew = noise_crit(m, model, m.cbest, m.nobs - 2);
+}
+
+// The first step, the merge step and the cost update of model md (7 to 11
+// the linkages) in the form the state's noise flag gives.
+void first_step(run &r, int md, const float *shape) {
+    if (md >= 7) {
+        float *v = r.w + r.m.lscr;
+        first_pairs(r, [&r, v](i64 i, i64 j) { return half_sq(r, i, j, v); });
+    } else if (md <= 2) {
+        fst12(r, shape, md);
+    } else if (md == 3 || md == 5) {
+        fst3(r);
+    } else if (md == 4) {
+        fst4(r);
+    } else {
+        fst6(r);
+    }
+}
+
+void merge_step(run &r, int md, const float *shape, int32_t *nksize, int32_t *merge, float *crit) {
+    if (md >= 7) lmp7(r, nksize, merge);
+    else if (md == 6) lmp6(r, nksize, merge, crit);
+    else if (md == 4 && !r.m.noise) lmp4(r, nksize, merge, crit);
+    else lmp_scatter(r, shape, md, nksize, merge, crit);
+}
+
+void update_step(run &r, int md, const float *shape) {
+    if (md >= 7) upd7(r, md);
+    else if (md == 6) upd6(r);
+    else if (md == 4 && !r.m.noise) upd4(r);
+    else upd_scatter(r, shape, md);
+}
+
 // What both drivers do first: the state's floors and sizes, the seed read,
 // the scale factors settled (0 first means none, negative means reciprocal
 // standard deviations; any factor not positive or not a number turns them
@@ -1313,6 +1368,8 @@ bool prepare(mclust_common &m, float *x, i64 ld, i64 nn, i64 pp, const int32_t *
     m.logeps = std::log(eps);
     m.logbig = std::log(big);
     m.nvar = pp;
+    m.nvarsq = pp * pp;
+    m.ntri = pp * (pp + 1) / 2;
     m.nobs = nn;
     seed_in(nullptr, S_evaluator);
     if (scale[0] == 0) {
@@ -1383,6 +1440,111 @@ float settle_shape(float *shape, i64 pp) {
     for (i64 j = 0; j < pp; j++) sum += std::log(shape[j]);
     return sum;
 }
+
+// ---- the model routines as entries of their own ----
+
+// An agglomeration view for one routine called on its own, over the
+// driver's record: loc, link and cost where the caller gives them, else
+// the workspace views of W.
+run entry_run(float *x, const int32_t *ldx, float *w, int32_t *loc, int32_t *link, float *cost) {
+    mclust_common &m = cluster_st().mclust;
+    const i64 n = m.nobs;
+    if (w) {
+        if (!link) link = reinterpret_cast<int32_t *>(w);
+        if (!loc) loc = reinterpret_cast<int32_t *>(w + 2 * n);
+        if (!cost) cost = w + 4 * n;
+    }
+    return run{m,           x, ldx ? *ldx : 1, static_cast<int32_t>(m.nvar), w ? w - 1 : nullptr,
+               link ? link - 1 : nullptr, loc ? loc - 1 : nullptr, cost ? cost - 1 : nullptr, row_minima{}};
+}
+
+// A routine that may draw (a search meeting a tie, a relocation) called on
+// its own reads .Random.seed first and writes it back, as the drivers do
+// around their runs; inside a series of draws already begun it leaves the
+// seed to whoever read it.
+struct seed_of_call {
+    bool own;
+    explicit seed_of_call(bool draws = true) : own(draws && distrib_st().seed_read == 0) {
+        if (own) seed_in(nullptr, S_evaluator);
+    }
+    ~seed_of_call() {
+        if (own) seed_out(nullptr, S_evaluator);
+    }
+};
+
+// The model routines work on what a driver call set up; before any, they
+// do nothing.
+bool driver_has_run() { return cluster_st().mclust.nobs >= 2; }
+
+// Sets the state's form (plain or noise) for one routine's call.
+struct form_of_call {
+    mclust_common &m;
+    bool was;
+    form_of_call(mclust_common &state, bool noise) : m(state), was(state.noise) { m.noise = noise; }
+    ~form_of_call() { m.noise = was; }
+};
+
+// The first step of model md, and the noise form's start criterion when
+// noise is positive.
+void entry_first(int md, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link, float *cost,
+                 float *w, const int32_t *noise) {
+    if (!driver_has_run()) return;
+    seed_of_call seed;
+    run r = entry_run(x, ldx, w, loc, link, cost);
+    form_of_call form(r.m, noise && *noise > 0);
+    first_step(r, md, shape);
+    if (r.m.noise && r.m.ierr == 0) first_noise(r, md);
+}
+
+// The merge step of model md in the given form.
+void entry_merge(int md, bool noise, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link,
+                 float *w, int32_t *nksize, int32_t *merge, float *crit) {
+    if (!driver_has_run()) return;
+    run r = entry_run(x, ldx, w, loc, link, nullptr);
+    form_of_call form(r.m, noise);
+    merge_step(r, md, shape, nksize, merge, crit);
+}
+
+// The cost update of model md in the given form (model 6's also chooses
+// the next pair).
+void entry_update(int md, bool noise, float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link,
+                  float *cost, float *w) {
+    if (!driver_has_run()) return;
+    run r = entry_run(x, ldx, w, loc, link, cost);
+    form_of_call form(r.m, noise);
+    seed_of_call seed(md == 6);  // model 6's update is its search
+    update_step(r, md, shape);
+}
+
+// The noise-form search of model md.
+void entry_search(int md, float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w) {
+    if (!driver_has_run()) return;
+    seed_of_call seed;
+    run r = entry_run(x, ldx, w, loc, link, cost);
+    form_of_call form(r.m, true);
+    nxt_noise(r, md);
+}
+
+// One relocation of model md with the driver's regions given one by one;
+// the criteria and the count come back in crit0, crit1 and niter.
+void entry_relocate(int md, bool noise, float *x, const int32_t *ldx, const float *shape, const int32_t *k,
+                    int32_t *cls, int32_t *lab, int32_t *nk, int32_t *head, int32_t *next, float *crit0, float *crit1,
+                    int32_t *niter, float *sums, const int32_t *lds, float *term, float *lmax, float *w) {
+    if (!driver_has_run()) return;
+    seed_of_call seed;
+    mclust_common &m = cluster_st().mclust;
+    form_of_call form(m, noise);
+    reloc g{m,         x,         *ldx,      static_cast<int32_t>(m.nvar), cls - 1, lab - 1, nk - 1, head - 1,
+            next - 1,  sums,      md == 6 ? term : term - 1, lmax ? lmax - 1 : nullptr, w - 1, *lds};
+    float crit[3] = {0, 0, 0};
+    if (md == 6) relocate_pooled(g, *k, crit);
+    else if (md == 2 && noise) relocate_volume(g, shape, *k, crit);
+    else relocate_terms(g, md, shape, *k, crit);
+    *crit0 = crit[0];
+    *crit1 = crit[1];
+    *niter = static_cast<int32_t>(crit[2]);
+}
+
 }  // namespace
 
 extern "C" {
@@ -1392,11 +1554,12 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
              int32_t *ierr, int32_t *nksize, int32_t *merge, float *crit, const float *omega, const float *eps,
              const float *big, const int32_t *) {
     const i64 nn = *n, pp = *p, ld = *ldx;
-    const int md = *model;
-    const bool linkage = md >= 7 && md <= 11;
-    // Models this build runs; every other number, a short n, bad floors or
-    // a short workspace is refused before the seed is read or X touched.
-    if (!(linkage || (md >= 1 && md <= 6)) || nn < (md == 6 ? 2 : 3) || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
+    // A model number outside 1 to 11 selects model 1.
+    const int md = *model >= 1 && *model <= 11 ? *model : 1;
+    const bool linkage = md >= 7;
+    // A short n, bad floors or a short workspace is refused before the
+    // seed is read or X touched.
+    if (nn < (md == 6 ? 2 : 3) || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
         *ierr = 3;
         return;
     }
@@ -1439,51 +1602,21 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     }
     // First step, merge, then per further merge update, search and merge;
     // the last search follows no update (one pair is left).
-    auto first = [&] {
-        if (linkage) {
-            float *v = r.w + m.lscr;
-            first_pairs(r, [&r, v](i64 i, i64 j) { return half_sq(r, i, j, v); });
-        } else if (md <= 2) {
-            fst12(r, shape, md);
-        } else if (md == 3 || md == 5) {
-            fst3(r);
-        } else if (md == 6) {
-            fst6(r);
-        } else {
-            fst4(r);
-        }
-    };
-    auto update = [&] {
-        if (linkage) upd7(r, md);
-        else if (md != 4 || m.noise) upd_scatter(r, shape, md);
-        else upd4(r);
-    };
-    auto join = [&] {
-        if (linkage) lmp7(r, nksize, merge);
-        else if ((md != 4 || m.noise) && md != 6) lmp_scatter(r, shape, md, nksize, merge, crit);
-        else if (md == 6) lmp6(r, nksize, merge, crit);
-        else lmp4(r, nksize, merge, crit);
-    };
-    first();
-    // The first merge leaves one pair and n - 2 noise points; model 6's
-    // pooled matrix is then of rank one (trace d), its criterion
-    // ln(det + d + hres) with det 0, or d itself when p = 1.
-    if (m.noise && md == 6)
-        m.critnew = pooled_noise_crit(m, std::log((pp == 1 ? 2 : 1) * m.cbest + m.hres), nn - 2);
-    else if (m.noise && md != 2) m.critnew = noise_crit(m, md, m.cbest, nn - 2);
+    first_step(r, md, shape);
+    if (m.noise && m.ierr == 0) first_noise(r, md);
     for (i64 s = 1; s < nn && m.ierr == 0; s++) {
         if (s > 1 && md == 6) {
             upd6(r);  // prices every pair and chooses the next itself
             if (m.ierr != 0) break;
         } else if (s > 1) {
             if (s < nn - 1) {
-                update();
+                update_step(r, md, shape);
                 if (m.ierr != 0) break;
             }
             if (m.noise) nxt_noise(r, md);
             else nxt(r);
         }
-        join();
+        merge_step(r, md, shape, nksize, merge, crit);
         m.ncur--;
     }
     seed_out(nullptr, S_evaluator);
@@ -1501,9 +1634,10 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
              const int32_t *lw, int32_t *ierr, const float *, const float *eps, const float *big, const int32_t *,
              float *crit) {
     const i64 nn = *n, pp = *p, ld = *ldx;
-    const int md = *model;
+    // A model number outside 1 to 6 relocates with model 1.
+    const int md = *model >= 1 && *model <= 6 ? *model : 1;
     crit[0] = crit[1] = crit[2] = 0;
-    if (md < 1 || md > 6 || nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
+    if (nn < 2 || pp < 1 || ld < nn || !(*eps > 0) || !(*big > 0)) {
         *ierr = 3;
         return;
     }
@@ -1524,7 +1658,9 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     m.lscr = lscr;
     m.ltop = static_cast<i64>(*lw) + 1;
     const bool scaled = prepare(m, x, ld, nn, pp, digits, scale, *eps, *big);
-    if (md <= 2) m.sumlogsh = settle_shape(shape, pp);
+    if (md <= 2) m.rlogsh = m.sumlogsh = settle_shape(shape, pp);
+    m.rcsph = m.csph;
+    m.nsingle = nn;
     if (*noise > 0 && !box_volume(m, x, ld, nn, pp)) {
         seed_out(nullptr, S_evaluator);
         *ierr = 3;
@@ -1532,7 +1668,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     }
     int32_t *iw = reinterpret_cast<int32_t *>(w);
     reloc g{m,           x,           *ldx, *p, cls - 1, iw - 1, iw + 2 * k - 1, iw + 4 * k - 1, iw + 6 * k - 1,
-            w + 6 * k + 2 * nn, md == 6 ? w + e - 1 : w + e - 2, w + e + k - 2, w - 1};
+            w + 6 * k + 2 * nn, md == 6 ? w + e - 1 : w + e - 2, w + e + k - 2, w - 1, pp};
     inmap(g.cls, nn, g.lab);
     if (md == 6) relocate_pooled(g, k, crit);
     else if (volume) relocate_volume(g, shape, k, crit);
@@ -1611,5 +1747,179 @@ void mclass_(const int32_t *n, const int32_t *ncl, int32_t *nclcur, const int32_
     }
     for (i64 i = 0; i < nn; i++)
         if (label[i] == 0) label[i] = static_cast<int32_t>(i + 1);
+}
+
+// ---- shared routines ----
+
+int32_t ijh_(const int32_t *i, const int32_t *j) { return static_cast<int32_t>(ijh(*i, *j)); }
+
+void inmap_(int32_t *k, const int32_t *cls, int32_t *map) {
+    *k = static_cast<int32_t>(inmap(cls - 1, cluster_st().mclust.nobs, map - 1));
+}
+
+void lmp_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *w, int32_t *lfrom, int32_t *linto,
+          int32_t *lmean) {
+    if (!driver_has_run()) return;
+    run r = entry_run(x, ldx, w, loc, link, nullptr);
+    i64 f = *lfrom, t = *linto, mu = *lmean;
+    lmp(r, f, t, mu);
+    *lfrom = static_cast<int32_t>(f);
+    *linto = static_cast<int32_t>(t);
+    *lmean = static_cast<int32_t>(mu);
+}
+
+void nxt_(float *x, const int32_t *ldx, int32_t *loc, float *cost) {
+    if (!driver_has_run()) return;
+    seed_of_call seed;
+    run r = entry_run(x, ldx, nullptr, loc, nullptr, cost);
+    start_rows(r);
+    nxt(r);
+}
+
+void t1_(float *x, const int32_t *ldx, const int32_t *k, int32_t *link, float *t, const float *mu, float *v,
+         const int32_t *init) {
+    const run r = entry_run(x, ldx, nullptr, nullptr, link, nullptr);
+    t1(r, *k, *t, mu, v, *init != 0);
+}
+
+void w1_(float *x, const int32_t *ldx, const int32_t *k, int32_t *link, float *t, float *s, const float *mu,
+         float *v, const int32_t *init) {
+    const run r = entry_run(x, ldx, nullptr, nullptr, link, nullptr);
+    w1(r, *k, *t, s, mu, v, *init != 0);
+}
+
+void w2_(float *x, const int32_t *ldx, const int32_t *k, int32_t *link, float *t, float *rr, const int32_t *ldr,
+         const float *mu, float *v, const int32_t *init) {
+    const run r = entry_run(x, ldx, nullptr, nullptr, link, nullptr);
+    w2(r, *k, *t, rr, *ldr, mu, v, *init != 0);
+}
+
+void w12_(float *t, float *rr, const int32_t *ldr, const float *s, const int32_t *init) {
+    w12(*t, rr, *ldr, cluster_st().mclust.nvar, s, *init != 0);
+}
+
+void sngval_(float *rr, const int32_t *ldr, const int32_t *p, float *sv, float *e, float *work, int32_t *info) {
+    *info = sngval(rr, *ldr, *p, sv, e, work) ? 0 : 1;
+}
+
+// ---- first steps ----
+
+void fst1_(float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link, float *cost, float *w,
+           const int32_t *noise) {
+    entry_first(1, x, ldx, shape, loc, link, cost, w, noise);
+}
+void fst2_(float *x, const int32_t *ldx, const float *shape, int32_t *loc, int32_t *link, float *cost, float *w,
+           const int32_t *noise) {
+    entry_first(2, x, ldx, shape, loc, link, cost, w, noise);
+}
+void fst3_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w, const int32_t *noise) {
+    entry_first(3, x, ldx, nullptr, loc, link, cost, w, noise);
+}
+void fst4_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w, const int32_t *noise) {
+    entry_first(4, x, ldx, nullptr, loc, link, cost, w, noise);
+}
+void fst5_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w, const int32_t *noise) {
+    entry_first(5, x, ldx, nullptr, loc, link, cost, w, noise);
+}
+void fst6_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *w, const int32_t *noise) {
+    entry_first(6, x, ldx, nullptr, loc, link, nullptr, w, noise);
+}
+void fst7_(float *x, const int32_t *ldx, int32_t *loc, float *cost, float *w) {
+    entry_first(7, x, ldx, nullptr, loc, nullptr, cost, w, nullptr);
+}
+
+// ---- merge steps, cost updates and noise-form searches ----
+
+// Models 1 to 5 in both forms (the header's list); models 1 and 2 pass
+// their shape.
+#define KELB_SHAPE_1 shape
+#define KELB_SHAPE_0 nullptr
+#define KELB_MCLUST_ROUTINES(k, with)                                                                \
+    void lmp##k##_(float *x, const int32_t *ldx, KELB_SHAPE_ARG_##with int32_t *loc, int32_t *link,  \
+                   float *w, int32_t *nksize, int32_t *merge, float *crit) {                         \
+        entry_merge(k, false, x, ldx, KELB_SHAPE_##with, loc, link, w, nksize, merge, crit);         \
+    }                                                                                                \
+    void lmp##k##n_(float *x, const int32_t *ldx, KELB_SHAPE_ARG_##with int32_t *loc, int32_t *link, \
+                    float *w, int32_t *nksize, int32_t *merge, float *crit) {                        \
+        entry_merge(k, true, x, ldx, KELB_SHAPE_##with, loc, link, w, nksize, merge, crit);          \
+    }                                                                                                \
+    void upd##k##_(float *x, const int32_t *ldx, KELB_SHAPE_ARG_##with int32_t *loc, int32_t *link,  \
+                   float *cost, float *w) {                                                          \
+        entry_update(k, false, x, ldx, KELB_SHAPE_##with, loc, link, cost, w);                       \
+    }                                                                                                \
+    void upd##k##n_(float *x, const int32_t *ldx, KELB_SHAPE_ARG_##with int32_t *loc, int32_t *link, \
+                    float *cost, float *w) {                                                         \
+        entry_update(k, true, x, ldx, KELB_SHAPE_##with, loc, link, cost, w);                        \
+    }                                                                                                \
+    void nxt##k##n_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *cost, float *w) { \
+        entry_search(k, x, ldx, loc, link, cost, w);                                                 \
+    }
+KELB_MCLUST_MODELS(KELB_MCLUST_ROUTINES)
+#undef KELB_MCLUST_ROUTINES
+
+// pooled is the workspace view W(4n+1), which the model reads through W.
+void lmp6_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *, float *w, int32_t *nksize,
+           int32_t *merge, float *crit) {
+    entry_merge(6, false, x, ldx, nullptr, loc, link, w, nksize, merge, crit);
+}
+void lmp6n_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *, float *w, int32_t *nksize,
+            int32_t *merge, float *crit) {
+    entry_merge(6, true, x, ldx, nullptr, loc, link, w, nksize, merge, crit);
+}
+void lmp7_(float *x, const int32_t *ldx, int32_t *loc, float *w, int32_t *nksize, int32_t *merge) {
+    entry_merge(7, false, x, ldx, nullptr, loc, nullptr, w, nksize, merge, nullptr);
+}
+void upd6_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *, float *w) {
+    entry_update(6, false, x, ldx, nullptr, loc, link, nullptr, w);
+}
+void upd6n_(float *x, const int32_t *ldx, int32_t *loc, int32_t *link, float *, float *w) {
+    entry_update(6, true, x, ldx, nullptr, loc, link, nullptr, w);
+}
+void upd7_(float *x, const int32_t *ldx, int32_t *loc, float *cost, float *w, const int32_t *model) {
+    entry_update(*model >= 7 && *model <= 11 ? *model : 7, false, x, ldx, nullptr, loc, nullptr, cost, w);
+}
+
+// ---- relocations ----
+
+// rlcK_ and rlcKn_ for one model.
+#define KELB_MCLUST_RELOCATE(name, k, noise, with)                                                     \
+    void name(float *x, const int32_t *ldx, KELB_SHAPE_ARG_##with const int32_t *kk, int32_t *cls,     \
+              int32_t *lab, int32_t *nk, int32_t *head, int32_t *next, float *crit0, float *crit1,     \
+              int32_t *niter, float *sums, const int32_t *lds, float *term, float *w) {                \
+        entry_relocate(k, noise, x, ldx, KELB_SHAPE_##with, kk, cls, lab, nk, head, next, crit0, crit1, \
+                       niter, sums, lds, term, nullptr, w);                                            \
+    }
+#define KELB_MCLUST_RELOCATIONS(k, with)                 \
+    KELB_MCLUST_RELOCATE(rlc##k##_, k, false, with)      \
+    KELB_MCLUST_RELOCATE(rlc##k##n_, k, true, with)
+KELB_MCLUST_RELOCATIONS(1, 1)
+KELB_MCLUST_RELOCATE(rlc2_, 2, false, 1)
+KELB_MCLUST_RELOCATIONS(3, 0)
+KELB_MCLUST_RELOCATIONS(4, 0)
+KELB_MCLUST_RELOCATIONS(5, 0)
+#undef KELB_MCLUST_RELOCATIONS
+#undef KELB_MCLUST_RELOCATE
+#undef KELB_SHAPE_1
+#undef KELB_SHAPE_0
+
+void rlc2n_(float *x, const int32_t *ldx, const float *shape, const int32_t *k, int32_t *cls, int32_t *lab,
+            int32_t *nk, int32_t *head, int32_t *next, float *crit0, float *crit1, int32_t *niter, float *sums,
+            const int32_t *lds, float *term, float *lmax, float *w) {
+    entry_relocate(2, true, x, ldx, shape, k, cls, lab, nk, head, next, crit0, crit1, niter, sums, lds, term, lmax,
+                   w);
+}
+
+// scat holds one packed scatter matrix of ntri words per group.
+void rlc6_(float *x, const int32_t *ldx, const int32_t *k, int32_t *cls, int32_t *lab, int32_t *nk, int32_t *head,
+           int32_t *next, float *crit0, float *crit1, int32_t *niter, float *sums, const int32_t *lds, float *scat,
+           const int32_t *, float *w) {
+    entry_relocate(6, false, x, ldx, nullptr, k, cls, lab, nk, head, next, crit0, crit1, niter, sums, lds, scat,
+                   nullptr, w);
+}
+void rlc6n_(float *x, const int32_t *ldx, const int32_t *k, int32_t *cls, int32_t *lab, int32_t *nk, int32_t *head,
+            int32_t *next, float *crit0, float *crit1, int32_t *niter, float *sums, const int32_t *lds, float *scat,
+            const int32_t *, float *w) {
+    entry_relocate(6, true, x, ldx, nullptr, k, cls, lab, nk, head, next, crit0, crit1, niter, sums, lds, scat,
+                   nullptr, w);
 }
 }

@@ -64,8 +64,54 @@ struct closest_pairs {
     }
 };
 
-void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, double *diss, int64_t method,
-                 int32_t *merge) {
+// Splits the block at positions a..b (size >= 3) into the remaining and
+// splinter groups, each in ascending object order; returns the first
+// position of the second group.
+int64_t split_block(cluster::meet_view d, int32_t *order, int64_t a, int64_t b) {
+    auto sum_to = [&](int64_t l, int64_t from, int64_t to) {
+        double s = 0;
+        for (int64_t j = from; j <= to; j++) s += d(order[l - 1], order[j - 1]);
+        return s;
+    };
+    int64_t pick = a;
+    double best = -1;
+    for (int64_t l = a; l <= b; l++) {
+        double s = sum_to(l, a, b);
+        if (s > best) best = s, pick = l;
+    }
+    std::rotate(order + pick - 1, order + pick, order + b);
+    int64_t rend = b - 1;  // R is a..rend, S is rend+1..b
+    while (rend - a + 1 >= 2) {
+        double r = static_cast<double>(rend - a + 1), t = static_cast<double>(b - rend);
+        best = -1;
+        pick = 0;
+        for (int64_t l = a; l <= rend; l++) {
+            double diff = sum_to(l, a, rend) / (r - 1) - sum_to(l, rend + 1, b) / t;
+            if (diff > best) best = diff, pick = l;
+        }
+        if (best <= 0) break;
+        std::rotate(order + pick - 1, order + pick, order + rend);
+        int64_t q = rend;
+        while (q < b && order[q] < order[q - 1]) std::swap(order[q - 1], order[q]), q++;
+        rend--;
+    }
+    if (order[a - 1] > order[rend]) {
+        std::rotate(order + a - 1, order + rend, order + b);
+        return a + (b - rend);
+    }
+    return rend + 1;
+}
+
+
+}  // namespace
+
+extern "C" {
+
+// Agglomerative nesting: n - 1 merges of the closest pair under the linkage
+// method, the merge table and the banner.
+void averl_(const int32_t *nobj, int32_t *csize, int32_t *order, double *height, double *diss, const int32_t *how,
+            int32_t *merge) {
+    const int64_t n = *nobj, method = *how;
     auto d = [&](int64_t i, int64_t j) -> double & { return diss[cluster::meet_offset(i, j)]; };
     for (int64_t j = 0; j < n; j++) csize[j] = 1, order[j] = static_cast<int32_t>(j + 1);
     closest_pairs pairs{diss, csize, n, {}, {}};
@@ -117,52 +163,21 @@ void agglomerate(int64_t n, int32_t *csize, int32_t *order, double *height, doub
 }
 
 // Largest dissimilarity between the objects at banner positions a..b.
-double diameter(cluster::meet_view d, const int32_t *order, int64_t a, int64_t b) {
-    double diam = 0;
-    for (int64_t i = a; i < b; i++)
-        for (int64_t j = i + 1; j <= b; j++) diam = std::max(diam, d(order[i - 1], order[j - 1]));
-    return diam;
+void supcl_(const double *diss, const int32_t *a, const int32_t *b, double *diam, const int32_t *,
+            const int32_t *order) {
+    const cluster::meet_view d{diss};
+    double most = 0;
+    for (int64_t i = *a; i < *b; i++)
+        for (int64_t j = i + 1; j <= *b; j++) most = std::max(most, d(order[i - 1], order[j - 1]));
+    *diam = most;
 }
 
-// Splits the block at positions a..b (size >= 3) into the remaining and
-// splinter groups, each in ascending object order; returns the first
-// position of the second group.
-int64_t split_block(cluster::meet_view d, int32_t *order, int64_t a, int64_t b) {
-    auto sum_to = [&](int64_t l, int64_t from, int64_t to) {
-        double s = 0;
-        for (int64_t j = from; j <= to; j++) s += d(order[l - 1], order[j - 1]);
-        return s;
-    };
-    int64_t pick = a;
-    double best = -1;
-    for (int64_t l = a; l <= b; l++) {
-        double s = sum_to(l, a, b);
-        if (s > best) best = s, pick = l;
-    }
-    std::rotate(order + pick - 1, order + pick, order + b);
-    int64_t rend = b - 1;  // R is a..rend, S is rend+1..b
-    while (rend - a + 1 >= 2) {
-        double r = static_cast<double>(rend - a + 1), t = static_cast<double>(b - rend);
-        best = -1;
-        pick = 0;
-        for (int64_t l = a; l <= rend; l++) {
-            double diff = sum_to(l, a, rend) / (r - 1) - sum_to(l, rend + 1, b) / t;
-            if (diff > best) best = diff, pick = l;
-        }
-        if (best <= 0) break;
-        std::rotate(order + pick - 1, order + pick, order + rend);
-        int64_t q = rend;
-        while (q < b && order[q] < order[q - 1]) std::swap(order[q - 1], order[q]), q++;
-        rend--;
-    }
-    if (order[a - 1] > order[rend]) {
-        std::rotate(order + a - 1, order + rend, order + b);
-        return a + (b - rend);
-    }
-    return rend + 1;
-}
 
-void divide(int64_t n, int32_t *csize, int32_t *order, double *height, const double *diss, int32_t *merge) {
+// Divisive analysis: splits by splinter groups until every object stands
+// alone, the banner and the merge table read off its heights.
+void splyt_(const int32_t *nobj, int32_t *csize, int32_t *order, double *height, const double *diss,
+            int32_t *merge) {
+    const int64_t n = *nobj;
     cluster::meet_view d{diss};
     for (int64_t j = 0; j < n; j++) csize[j] = 0, height[j] = 0, order[j] = static_cast<int32_t>(j + 1);
     csize[0] = static_cast<int32_t>(n);
@@ -179,7 +194,11 @@ void divide(int64_t n, int32_t *csize, int32_t *order, double *height, const dou
             second = b;
             height[b - 1] = d(order[a - 1], order[b - 1]);
         } else {
-            double diam = clusters == 1 ? top : diameter(d, order, a, b);
+            double diam = top;
+            if (clusters != 1) {
+                const int32_t from = static_cast<int32_t>(a), to = static_cast<int32_t>(b);
+                supcl_(diss, &from, &to, &diam, nobj, order);
+            }
             second = split_block(d, order, a, b);
             height[second - 1] = diam;
         }
@@ -199,7 +218,9 @@ void divide(int64_t n, int32_t *csize, int32_t *order, double *height, const dou
     }
 }
 
-double banner_coefficient(int64_t n, const double *height) {
+// The agglomerative or divisive coefficient of a banner.
+void banag_(const int32_t *nobj, const double *height, const int32_t *, double *coef) {
+    const int64_t n = *nobj;
     double sup = 0;
     for (int64_t i = 1; i < n; i++) sup = std::max(sup, height[i]);
     double sum = 0;
@@ -207,12 +228,12 @@ double banner_coefficient(int64_t n, const double *height) {
         double h = i == 0 ? height[1] : (i == n - 1 ? height[n - 1] : std::min(height[i], height[i + 1]));
         sum += 1 - h / sup;
     }
-    return sum / static_cast<double>(n);
+    *coef = sum / static_cast<double>(n);
 }
 
-}  // namespace
-
-extern "C" {
+void bandy_(const int32_t *n, const double *height, const int32_t *order, double *coef) {
+    banag_(n, height, order, coef);
+}
 
 void twins_(const int32_t *n, int32_t *p, const double *x, double *diss, double *diss2, int32_t *dissin,
             const double *misval, const int32_t *misflag, const int32_t *metric, const int32_t *alg,
@@ -229,9 +250,13 @@ void twins_(const int32_t *n, int32_t *p, const double *x, double *diss, double 
     }
     const int64_t nn = *n;
     std::copy(diss, diss + nn * (nn - 1) / 2 + 1, diss2);
-    if (*alg != 2) agglomerate(nn, csize, order, height, diss, *method, merge);
-    else divide(nn, csize, order, height, diss, merge);
-    *coef = banner_coefficient(nn, height);
+    if (*alg != 2) {
+        averl_(n, csize, order, height, diss, method, merge);
+        banag_(n, height, order, coef);
+    } else {
+        splyt_(n, csize, order, height, diss, merge);
+        bandy_(n, height, order, coef);
+    }
 }
 
 }  // extern "C"

@@ -17,6 +17,7 @@
 
 #include "stats/cluster/dissimilarity.h"
 #include "stats/cluster/ellipsoid.h"
+#include "stats/cluster/fuzzy.h"
 #include "stats/cluster/hierarchy.h"
 #include "stats/cluster/kmeans.h"
 #include "stats/cluster/medoids.h"
@@ -255,6 +256,90 @@ TEST(ClusterHierarchy, DivisiveSplinterGroups) {
     EXPECT_DOUBLE_EQ(coef, (8.0 / 9 + 8.0 / 9) / 3);
 }
 
+TEST(ClusterHierarchy, PhasesCalledOnTheirOwn) {
+    // Points 1, 2, 10: d(2,1) = 1, d(3,1) = 9, d(3,2) = 8 (meet layout).
+    const int32_t n = 3, single = 2;
+    const vec given = {0, 1, 9, 8};
+    vec diss = given, height(3, -1);
+    ivec csize(3), order(3), merge(4);
+    double coef = 0, diam = 0;
+    splyt_(&n, csize.data(), order.data(), height.data(), diss.data(), merge.data());
+    EXPECT_EQ(height, (vec{0, 1, 9}));
+    EXPECT_EQ(merge, (ivec{-1, 1, -2, -3}));
+    bandy_(&n, height.data(), order.data(), &coef);
+    EXPECT_DOUBLE_EQ(coef, (8.0 / 9 + 8.0 / 9) / 3);
+    struct {
+        int32_t a, b;
+        double want;
+    } spans[] = {{1, 3, 9}, {1, 2, 1}, {2, 3, 8}, {2, 2, 0}};
+    for (auto c : spans) {
+        supcl_(given.data(), &c.a, &c.b, &diam, &n, order.data());
+        EXPECT_EQ(diam, c.want) << c.a << ".." << c.b;
+    }
+    // Single linkage: 1 and 2 at 1, then 3 at min(9, 8).
+    height.assign(3, -1);
+    averl_(&n, csize.data(), order.data(), height.data(), diss.data(), &single, merge.data());
+    EXPECT_EQ(height, (vec{-1, 1, 8}));
+    EXPECT_EQ(merge, (ivec{-1, 1, -2, -3}));
+    banag_(&n, height.data(), order.data(), &coef);
+    EXPECT_DOUBLE_EQ(coef, (7.0 / 8 + 7.0 / 8) / 3);
+}
+
+TEST(ClusterMedoids, StatisticsAndSilhouettesCalledOnTheirOwn) {
+    // Points 0, 1, 5, 6 with medoids 1 and 3: clusters {1,2} and {3,4},
+    // each of radius 1, diameter 1, separation 4, isolated with room.
+    const int32_t n = 4, k = 2, len = 7;
+    const vec diss = {0, 1, 5, 4, 6, 5, 1};
+    const double s = 6, sky = 2;
+    ivec nearmed(n), medflag = {1, 0, 1, 0}, clu(n), members(n), medoid(k), isol(k);
+    vec radus(n), diameter(n), avdiss(n), sep(k), w1(n), w2(n), avsil(k), silinfo(n * 4);
+    cstat_(&k, &n, nearmed.data(), medflag.data(), radus.data(), diameter.data(), avdiss.data(), sep.data(), &sky,
+           &s, &len, diss.data(), clu.data(), members.data(), medoid.data(), isol.data());
+    EXPECT_EQ(clu, (ivec{1, 1, 2, 2}));
+    EXPECT_EQ(nearmed, (ivec{1, 1, 3, 3}));
+    EXPECT_EQ(medoid, (ivec{1, 3}));
+    EXPECT_EQ(medflag[0], 2);
+    EXPECT_EQ(medflag[1], 2);
+    for (int c = 0; c < k; c++) {
+        EXPECT_EQ(radus[c], 1);
+        EXPECT_EQ(avdiss[c], 0.5);
+        EXPECT_EQ(diameter[c], 1);
+        EXPECT_EQ(sep[c], 4);
+        EXPECT_EQ(isol[c], 2);
+    }
+    // a = 1 for everyone; b = 5.5 for the outer points, 4.5 for the inner.
+    const double outer = 1 - 1 / 5.5, inner = 1 - 1 / 4.5;
+    const vec rows = {1, 1, 2, 2, 2, 2, 1, 1, outer, inner, outer, inner, 1, 2, 4, 3};
+    double avsilall = 0;
+    dark_(&k, &n, &len, clu.data(), nearmed.data(), members.data(), medflag.data(), w1.data(), w2.data(),
+          avsil.data(), &avsilall, diss.data(), &s, silinfo.data());
+    for (size_t e = 0; e < rows.size(); e++) EXPECT_NEAR(silinfo[e], rows[e], 1e-15) << e;
+    EXPECT_NEAR(avsilall, (outer + inner) / 2, 1e-15);
+    // The same dissimilarities in the column-wise layout through fanny's.
+    const vec cols = {1, 5, 6, 4, 5, 1};
+    std::fill(silinfo.begin(), silinfo.end(), 0);
+    avsilall = 0;
+    ivec iw(n);
+    fygur_(&k, &n, &k, &len, clu.data(), iw.data(), iw.data(), iw.data(), w1.data(), w2.data(), avsil.data(),
+           &avsilall, cols.data(), &s, silinfo.data());
+    for (size_t e = 0; e < rows.size(); e++) EXPECT_NEAR(silinfo[e], rows[e], 1e-15) << e;
+    EXPECT_NEAR(avsil[0], (outer + inner) / 2, 1e-15);
+}
+
+TEST(ClusterFuzzy, CrispLabelsTakeTheLowerColumnOnTies) {
+    // Object 1 ties columns 2 and 3; column 1 is nobody's largest, so it
+    // gets the label above the two used ones.
+    const int32_t n = 3, k = 3;
+    vec u = {0.2, 0.1, 0.1, 0.4, 0.2, 0.6, 0.4, 0.7, 0.3}, avsil(k);
+    ivec label(k), clu(n), work(n);
+    int32_t used = 0;
+    caddy_(&n, u.data(), &k, &used, label.data(), clu.data(), avsil.data(), work.data());
+    EXPECT_EQ(used, 2);
+    EXPECT_EQ(clu, (ivec{1, 2, 1}));
+    EXPECT_EQ(label, (ivec{2, 3, 1}));
+    EXPECT_EQ(u, (vec{0.4, 0.2, 0.6, 0.4, 0.7, 0.3, 0.2, 0.1, 0.1}));
+}
+
 TEST(ClusterMedoids, PamAgainstBuildAndSwapExhaustiveSearchAndSklearnSilhouettes) {
     for (int t = 0; t < 3; t++) {
         const std::string set = "pam" + std::to_string(t);
@@ -311,6 +396,37 @@ TEST(ClusterMedoids, PamAgainstBuildAndSwapExhaustiveSearchAndSklearnSilhouettes
             EXPECT_NEAR(cavsilall, avsilall, 1e-12) << key;
         }
     }
+}
+
+TEST(ClusterMedoids, ClaraScalesMissingValuesInTwoOrders) {
+    // Medoids A = (a, a) and B = (2, missing); the object (0, 0) is at
+    // a sqrt 2 = 1.2 from A either way, and from B at sqrt(4 / 2) = 1.41
+    // during sample selection (scaled, then the root) but at 2 / 2 = 1 in
+    // the final assignment (the root, then scaled).
+    const double a = 1.2 / std::sqrt(2.0);
+    vec x = {a, a, 2, 99, 0, 0};
+    const int32_t k = 2, n = 3, p = 2, m = 2, metric = 1, hasmis = 1;
+    const ivec flag = {-1, -1}, medflag = {1, 1}, sample = {1, 2};
+    const vec code = {99, 99}, diss = {0, 1};
+    ivec medsamp(k), iw(k), size(k);
+    vec avgd(k), radus(k), ratio(k), w(m);
+    double total = 0;
+    int32_t unassigned = -1;
+    selec_(&k, &n, &p, &metric, &total, &m, &hasmis, flag.data(), code.data(), medflag.data(), sample.data(),
+           diss.data(), x.data(), medsamp.data(), &unassigned, avgd.data(), radus.data(), ratio.data(), iw.data(),
+           iw.data(), iw.data(), iw.data(), iw.data(), iw.data(), w.data(), w.data());
+    EXPECT_EQ(unassigned, 0);
+    EXPECT_NEAR(total, 1.2, 1e-15);
+    EXPECT_EQ(medsamp, (ivec{1, 2}));
+    EXPECT_NEAR(avgd[0], 0.6, 1e-15);
+    EXPECT_NEAR(radus[0], 1.2, 1e-15);
+    EXPECT_EQ(avgd[1], 0);
+    EXPECT_NEAR(ratio[0], 1.2, 1e-15);
+    resul_(&k, &n, &p, &metric, &hasmis, flag.data(), code.data(), x.data(), medsamp.data(), size.data());
+    EXPECT_EQ(x[0], 1);
+    EXPECT_EQ(x[2], 2);
+    EXPECT_EQ(x[4], 2);
+    EXPECT_EQ(size, (ivec{1, 2}));
 }
 
 TEST(ClusterMedoids, ClaraDrawsFromItsOwnGenerator) {
