@@ -62,6 +62,47 @@ S_EXPORT void comqr2_(const int *nm, const int *n, const int *low, const int *ig
 // (zeros at the origin, all found).  Any degree.
 S_EXPORT void cpoly_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi,
                      int *fail);
+// The same with the caller's ten work arrays of at least degree + 1 doubles
+// (P, H, the Horner sums of P and of H, the moduli and saved H; real and
+// imaginary parts of each).
+S_EXPORT void cpolyscr_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi,
+                        int *fail, double *pr, double *pi, double *hr, double *hi, double *qpr, double *qpi,
+                        double *qhr, double *qhi, double *shr, double *shi);
+// The stages of the search, on the state that cpolyscr_ sets up: l1 steps
+// without a shift; up to l2 fixed-shift steps; up to l3 variable-shift steps
+// from (zr, zi); t = -P(s) / H(s) (flag: H(s) essentially zero); the next H.
+// conv and flag are logical words (-1 true, 0 false).
+S_EXPORT void noshftscr_(const int *l1, double *pr, double *pi, double *hr, double *hi, double *qpr, double *qpi,
+                         double *qhr, double *qhi, double *shr, double *shi);
+S_EXPORT void fxshftscr_(const int *l2, double *zr, double *zi, int *conv, double *pr, double *pi, double *hr,
+                         double *hi, double *qpr, double *qpi, double *qhr, double *qhi, double *shr, double *shi);
+S_EXPORT void vrshftscr_(const int *l3, double *zr, double *zi, int *conv, double *pr, double *pi, double *hr,
+                         double *hi, double *qpr, double *qpi, double *qhr, double *qhi, double *shr, double *shi);
+S_EXPORT void calctscr_(int *flag, double *pr, double *pi, double *hr, double *hi, double *qpr, double *qpi,
+                        double *qhr, double *qhi, double *shr, double *shi);
+S_EXPORT void nexthscr_(const int *flag, double *pr, double *pi, double *hr, double *hi, double *qpr, double *qpi,
+                        double *qhr, double *qhi, double *shr, double *shi);
+// Horner evaluation of the nn coefficients p at s: partial sums in q, the
+// value in pv.
+S_EXPORT void polyev_(const int *nn, const double *sr, const double *si, const double *pr, const double *pi,
+                      double *qr, double *qi, double *pvr, double *pvi);
+// Bound on the rounding error of that evaluation (ms = |s|, mp = |P(s)|).
+S_EXPORT double errev_(const int *nn, const double *qr, const double *qi, const double *ms, const double *mp,
+                       const double *are, const double *mre);
+// A lower bound of the zero moduli from the coefficient moduli pt (its last
+// element is negated in place; q is work).
+S_EXPORT double cauchy_(const int *nn, double *pt, double *q);
+// The power of base that keeps the coefficient moduli pt clear of overflow
+// and underflow.
+S_EXPORT double polyscale_(const int *nn, const double *pt, const double *eta, const double *infin,
+                           const double *smalno, const double *base);
+// c = a / b; a zero b gives 1e38 in both parts.
+S_EXPORT void cdivid_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
+                      double *ci);
+// |r + i i| without overflow.
+S_EXPORT double polycmod_(const double *r, const double *i);
+// The search's machine constants: 1e-16, 1e38, 1e-38 and 2.
+S_EXPORT void mcon_(double *eta, double *infiny, double *smalno, double *base);
 
 // The unscaled DFT of the complex array z along one dimension (length n,
 // nspan the product of the lengths up to it, ntot of all): fft2 with the

@@ -5,7 +5,23 @@
 
 #include "core/engine.h"
 
+// The state the stages of the complex polynomial zero finder share; set
+// afresh by each driver call.
+struct cpoly_search {
+    double sr = 0, si = 0;    // the shift s
+    double tr = 0, ti = 0;    // the step t = -P(s) / H(s)
+    double pvr = 0, pvi = 0;  // P(s)
+    double are = 0, mre = 0;  // error bounds of complex addition and multiplication
+    double eta = 0, infin = 0;  // relative precision and the "infinite" value
+    int nn = 0;               // coefficients of the current polynomial
+    double relstp = 0;        // relative size of the last variable-shift step
+};
+
 struct numlib_state {
+    // ---- cpoly.cc
+    cpoly_search cpoly;              // the zero finder's shared state
+    double cpoly_work[10][50] = {};  // cpoly_'s work arrays up to degree 49
+
     // ---- fft.cc
     long fft_direct_limit = 31;  // primes up to this by the direct butterfly (p^2 work per
                                  // group); above it the chirp convolution wins

@@ -12,7 +12,7 @@
 
 #include "core/engine.h"
 #include "numerical/optimisation/nonlin/ms_state.h"
-#include "numerical/optimisation/ode/solver_state.h"
+#include "numerical/optimisation/ode/ivp_common.h"
 #include "numerical/optimisation/port/port.h"
 #include "storage/refcount.h"
 
@@ -79,7 +79,7 @@ struct group_counts {
 // The one model.  Invariant after set-up: p > 0 parameter elements in the
 // frame's variables named in names, in order; n = 0 until the first
 // evaluation.
-struct model_state {
+struct nl_model_state {
     long frame = 0;
     std::vector<std::string> names;  // the elements of ".parameters"
     long p = 0;
@@ -133,7 +133,7 @@ struct optim_state {
     block_rows dn2gb_rows, dn2fb_rows, dn2pb_rows;  // each driver's block bounds
     difference_state fd;                            // drn2fb_'s Jacobian in progress
     // ---- nonlin/model_frame.cc
-    model_state model;                      // the nonlinear model frame's one model
+    nl_model_state model;                   // the nonlinear model frame's one model
     class_record *formula_class = nullptr;  // the class "formula", made on first need
     // ---- nonlin/ms.cc
     evaluation_cache ms_cache;  // ms()'s two-entry cache of evaluations
@@ -141,7 +141,7 @@ struct optim_state {
     ms_trace_state ms_trace;                                      // ms()'s tracing
     double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
     // ---- ode
-    kelb::ode::solver_state ode{};  // the Adams solver's record between calls
+    kelb::ode::ivp_common ode{};  // the Adams solver's record between calls
     // ---- separable
     run_counts dnsg_counts, dnsgb_counts;    // each driver's counts
     group_counts dnsf_counts, dnsfb_counts;  // likewise, by grouped differences

@@ -66,6 +66,11 @@ struct distrib_state {
     // ---- ranks.cc
     rank_memo_table mw_memo = {};       // Mann-Whitney counts
     rank_memo_table fwilcox_memo = {};  // the same counts for the vectorised entry
+
+    // ---- fisher_entries.cc: the log tables of the by-reference entries of
+    // the Fisher network, F[i] = log i! and G[i] = log i, made on first use
+    bool fisher_logs_made = false;
+    double fisher_F[201] = {}, fisher_G[201] = {};
 };
 
 KELB_STATE_ACCESSOR(distrib_state, distrib, distrib_st)

@@ -18,6 +18,7 @@
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "stats/distributions/fisher_bounds.h"
+#include "stats/distributions/fisher_network.h"
 #include "stats/distributions/kernels.h"
 
 namespace {
@@ -51,27 +52,68 @@ struct network {
     std::vector<double> mass;  // prefix masses of the node being expanded
 };
 
-// Descending stable insertion sort of x[0..n-1] into out; returns the
-// number of positive entries.
-int sort_desc(const int *x, int *out, int n) {
+}  // namespace
+
+namespace fisher {
+
+void dfexsort_(const int *x, int *out, int n, int *count) {
     for (int i = 0; i < n; i++) {
         int v = x[i], j = i;
         while (j > 0 && out[j - 1] < v) out[j] = out[j - 1], j--;
         out[j] = v;
     }
-    int count = 0;
-    while (count < n && out[count] > 0) count++;
-    return count;
+    int m = 0;
+    while (m < n && out[m] > 0) m++;
+    *count = m;
 }
 
-// ---- the hybrid test ----------------------------------------------------------
+// Lx is formed afresh from the arc each time rather than carried from the
+// last one, so that equal arcs get equal values however they were reached.
+void dfexgenr_(const double *F, int *rem, const int *s, int ck, int n, int *first, int *done, double *Lx) {
+    *done = 0;
+    // Rows from `from` on take greedily what is left; what they could not take.
+    auto refill = [&](int from, int left) {
+        for (int i = from; i < n; i++) {
+            int x = std::min(s[i], left);
+            rem[i] = s[i] - x;
+            left -= x;
+        }
+        return left;
+    };
+    auto value = [&] {
+        *Lx = F[ck];
+        for (int i = 0; i < n; i++) *Lx -= F[s[i] - rem[i]];
+    };
+    if (*first) {
+        *first = 0;
+        if (refill(0, ck) > 0) *done = 1;
+        else value();
+        return;
+    }
+    // Pass back over the rows that are full, then the row found; the nearest
+    // row above that still takes something gives one unit, and the rows
+    // below it are filled again with what was collected and that unit.
+    int i = n - 1, collected = 0;
+    for (; i >= 0 && rem[i] == 0; i--) collected += s[i];
+    if (i < 0 || collected == ck) {
+        *done = 1;
+        return;
+    }
+    collected += s[i] - rem[i];
+    int j = i - 1;
+    while (j >= 0 && rem[j] == s[j]) j--;
+    if (j < 0) {
+        *done = 1;
+        return;
+    }
+    rem[j]++;
+    refill(j + 1, collected + 1);
+    value();
+}
 
-// Cochran's conditions on the remaining subtable (rows r, columns
-// c(1..kk)); when they hold, *W is the statistic's part fixed by the margins
-// and *df its degrees of freedom.
-bool cochran(const network &net, const int *r, int n, int kk, double *W, double *df) {
-    const int *c = net.c + 1;
-    int N = net.D[kk], small = 0;
+bool dfexhybrid_(const double *G, const int *r, int n, const int *c, int kk, int N, double obs, double V,
+                 double Lrem, double *pv) {
+    int small = 0;
     for (int i = 0; i < n; i++)
         for (int j = 0; j < kk; j++) {
             double e = static_cast<double>(r[i] * c[j]) / N;
@@ -79,24 +121,20 @@ bool cochran(const network &net, const int *r, int n, int kk, double *W, double 
             if (e < 5) small++;
         }
     if (100 * small / (n * kk) >= 20) return false;
-    *df = static_cast<double>((n - 1) * (kk - 1));
+    double df = static_cast<double>((n - 1) * (kk - 1));
     double sc = 0, sr = 0;
-    for (int j = 0; j < kk; j++) sc += net.G[c[j]];
-    for (int i = 0; i < n; i++) sr += net.G[r[i]];
-    *W = *df * 1.837877 + (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * net.G[N];
+    for (int j = 0; j < kk; j++) sc += G[c[j]];
+    for (int i = 0; i < n; i++) sr += G[r[i]];
+    double W = df * 1.837877 + (n - 1) * sc + (kk - 1) * sr - (n * kk - 1) * G[N];
+    double X = -W - 2 * (obs - V - Lrem);
+    *pv = X <= 0 ? 1 : 1 - S_pchisq(X, df);
     return true;
 }
 
-// The chi-square tail of the remaining part of the statistic for a past
-// value V.
-double hybrid_pv(const network &net, double W, double df, double V, double Lrem) {
-    double X = -W - 2 * (net.OBS - V - Lrem);
-    return X <= 0 ? 1 : 1 - S_pchisq(X, df);
-}
-
-}  // namespace
+}  // namespace fisher
 
 namespace {
+
 
 // ---- the stage stores -------------------------------------------------------
 // Store s uses column s of each work table: keys and heads hash entries,
@@ -217,11 +255,7 @@ struct past {
 // every column vector x of total c(k), x_i <= s_i, in decreasing
 // lexicographic order; the daughters go to store t.
 bool expand_node(network &net, int k, const int *s, int n, const std::vector<past> &entries, int t) {
-    int ck = net.c[k];
-    int x[max_dim], suffix[max_dim + 1];
-    suffix[n] = 0;
-    for (int i = n - 1; i >= 0; i--) suffix[i] = suffix[i + 1] + s[i];
-    if (suffix[0] < ck) return true;
+    const int ck = net.c[k];
     // mass[i]: the entries before i weighted by exp(value - top); when the
     // values spread too far for that to stay in range, each entry is summed
     // on its own.
@@ -231,13 +265,9 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
     mass.assign(entries.size() + 1, 0.0);
     for (size_t e = 0; massed && e < entries.size(); e++)
         mass[e + 1] = mass[e] + entries[e].count * std::exp(entries[e].value - top);
-    // x[0..i-1] are fixed; `left` is what the rows from i on must take.
-    bool ok = true;
-    auto arc = [&]() {
-        double Lx = net.F[ck];
-        int rem[max_dim], sorted[max_dim];
-        for (int i = 0; i < n; i++) Lx -= net.F[x[i]], rem[i] = s[i] - x[i];
-        int m = sort_desc(rem, sorted, n);
+    auto arc = [&](const int *rem, double Lx) {
+        int sorted[max_dim], m;
+        fisher::dfexsort_(rem, sorted, n, &m);
         double Lrem = net.A[k - 1];
         for (int i = 0; i < m; i++) Lrem -= net.F[sorted[i]];
         double vmax, vmin;
@@ -268,50 +298,31 @@ bool expand_node(network &net, int k, const int *s, int n, const std::vector<pas
             for (auto p = first; p != kept; ++p) net.pre += p->count * std::exp(p->value + Lx + Lrem + net.L0);
         }
         cursor at;
-        double W = 0, df = 0;
-        bool approx = kept != dropped && net.hybrid && k - 1 > 1 && cochran(net, sorted, m, k - 1, &W, &df);
+        // Cochran's conditions depend on the subtable alone: once declined,
+        // the test is not tried again for this arc.
+        bool hybrid = net.hybrid && k - 1 > 1;
         for (auto p = kept; p != dropped; ++p) {
-            double V = p->value + Lx;
-            if (approx) {
-                net.pre += p->count * std::exp(V + Lrem + net.L0) * hybrid_pv(net, W, df, V, Lrem);
-            } else {
-                if (!keyed) {
-                    net.code = -1;
-                    return false;
-                }
-                if (!put_node(net, t, k, key, V, p->count, at)) return false;
+            double V = p->value + Lx, pv;
+            if (hybrid && fisher::dfexhybrid_(net.G, sorted, m, net.c + 1, k - 1, net.D[k - 1], net.OBS, V, Lrem, &pv)) {
+                net.pre += p->count * std::exp(V + Lrem + net.L0) * pv;
+                continue;
             }
+            hybrid = false;
+            if (!keyed) {
+                net.code = -1;
+                return false;
+            }
+            if (!put_node(net, t, k, key, V, p->count, at)) return false;
         }
         return true;
     };
-    // Iterative enumeration in decreasing lexicographic order.
-    int i = 0, left = ck;
-    for (int j = 0; j < n; j++) x[j] = -1;
-    while (ok) {
-        if (i == n) {
-            if (left == 0 && !arc()) return false;
-            // back up to the last row that can still give one less
-            i--;
-            while (i >= 0) {
-                left += x[i];
-                int need_rest = left - suffix[i + 1];  // what row i must take at least
-                if (x[i] - 1 >= std::max(0, need_rest)) {
-                    x[i]--;
-                    left -= x[i];
-                    i++;
-                    break;
-                }
-                x[i] = -1;
-                i--;
-            }
-            if (i < 0) break;
-            continue;
-        }
-        x[i] = std::min(s[i], left);
-        left -= x[i];
-        i++;
+    int rem[max_dim], first = 1, done = 0;
+    double Lx = net.F[ck];
+    for (;;) {
+        fisher::dfexgenr_(net.F, rem, s, ck, n, &first, &done, &Lx);
+        if (done) return true;
+        if (!arc(rem, Lx)) return false;
     }
-    return ok;
 }
 
 }  // namespace
@@ -369,8 +380,8 @@ S_EXPORT void dfishexact_(int32_t *table, int32_t *nrow, int32_t *ncol, double *
         *pre = 1;
         return;
     }
-    int sorted[max_dim];
-    sort_desc(cols, sorted, nc);
+    int sorted[max_dim], positive;
+    fisher::dfexsort_(cols, sorted, nc, &positive);
     net.ncol = nc;
     net.D[0] = 0;
     net.B[0] = 0;

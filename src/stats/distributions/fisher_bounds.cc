@@ -38,6 +38,15 @@ double corner_2x2(const double *F, int r1, int r2, int c1, int c2) {
     return c1 < r1 ? F[c1] + F[r2] + F[r1 - c1] : F[r1] + F[c2] + F[c1 - r1];
 }
 
+// The range [lo, hi] clamped into what the column and the rest can take;
+// never empty for a feasible subtable.
+std::pair<int, int> fit(int lo, int hi, int t, int cj, int before) {
+    int flo = std::max(0, t - before), fhi = std::min(t, cj);
+    return {std::clamp(lo, flo, fhi), std::clamp(hi, flo, fhi)};
+}
+
+}  // namespace
+
 // Exchanges the two vectors and their lengths.
 void dfexchange_(int *a, int *b, int &na, int &nb) {
     std::array<int, max_dim> t;
@@ -45,13 +54,6 @@ void dfexchange_(int *a, int *b, int &na, int &nb) {
     std::copy(b, b + nb, a);
     std::copy(t.begin(), t.begin() + na, b);
     std::swap(na, nb);
-}
-
-// Rows become columns when there are fewer of them, or as many and the
-// smallest column is below the smallest row: the row split next is then the
-// one with the fewest choices.
-void orient(int *rows, int *cols, int &n, int &kk) {
-    if (n < kk || (n == kk && cols[kk - 1] < rows[n - 1])) dfexchange_(rows, cols, n, kk);
 }
 
 // v[0..count-1] without the entry at pos, into out; returns the new count.
@@ -72,13 +74,6 @@ int dfexrevise_(const int *v, int value, int pos, int count, int *out) {
     return m + 1;
 }
 
-// The range [lo, hi] clamped into what the column and the rest can take;
-// never empty for a feasible subtable.
-std::pair<int, int> fit(int lo, int hi, int t, int cj, int before) {
-    int flo = std::max(0, t - before), fhi = std::min(t, cj);
-    return {std::clamp(lo, flo, fhi), std::clamp(hi, flo, fhi)};
-}
-
 // One greedy split x[0..kk-1] of the row total t over the columns c of an
 // n-row subtable of total N, from the last column to the first.
 void dfexlastr_(int t, const int *c, int n, int kk, int *x, int N) {
@@ -96,8 +91,6 @@ void dfexlastr_(int t, const int *c, int n, int kk, int *x, int N) {
     }
     x[0] = t;
 }
-
-using split = std::array<int, max_dim>;  // one row's cells, cell 0 the rest
 
 // The candidate splits of the last row total t over the columns c of an
 // n-row subtable of total N: the cells from the last column to the second
@@ -126,6 +119,15 @@ void dfexllastr_(int t, const int *c, int n, int kk, int N, std::vector<split> &
         out.swap(next);
         N -= c[j - 1];
     }
+}
+
+namespace {
+
+// Rows become columns when there are fewer of them, or as many and the
+// smallest column is below the smallest row: the row split next is then the
+// one with the fewest choices.
+void orient(int *rows, int *cols, int &n, int &kk) {
+    if (n < kk || (n == kk && cols[kk - 1] < rows[n - 1])) dfexchange_(rows, cols, n, kk);
 }
 
 // A pending subtable of the search: rows and columns descending, positive.

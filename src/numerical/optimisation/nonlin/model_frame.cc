@@ -33,7 +33,7 @@ nl_results_record nl_results = {nullptr, nullptr, nullptr};
 namespace {
 
 // The one model, the engine's.
-model_state &nl_model() { return optim_st().model; }
+nl_model_state &nl_model() { return optim_st().model; }
 
 s_object *name_object(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
@@ -209,7 +209,7 @@ void setup_nonlin(int32_t *result, s_object **model, int32_t *frame) {
     if (f < 1 || f > frames_in_use(ev))
         s_error(ev, "Specified an invalid frame (%ld) for model fitting", f);
     const int evaluating = nl_model().evaluating;
-    nl_model() = model_state{};
+    nl_model() = nl_model_state{};
     nl_model().evaluating = evaluating;
     nl_model().frame = f;
     s_object *pnames = eval_services().find_in_frame(name_object(".parameters", ev), f, ev);

@@ -65,7 +65,7 @@ void drivab_(const int32_t *neq, double *t, double *y, const int32_t *stepwise,
              int32_t *plainsum, int32_t *stiffsus, int32_t *stepdone, int32_t *nsame,
              int32_t *order, int32_t *orderprev, int32_t *stage, int32_t *nsteps, int32_t *nlow,
              int32_t *badinput, double *ycomm) {
-    solver_state &s = solver();
+    ivp_common &s = solver();
     const int32_t n = *neq;
     const int one = 1;
     auto stop_internal = [&] {
@@ -249,8 +249,9 @@ void drivab_(const int32_t *neq, double *t, double *y, const int32_t *stepwise,
 
 void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *abstol,
             int32_t *status, double *work, int32_t *iwork, double *tcomm, double *ycomm) {
-    solver_state &s = solver();
+    ivp_common &s = solver();
     const int32_t n = *neq;
+    double &tentry = work[5];  // t at the entry of the last call that did not resume a request
     if (*status != 0) {
         s.uround = work[0];
         s.bigroot = std::sqrt(work[1]);
@@ -267,12 +268,12 @@ void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *ab
         if (iwork[2] == 0) s.nostall = 0;
     }
     if (s.rcstate == 0) {
-        if (s.nostall >= 5 && *t == work[5]) {
+        if (s.nostall >= 5 && *t == tentry) {
             message("infinite loop detected");
             return;
         }
         *status = 0;
-        work[5] = *t;
+        tentry = *t;
     }
     double *ypcur = work + 95, *ycur = ypcur + n, *wgt = ycur + n, *ypred = wgt + n,
            *dif = ypred + n;
@@ -285,7 +286,7 @@ void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *ab
         *tcomm = s.treq;
         return;
     }
-    if (*t == work[5]) {
+    if (*t == tentry) {
         if (*status != -2) s.nostall += 1;
     } else {
         s.nostall = 0;
@@ -297,19 +298,19 @@ void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *ab
 void ivpab_state_(double *s, int32_t *n, const int32_t *dir) {
     // Word by word, each 32-bit word as an exact double: the record holds
     // integers, whose pairs must not travel as (possibly NaN) doubles.
-    constexpr int32_t size = sizeof(solver_state) / sizeof(uint32_t);
-    static_assert(sizeof(solver_state) % sizeof(uint32_t) == 0);
+    constexpr int32_t size = sizeof(ivp_common) / sizeof(uint32_t);
+    static_assert(sizeof(ivp_common) % sizeof(uint32_t) == 0);
     if (*n < size) {
         *n = -size;
         return;
     }
     uint32_t words[size];
     if (*dir == 0) {
-        std::memcpy(words, &solver(), sizeof(solver_state));
+        std::memcpy(words, &solver(), sizeof(ivp_common));
         for (int32_t i = 0; i < size; ++i) s[i] = words[i];
     } else {
         for (int32_t i = 0; i < size; ++i) words[i] = static_cast<uint32_t>(s[i]);
-        std::memcpy(&solver(), words, sizeof(solver_state));
+        std::memcpy(&solver(), words, sizeof(ivp_common));
     }
     *n = size;
 }

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "S.h"
-#include "numerical/optimisation/ode/solver_state.h"
+#include "numerical/optimisation/ode/ivp_common.h"
 #include "numerical/optimisation/optim_state.h"
 
 extern "C" {
@@ -48,7 +48,7 @@ S_EXPORT void ivpab_state_(double *s, int32_t *n, const int32_t *dir);
 namespace kelb::ode {
 
 // The solver's record, the engine's (optim_state).
-inline solver_state &solver() { return optim_st().ode; }
+inline ivp_common &solver() { return optim_st().ode; }
 
 constexpr int32_t logical_true = -1;
 inline bool is_true(int32_t word) { return (word & 1) != 0; }

@@ -22,7 +22,7 @@ double vnrmab_(const double *v, const int32_t *n) {
 void hstrab_(const int32_t *neq, const double *a, const double *b, const double *y0,
              const double *yp0, const double *tol, const int32_t *m, double *sref,
              double *pdiff, double *pdir, double *fshift, double *ycomm, double *h) {
-    solver_state &s = solver();
+    ivp_common &s = solver();
     const int32_t n = *neq;
     const double u = s.uround, big = s.bigroot;
     double d;

@@ -13,6 +13,8 @@ namespace {
 
 const double errconst[13] = {0.5,     0.0833,  0.0417,  0.0264,  0.0188,  0.0143, 0.0114,
                              0.00936, 0.00789, 0.00679, 0.00592, 0.00524, 0.00468};
+// pow2[i - 1] = 2 to the power i.
+const double pow2[13] = {2, 4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096, 8192};
 
 // The weighted 2-norm of column c of dif.
 double weighted_norm(const double *col, const double *wgt, int32_t n) {
@@ -29,7 +31,7 @@ extern "C" void stepab_(const int32_t *neq, double *ycur, double *xcur, double *
                         double *ypred, double *ypcur, double *hsum, double *hrat, double *dscal,
                         double *escal, double *vco, double *wco, double *gco, int32_t *raising,
                         int32_t *nsame, int32_t *plainsum, int32_t *nsteps, double *ycomm) {
-    solver_state &s = solver();
+    ivp_common &s = solver();
     const int32_t n = *neq;
     auto col = [&](int32_t i) { return dif + static_cast<int64_t>(i - 1) * n; };
     // 1-based views of the coefficient arrays
@@ -250,7 +252,7 @@ update: {
     const int32_t kn = *order;
     if (is_true(*raising)) {
         *h *= 2.0;
-    } else if (s.halftol >= s.errk * std::ldexp(1.0, kn + 1)) {
+    } else if (s.halftol >= s.errk * pow2[kn]) {
         *h *= 2.0;
     } else if (s.halftol < s.errk) {
         const double r = std::pow(s.halftol / s.errk, 1.0 / (kn + 1));

@@ -23,3 +23,9 @@ r * 2^31
 set.seed(3); w <- rnorm(2)
 set.seed(3); invisible(.C("fseedi_")); w2 <- c(.Fortran("vexalrnorm", x = double(1))$x, .Fortran("vexalrnorm", x = double(1))$x); invisible(.C("fseedo_"))
 all(w == w2)
+# The Fisher network's node and bound entries: a node's totals sorted, and
+# the most balanced completion of the 2 x 2 subtable with margins (3, 2) and
+# (3, 2), y11 = 2, which leaves log 3! + log 2! - log 2 = log 6.
+s <- .Fortran("dfexsort", as.integer(c(0, 4, 2)), out = integer(3), as.integer(3), count = integer(1))
+s$out; s$count
+abs(.Fortran("dfexmini", as.integer(c(3, 2)), as.integer(c(3, 2)), as.integer(2), as.integer(2), as.integer(5), val = log(12))$val - log(6)) < 1e-12

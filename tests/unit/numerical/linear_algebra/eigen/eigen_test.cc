@@ -351,3 +351,123 @@ TEST(HermitianEigen, ValuesAndUnitaryVectors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CpolyFamily, ScalarHelpers) {
+    struct {
+        double r, i, mod;
+    } mods[] = {{3, 4, 5}, {-4, 3, 5}, {2, -2, 2 * std::sqrt(2.0)}, {0, 0, 0}, {0, -7, 7}};
+    for (auto &m : mods) EXPECT_NEAR(polycmod_(&m.r, &m.i), m.mod, 1e-15 * m.mod) << m.r << " " << m.i;
+    struct {
+        double ar, ai, br, bi, cr, ci;
+    } quotients[] = {{1, 2, 3, 4, 11.0 / 25, 2.0 / 25}, {1, 0, 0, 2, 0, -0.5}, {-4, 0, 2, 0, -2, 0},
+                     {1, 1, 0, 0, 1e38, 1e38}};
+    for (auto &q : quotients) {
+        double cr, ci;
+        cdivid_(&q.ar, &q.ai, &q.br, &q.bi, &cr, &ci);
+        EXPECT_NEAR(cr, q.cr, 1e-15 * std::fabs(q.cr));
+        EXPECT_NEAR(ci, q.ci, 1e-15 * std::fabs(q.ci));
+    }
+    double eta, infin, smalno, base;
+    mcon_(&eta, &infin, &smalno, &base);
+    EXPECT_EQ(eta, 1e-16);
+    EXPECT_EQ(infin, 1e38);
+    EXPECT_EQ(smalno, 1e-38);
+    EXPECT_EQ(base, 2);
+    // Horner at s = 1 + i of z^2 - 3z + 2: partial sums 1, -2 + i, -1 - i.
+    const int nn = 3;
+    const double pr[] = {1, -3, 2}, pi[] = {0, 0, 0}, sr = 1, si = 1;
+    double qr[3], qi[3], vr, vi;
+    polyev_(&nn, &sr, &si, pr, pi, qr, qi, &vr, &vi);
+    EXPECT_EQ(std::vector<double>(qr, qr + 3), (std::vector<double>{1, -2, -1}));
+    EXPECT_EQ(std::vector<double>(qi, qi + 3), (std::vector<double>{0, 1, -1}));
+    EXPECT_EQ(vr, -1);
+    EXPECT_EQ(vi, -1);
+}
+
+// The Cauchy bound is the positive root of |a_0| x^n + ... + |a_{n-1}| x -
+// |a_n| (found here by bisection) to half a percent, so it lies below every
+// zero's modulus.
+TEST(CpolyFamily, CauchyBoundIsTheRootOfTheModulusPolynomial) {
+    for (const poly_case &c : poly_cases) {
+        const int nn = static_cast<int>(c.re.size());
+        std::vector<double> pt(nn), q(nn);
+        for (int i = 0; i < nn; ++i) pt[i] = std::abs(cplx(c.re[i], c.im[i]));
+        std::vector<double> moduli = pt;
+        if (moduli[nn - 1] == 0) continue;
+        double bound = cauchy_(&nn, pt.data(), q.data());
+        EXPECT_EQ(pt[nn - 1], -moduli[nn - 1]) << c.name;
+        auto f = [&](double x) {
+            double v = moduli[0];
+            for (int i = 1; i < nn - 1; ++i) v = v * x + moduli[i];
+            return v * x - moduli[nn - 1];
+        };
+        double lo = 0, hi = 1;
+        while (f(hi) < 0) hi *= 2;
+        for (int it = 0; it < 200; ++it) (f((lo + hi) / 2) < 0 ? lo : hi) = (lo + hi) / 2;
+        EXPECT_NEAR(bound, lo, 0.005 * lo) << c.name;
+        double smallest = 1e300;
+        for (size_t k = 0; k < c.zre.size(); ++k) smallest = std::min(smallest, std::abs(cplx(c.zre[k], c.zim[k])));
+        EXPECT_LE(bound, smallest * 1.005) << c.name;
+    }
+}
+
+// Coefficients past sqrt(1e38) are scaled by a power of 2 before the search:
+// for 1e25 (z^2 - 3z + 2) the scale is 2 to the power trunc(log2(1 /
+// (sqrt(3e25) sqrt(1e25))) + 0.5) = 2^-83.  Scaled or not, the zeros are 1
+// then 2, the smaller first.
+TEST(CpolyFamily, ScalingKeepsTheZeros) {
+    const int nn = 3;
+    double eta = 1e-16, infin = 1e38, smalno = 1e-38, base = 2;
+    const double plain[] = {1, 3, 2}, huge[] = {1e25, 3e25, 2e25};
+    EXPECT_EQ(polyscale_(&nn, plain, &eta, &infin, &smalno, &base), 1);
+    EXPECT_EQ(polyscale_(&nn, huge, &eta, &infin, &smalno, &base), std::ldexp(1.0, -83));
+    const double nil[3] = {0, 0, 0};
+    for (double scale : {1.0, 1e25, 1e-30}) {
+        const double p[3] = {scale, -3 * scale, 2 * scale};
+        double zr[2], zi[2];
+        int deg = 2, fail = -1;
+        cpoly_(p, nil, &deg, zr, zi, &fail);
+        EXPECT_EQ(fail, 0);
+        EXPECT_NEAR(zr[0], 1, 1e-14) << scale;
+        EXPECT_NEAR(zr[1], 2, 1e-14) << scale;
+        EXPECT_LT(std::fabs(zi[0]) + std::fabs(zi[1]), 1e-15) << scale;
+    }
+}
+
+// Past the 50 static coefficients cpoly_ sizes its work for the call and
+// finds what cpolyscr_ finds with the caller's arrays, zeros with small
+// residuals relative to the sum of |a_k| |z|^k.
+TEST(CpolyFamily, LargeDegreeWithCallerWorkArrays) {
+    const int deg = 60;
+    std::vector<double> re(deg + 1), im(deg + 1);
+    unsigned long seed = 12345;
+    auto uniform = [&seed] {
+        seed = (seed * 6364136223846793005UL + 1442695040888963407UL);
+        return static_cast<double>(seed >> 11) / 9007199254740992.0 - 0.5;
+    };
+    for (int i = 0; i <= deg; ++i) re[i] = uniform(), im[i] = uniform();
+    std::vector<double> zr(deg), zi(deg), wr(deg), wi(deg);
+    std::vector<std::vector<double>> work(10, std::vector<double>(deg + 1));
+    int fail = -1, fail2 = -1;
+    cpolyscr_(re.data(), im.data(), &deg, zr.data(), zi.data(), &fail, work[0].data(), work[1].data(),
+              work[2].data(), work[3].data(), work[4].data(), work[5].data(), work[6].data(), work[7].data(),
+              work[8].data(), work[9].data());
+    cpoly_(re.data(), im.data(), &deg, wr.data(), wi.data(), &fail2);
+    ASSERT_EQ(fail, 0);
+    ASSERT_EQ(fail2, 0);
+    EXPECT_EQ(zr, wr);
+    EXPECT_EQ(zi, wi);
+    for (int k = 0; k < deg; ++k) {
+        cplx z(zr[k], zi[k]), p = 0;
+        double s = 0;
+        for (int i = 0; i <= deg; ++i) {
+            p = p * z + cplx(re[i], im[i]);
+            s = s * std::abs(z) + std::abs(cplx(re[i], im[i]));
+        }
+        EXPECT_LE(std::abs(p), 1e-10 * s) << "zero " << k;
+    }
+}
+
+}  // namespace

@@ -7,7 +7,7 @@
 namespace kelb::ode {
 
 // The record the solver's routines share between calls; all zero at first use.
-struct solver_state {
+struct ivp_common {
     // shared by entry, driver, step and starting step
     double uround;     // unit roundoff, from work(1) at start calls
     double uround2;    // 2 uround
