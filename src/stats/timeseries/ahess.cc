@@ -214,8 +214,8 @@ void ahtyp3_(double *info, const int32_t *n, const int32_t *bi, const int32_t *b
 extern "C" void ahess_(const double *coef, const int32_t *n, const int32_t *p, const int32_t *s,
                        double *rmod, double *rang, double *wmod, double *wang, double *info,
                        double *work, int32_t *iwork, int32_t *ier) {
-    // The caller's work arrays are sized from the orders; the ones used
-    // here are sized from them too, so that a short one cannot overrun.
+    // The caller's work arrays go unused: those below are sized from the
+    // orders, so that a short one passed in cannot be overrun.
     (void)work;
     (void)iwork;
     *ier = 0;
