@@ -51,12 +51,17 @@ void polar(double x, double y, double *mod, double *ang) {
 // weights exact to rounding; the single-precision one would cost 1e-8.
 cplx from_polar(double mod, double ang) { return std::polar(mod, ang * (M_PI / 180)); }
 
-// One group: roots sorted by modulus, conjugate pairs checked, weights
-// solved.  Returns 0, -1 (a root without its conjugate) or -2 (singular).
-int32_t ahik_(const double *c, double *rmod, double *rang, double *wmod, double *wang, int32_t p) {
-    int32_t two = 2;
+}  // namespace
+
+extern "C" {
+
+void ahik_(const double *c, double *rmod, double *rang, double *wmod, double *wang,
+           const int32_t *p_, double *W, int32_t *iwork, int32_t *ier) {
+    int32_t p = *p_, two = 2;
+    *ier = 0;
     dsort_(rmod, rang, &p, &two);
-    std::vector<int> sine(static_cast<size_t>(p), 0);
+    int32_t *sine = iwork, *ipvt = iwork + p;
+    for (int32_t a = 0; a < p; a++) sine[a] = 0;
     for (int32_t a = 0; a < p;) {
         const double t = rang[a];
         if (std::fabs(t) < pair_tol || std::fabs(t - 180) < pair_tol || std::fabs(t + 180) < pair_tol) {
@@ -64,13 +69,14 @@ int32_t ahik_(const double *c, double *rmod, double *rang, double *wmod, double 
             continue;
         }
         if (a + 1 >= p || std::fabs(rmod[a + 1] - rmod[a]) >= pair_tol ||
-            std::fabs(rang[a + 1] + rang[a]) >= pair_tol)
-            return -1;
+            std::fabs(rang[a + 1] + rang[a]) >= pair_tol) {
+            *ier = 1;
+            return;
+        }
         sine[a] = 1;
         a += 2;
     }
-    std::vector<double> W(static_cast<size_t>(p) * p), psi(static_cast<size_t>(p)), z(static_cast<size_t>(p));
-    std::vector<int32_t> ipvt(static_cast<size_t>(p));
+    std::vector<double> psi(static_cast<size_t>(p)), z(static_cast<size_t>(p));
     for (int32_t a = 0; a < p; a++) {
         const double th = rang[a] * (M_PI / 180);
         for (int32_t i = 1; i <= p; i++)
@@ -78,18 +84,21 @@ int32_t ahik_(const double *c, double *rmod, double *rang, double *wmod, double 
                 std::pow(rmod[a], i) * (sine[a] ? std::sin(i * th) : std::cos(i * th));
     }
     double rcond = 0;
-    dgeco_(W.data(), &p, &p, ipvt.data(), &rcond, z.data());
+    dgeco_(W, &p, &p, ipvt, &rcond, z.data());
     // Roots a distance d apart give weights of order 1/d that cancel in the
     // sums, losing about eps/d^2: nearly repeated roots are refused as
     // repeated ones are, not only those singular to rounding.
-    if (rcond < near_singular) return -2;
+    if (rcond < near_singular) {
+        *ier = 2;
+        return;
+    }
     for (int32_t j = 1; j <= p; j++) {
         double v = c[j - 1];
         for (int32_t l = 1; l < j; l++) v += c[l - 1] * psi[j - l - 1];
         psi[j - 1] = v;
     }
     int32_t job = 0;
-    dgesl_(W.data(), &p, &p, ipvt.data(), psi.data(), &job);
+    dgesl_(W, &p, &p, ipvt, psi.data(), &job);
     for (int32_t a = 0; a < p;) {
         if (!sine[a]) {
             wmod[a] = psi[a];
@@ -104,56 +113,116 @@ int32_t ahik_(const double *c, double *rmod, double *rang, double *wmod, double 
         wang[a + 1] = -t;
         a += 2;
     }
-    return 0;
 }
 
+void ahiw_(const double *rmod_a, const double *rang_a, const double *wmod_a, const double *wang_a,
+           const int32_t *pa_, const double *rmod_b, const double *rang_b, const double *wmod_b,
+           const double *wang_b, const int32_t *pb_, const int32_t *q_, double *out) {
+    const int32_t pa = *pa_, pb = *pb_, q = *q_;
+    double *mod = out, *ang = out + static_cast<long>(pa) * pb;
+    for (int32_t b = 0; b < pb; b++)
+        for (int32_t a = 0; a < pa; a++) {
+            // 1 - z_a^q w_b, and its polar form.
+            const cplx zw = std::pow(from_polar(rmod_a[a], rang_a[a]), q) * from_polar(rmod_b[b], rang_b[b]);
+            double dm = 0, da = 0;
+            polar(1 - zw.real(), -zw.imag(), &dm, &da);
+            const long k = a + static_cast<long>(b) * pa;
+            mod[k] = wmod_a[a] * wmod_b[b] / dm;
+            ang[k] = wang_a[a] + wang_b[b] - da;
+        }
+}
+
+}  // extern "C"
+
+namespace {
+
+// A group as the block routines see it: its polar arrays from its start.
 struct group {
-    int32_t start = 0, order = 0, unit = 1;
-    bool ar = true;
-    std::vector<cplx> z, A;  // roots and weights
+    const double *rmod, *rang, *wmod, *wang;
+    int32_t order;
 };
 
-// E[u_i(t - r L_i) u_j(t - c L_j)] for the derivative series of two groups.
-double cross(const group &g, int32_t r, const group &h, int32_t c) {
+// Sum over the root pairs of Re[H(a, b) z_a^ez w_b^ew], H the pair terms of
+// ahiw_ (moduli, then angles in degrees; leading dimension g.order).
+double pair_sum(const double *H, const group &g, const group &h, int32_t ez, int32_t ew) {
+    const long half = static_cast<long>(g.order) * h.order;
     double sum = 0;
-    for (size_t a = 0; a < g.z.size(); a++)
-        for (size_t b = 0; b < h.z.size(); b++) {
-            const cplx za = g.z[a], wb = h.z[b];
-            cplx term;
-            if (g.unit == h.unit) {
-                const int32_t d = c - r;
-                term = (d >= 0 ? std::pow(za, d) : std::pow(wb, -d)) / (1.0 - za * wb);
-            } else if (g.unit < h.unit) {
-                // lags r + m = k (c + n), k = h.unit / g.unit: m >= 0 from n0 on
-                const int32_t k = h.unit / g.unit;
-                const int32_t n0 = std::max(0, (r - k * c + k - 1) / k);
-                term = std::pow(za, k * (c + n0) - r) * std::pow(wb, n0) / (1.0 - std::pow(za, k) * wb);
-            } else {
-                const int32_t k = g.unit / h.unit;
-                const int32_t n0 = std::max(0, (c - k * r + k - 1) / k);
-                term = std::pow(wb, k * (r + n0) - c) * std::pow(za, n0) / (1.0 - std::pow(wb, k) * za);
-            }
-            sum += (g.A[a] * h.A[b] * term).real();
+    for (int32_t b = 0; b < h.order; b++)
+        for (int32_t a = 0; a < g.order; a++) {
+            const long k = a + static_cast<long>(b) * g.order;
+            const double m = H[k] * std::pow(g.rmod[a], ez) * std::pow(h.rmod[b], ew);
+            const double t = H[half + k] + ez * g.rang[a] + ew * h.rang[b];
+            sum += m * std::cos(t * (M_PI / 180));
         }
-    return g.ar == h.ar ? sum : -sum;
+    return sum;
+}
+
+// The block of groups g (rows from bi) and h (columns from bj), the lag
+// unit of h being s times that of g (s >= 1), with sign sgn, written with
+// its mirror image.  The derivative series of g at coefficient r and of h
+// at c lag by r and s c: their covariance is a sum over the pairs of
+// A_a B_b z_a^(s (c + n0) - r) w_b^n0 / (1 - z_a^s w_b), n0 the first n
+// with s (c + n) >= r.
+void fill_block(double *info, long N, int32_t bi, int32_t bj, int32_t s, double sgn,
+                const group &g, const group &h, double *work) {
+    int32_t q = s;
+    ahiw_(g.rmod, g.rang, g.wmod, g.wang, &g.order, h.rmod, h.rang, h.wmod, h.wang, &h.order, &q, work);
+    const bool diagonal = bi == bj;
+    for (int32_t r = 1; r <= g.order; r++)
+        for (int32_t c = diagonal ? r : 1; c <= h.order; c++) {
+            double v;
+            if (s == 1) {
+                const int32_t d = c - r;
+                v = d >= 0 ? pair_sum(work, g, h, d, 0) : pair_sum(work, g, h, 0, -d);
+            } else {
+                const int32_t n0 = std::max(0, (r - s * c + s - 1) / s);
+                v = pair_sum(work, g, h, s * (c + n0) - r, n0);
+            }
+            const long row = bi + r - 1, col = bj + c - 1;
+            info[row + col * N] = info[col + row * N] = sgn * v;
+        }
 }
 
 }  // namespace
 
+extern "C" {
+
+void ahtyp1_(double *info, const int32_t *n, const int32_t *bi, const double *rmod, const double *rang,
+             const double *wmod, const double *wang, const int32_t *p, double *work) {
+    const group g{rmod, rang, wmod, wang, *p};
+    fill_block(info, *n, *bi - 1, *bi - 1, 1, 1, g, g, work);
+}
+
+void ahtyp2_(double *info, const int32_t *n, const int32_t *bi, const int32_t *bj, const int32_t *s,
+             const int32_t *sign, const double *rmod_i, const double *rang_i, const double *wmod_i,
+             const double *wang_i, const int32_t *p_i, const double *rmod_j, const double *rang_j,
+             const double *wmod_j, const double *wang_j, const int32_t *p_j, double *work) {
+    const group g{rmod_i, rang_i, wmod_i, wang_i, *p_i}, h{rmod_j, rang_j, wmod_j, wang_j, *p_j};
+    fill_block(info, *n, *bi - 1, *bj - 1, std::max(1, *s), *sign < 0 ? -1 : 1, g, h, work);
+}
+
+void ahtyp3_(double *info, const int32_t *n, const int32_t *bi, const int32_t *bj, const double *rmod_i,
+             const double *rang_i, const double *wmod_i, const double *wang_i, const int32_t *p_i,
+             const double *rmod_j, const double *rang_j, const double *wmod_j, const double *wang_j,
+             const int32_t *p_j, double *work) {
+    const group g{rmod_i, rang_i, wmod_i, wang_i, *p_i}, h{rmod_j, rang_j, wmod_j, wang_j, *p_j};
+    fill_block(info, *n, *bi - 1, *bj - 1, 1, -1, g, h, work);
+}
+
+}  // extern "C"
+
 extern "C" void ahess_(const double *coef, const int32_t *n, const int32_t *p, const int32_t *s,
                        double *rmod, double *rang, double *wmod, double *wang, double *info,
                        double *work, int32_t *iwork, int32_t *ier) {
+    // The caller's work arrays go unused: those below are sized from the
+    // orders, so that a short one passed in cannot be overrun.
     (void)work;
     (void)iwork;
     *ier = 0;
     if (*n == 0) return;
-    group g[4];
-    int32_t start = 0, m = 0;
-    for (int k = 0; k < 4; k++) {
-        g[k].start = start;
-        g[k].order = p[k];
-        g[k].unit = (k == 1 || k == 3) ? std::max(1, *s) : 1;
-        g[k].ar = k < 2;
+    int32_t start_of[4], m = 0;
+    for (int k = 0, start = 0; k < 4; k++) {
+        start_of[k] = start;
         start += p[k];
         m = std::max(m, p[k]);
     }
@@ -166,11 +235,11 @@ extern "C" void ahess_(const double *coef, const int32_t *n, const int32_t *p, c
         re[0] = 1;
         im[0] = 0;
         for (int32_t i = 1; i <= pk; i++) {
-            re[i] = -coef[g[k].start + i - 1];
+            re[i] = -coef[start_of[k] + i - 1];
             im[i] = 0;
         }
         int32_t fail = 0;
-        cpoly_(re.data(), im.data(), &pk, rmod + g[k].start, rang + g[k].start, &fail);
+        cpoly_(re.data(), im.data(), &pk, rmod + start_of[k], rang + start_of[k], &fail);
         if (fail == 3) fail = 0;
         worst = std::max(worst, fail);
     }
@@ -182,32 +251,48 @@ extern "C" void ahess_(const double *coef, const int32_t *n, const int32_t *p, c
         const double x = rmod[i], y = rang[i];
         polar(x, y, &rmod[i], &rang[i]);
     }
+    std::vector<double> W(static_cast<size_t>(m) * m);
+    std::vector<int32_t> iw(2 * static_cast<size_t>(m));
     int32_t code = 0;
     for (int k = 0; k < 4; k++) {
         if (p[k] == 0) continue;
-        const int32_t b = g[k].start;
-        code = std::min(code, ahik_(coef + b, rmod + b, rang + b, wmod + b, wang + b, p[k]));
+        const int32_t b = start_of[k];
+        int32_t fail = 0;
+        ahik_(coef + b, rmod + b, rang + b, wmod + b, wang + b, &p[k], W.data(), iw.data(), &fail);
+        code = std::max(code, fail);
     }
-    if (code < 0) {
-        *ier = code;
+    if (code > 0) {
+        *ier = -code;
         return;
     }
-    for (int k = 0; k < 4; k++)
-        for (int32_t a = 0; a < p[k]; a++) {
-            const int32_t i = g[k].start + a;
-            g[k].z.push_back(from_polar(rmod[i], rang[i]));
-            // A real weight keeps its sign in the modulus.
-            g[k].A.push_back(wang[i] == 0 ? cplx(wmod[i], 0) : from_polar(wmod[i], wang[i]));
-        }
-    const long N = *n;
+    // The block of groups i <= j by the type of the pair: 1 a group with
+    // itself, 2 the other factor of the same side, 3 the same factor of
+    // the other side, 4 the other factor of the other side.  Groups 2 and
+    // 4 have lag unit s, so a cross block of types 2 and 4 gives it to the
+    // later group, except that of groups 2 and 3, filled from group 3.
+    static const int type[4][4] = {{1, 2, 3, 4}, {2, 1, 4, 3}, {3, 4, 1, 2}, {4, 3, 2, 1}};
+    std::vector<double> work2(2 * static_cast<size_t>(m) * m);
+    const int32_t unit = std::max(1, *s);
     for (int i = 0; i < 4; i++)
         for (int j = i; j < 4; j++) {
             if (p[i] == 0 || p[j] == 0) continue;
-            for (int32_t r = 1; r <= p[i]; r++)
-                for (int32_t c = (i == j ? r : 1); c <= p[j]; c++) {
-                    const double v = cross(g[i], r, g[j], c);
-                    const long row = g[i].start + r - 1, col = g[j].start + c - 1;
-                    info[row + col * N] = info[col + row * N] = v;
-                }
+            int32_t bi = start_of[i] + 1, bj = start_of[j] + 1;
+            const double *gi[4] = {rmod + start_of[i], rang + start_of[i], wmod + start_of[i], wang + start_of[i]};
+            const double *gj[4] = {rmod + start_of[j], rang + start_of[j], wmod + start_of[j], wang + start_of[j]};
+            const int t = type[i][j];
+            if (t == 1) {
+                ahtyp1_(info, n, &bi, gi[0], gi[1], gi[2], gi[3], &p[i], work2.data());
+            } else if (t == 3) {
+                ahtyp3_(info, n, &bi, &bj, gi[0], gi[1], gi[2], gi[3], &p[i], gj[0], gj[1], gj[2], gj[3],
+                        &p[j], work2.data());
+            } else {
+                const int32_t sign = t == 2 ? 1 : -1;
+                if (i == 1 && j == 2)
+                    ahtyp2_(info, n, &bj, &bi, &unit, &sign, gj[0], gj[1], gj[2], gj[3], &p[j], gi[0],
+                            gi[1], gi[2], gi[3], &p[i], work2.data());
+                else
+                    ahtyp2_(info, n, &bi, &bj, &unit, &sign, gi[0], gi[1], gi[2], gi[3], &p[i], gj[0],
+                            gj[1], gj[2], gj[3], &p[j], work2.data());
+            }
         }
 }

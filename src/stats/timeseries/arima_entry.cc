@@ -79,24 +79,23 @@ void bld_arima_poly(int32_t s, int32_t k, double *scratch, const double *c, doub
     *len += m - 1;
 }
 
-void arima_bld(arima *a, arimamod *mod, arima_series *series, arima_reg *reg, double *x, int32_t n,
-               double *xreg, int32_t nreg, const int32_t *orders, int32_t ncomp,
-               const int32_t *periods, const double *coef, int32_t method, double missing) {
-    arimamod_bld(mod, orders, ncomp, periods, coef);
-    reg->ncol = nreg;
-    reg->nrow = n;
-    reg->X = nreg > 0 ? xreg : nullptr;
-    series->x = x;
-    series->n = n;
-    series->missing = missing;
-    a->mod = mod;
-    a->series = series;
-    a->reg = reg;
+// Fills the three records the context points to, and its method.
+void arima_bld(arima *a, double *x, int32_t n, double *xreg, int32_t nreg, const int32_t *orders,
+               int32_t ncomp, const int32_t *periods, const double *coef, int32_t method,
+               double missing) {
+    arimamod_bld(a->mod, orders, ncomp, periods, coef);
+    a->reg->ncol = nreg;
+    a->reg->nrow = n;
+    a->reg->X = nreg > 0 ? xreg : nullptr;
+    a->series->x = x;
+    a->series->n = n;
+    a->series->missing = missing;
     a->method = method;
 }
 
-int32_t arima_trans(const int32_t *orders, int32_t ncomp, const int32_t *flags, const double *in,
-                    double *out) {
+// The third argument is not read.
+int32_t arima_trans(const int32_t *orders, int32_t ncomp, const void *, const int32_t *flags,
+                    const double *in, double *out) {
     int32_t result = 0;
     long pos = 0;
     for (int32_t i = 0; i < ncomp; i++) {
@@ -149,12 +148,11 @@ extern "C" void S_arimalik(double *x, int32_t *n, double *xreg, int32_t *nreg, i
                            double *missing, int32_t *want_resid, double *m2loglik, double *beta,
                            double *resid, double *sigma2, int32_t *n_used, int32_t *n_cond,
                            int32_t *qr_flag) {
-    arima a{};
     arimamod mod{};
     arima_series series{};
     arima_reg reg{};
-    arima_bld(&a, &mod, &series, &reg, x, *n, xreg, *nreg, orders, *ncomp, periods, coef, *method,
-              *missing);
+    arima a{&mod, &series, &reg, 0};
+    arima_bld(&a, x, *n, xreg, *nreg, orders, *ncomp, periods, coef, *method, *missing);
     arima_lik lik{};
     arimalik(&a, &lik, resid, *want_resid, *n_cond, qr_flag);
     *m2loglik = lik.criterion;
@@ -168,12 +166,11 @@ extern "C" void S_arimaflt(double *x, int32_t *n, int32_t *orders, int32_t *ncom
                            double *coef, double *missing, double *m2loglik, double *sigma2,
                            int32_t *n_used, int32_t *n_cond, double *pred, double *pred_var,
                            double *filt, double *filt_var) {
-    arima a{};
     arimamod mod{};
     arima_series series{};
     arima_reg reg{};
-    arima_bld(&a, &mod, &series, &reg, x, *n, nullptr, 0, orders, *ncomp, periods, coef, 1,
-              *missing);
+    arima a{&mod, &series, &reg, 0};
+    arima_bld(&a, x, *n, nullptr, 0, orders, *ncomp, periods, coef, 1, *missing);
     arima_lik lik{};
     arima_flt_store store{pred, pred_var, filt, filt_var};
     arimaflt(&a, &lik, &store, *n_cond);
@@ -197,11 +194,11 @@ extern "C" void S_arimasim(double *start, int32_t *n_start, double *innov, int32
     arimasim(*n_start, start, *n, innov, &mod, out);
 }
 
-extern "C" void S_arima_trans(int32_t *orders, int32_t *ncomp, void *, int32_t *flags, double *in,
-                              double *out, int32_t *result) {
+extern "C" void S_arima_trans(int32_t *orders, int32_t *ncomp, void *unused, int32_t *flags,
+                              double *in, double *out, int32_t *result) {
     for (int32_t i = 0; i < *ncomp; i++)
         if (orders[3 * i] < 0 || orders[3 * i + 2] < 0)
             s_error(S_evaluator, "order %ld of component %ld is negative",
                     static_cast<long>(orders[3 * i] < 0 ? 1 : 3), static_cast<long>(i + 1));
-    *result = arima_trans(orders, *ncomp, flags, in, out);
+    *result = arima_trans(orders, *ncomp, unused, flags, in, out);
 }

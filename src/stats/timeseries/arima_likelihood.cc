@@ -7,6 +7,10 @@
 // shifts the state up and adds phi times the old first element; the
 // innovation enters through the MA polynomial m.  S holds one state column
 // for the series and one per regressor, all sharing P.
+//
+// The library modules ARIMA_like (arimalik, arimaflt, the band likelihood),
+// ARIMA_kal (the Kalman path and its steps) and ARIMA_filt (the linear
+// filters) live here.
 #include "stats/timeseries/arima.h"
 
 #include <algorithm>
@@ -20,15 +24,6 @@
 namespace {
 
 bool is_missing(double x, double missing) { return !(x < missing || x > missing); }
-
-// The standardised errors of one evaluation.
-struct arima_cond {
-    double *resid;      // n_used errors of the series
-    int32_t n_used;
-    double *reg_resid;  // n_used by ncol errors of the regressors
-    int32_t ncol;
-    double logdet;
-};
 
 void check_rows(const arima *a) {
     if (a->reg->ncol >= 1 && a->series->n != a->reg->nrow)
@@ -122,17 +117,28 @@ void kalup_(const int32_t *r_, const int32_t *ncol_, double *S, double *P, const
         }
 }
 
+void kalpr(int32_t r, int32_t ncol, int32_t p, const double *phi, int32_t q1, const double *m,
+           double obsvar, double *S, double *P, double scale, int32_t flag, double *pred, double *F,
+           double *work) {
+    for (int32_t j = 0; j <= ncol; j++) {
+        predst_(&r, S + static_cast<long>(j) * r, &p, phi);
+        pred[j] = S[static_cast<long>(j) * r];
+    }
+    predcov_(&r, &r, P, &p, phi, &q1, m, &scale, &flag, work);
+    *F = P[0];
+    if (obsvar > 0) *F += obsvar;
+}
+
 }  // extern "C"
 
 namespace {
 
-// The filter loop: standardised errors from start on into out (series,
-// then each regressor at (j+1)*n_used), the log determinant returned.
-// X has leading dimension ldx (at least n).
-double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const double *m, double *S,
-                 double *P, double obsvar, int32_t n, const double *x, int32_t ncol,
-                 const double *X, int32_t ldx, int32_t n_used, double *out,
-                 arima_flt_store *store, int32_t store_on, double missing, int32_t start) {
+// The filter loop of arima_kal with X of leading dimension ldx (at least
+// n), so that a run may start part way into the regressors.
+double kalman_run(int32_t r, int32_t p, const double *phi, int32_t q1, const double *m, double *S,
+                  double *P, double obsvar, int32_t n, const double *x, int32_t ncol,
+                  const double *X, int32_t ldx, int32_t n_used, double *out,
+                  arima_flt_store *store, int32_t store_on, double missing, int32_t start) {
     const double unit = 1.0;
     condinit_(&p, phi, &q1, m, &ldx, x, X, &unit, &r, &r, &ncol, S, P);
     double *work = arima_zeroed(r);
@@ -145,13 +151,8 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
         for (int32_t t = 0; t < p && t < n; t++)
             store->pred[t] = store->pred_var[t] = store->filt[t] = store->filt_var[t] = missing;
     for (int32_t t = p; t < n; t++) {
-        for (int32_t j = 0; j <= ncol; j++) {
-            predst_(&r, S + static_cast<long>(j) * r, &p, phi);
-            pred[j] = S[static_cast<long>(j) * r];
-        }
-        predcov_(&r, &r, P, &p, phi, &q1, m, &unit, &flag, work);
-        double F = P[0];
-        if (obsvar > 0) F += obsvar;
+        double F = 0;
+        kalpr(r, ncol, p, phi, q1, m, obsvar, S, P, unit, flag, pred, &F, work);
         const double sd = std::sqrt(F);
         const bool miss = is_missing(x[t], missing);
         if (miss) {
@@ -177,6 +178,18 @@ double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const doub
         }
     }
     return logdet;
+}
+
+}  // namespace
+
+extern "C" {
+
+double arima_kal(int32_t r, int32_t p, const double *phi, int32_t q1, const double *m, double *S,
+                 double *P, double obsvar, int32_t n, const double *x, int32_t ncol, const double *X,
+                 int32_t n_used, double *out, arima_flt_store *store, int32_t store_on,
+                 double missing, int32_t start) {
+    return kalman_run(r, p, phi, q1, m, S, P, obsvar, n, x, ncol, X, n, n_used, out, store, store_on,
+                      missing, start);
 }
 
 void arima_cond_miss(arima *a, arima_cond *out, arima_flt_store *store, int32_t store_on,
@@ -211,7 +224,7 @@ void arima_cond_miss(arima *a, arima_cond *out, arima_flt_store *store, int32_t 
             store->pred[t] = store->pred_var[t] = store->filt[t] = store->filt_var[t] = code;
         shifted = {store->pred + s0, store->pred_var + s0, store->filt + s0, store->filt_var + s0};
     }
-    out->logdet = arima_kal(r, p, phi, q1, mod->ma, S, P, 0.0, n - s0, x + s0, ncol,
+    out->logdet = kalman_run(r, p, phi, q1, mod->ma, S, P, 0.0, n - s0, x + s0, ncol,
                             ncol ? a->reg->X + s0 : nullptr, n, n_used, work, &shifted, store_on,
                             code, start - s0);
     out->resid = work;
@@ -220,11 +233,7 @@ void arima_cond_miss(arima *a, arima_cond *out, arima_flt_store *store, int32_t 
     out->ncol = ncol;
 }
 
-}  // namespace
-
 // ---- band path --------------------------------------------------------------
-
-extern "C" {
 
 void lin_filt(const double *x, int32_t n, const double *c, int32_t nc, double *out) {
     for (long t = nc - 1; t < n; t++) {
@@ -246,10 +255,6 @@ void ar_diff_filt(const double *x, int32_t n, const arimamod *mod, double *out) 
     const double *c = m2poly(mod->ar, mod->n_ar, mod->diff, mod->n_diff);
     lin_filt(x, n, c, mod->n_ar + mod->n_diff - 1, out);
 }
-
-}  // extern "C"
-
-namespace {
 
 void bldmacov(const arimamod *mod, double *band, int32_t N) {
     const int32_t q1 = mod->n_ma;
@@ -291,6 +296,11 @@ double band_choleski(double *y, int32_t N, int32_t ncol, double *band, int32_t q
     return logdet;
 }
 
+double ma_like(double *y, int32_t N, int32_t ncol, const arimamod *mod, double *band, int32_t skip) {
+    bldmacov(mod, band, N);
+    return band_choleski(y, N, ncol, band, mod->n_ma, skip);
+}
+
 void arima_cond_no_miss(arima *a, arima_cond *out, double *work, int32_t *n_cond) {
     check_rows(a);
     const arimamod *mod = a->mod;
@@ -303,11 +313,7 @@ void arima_cond_no_miss(arima *a, arima_cond *out, double *work, int32_t *n_cond
     for (int32_t j = 0; j < ncol; j++)
         ar_diff_filt(a->reg->X + static_cast<long>(j) * n, n, mod, work + static_cast<long>(j + 1) * N);
     double logdet = 0;
-    if (q1 >= 2) {
-        double *band = work + static_cast<long>(ncol + 1) * N;
-        bldmacov(mod, band, N);
-        logdet = band_choleski(work, N, ncol, band, q1, skip);
-    }
+    if (q1 >= 2) logdet = ma_like(work, N, ncol, mod, work + static_cast<long>(ncol + 1) * N, skip);
     const int32_t used = std::max(0, N - skip);
     for (int32_t j = 0; j < ncol; j++) {
         const double *src = work + static_cast<long>(j + 1) * N + skip;
@@ -321,9 +327,15 @@ void arima_cond_no_miss(arima *a, arima_cond *out, double *work, int32_t *n_cond
     out->logdet = logdet;
 }
 
-double *work_block(const arima *a) {
+double *arima_c_miss_alloc(const arima *a) {
     return arima_zeroed(static_cast<long>(a->series->n) * (a->mod->n_ma + 1 + a->reg->ncol));
 }
+
+double *arima_c_no_miss_alloc(const arima *a) { return arima_c_miss_alloc(a); }
+
+}  // extern "C"
+
+namespace {
 
 void finish(arima_lik *lik, const arima_cond &c) {
     double ss = 0;
@@ -339,9 +351,9 @@ void arimalik(arima *a, arima_lik *lik, double *resid_out, int32_t want_resid, i
     *qr_flag = 0;
     arima_cond c{};
     if (a->method == 0) {
-        arima_cond_no_miss(a, &c, work_block(a), &n_cond);
+        arima_cond_no_miss(a, &c, arima_c_no_miss_alloc(a), &n_cond);
     } else if (a->method == 1) {
-        arima_cond_miss(a, &c, nullptr, 0, work_block(a), &n_cond);
+        arima_cond_miss(a, &c, nullptr, 0, arima_c_miss_alloc(a), &n_cond);
     } else {
         s_error(S_evaluator, "Unknown fitting method %ld", static_cast<long>(a->method));
     }
@@ -375,7 +387,7 @@ void arimalik(arima *a, arima_lik *lik, double *resid_out, int32_t want_resid, i
 
 int32_t arimaflt(arima *a, arima_lik *lik, arima_flt_store *store, int32_t n_cond) {
     arima_cond c{};
-    arima_cond_miss(a, &c, store, 1, work_block(a), &n_cond);
+    arima_cond_miss(a, &c, store, 1, arima_c_miss_alloc(a), &n_cond);
     lik->n_used = c.n_used;
     lik->start = n_cond;
     finish(lik, c);

@@ -1,6 +1,7 @@
 // ARIMA simulation from given innovations, and the stationary covariance of
 // the ARMA state (through the lagged values and innovations it is made of)
-// that starts a model without differencing.
+// that starts a model without differencing: the library modules ARIMA_sim
+// and ARIMA_init.
 #include "stats/timeseries/arima.h"
 
 #include <algorithm>
@@ -11,9 +12,8 @@
 #include "storage/allocation.h"
 #include "stats/timeseries/arima_utils.h"
 
-namespace {
+extern "C" {
 
-// psi(0..q1-1): E[x(t+j) e(t)] for unit innovation variance.
 double *cross_cov_arma(const arimamod *mod) {
     const int32_t q1 = mod->n_ma, p = mod->n_ar - 1;
     double *psi = arima_zeroed(q1);
@@ -27,7 +27,6 @@ double *cross_cov_arma(const arimamod *mod) {
     return psi;
 }
 
-// gamma(0..p): the ARMA autocovariances.
 double *cov_arma(const arimamod *mod, const double *psi) {
     const int32_t p = mod->n_ar - 1, q1 = mod->n_ma, L = p + 1;
     const double *ar = mod->ar, *ma = mod->ma;
@@ -47,7 +46,6 @@ double *cov_arma(const arimamod *mod, const double *psi) {
     return g;
 }
 
-// M: the covariance of (x(t-1..t-p), e(t), ..., e(t-q1+1)).
 double *arma_cov_mat(const arimamod *mod, const double *psi, const double *gamma) {
     const int32_t p = mod->n_ar - 1, q1 = mod->n_ma, K = p + q1;
     double *M = arima_zeroed(static_cast<long>(K) * K);
@@ -63,9 +61,9 @@ double *arma_cov_mat(const arimamod *mod, const double *psi, const double *gamma
     return M;
 }
 
-// B: the state (r) in terms of that vector (K).
-double *arma_coef_mat(const arimamod *mod, int32_t r) {
+double *arma_coef_mat(const arimamod *mod) {
     const int32_t p = mod->n_ar - 1, q1 = mod->n_ma, K = p + q1;
+    const int32_t r = std::max(mod->n_ar + mod->n_diff - 2, q1);
     double *B = arima_zeroed(static_cast<long>(r) * K);
     for (int32_t i = 0; i < r; i++) {
         for (int32_t j = i; j < p; j++) B[i + static_cast<long>(j - i) * r] = -mod->ar[j + 1];
@@ -76,15 +74,13 @@ double *arma_coef_mat(const arimamod *mod, int32_t r) {
 
 void muvphi_(const int32_t *p, const double *phi, const int32_t *r, double *a) { predst_(r, a, p, phi); }
 
-}  // namespace
-
 double *cov_arma_state(const arimamod *mod) {
     const int32_t p = mod->n_ar - 1, q1 = mod->n_ma, K = p + q1;
     const int32_t r = std::max(mod->n_ar + mod->n_diff - 2, q1);
     const double *psi = cross_cov_arma(mod);
     const double *gamma = cov_arma(mod, psi);
     const double *M = arma_cov_mat(mod, psi, gamma);
-    const double *B = arma_coef_mat(mod, r);
+    const double *B = arma_coef_mat(mod);
     double *A = arima_zeroed(static_cast<long>(r) * K), *C = arima_zeroed(static_cast<long>(r) * r);
     dmatmul_(&r, &r, &K, B, &K, &K, M, &r, A);
     dmatout_(&r, &r, &K, A, &r, &r, B, &r, C);
@@ -120,3 +116,5 @@ void arimasim(int32_t n_start, const double *start, int32_t n, const double *inn
         out[t] = state[0];
     }
 }
+
+}  // extern "C"

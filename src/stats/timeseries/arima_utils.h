@@ -10,19 +10,19 @@
 
 struct arimamod;
 
-// The product of two polynomials (increasing powers): na + nb - 1 doubles
-// from S_alloc in the current storage frame.
-double *m2poly(const double *a, int32_t na, const double *b, int32_t nb);
-void vec_vec(const double *src, double *dst, int32_t n);
 // phi(1..p) of the AR-times-differencing product with the sign reversed
 // (phi[0] is phi1), p = n_ar + n_diff - 2.
 double *combined_phi(const arimamod *mod, int32_t *p);
 // n zeroed doubles from S_alloc (at least one).
 double *arima_zeroed(long n);
-// x'Ax for symmetric column-major A, reading the diagonal and upper triangle.
-double quad_norm_sym(const double *a, const double *x, int32_t n);
 
 extern "C" {
+// The product of two polynomials (increasing powers): na + nb - 1 doubles
+// from S_alloc in the current storage frame.
+S_EXPORT double *m2poly(const double *a, int32_t na, const double *b, int32_t nb);
+S_EXPORT void vec_vec(const double *src, double *dst, int32_t n);  // dst(i) = src(i)
+// x'Ax for symmetric column-major A, reading the diagonal and upper triangle.
+S_EXPORT double quad_norm_sym(const double *a, const double *x, int32_t n);
 // The by-value vector routines: a non-positive count does nothing (in_prod
 // gives 0).  In the two-vector ones the second vector is the one changed.
 S_EXPORT int32_t max0(int32_t a, int32_t b);

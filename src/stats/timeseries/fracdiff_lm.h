@@ -21,11 +21,11 @@ S_EXPORT void lmpar_(const int32_t *n, double *r, const int32_t *ldr, const int3
                      double *wa2);
 S_EXPORT void qrsolv_(const int32_t *n, double *r, const int32_t *ldr, const int32_t *ipvt, const double *diag,
                       const double *qtb, double *x, double *sdiag, double *wa);
-// Not exported: its procedure argument cannot come from .C or .Fortran,
-// which pass data.
-void lmder1_(lm_callback fcn, const int32_t *m, const int32_t *n, double *x, double *fvec, double *fjac,
-                      const int32_t *ldfjac, const double *ftol, const double *xtol, const double *gtol,
-                      const int32_t *maxfev, double *diag, const int32_t *mode, const double *factor,
-                      int32_t *info, int32_t *nfev, int32_t *njev, int32_t *ipvt, double *qtf, double *wa1,
-                      double *wa2, double *wa3, double *wa4, const double *w);
+// Exported for compiled code: .C and .Fortran pass data, not the
+// procedure argument it needs.
+S_EXPORT void lmder1_(lm_callback fcn, const int32_t *m, const int32_t *n, double *x, double *fvec,
+                      double *fjac, const int32_t *ldfjac, const double *ftol, const double *xtol,
+                      const double *gtol, const int32_t *maxfev, double *diag, const int32_t *mode,
+                      const double *factor, int32_t *info, int32_t *nfev, int32_t *njev, int32_t *ipvt,
+                      double *qtf, double *wa1, double *wa2, double *wa3, double *wa4, const double *w);
 }

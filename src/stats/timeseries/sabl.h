@@ -37,7 +37,7 @@ private:
 };
 
 // 2^-122: a weight at or below it counts as absent.
-constexpr float sabl_zero_level = 0x1p-122f;
+constexpr float zero_level = 0x1p-122f;
 
 // Bisquare weight at distance d from the centre for scale c.
 inline float bisquare(long d, long c) {

@@ -84,7 +84,7 @@ void cday_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int3
     if (with_easter && (*y1 < 1583 || *y2 > 4999)) fail(109);
     if (*ld < n) rtl_abort("Error: cday: the leading dimension is less than the number of months");
     // Every call sets the holiday weights from its own arguments.
-    float *weights = ts_st().sabl_holiday_weights;
+    float *weights = ts_st().holiday_weights;
     static constexpr float default_weights[7] = {1, 0, 1, 1, 0, 0, 1};
     const float *given = hw[0] < 0 ? default_weights : hw;
     std::copy(given, given + 7, weights);
@@ -113,7 +113,7 @@ void cday_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int3
         // Holidays in the order of the table, Easter between the second and
         // third: each takes its weight off the count of its weekday.
         auto take = [&](int32_t holiday, int32_t month, int32_t weekday) {
-            if (month < a || month > b || weights[holiday] <= sabl_zero_level) return;
+            if (month < a || month > b || weights[holiday] <= zero_level) return;
             X[first_row + (month - a) + (weekday - 1) * L] -= weights[holiday];
         };
         auto date = [y](int32_t month, int32_t day) { return mdow_(&y, &month, &day); };

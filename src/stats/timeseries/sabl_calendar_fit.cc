@@ -72,7 +72,7 @@ void regad_(float *T, const int32_t *q, const int32_t *ld, float *z, float *u, f
 void backu_(const float *T, const int32_t *q, const int32_t *ld, const float *z, float *b) {
     const long Q = *q, L = *ld;
     for (long k = Q - 1; k >= 0; k--) {
-        if (std::fabs(T[k + k * L]) <= sabl_zero_level) {
+        if (std::fabs(T[k + k * L]) <= zero_level) {
             sabl_status() = 2;
             const int32_t code = 110;
             ewrt_(&code);

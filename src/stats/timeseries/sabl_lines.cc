@@ -83,8 +83,8 @@ void dwls_(const float *y, const int32_t *n, const int32_t *k, const float *w, c
                 su += u[i];
                 sc += rc[first - 1 + i];
             }
-            const bool fit = N >= K ? su > K * sabl_zero_level && sc > K * sabl_zero_level
-                                    : su * sc > static_cast<float>(N) * static_cast<float>(N) * sabl_zero_level;
+            const bool fit = N >= K ? su > K * zero_level && sc > K * zero_level
+                                    : su * sc > static_cast<float>(N) * static_cast<float>(N) * zero_level;
             if (fit) {
                 normalise(u, m);
                 if (*line) linew_(positions + first - 1, u, &count, &t, u);
@@ -96,7 +96,7 @@ void dwls_(const float *y, const int32_t *n, const int32_t *k, const float *w, c
                 int32_t live = 0;
                 for (long i = 0; i < m; i++) {
                     half += v[i];
-                    if (v[i] > sabl_zero_level) live++;
+                    if (v[i] > zero_level) live++;
                 }
                 half /= 2;
                 value = athaf_(yy, v, ord, &half, &live);
@@ -115,7 +115,7 @@ void linew_(const float *x, const float *v, const int32_t *n, const int32_t *t, 
     float mean = 0, s = 0;
     for (long p = 0; p < N; p++) mean += v[p] * x[p];
     for (long p = 0; p < N; p++) s += v[p] * (x[p] - mean) * (x[p] - mean);
-    if (std::fabs(s) > sabl_zero_level) {
+    if (std::fabs(s) > zero_level) {
         const float b = (static_cast<float>(*t) - mean) / s;
         for (long p = 0; p < N; p++) u[p] = v[p] * (b * x[p] + 1 - b * mean);
     } else if (u != v) {

@@ -39,7 +39,7 @@ float weighted_median(const float *x, const float *w, long m, float half, int32_
     bsorti_(copy, &count, ord);
     int32_t k = 0;
     for (long i = 0; i < m; i++)
-        if (w[i] > sabl_zero_level) k++;
+        if (w[i] > zero_level) k++;
     return athaf_(x, w, ord, &half, &k);
 }
 
@@ -68,7 +68,7 @@ float athaf_(const float *x, const float *w, const int32_t *ord, const float *ha
     long i = 0, taken = 0, p = -1, q = -1;
     while (taken < K) {
         const long j = ord[i++] - 1;
-        if (w[j] <= sabl_zero_level) continue;
+        if (w[j] <= zero_level) continue;
         s += w[j];
         taken++;
         if (s >= *half) {
@@ -82,7 +82,7 @@ float athaf_(const float *x, const float *w, const int32_t *ord, const float *ha
     long r = -1;
     while (r < 0) {
         const long j = ord[i++] - 1;
-        if (w[j] > sabl_zero_level) r = j;
+        if (w[j] > zero_level) r = j;
     }
     const float t = (s - *half) / w[q];
     return (x[q] + t * x[p] + (1 - t) * x[r]) / 2;

@@ -23,13 +23,13 @@ KELB_ARG_SIGNATURES(ts_sabl_power_signatures) = {
     {"rangv", "x:real[n] n:int lo:real[1] hi:real[1]"},
 };
 
-bool near(float p, float q) { return std::fabs(p - q) <= sabl_zero_level; }
+bool near(float p, float q) { return std::fabs(p - q) <= zero_level; }
 
 // T_p(x), or false when x cannot be transformed.
 bool forward(float x, float p, float &y) {
     if (near(p, 1)) return y = x, true;
     if (near(p, 0)) return x > 0 && (y = std::log(x), true);
-    if (near(p, -1)) return std::fabs(x) >= sabl_zero_level && (y = -1 / x, true);
+    if (near(p, -1)) return std::fabs(x) >= zero_level && (y = -1 / x, true);
     if (p > 0) return x >= 0 && (y = std::pow(x, p), true);
     return x > 0 && (y = -std::pow(x, p), true);
 }
@@ -37,7 +37,7 @@ bool forward(float x, float p, float &y) {
 bool inverse(float y, float p, float &x) {
     if (near(p, 1)) return x = y, true;
     if (near(p, 0)) return std::fabs(y) <= 86.643394f && (x = std::exp(y), true);
-    if (near(p, -1)) return std::fabs(y) >= sabl_zero_level && (x = -1 / y, true);
+    if (near(p, -1)) return std::fabs(y) >= zero_level && (x = -1 / y, true);
     if (p > 0) return y >= 0 && (x = std::pow(y, 1 / p), true);
     return y < 0 && (x = std::pow(-y, 1 / p), true);
 }
@@ -90,18 +90,18 @@ float trmn_(const float *x, const int32_t *n, const float *g) {
     const long N = *n;
     if (*g < 0 || *g > 0.5f || N < 1) return 0;
     if (*g == 0.5f) return sorted_median(x, N);
-    if (*g < sabl_zero_level) {
+    if (*g < zero_level) {
         float s = 0;
         for (long i = 0; i < N; i++) s += x[i];
         return s / static_cast<float>(N);
     }
     const float a = static_cast<float>(N) * *g;
-    const long i4 = static_cast<long>(static_cast<float>(N) - a + sabl_zero_level), i1 = N - i4;
+    const long i4 = static_cast<long>(static_cast<float>(N) - a + zero_level), i1 = N - i4;
     if (i4 < i1) return sorted_median(x, N);
     float s = 0;
     for (long i = i1; i < i4; i++) s += x[i];  // x(i1+1) .. x(i4)
     const float f = static_cast<float>(i1) - a;
-    if (f > sabl_zero_level) s += f * (x[i1 - 1] + x[i4]);
+    if (f > zero_level) s += f * (x[i1 - 1] + x[i4]);
     return s / (static_cast<float>(N) - 2 * a);
 }
 

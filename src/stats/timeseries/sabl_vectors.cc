@@ -158,7 +158,7 @@ void rangc_(const float *x, const int32_t *n, float *lo, float *hi) {
     });
 }
 
-float zrol_(float *z) { return *z = sabl_zero_level; }
+float zrol_(float *z) { return *z = zero_level; }
 
 float bpnorm_(const float *x) {
     if (*x == 0) return 0.5f;

@@ -53,7 +53,7 @@ struct ts_state {
     gamma_constants gamma;
     // The seasonal adjustment's status word and what its stages keep.
     int32_t sabl_status = 0;
-    float sabl_holiday_weights[7] = {1, 0, 1, 1, 0, 0, 1};  // those of the latest call
+    float holiday_weights[7] = {1, 0, 1, 1, 0, 0, 1};  // those of the latest call
     int32_t sabl_revision_start[2] = {-1, -1};             // period and year of the span
     float sabl_criteria[7] = {};                           // of the candidate powers
     float sabl_calendar_coef[8] = {};                      // weekday and Easter effects

@@ -1,7 +1,8 @@
 # The ARIMA numerical routines through .Fortran, each against values worked
 # by hand; the filter across a gap; simulation checked against its model;
-# and the mistakes (wrong lengths, a model without a stationary start, a
-# series left empty by its conditioning).
+# the mistakes (wrong lengths, a model without a stationary start, a
+# series left empty by its conditioning); and every library routine found
+# by name.
 agrees <- function(a, b, tol) all(abs(as.vector(a) - as.vector(b)) < tol)
 # trpc of 0.5 is log 3, and back; an AR(2) round trip; ier 1 at the boundary.
 z <- .Fortran("trpc", 1, 0.5, out = double(1), ier = integer(1))
@@ -69,3 +70,11 @@ agrees(arima.sim(list(order = c(0, 1, 0)), innov = e, start.innov = double(0)), 
 agrees(arima.sim(list(order = c(0, 1, 0)), innov = e, start.innov = double(0), xreg = cbind(1:5),
 	reg.coef = 2), cumsum(e) + 2 * (1:5), 1e-14)
 z <- try(arima.sim(list(order = c(1, 0, 0), ar = 1.2), 10))
+# The library's routines are found by name, as .C, .Fortran and loaded
+# compiled code look them up: none is missing.
+routines <- c("arimalik", "arimaflt", "arimasim", "arima_c_miss_alloc", "arima_cond_miss", "arima_kal",
+	"kalpr", "condinit_", "predst_", "predcov_", "kalup_", "arima_c_no_miss_alloc", "arima_cond_no_miss",
+	"ma_like", "bldmacov", "band_choleski", "lin_filt", "ar_filt", "diff_filt", "ar_diff_filt",
+	"cov_arma_state", "cross_cov_arma", "cov_arma", "arma_cov_mat", "arma_coef_mat", "muvphi_", "m2poly",
+	"vec_vec", "quad_norm_sym", "ahess_", "ahik_", "ahiw_", "ahtyp1_", "ahtyp2_", "ahtyp3_", "lmder1_")
+routines[!sapply(routines, function(s) is.loaded(symbol.C(s)))]

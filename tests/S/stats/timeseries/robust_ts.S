@@ -80,6 +80,8 @@ c(names(acm.smo(xo, f, savesd = F)), length(sm$st))
 	try(acm.filt(xo, list(sinnov = 1)))
 	try(acm.filt(1:3, list(ar = c(0.1, 0.2, 0.3), sinnov = c(1, 1, 1), chat = diag(3), rmu = 0)))
 	try(acm.filt(xo))
+	try(acm.smo(gm = list()))
+	try(ar.gm(order = 2))
 }
 {
 	try(ar.gm(1:3, 3))

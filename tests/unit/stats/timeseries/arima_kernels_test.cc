@@ -1,7 +1,9 @@
 // The ARIMA numerical library's by-reference helpers, the by-value vector
 // routines, the filters and the Kalman steps, the polar form of roots, the
-// guards of the band Cholesky factor, and the Kalman path's start past a
-// missing conditioning value; every case worked by hand.
+// guards of the band Cholesky factor, the Kalman path's start past a
+// missing conditioning value, and the entries of the Kalman path, the band
+// path and the stationary start called on their own; every case worked by
+// hand or from closed forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -238,6 +240,150 @@ TEST_F(ArimaKernels, FilterStartsAfterAMissingConditioningValue) {
                &used, &cond, pred.data(), pv.data(), filt.data(), fv.data());
     EXPECT_EQ(used, 0);
     EXPECT_EQ(cond, 4);
+}
+
+TEST_F(ArimaKernels, KalmanPathEntries) {
+    // kalpr against the dense T P T' + scale m m' for AR(2) phi (0.6, -0.2)
+    // and MA weights (1, 0.3, 0.1): r = 3, T(i,1) = phi(i), T(i,i+1) = 1.
+    const int32_t r = 3, p = 2, q1 = 3, ncol = 1;
+    const double phi[] = {0.6, -0.2}, m[] = {1, 0.3, 0.1}, scale = 2;
+    const double P0[9] = {1.0, 0.2, 0.1, 0.2, 0.8, 0.05, 0.1, 0.05, 0.5};
+    const double T[9] = {0.6, -0.2, 0, 1, 0, 0, 0, 1, 0};  // column-major
+    double want[9];
+    for (int i = 0; i < 3; i++)
+        for (int j = 0; j < 3; j++) {
+            double v = scale * m[i] * m[j];
+            for (int k = 0; k < 3; k++)
+                for (int l = 0; l < 3; l++) v += T[i + 3 * k] * P0[k + 3 * l] * T[j + 3 * l];
+            want[i + 3 * j] = v;
+        }
+    std::vector<double> P(P0, P0 + 9), S = {1, 2, 3, -1, 0.5, 4}, pred(2), w(3);
+    double F = 0;
+    kalpr(r, ncol, p, phi, q1, m, 0.25, S.data(), P.data(), scale, 1, pred.data(), &F, w.data());
+    for (int k = 0; k < 9; k++) EXPECT_NEAR(P[k], want[k], 1e-15) << k;
+    EXPECT_NEAR(F, want[0] + 0.25, 1e-15);  // obsvar added
+    // Each column moved on: (2 + 0.6, 3 - 0.2, 0) and (0.5 - 0.6, 4 + 0.2, 0).
+    EXPECT_NEAR(pred[0], 2.6, 1e-15);
+    EXPECT_NEAR(pred[1], -0.1, 1e-15);
+    EXPECT_NEAR(S[1], 2.8, 1e-15);
+    EXPECT_EQ(S[2], 0);
+
+    // arima_kal on AR(1) phi 0.5 over (1, 2, 0.5, NA, 1) from start 1: the
+    // errors of t = 1, 2 are x(t) - 0.5 x(t-1) with variance 1; after the
+    // gap the prediction is 0.25 x(2) with variance 1 + 0.25.
+    const double na = -99, x[] = {1, 2, 0.5, na, 1}, ph[] = {0.5}, one[] = {1};
+    std::vector<double> S1(1), P1(1), out(3), pr(5), pv(5), fl(5), fv(5);
+    arima_flt_store store{pr.data(), pv.data(), fl.data(), fv.data()};
+    const double logdet = arima_kal(1, 1, ph, 1, one, S1.data(), P1.data(), 0.0, 5, x, 0, nullptr, 3,
+                                    out.data(), &store, 1, na, 1);
+    EXPECT_NEAR(logdet, std::log(1.25), 1e-15);
+    EXPECT_NEAR(out[0], 1.5, 1e-15);
+    EXPECT_NEAR(out[1], -0.5, 1e-15);
+    EXPECT_NEAR(out[2], (1 - 0.125) / std::sqrt(1.25), 1e-15);
+    EXPECT_EQ(pr[0], na);  // the conditioning value
+    // At the gap the filtered value is the prediction; at an observed value
+    // it is the observation with variance 0.
+    EXPECT_EQ(fl[3], pr[3]);
+    EXPECT_EQ(fv[3], pv[3]);
+    EXPECT_NEAR(pv[4], 1.25, 1e-15);
+    EXPECT_EQ(fl[4], 1);
+    EXPECT_EQ(fv[4], 0);
+
+    // The same series through the record: arima_cond_miss in its work block.
+    double ar[] = {1, -0.5}, ma[] = {1}, diff[] = {1};
+    arimamod mod{ar, 2, ma, 1, diff, 1};
+    std::vector<double> xs(x, x + 5);
+    arima_series ser{xs.data(), 5, na};
+    arima_reg reg{nullptr, 0, 5};
+    arima a{&mod, &ser, &reg, 1};
+    arima_cond c{};
+    int32_t n_cond = 0;
+    arima_cond_miss(&a, &c, nullptr, 0, arima_c_miss_alloc(&a), &n_cond);
+    EXPECT_EQ(n_cond, 1);
+    ASSERT_EQ(c.n_used, 3);
+    for (int k = 0; k < 3; k++) EXPECT_NEAR(c.resid[k], out[k], 1e-15) << k;
+    EXPECT_NEAR(c.logdet, logdet, 1e-15);
+}
+
+TEST_F(ArimaKernels, BandPathEntries) {
+    // MA(1) with theta 0.6 (polynomial 1 - 0.6 B): the band holds 1.36 on
+    // the diagonal and -0.6 below it from row 1 on.
+    double ar[] = {1}, ma[] = {1, -0.6}, diff[] = {1};
+    arimamod mod{ar, 1, ma, 2, diff, 1};
+    const int32_t N = 5;
+    std::vector<double> band(2 * N, 0);
+    bldmacov(&mod, band.data(), N);
+    for (int i = 0; i < N; i++) {
+        EXPECT_NEAR(band[2 * i + 1], 1.36, 1e-15) << i;
+        EXPECT_EQ(band[2 * i], i == 0 ? 0 : -0.6) << i;
+    }
+    // ma_like: the log determinant of the tridiagonal covariance is
+    // log((1 - theta^(2(N+1))) / (1 - theta^2)); and for N = 2 the whitened
+    // values give y' inverse(Sigma) y with Sigma = [[1.36, -0.6], [-0.6, 1.36]].
+    std::vector<double> y = {1, 2, 0, -1, 0.5}, b2(2 * N, 0);
+    const double det = (1 - std::pow(0.6, 2 * (N + 1))) / (1 - 0.36);
+    EXPECT_NEAR(ma_like(y.data(), N, 0, &mod, b2.data(), 0), std::log(det), 1e-14);
+    std::vector<double> y2 = {1, 2}, b3(4, 0);
+    const double ld2 = ma_like(y2.data(), 2, 0, &mod, b3.data(), 0);
+    const double d2 = 1.36 * 1.36 - 0.36;
+    EXPECT_NEAR(ld2, std::log(d2), 1e-15);
+    EXPECT_NEAR(y2[0] * y2[0] + y2[1] * y2[1], (1.36 * 1 + 1.36 * 4 + 2 * 0.6 * 2) / d2, 1e-14);
+    // skip 1 leaves out the first row of the log determinant: 2 log L(1,1).
+    std::vector<double> y3 = {1, 2}, b4(4, 0);
+    EXPECT_NEAR(ma_like(y3.data(), 2, 0, &mod, b4.data(), 1), std::log(d2 / 1.36), 1e-15);
+
+    // arima_cond_no_miss with AR(1) 0.5 and n_cond = p + 3: the first three
+    // filtered values are dropped, the rest are x(t) - 0.5 x(t-1).
+    double ar1[] = {1, -0.5}, ma1[] = {1};
+    arimamod m1{ar1, 2, ma1, 1, diff, 1};
+    std::vector<double> xs = {1, 3, 2, 4, 6, 5};
+    arima_series ser{xs.data(), 6, -1e300};
+    arima_reg reg{nullptr, 0, 6};
+    arima a{&m1, &ser, &reg, 0};
+    arima_cond c{};
+    int32_t n_cond = 4;
+    arima_cond_no_miss(&a, &c, arima_c_no_miss_alloc(&a), &n_cond);
+    EXPECT_EQ(n_cond, 4);
+    ASSERT_EQ(c.n_used, 2);
+    EXPECT_EQ(c.resid[0], 6 - 2);
+    EXPECT_EQ(c.resid[1], 5 - 3);
+    EXPECT_EQ(c.logdet, 0);
+}
+
+TEST_F(ArimaKernels, StationaryStartEntries) {
+    // ARMA(1,1) x(t) = 0.5 x(t-1) + e(t) + 0.4 e(t-1) (polynomials 1 - 0.5 B
+    // and 1 + 0.4 B): psi = (1, 0.9); gamma(0) = (1 + 2 phi m + m^2) / (1 -
+    // phi^2), gamma(1) = (1 + phi m)(phi + m) / (1 - phi^2).
+    double ar[] = {1, -0.5}, ma[] = {1, 0.4}, diff[] = {1};
+    arimamod mod{ar, 2, ma, 2, diff, 1};
+    const double *psi = cross_cov_arma(&mod);
+    EXPECT_EQ(psi[0], 1);
+    EXPECT_NEAR(psi[1], 0.9, 1e-15);
+    const double *g = cov_arma(&mod, psi);
+    EXPECT_NEAR(g[0], (1 + 0.4 + 0.16) / 0.75, 1e-14);
+    EXPECT_NEAR(g[1], 1.2 * 0.9 / 0.75, 1e-14);
+    // v = (x(t-1), e(t), e(t-1)): M = [[g0, 0, psi0], [0, 1, 0], [psi0, 0, 1]].
+    const double *M = arma_cov_mat(&mod, psi, g);
+    const double wantM[9] = {g[0], 0, 1, 0, 1, 0, 1, 0, 1};
+    for (int k = 0; k < 9; k++) EXPECT_EQ(M[k], wantM[k]) << k;
+    // The state (x(t), 0.4 e(t)) = B v with B = [[0.5, 1, 0.4], [0, 0.4, 0]].
+    const double *B = arma_coef_mat(&mod);
+    const double wantB[6] = {0.5, 0, 1, 0.4, 0.4, 0};
+    for (int k = 0; k < 6; k++) EXPECT_EQ(B[k], wantB[k]) << k;
+    // C(1,1) is gamma(0); C(2,2) = 0.16; C(1,2) = E[x(t) 0.4 e(t)] = 0.4.
+    const double *C = cov_arma_state(&mod);
+    EXPECT_NEAR(C[0], g[0], 1e-14);
+    EXPECT_NEAR(C[1], 0.4, 1e-15);
+    EXPECT_NEAR(C[2], 0.4, 1e-15);
+    EXPECT_NEAR(C[3], 0.16, 1e-15);
+    // muvphi_ is the transition with its arguments in another order.
+    std::vector<double> a = {1, 2}, b = {1, 2};
+    const int32_t p = 1, r = 2;
+    const double phi[] = {0.5};
+    muvphi_(&p, phi, &r, a.data());
+    predst_(&r, b.data(), &p, phi);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, (std::vector<double>{2.5, 0}));
 }
 
 }  // namespace
