@@ -297,7 +297,8 @@ if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 		column[chosen] <- values[[(k - 1) %% length(values) + 1]]
 		columns[[at[k]]] <- column
 	}
-	names(columns)[at] <- .new.column.names(columns, j, at)
+	# All columns (j left empty) keep their names.
+	if(!missing(j)) names(columns)[at] <- .new.column.names(columns, j, at)
 	.frame(columns, rows, classes)
 }
 

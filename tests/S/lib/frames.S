@@ -47,6 +47,13 @@ d[2, "x"] <- 99
 d[d$n > 2, "g"] <- "a"
 d[1, c("n", "z")] <- c(-1, -2)
 d
+# Whole rows, the columns left empty: a vector goes across the row, a list
+# gives each column its value; the names stay.
+f <- data.frame(a = 1:3, b = c(2.5, 3, 4))
+f[2, ] <- c(10, 20)
+f[f$a > 5, ] <- list(0, 1)
+f[c(T, F, T), ] <- 7
+f
 d$z <- NULL
 d["w"] <- NULL
 d
