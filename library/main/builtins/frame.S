@@ -617,20 +617,32 @@ na.fail <- function(object, ...)
 	object
 }
 
-# The frame without the rows holding a missing value; the numbers of the
-# rows left out are its "na.action" attribute (class "omit").
+# The frame without the rows holding a missing value (a matrix without
+# such rows, a vector without its missing elements); the numbers of the
+# rows or elements left out are its "na.action" attribute (class "omit").
 na.omit <- function(object, ...)
 {
 	n <- NROW(object)
 	bad <- rep(F, n)
-	for(column in .frame.columns(object)) {
+	if(!is.list(object) && length(dim(object)) != 2) {
+		bad <- is.na(object)
+		if(!any(bad)) return(object)
+		omitted <- seq(length = n)[bad]
+		names(omitted) <- names(object)[bad]
+		value <- object[!bad]
+		class(omitted) <- "omit"
+		attr(value, "na.action") <- omitted
+		return(value)
+	}
+	columns <- if(is.list(object)) .frame.columns(object) else list(object)
+	for(column in columns) {
 		missing <- is.na(column)
 		if(length(dim(column)) == 2) missing <- apply(missing, 1, any)
 		bad <- bad | missing
 	}
 	if(!any(bad)) return(object)
 	omitted <- seq(length = n)[bad]
-	names(omitted) <- attr(object, "row.names")[bad]
+	names(omitted) <- if(is.list(object)) attr(object, "row.names")[bad] else dimnames(object)[[1]][bad]
 	value <- object[!bad, , drop = F]
 	class(omitted) <- "omit"
 	attr(value, "na.action") <- omitted

@@ -99,3 +99,11 @@ dimnames(g) <- list(NULL, c("p", "q"))
 mg <- data.frame(a = 1:2)
 mg$g <- g
 as.matrix(mg)
+# na.omit of a vector leaves out its missing elements, of a matrix the rows
+# that hold one; both record what they left out.
+v <- na.omit(c(a = 1, b = NA, c = 3, d = NA))
+c(v)
+unclass(attr(v, "na.action"))
+m <- na.omit(matrix(c(1, NA, 3, 4, 5, NA), 3, dimnames = list(c("r1", "r2", "r3"), NULL)))
+m[, 1:2, drop = F]
+unclass(attr(m, "na.action"))
