@@ -231,6 +231,22 @@ void check_width(const std::string &label, long predicted, long rows, evaluator_
         s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
 }
 
+// The product of the widths of the variables of an interaction's code
+// column; width(value, code, v) is variable v's, component(v) its value.
+template <class Component, class Width>
+long product_of_widths(const int32_t *col, long nvar, Component component, Width width,
+                       const std::string &label, long rows, evaluator_record *ev) {
+    long predicted = 1;
+    for (long v = 0; v < nvar; v++) {
+        if (col[v] <= 0) continue;
+        s_object *value = component(v);
+        if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
+        predicted *= width(value, col[v], v);
+        check_width(label, predicted, rows, ev);
+    }
+    return predicted;
+}
+
 // One call of do_model_matrix: the contrasts record, the first-factor flag
 // and the contrast functions.
 struct design_call {
@@ -329,16 +345,11 @@ struct design_call {
     template <class Component>
     long interaction_width(const int32_t *col, long nvar, const std::vector<std::string> &names,
                            Component component, const std::string &label) {
-        long predicted = 1;
         bool ff = first_factor;
-        for (long v = 0; v < nvar; v++) {
-            if (col[v] <= 0) continue;
-            s_object *value = component(v);
-            if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
-            predicted *= width(value, col[v], names[v], ff);
-            check_width(label, predicted, rows, ev);
-        }
-        return predicted;
+        return product_of_widths(
+            col, nvar, component,
+            [&](s_object *value, int code, long v) { return width(value, code, names[v], ff); }, label,
+            rows, ev);
     }
 
     long width(s_object *value, int code, const std::string &name, bool &ff) {
@@ -478,14 +489,10 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
             if (v == nvar) continue;
             b = code_variable(component(v), names[v], col[v] == 2 ? 0 : restrict_sum ? 2 : 1, rows, ev);
         } else {
-            long predicted = 1;
-            for (long v = 0; v < nvar; v++) {
-                if (col[v] <= 0) continue;
-                s_object *value = component(v);
-                if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
-                predicted *= variable_width(value, col[v], names[v], ev);
-                check_width(label, predicted, rows, ev);
-            }
+            const long predicted = product_of_widths(
+                col, nvar, component,
+                [&](s_object *value, int code, long v) { return variable_width(value, code, names[v], ev); },
+                label, rows, ev);
             b.x.assign(static_cast<size_t>(rows * predicted), 0.0);
             std::vector<int32_t> remaining(col, col + nvar);
             for (long step = 0; step < nvar; step++) {
