@@ -27,6 +27,22 @@ KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
     {"dwrss", "n:int y:dbl[n] eta:dbl[n] w:dbl[n]"},
     {"splsm", "x:dbl[n] y:dbl[n] w:dbl[n] n:int match:int[n] ndist:int spar:dbl[1] df:dbl[1] smooth:dbl[n] "
               "mean:dbl[1] var:dbl[n] work:dbl[25*ndist+49] info:int[1]"},
+    {"splsm1", "x:dbl[n] y:dbl[n] w:dbl[n] n:int match:int[n] ndist:int spar:dbl[1] df:dbl[1] "
+               "mean:dbl[1] xs:dbl[ndist+1] ys:dbl[ndist+1] ws:dbl[ndist+1] sz:dbl[ndist+1] "
+               "lev:dbl[ndist+1] work:dbl[20*ndist+44] info:int[1]"},
+    {"splsm2", "n:int match:int[n] ndist:int xs:dbl[ndist] ws:dbl[ndist] sz:dbl[ndist+1] "
+               "lev:dbl[ndist] df:dbl[1] smooth:dbl[n] var:dbl[ndist]"},
+    {"backf1", "x:dbl[n*p] n:int p:int z:dbl[n] w:dbl[n] q:int which:int[q] spar:dbl[q] df:dbl[q] "
+               "match:int[n*q] nef:int[q] pfit:dbl[n] smooths:dbl[n*q] eta:dbl[n] beta:dbl[p] "
+               "var:dbl[n*q] ivar:int[1] tol:dbl[1] iter:int[1] maxit:int[1] qr:dbl[n*p] qraux:dbl[p] "
+               "rank:int[1] qpivot:int[p] partial:dbl[n] old:dbl[n] root:dbl[n] unroot:dbl[n] "
+               "shared:dbl[25*n+2*p+49]"},
+    {"baklo0", "x:dbl[n*p] n:int p:int q:int z:dbl[n] w:dbl[n] first:int[q] d:int[q] nvar:int[q] "
+               "degree:int[q] ndist:int[q] liv:int[q] lv:int[q] nvmax:int[q] span:dbl[q] tol:dbl[1] "
+               "match:int[n*q] pfit:dbl[n] smooths:dbl[n*q] eta:dbl[n] beta:dbl[p] var:dbl[n*q] "
+               "df:dbl[q] maxit:int[1] iter:int[1] qr:dbl[n*p] qraux:dbl[p] rank:int[1] qpivot:int[p] "
+               "iv:int[liv@1:1] v:dbl[lv@1:1] partial:dbl[n] old:dbl[n] root:dbl[n] unroot:dbl[n] "
+               "shared:dbl[2*p]"},
     {"bakfit", "callback:lgl[1] x:dbl[ctl@1*ctl@2] ctl:int[7] z:dbl[ctl@1] w:dbl[ctl@1] which:int[ctl@3] "
                "spar:dbl[ctl@3] df:dbl[ctl@3] match:int[ctl@1*ctl@3] nef:int[ctl@3] pfit:dbl[ctl@1] "
                "smooths:dbl[ctl@1*ctl@3] eta:dbl[ctl@1] beta:dbl[ctl@2] var:dbl[ctl@1*ctl@3] tol:dbl[1] "

@@ -11,8 +11,24 @@
 #include <limits>
 #include <vector>
 
+#include "ffi/arg_signatures.h"
 #include "stats/smooth/loess.h"
 #include "stats/smooth/loess_engine.h"
+
+// The steps whose tables S could hand over whole; the others take slices
+// of work arrays that only the entry operations lay out.
+KELB_ARG_SIGNATURES(smooth_loess_step_signatures) = {
+    {"ehg106_", "il:int ir:int k:int nk:int p:dbl[nk*n] pi:int[max(ir,k)] n:int"},
+    {"ehg126_", "d:int n:int vc:int x:dbl[n*d] v:dbl[nvmax*d] nvmax:int[1]"},
+    {"ehg129_", "l:int u:int dd:int x:dbl[n*dd] pi:int[u] n:int sigma:dbl[dd]"},
+    {"ehg176_", "z:dbl[1]"},
+    {"ehg141_", "trl:dbl[1] n:int[1] deg:int[1] k:int[1] d:int[1] nsing:int[1] dk:dbl[1] "
+                "delta1:dbl[1] delta2:dbl[1]"},
+    {"ehg197_", "deg:int[1] tau:int[1] d:int[1] f:dbl[1] dk:dbl[1] trl:dbl[1]"},
+    {"ifloor_", "x:dbl[1]"},
+    {"dsign_", "a:dbl[1] b:dbl[1]"},
+    {"ehg140_", "iw:int[i] i:int j:int[1]"},
+};
 
 using namespace loess_engine;
 

@@ -19,6 +19,17 @@ KELB_ARG_SIGNATURES(smooth_loess_terms_signatures) = {
     {"lo0", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
             "match:int[n] ndist:int df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] iv:int[liv] liv:int "
             "lv:int v:dbl[lv] work:dbl[ndist*(d+nvar+8)+4*nvar+8]"},
+    {"lo1", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
+            "match:int[n] ndist:int setup:int[1] df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] "
+            "points:dbl[ndist*d] wsum:dbl[ndist+1] root:dbl[ndist] unroot:dbl[ndist] "
+            "design:dbl[ndist*(nvar+1)] rank:int[1] pivot:int[nvar+1] qraux:dbl[nvar+1] iv:int[liv] "
+            "liv:int lv:int v:dbl[lv] work:dbl[4*ndist+2*nvar+6]"},
+    {"lo2", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
+            "match:int[n] ndist:int setup:int[1] df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] "
+            "points:dbl[ndist*d] wsum:dbl[ndist+1] root:dbl[ndist] unroot:dbl[ndist] "
+            "design:dbl[ndist*(nvar+1)] rank:int[1] pivot:int[nvar+1] qraux:dbl[nvar+1] iv:int[liv] "
+            "liv:int lv:int v:dbl[lv] diag:dbl[ndist+1] fit:dbl[ndist+1] means:dbl[ndist+1] "
+            "scratch:dbl[ndist+2*nvar+3]"},
 };
 
 void loess_term_check(const loess_term &t, long term) {
@@ -65,6 +76,7 @@ extern "C" void lo2_(const double *x, const double *y, const double *w, const in
     t.span = *span, t.match = match, t.ndist = *ndist;
     t.points = points, t.wsum = wsum, t.root = root, t.unroot = unroot, t.design = design;
     t.rank = rank, t.pivot = pivot, t.qraux = qraux, t.iv = iv, t.liv = *liv, t.lv = *lv, t.v = v;
+    loess_term_check(t, 1);
     const int setup = *setup_;
     const long n = t.n, nd = t.ndist;
     const int32_t ni = static_cast<int32_t>(n), ndi = static_cast<int32_t>(nd), d = t.d;

@@ -9,9 +9,24 @@
 #include <cmath>
 #include <cstring>
 
+#include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/smooth/supsmu.h"
+
+// The projection pursuit steps S may call on its own arrays.
+KELB_ARG_SIGNATURES(smooth_ppreg_step_signatures) = {
+    {"ppconjg_", "p:int g:dbl[p*(p+1)/2] c:dbl[p] x:dbl[p] tol:dbl[1] maxpasses:int[1] work:dbl[4*p]"},
+    {"ppdir_", "p:int n:int w:real[n] sw:real[1] r:real[n] x:real[p*n] d:real[n] e:real[p] "
+               "dp:dbl[p*(p+1)/2+6*p]"},
+    {"newb_", "lm:int q:int ww:real[q] b:real[q*lm]"},
+    {"fsort_", "lm:int n:int f:real[n*lm] t:real[n*lm] scratch:real[2*n]"},
+    {"chkmem_", "given1:int[1] need1:int[1] given2:int[1] need2:int[1] given3:int[1] need3:int[1] "
+                "flag:int[1]"},
+    {"onetrm_", "start:int[1] p:int q:int n:int w:real[n] sw:real[1] x:real[p*n] r:real[q*n] "
+                "ww:real[q] a:real[p] b:real[q] f:real[n] t:real[n] crit:real[1] sc:real[15*n] "
+                "g:real[3*p] dp:dbl[p*(p+1)/2+6*p]"},
+};
 
 namespace {
 
