@@ -14,8 +14,24 @@
 #include "stats/smooth/smooth_state.h"
 #include "stats/smooth/supsmu.h"
 
-// The projection pursuit steps S may call on its own arrays.
+// The projection pursuit entries and steps S may call on its own arrays:
+// the fits trust the lengths nsmod, nsp and ndp they are given.
 KELB_ARG_SIGNATURES(smooth_ppreg_step_signatures) = {
+    {"smartr_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[q*n] ww:real[q] "
+                "smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "allalpha:real[m*dima*m] dima:int allbeta:real[m*dimb*m] dimb:int esq:real[m] "
+                "esqrsp:real[q*m]"},
+    {"ppregr_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[q*n] ww:real[q] "
+                "smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "allalpha:real[m*dima*m] dima:int allbeta:real[m*dimb*m] dimb:int esq:real[m] "
+                "esqrsp:real[q*m] optlevel:int[1] span:real[1] bass:real[1] ierr:int[1]"},
+    {"smartc_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[n] pri:real[1] "
+                "cst:real[1] smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "optlevel:int[1] span:real[1] bass:real[1] ierr:int[1]"},
+    {"oneone_", "start:int[1] p:int n:int w:real[n] sw:real[1] y:real[n] x:real[p*n] a:real[p] "
+                "f:real[n] t:real[n] crit:real[1] sc:real[15*n] g:real[3*p] dp:dbl[p*(p+1)/2+6*p]"},
+    {"ppder_", "n:int x:real[n] s:real[n] w:real[n] width:real[1] d:real[n] sc:real[3*n]"},
+    {"pool_", "n:int x:real[n] y:real[n] w:real[n] width:real[1]"},
     {"ppconjg_", "p:int g:dbl[p*(p+1)/2] c:dbl[p] x:dbl[p] tol:dbl[1] maxpasses:int[1] work:dbl[4*p]"},
     {"ppdir_", "p:int n:int w:real[n] sw:real[1] r:real[n] x:real[p*n] d:real[n] e:real[p] "
                "dp:dbl[p*(p+1)/2+6*p]"},
