@@ -224,6 +224,29 @@ joined_design join_blocks(const std::vector<block> &blocks, bool intercept, s_ob
 
 // The double NA: the NA word in both halves.
 
+// The predicted width of an interaction, in 64 bits: refused before the
+// block is made when the matrix could not be held.
+void check_width(const std::string &label, long predicted, long rows, evaluator_record *ev) {
+    if (predicted * rows > 2147483647L)
+        s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
+}
+
+// The product of the widths of the variables of an interaction's code
+// column; width(value, code, v) is variable v's, component(v) its value.
+template <class Component, class Width>
+long product_of_widths(const int32_t *col, long nvar, Component component, Width width,
+                       const std::string &label, long rows, evaluator_record *ev) {
+    long predicted = 1;
+    for (long v = 0; v < nvar; v++) {
+        if (col[v] <= 0) continue;
+        s_object *value = component(v);
+        if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
+        predicted *= width(value, col[v], v);
+        check_width(label, predicted, rows, ev);
+    }
+    return predicted;
+}
+
 // One call of do_model_matrix: the contrasts record, the first-factor flag
 // and the contrast functions.
 struct design_call {
@@ -238,7 +261,7 @@ struct design_call {
             if (record[i].first == name) return static_cast<long>(i);
         return -1;
     }
-    void put(const std::string &name, s_object *element, bool replace) {
+    void record_contrast(const std::string &name, s_object *element, bool replace) {
         long at = find(name);
         if (at < 0) record.emplace_back(name, element);
         else if (replace) record[at].second = element;
@@ -280,9 +303,14 @@ struct design_call {
         value = prepare(value, name, ev);
         if (!is_factor(value, ev)) {
             block b = code_variable(value, name, 0, rows, ev);
-            if (matrix_columns(value) >= 0) put(name, char_vector(b.labels, ev), true);
+            if (matrix_columns(value) >= 0) record_contrast(name, char_vector(b.labels, ev), true);
             return b;
         }
+        return code_factor(value, name, use);
+    }
+
+    // A factor by its contrasts, or by indicator columns for its levels.
+    block code_factor(s_object *value, const std::string &name, bool use) {
         s_object *levels = levels_of(value, ev);
         if (!levels) s_error(ev, "missing levels attribute in factor");
         const long nl = levels->length;
@@ -290,7 +318,7 @@ struct design_call {
         first_factor = true;
         if (!cm) {
             block b = code_variable(value, name, 0, rows, ev);
-            put(name, char_vector(b.labels, ev), false);
+            record_contrast(name, char_vector(b.labels, ev), false);
             return b;
         }
         s_object *codes = coevec(data_part(value), S_MODE_INT, 0, 1, ev);
@@ -308,8 +336,20 @@ struct design_call {
             for (long j = 0; j < cc; j++) b.x[j * rows + r] = na ? na_double_value : cmd->value.Double[j * cr + c - 1];
         }
         b.labels = column_labels(get_dimnames_el(cm, 1, ev), cc, name);
-        put(name, cm, true);
+        record_contrast(name, cm, true);
         return b;
+    }
+
+    // The predicted number of columns of an interaction: the product of its
+    // variables' widths; component(v) is variable v's value.
+    template <class Component>
+    long interaction_width(const int32_t *col, long nvar, const std::vector<std::string> &names,
+                           Component component, const std::string &label) {
+        bool ff = first_factor;
+        return product_of_widths(
+            col, nvar, component,
+            [&](s_object *value, int code, long v) { return width(value, code, names[v], ff); }, label,
+            rows, ev);
     }
 
     long width(s_object *value, int code, const std::string &name, bool &ff) {
@@ -356,12 +396,6 @@ void multiply_columns(block &b, const block &piece, long rows) {
     b.columns = p * q;
 }
 
-// The predicted width of an interaction, in 64 bits: refused before the
-// block is made when the matrix could not be held.
-void check_width(const std::string &label, long predicted, long rows, evaluator_record *ev) {
-    if (predicted * rows > 2147483647L)
-        s_error(ev, "Interaction %s would have %ld columns of %ld rows: too large", label.c_str(), predicted, rows);
-}
 
 // The whole matrix's size, counted from the terms' widths before any
 // column is made: one that no vector can hold is refused at once, not
@@ -455,14 +489,10 @@ extern "C" s_object *S_ModelMatrix(s_object *frame, s_object *sigma) {
             if (v == nvar) continue;
             b = code_variable(component(v), names[v], col[v] == 2 ? 0 : restrict_sum ? 2 : 1, rows, ev);
         } else {
-            long predicted = 1;
-            for (long v = 0; v < nvar; v++) {
-                if (col[v] <= 0) continue;
-                s_object *value = component(v);
-                if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
-                predicted *= variable_width(value, col[v], names[v], ev);
-                check_width(label, predicted, rows, ev);
-            }
+            const long predicted = product_of_widths(
+                col, nvar, component,
+                [&](s_object *value, int code, long v) { return variable_width(value, code, names[v], ev); },
+                label, rows, ev);
             b.x.assign(static_cast<size_t>(rows * predicted), 0.0);
             std::vector<int32_t> remaining(col, col + nvar);
             for (long step = 0; step < nvar; step++) {
@@ -596,15 +626,7 @@ extern "C" s_object *do_model_matrix(s_object *, s_object *args, evaluator_recor
         const int32_t *col = codes.data() + t * nvar;
         const std::string label = labels->value.String[t] ? labels->value.String[t] : "";
         if (orders[t] >= 2) {
-            long predicted = 1;
-            bool ff = d.first_factor;
-            for (long v = 0; v < nvar; v++) {
-                if (col[v] <= 0) continue;
-                s_object *value = component(v);
-                if (!value) s_error(ev, "No data for variable %ld in terms", v + 1);
-                predicted *= d.width(value, col[v], names[v], ff);
-                check_width(label, predicted, rows, ev);
-            }
+            const long predicted = d.interaction_width(col, nvar, names, component, label);
             std::vector<int32_t> remaining(col, col + nvar);
             for (long step = 0; step < nvar; step++) {
                 if (first_present(remaining.data(), nvar) == nvar) break;

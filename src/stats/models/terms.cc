@@ -205,10 +205,10 @@ struct term_walk {
         else order[term]--;
     }
 
-    long walk(s_object *x) {
+    long rec_term(s_object *x) {
         if (!x) return 0;
         if (x->mode == TOK_LPAREN) {
-            walk(unparenthesised(x));
+            rec_term(unparenthesised(x));
             return 0;
         }
         if (x->mode == S_MODE_LGL && x->length >= 1) {
@@ -228,18 +228,18 @@ struct term_walk {
             const long nargs = x->length - 1;
             if (!std::strcmp(f, "%in%") && nargs == 2) {
                 in_marks[term] = 1;
-                walk(a[1]);
-                walk(a[0]);
+                rec_term(a[1]);
+                rec_term(a[0]);
                 return 0;
             }
             if ((!std::strcmp(f, "*") || !std::strcmp(f, "+") || !std::strcmp(f, "/") || !std::strcmp(f, ":")) &&
                 nargs <= 2) {
-                walk(a[0]);
-                if (nargs == 2) walk(a[1]);
+                rec_term(a[0]);
+                if (nargs == 2) rec_term(a[1]);
                 return 0;
             }
             if (!std::strcmp(f, "-") && nargs == 1) {
-                long r = walk(a[0]);
+                long r = rec_term(a[0]);
                 if (order[term] == 0) return -r;
                 order[term] = -order[term];
                 return r;
@@ -254,7 +254,7 @@ struct term_walk {
         return std::memcmp(column(i), column(j), nvar * sizeof(int32_t)) == 0;
     }
 
-    void finish(bool cancel, long intercept) {
+    void finish_terms(bool cancel, long intercept) {
         for (long i = 0; i < nterms; i++) {
             if (cancel && order[i] < 0) {
                 for (long j = 0; j < nterms; j++)
@@ -335,10 +335,10 @@ void terms_pass2(s_object **terms, int32_t *nterms, int32_t *nvar, int32_t *code
         w.term = t;
         s_object *x = terms[t];
         if (t + 1 == *response_index) w.variable(x);
-        else counter += w.walk(x);
+        else counter += w.rec_term(x);
         labels[t] = c_s_cpy(term_text(x, ev).c_str(), ev);
     }
-    w.finish(*cancel != 0, counter);
+    w.finish_terms(*cancel != 0, counter);
     *intercept = counter > 0 ? 1 : 0;
     *cancel = 0;
 }

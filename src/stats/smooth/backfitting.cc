@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "core/errors.h"
@@ -26,6 +27,22 @@ KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
     {"dwrss", "n:int y:dbl[n] eta:dbl[n] w:dbl[n]"},
     {"splsm", "x:dbl[n] y:dbl[n] w:dbl[n] n:int match:int[n] ndist:int spar:dbl[1] df:dbl[1] smooth:dbl[n] "
               "mean:dbl[1] var:dbl[n] work:dbl[25*ndist+49] info:int[1]"},
+    {"splsm1", "x:dbl[n] y:dbl[n] w:dbl[n] n:int match:int[n] ndist:int spar:dbl[1] df:dbl[1] "
+               "mean:dbl[1] xs:dbl[ndist+1] ys:dbl[ndist+1] ws:dbl[ndist+1] sz:dbl[ndist+1] "
+               "lev:dbl[ndist+1] work:dbl[20*ndist+44] info:int[1]"},
+    {"splsm2", "n:int match:int[n] ndist:int xs:dbl[ndist] ws:dbl[ndist] sz:dbl[ndist+1] "
+               "lev:dbl[ndist] df:dbl[1] smooth:dbl[n] var:dbl[ndist]"},
+    {"backf1", "x:dbl[n*p] n:int p:int z:dbl[n] w:dbl[n] q:int which:int[q] spar:dbl[q] df:dbl[q] "
+               "match:int[n*q] nef:int[q] pfit:dbl[n] smooths:dbl[n*q] eta:dbl[n] beta:dbl[p] "
+               "var:dbl[n*q] ivar:int[1] tol:dbl[1] iter:int[1] maxit:int[1] qr:dbl[n*p] qraux:dbl[p] "
+               "rank:int[1] qpivot:int[p] partial:dbl[n] old:dbl[n] root:dbl[n] unroot:dbl[n] "
+               "shared:dbl[25*n+2*p+49]"},
+    {"baklo0", "x:dbl[n*p] n:int p:int q:int z:dbl[n] w:dbl[n] first:int[q] d:int[q] nvar:int[q] "
+               "degree:int[q] ndist:int[q] liv:int[q] lv:int[q] nvmax:int[q] span:dbl[q] tol:dbl[1] "
+               "match:int[n*q] pfit:dbl[n] smooths:dbl[n*q] eta:dbl[n] beta:dbl[p] var:dbl[n*q] "
+               "df:dbl[q] maxit:int[1] iter:int[1] qr:dbl[n*p] qraux:dbl[p] rank:int[1] qpivot:int[p] "
+               "iv:int[liv@1:1] v:dbl[lv@1:1] partial:dbl[n] old:dbl[n] root:dbl[n] unroot:dbl[n] "
+               "shared:dbl[2*p]"},
     {"bakfit", "callback:lgl[1] x:dbl[ctl@1*ctl@2] ctl:int[7] z:dbl[ctl@1] w:dbl[ctl@1] which:int[ctl@3] "
                "spar:dbl[ctl@3] df:dbl[ctl@3] match:int[ctl@1*ctl@3] nef:int[ctl@3] pfit:dbl[ctl@1] "
                "smooths:dbl[ctl@1*ctl@3] eta:dbl[ctl@1] beta:dbl[ctl@2] var:dbl[ctl@1*ctl@3] tol:dbl[1] "
@@ -93,19 +110,20 @@ double dwrss_(const int32_t *n, const double *y, const double *eta, const double
     return sw > 0 ? s / sw : 0;
 }
 
-void splsm_(const double *x, const double *y, const double *w, const int32_t *n, const int32_t *match,
-            const int32_t *ndist, double *spar, double *df, double *smooth, double *mean, double *var, double *work,
-            int32_t *info) {
+void splsm1_(const double *x, const double *y, const double *w, const int32_t *n,
+             const int32_t *match, const int32_t *ndist, double *spar, double *df, double *mean,
+             double *xs, double *ys, double *ws, double *sz, double *lev, double *work,
+             int32_t *info) {
     const long nd = *ndist;
     if (nd < 4) s_error(S_evaluator, "a smooth term needs at least 4 distinct values, not %ld", nd);
-    double *xs = work, *ys = xs + nd + 1, *ws = ys + nd + 1, *knots = ws + nd + 1;
+    double *knots = work;
     suff_(n, ndist, match, x, y, w, xs, ys, ws, nullptr);
     const double lo = xs[0], range = xs[nd - 1] - xs[0];
     for (long k = 0; k < nd; k++) xs[k] = (xs[k] - lo) / range;
     int32_t count;
     sknotl_(xs, ndist, knots, &count);
     const int32_t m = count - 4;
-    double *coef = knots + nd + 6, *sz = coef + m, *lev = sz + nd + 1, *band = lev + nd + 1;
+    double *coef = knots + nd + 6, *band = coef + m;
     double *abd = band + 9 * m, *p1ip = abd + 4 * m, *p2ip = p1ip + 4 * m;
     // A given penalty is used as it is, with the leverages computed (the df
     // criterion at offset 0); none searches by df matching or by CV.
@@ -118,7 +136,11 @@ void splsm_(const double *x, const double *y, const double *w, const int32_t *n,
            &tol, &isetup, band, band + m, band + 2 * m, band + 3 * m, band + 4 * m, band + 5 * m, band + 6 * m,
            band + 7 * m, band + 8 * m, abd, p1ip, p2ip, &ld4, &ldnk, info, &ratio);
     *mean = wmean_(n, y, w);
-    if (*info != 0) return;
+}
+
+void splsm2_(const int32_t *n, const int32_t *match, const int32_t *ndist, const double *xs,
+             double *ws, double *sz, const double *lev, double *df, double *smooth, double *var) {
+    const long nd = *ndist;
     double W = 0, xbar = 0, mf = 0;
     for (long k = 0; k < nd; k++) {
         if (ws[k] > 0) ws[k] *= ws[k];  // back from the root weights of the fit
@@ -141,6 +163,15 @@ void splsm_(const double *x, const double *y, const double *w, const int32_t *n,
     }
     *df = dof + 1;
     unpack_(n, ndist, match, sz, smooth);
+}
+
+void splsm_(const double *x, const double *y, const double *w, const int32_t *n, const int32_t *match,
+            const int32_t *ndist, double *spar, double *df, double *smooth, double *mean, double *var, double *work,
+            int32_t *info) {
+    const long nd = *ndist;
+    double *xs = work, *ys = xs + nd + 1, *ws = ys + nd + 1, *sz = ws + nd + 1, *lev = sz + nd + 1;
+    splsm1_(x, y, w, n, match, ndist, spar, df, mean, xs, ys, ws, sz, lev, lev + nd + 1, info);
+    if (*info == 0) splsm2_(n, match, ndist, xs, ws, sz, lev, df, smooth, var);
 }
 
 }  // extern "C"
@@ -287,54 +318,85 @@ void check_rank(long rank, long p, const char *who) {
     if (rank < 0 || rank > p) s_error(S_evaluator, "%s: rank %ld for %ld columns", who, rank, p);
 }
 
+void check_sizes(long n, long p, const char *who) {
+    if (n < 1 || p < 1)
+        s_error(S_evaluator, "%s needs observations and parametric columns (n %ld, p %ld)", who, n, p);
+}
+
+void run_passes(const int32_t *callback, long n, double *w, double *z, double *eta, int32_t *rank,
+                const std::function<void(long)> &backfit_once) {
+    callback_scope scope(*callback != 0);
+    const int32_t ni = static_cast<int32_t>(n);
+    for (long pass = 0;; pass++) {
+        backfit_once(pass);
+        if (!*callback) break;
+        int32_t flag = 0;
+        vexalnscall_(&ni, &flag, w, z, eta);
+        if (!(flag & 1)) break;
+        *rank = 0;  // new weights: the decomposition is made again
+    }
+}
+
 }  // namespace
 
-extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, double *z, double *w,
-                        const int32_t *which, double *spar, double *df, const int32_t *match, const int32_t *nef,
-                        double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
-                        double *qr, double *qraux, int32_t *qpivot, double *work) {
-    const long n = ctl[0], p = ctl[1], q = ctl[2];
-    if (n < 1 || p < 1) s_error(S_evaluator, "bakfit needs observations and parametric columns (n %ld, p %ld)", n, p);
+extern "C" void backf1_(const double *x, const int32_t *n_, const int32_t *p_, const double *z,
+                        const double *w, const int32_t *q_, const int32_t *which, double *spar,
+                        double *df, const int32_t *match, const int32_t *nef, double *pfit,
+                        double *smooths, double *eta, double *beta, double *var, const int32_t *,
+                        const double *tol, int32_t *iter, const int32_t *maxit, double *qr,
+                        double *qraux, int32_t *rank, int32_t *qpivot, double *partial, double *old,
+                        double *root, double *unroot, double *shared) {
+    const long n = *n_, p = *p_, q = *q_;
+    check_sizes(n, p, "bakfit");
     for (long j = 0; j < q; j++) {
         if (which[j] < 1 || which[j] > p)
             s_error(S_evaluator, "the column %ld of smooth term %ld is not among the %ld columns",
                     static_cast<long>(which[j]), j + 1, p);
         check_match_numbers(n, nef[j], match + j * n);
     }
-    check_rank(ctl[6], p, "bakfit");
-    double *partial = work + q, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
-    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, *tol, ctl[5],
-               qr, qraux, &ctl[6], qpivot, partial, old, root, unroot, shared};
+    check_rank(*rank, p, "bakfit");
+    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, *tol, *maxit,
+               qr, qraux, rank, qpivot, partial, old, root, unroot, shared};
     spline_terms terms;
     terms.x = x, terms.n = n, terms.w = w, terms.which = which, terms.match = match, terms.nef = nef;
     terms.spar = spar, terms.df = df, terms.var = var, terms.shared = shared;
     terms.vdist.resize(q);
+    *iter = static_cast<int32_t>(bf.run(terms));
+}
+
+extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, double *z, double *w,
+                        const int32_t *which, double *spar, double *df, const int32_t *match, const int32_t *nef,
+                        double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
+                        double *qr, double *qraux, int32_t *qpivot, double *work) {
+    const long n = ctl[0], p = ctl[1], q = ctl[2];
+    check_sizes(n, p, "bakfit");
+    double *partial = work + q, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
     std::copy(df, df + q, work);  // the targets of this call
-    callback_scope scope(*callback != 0);
-    const int32_t ni = static_cast<int32_t>(n);
-    for (long pass = 0;; pass++) {
+    run_passes(callback, n, w, z, eta, &ctl[6], [&](long pass) {
         // A term whose degrees of freedom drifted by more than 5% from its
         // target under the new weights searches its penalty again; a target
         // of 0 marks a penalty the caller fixed.
         if (pass > 0)
             for (long j = 0; j < q; j++)
                 if (work[j] != 0 && std::fabs(work[j] - df[j]) > 0.05 * std::fabs(df[j])) df[j] = work[j], spar[j] = 0;
-        ctl[4] = static_cast<int32_t>(bf.run(terms));
-        if (!*callback) break;
-        int32_t flag = 0;
-        vexalnscall_(&ni, &flag, w, z, eta);
-        if (!(flag & 1)) break;
-        ctl[6] = 0;  // new weights: the decomposition is made again
-    }
+        backf1_(x, &ctl[0], &ctl[1], z, w, &ctl[2], which, spar, df, match, nef, pfit, smooths, eta,
+                beta, var, &ctl[3], tol, &ctl[4], &ctl[5], qr, qraux, &ctl[6], qpivot, partial, old,
+                root, unroot, shared);
+    });
 }
 
-extern "C" void baklo_(const int32_t *callback, const double *x, double *z, double *w, int32_t *ctl,
-                       const int32_t *table, const double *spans, const int32_t *match, double *pfit,
-                       double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
-                       double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work) {
-    const long n = ctl[0], p = ctl[1], q = ctl[2];
-    if (n < 1 || p < 1) s_error(S_evaluator, "baklo needs observations and parametric columns (n %ld, p %ld)", n, p);
-    check_rank(ctl[5], p, "baklo");
+extern "C" void baklo0_(const double *x, const int32_t *n_, const int32_t *p_, const int32_t *q_,
+                        const double *z, const double *w, const int32_t *first, const int32_t *d,
+                        const int32_t *nvar, const int32_t *degree, const int32_t *ndist,
+                        const int32_t *liv, const int32_t *lv, const int32_t *nvmax,
+                        const double *span, const double *tol, const int32_t *match, double *pfit,
+                        double *smooths, double *eta, double *beta, double *var, double *df,
+                        const int32_t *maxit, int32_t *iter, double *qr, double *qraux,
+                        int32_t *rank, int32_t *qpivot, int32_t *iv, double *v, double *partial,
+                        double *old, double *root, double *unroot, double *shared) {
+    const long n = *n_, p = *p_, q = *q_;
+    check_sizes(n, p, "baklo");
+    check_rank(*rank, p, "baklo");
     loess_terms terms;
     terms.w = w, terms.df = df, terms.var = var;
     // The terms' loess pools one after the other, and their persistent
@@ -342,15 +404,14 @@ extern "C" void baklo_(const int32_t *callback, const double *x, double *z, doub
     long ivused = 0, vused = 0, doubles = 0, ints = 0;
     for (long j = 0; j < q; j++) {
         loess_term t;
-        const long first = table[j];
-        t.n = n, t.d = table[q + j], t.nvar = table[2 * q + j], t.degree = table[3 * q + j];
-        t.ndist = table[4 * q + j], t.liv = table[5 * q + j], t.lv = table[6 * q + j], t.nvmax = table[7 * q + j];
-        t.span = spans[j], t.match = match + j * n;
-        if (first < 1 || t.nvar < 1 || first + t.nvar - 1 > p)
-            s_error(S_evaluator, "the columns %ld to %ld of loess term %ld are not among the %ld columns", first,
-                    first + t.nvar - 1, j + 1, p);
+        t.n = n, t.d = d[j], t.nvar = nvar[j], t.degree = degree[j];
+        t.ndist = ndist[j], t.liv = liv[j], t.lv = lv[j], t.nvmax = nvmax[j];
+        t.span = span[j], t.match = match + j * n;
+        if (first[j] < 1 || t.nvar < 1 || first[j] + t.nvar - 1 > p)
+            s_error(S_evaluator, "the columns %ld to %ld of loess term %ld are not among the %ld columns",
+                    static_cast<long>(first[j]), static_cast<long>(first[j]) + t.nvar - 1, j + 1, p);
         loess_term_check(t, j + 1);
-        t.x = x + (first - 1) * n;
+        t.x = x + (first[j] - 1) * n;
         if (t.liv < 1 || t.lv < 1) s_error(S_evaluator, "loess term %ld has no loess work space", j + 1);
         t.iv = iv + ivused, t.v = v + vused;
         ivused += t.liv, vused += t.lv;
@@ -358,32 +419,40 @@ extern "C" void baklo_(const int32_t *callback, const double *x, double *z, doub
         ints += t.nvar + 2;
         terms.terms.push_back(t);
     }
-    if (ivused > ctl[6] || vused > ctl[7])
-        s_error(S_evaluator, "baklo: the loess terms need %ld integers and %ld doubles of loess work space, not %ld "
-                             "and %ld", ivused, vused, static_cast<long>(ctl[6]), static_cast<long>(ctl[7]));
     std::vector<double> store(doubles);
     std::vector<int32_t> istore(ints);
-    double *d = store.data();
+    double *dp = store.data();
     int32_t *k = istore.data();
     for (loess_term &t : terms.terms) {
-        t.points = d, t.wsum = t.points + t.ndist * t.d, t.root = t.wsum + t.ndist + 1;
+        t.points = dp, t.wsum = t.points + t.ndist * t.d, t.root = t.wsum + t.ndist + 1;
         t.unroot = t.root + t.ndist, t.design = t.unroot + t.ndist, t.qraux = t.design + t.ndist * (t.nvar + 1);
         t.scratch = t.qraux + t.nvar + 1;
-        d = t.scratch + loess_term::scratch_doubles(t.ndist, t.nvar);
+        dp = t.scratch + loess_term::scratch_doubles(t.ndist, t.nvar);
         t.rank = k, t.pivot = k + 1;
         k += t.nvar + 2;
     }
+    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, *tol, *maxit,
+               qr, qraux, rank, qpivot, partial, old, root, unroot, shared};
+    *iter = static_cast<int32_t>(bf.run(terms));
+}
+
+extern "C" void baklo_(const int32_t *callback, const double *x, double *z, double *w, int32_t *ctl,
+                       const int32_t *table, const double *spans, const int32_t *match, double *pfit,
+                       double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
+                       double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work) {
+    const long n = ctl[0], p = ctl[1], q = ctl[2];
+    check_sizes(n, p, "baklo");
+    // The pools must hold every term's loess work spaces.
+    long ivused = 0, vused = 0;
+    for (long j = 0; j < q; j++) ivused += table[5 * q + j], vused += table[6 * q + j];
+    if (ivused > ctl[6] || vused > ctl[7])
+        s_error(S_evaluator, "baklo: the loess terms need %ld integers and %ld doubles of loess work space, not %ld "
+                             "and %ld", ivused, vused, static_cast<long>(ctl[6]), static_cast<long>(ctl[7]));
     double *partial = work, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
-    backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, spans[q], ctl[4],
-               qr, qraux, &ctl[5], qpivot, partial, old, root, unroot, shared};
-    callback_scope scope(*callback != 0);
-    const int32_t ni = static_cast<int32_t>(n);
-    for (;;) {
-        ctl[3] = static_cast<int32_t>(bf.run(terms));
-        if (!*callback) break;
-        int32_t flag = 0;
-        vexalnscall_(&ni, &flag, w, z, eta);
-        if (!(flag & 1)) break;
-        ctl[5] = 0;
-    }
+    run_passes(callback, n, w, z, eta, &ctl[5], [&](long) {
+        baklo0_(x, &ctl[0], &ctl[1], &ctl[2], z, w, table, table + q, table + 2 * q, table + 3 * q,
+                table + 4 * q, table + 5 * q, table + 6 * q, table + 7 * q, spans, spans + q, match,
+                pfit, smooths, eta, beta, var, df, &ctl[4], &ctl[3], qr, qraux, &ctl[5], qpivot, iv,
+                v, partial, old, root, unroot, shared);
+    });
 }

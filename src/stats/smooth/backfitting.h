@@ -37,6 +37,47 @@ S_EXPORT double dwrss_(const int32_t *n, const double *y, const double *eta, con
 S_EXPORT void splsm_(const double *x, const double *y, const double *w, const int32_t *n, const int32_t *match,
                      const int32_t *ndist, double *spar, double *df, double *smooth, double *mean, double *var,
                      double *work, int32_t *info);
+// The two stages of splsm_.  The first reduces the observations to the
+// distinct values (xs, ys, ws: ndist + 1 each), maps xs to [0, 1] and fits
+// the smoothing spline, leaving its fit sz and leverages lev on the
+// distinct values; work holds the knots, coefficients and band arrays
+// (20 ndist + 44 doubles).  The second squares the weights back, takes the
+// weighted line off the fit and gives the degrees of freedom, the variance
+// factors var(ndist) and the smooth per observation.
+S_EXPORT void splsm1_(const double *x, const double *y, const double *w, const int32_t *n,
+                      const int32_t *match, const int32_t *ndist, double *spar, double *df,
+                      double *mean, double *xs, double *ys, double *ws, double *sz, double *lev,
+                      double *work, int32_t *info);
+S_EXPORT void splsm2_(const int32_t *n, const int32_t *match, const int32_t *ndist,
+                      const double *xs, double *ws, double *sz, const double *lev, double *df,
+                      double *smooth, double *var);
+// One backfit over smoothing-spline terms: x (n, p), the term columns
+// which(q), their penalties and degrees of freedom (in/out), match (n, q)
+// and ndist(q); out the parametric fit, the smooths (in/out), eta, beta
+// and the variance factors (n, q); the variance switch is not read; iter
+// out the sweeps made of at most maxit; the QR storage with its rank
+// (0: decompose anew); work: partial residual, previous smooth, root
+// weights and their reciprocals (n each), then the shared area.
+S_EXPORT void backf1_(const double *x, const int32_t *n, const int32_t *p, const double *z,
+                      const double *w, const int32_t *q, const int32_t *which, double *spar,
+                      double *df, const int32_t *match, const int32_t *nef, double *pfit,
+                      double *smooths, double *eta, double *beta, double *var,
+                      const int32_t *ivar, const double *tol, int32_t *iter, const int32_t *maxit,
+                      double *qr, double *qraux, int32_t *rank, int32_t *qpivot, double *partial,
+                      double *old, double *root, double *unroot, double *shared);
+// One backfit over loess terms: the per-term table of baklo_ as eight
+// arrays of q (first column, d, nvar, degree, ndist, loess integer and
+// double lengths, vertices), the spans, the tolerance, then as backf1_;
+// iv and v hold the terms' loess work spaces one after the other.
+S_EXPORT void baklo0_(const double *x, const int32_t *n, const int32_t *p, const int32_t *q,
+                      const double *z, const double *w, const int32_t *first, const int32_t *d,
+                      const int32_t *nvar, const int32_t *degree, const int32_t *ndist,
+                      const int32_t *liv, const int32_t *lv, const int32_t *nvmax,
+                      const double *span, const double *tol, const int32_t *match, double *pfit,
+                      double *smooths, double *eta, double *beta, double *var, double *df,
+                      const int32_t *maxit, int32_t *iter, double *qr, double *qraux,
+                      int32_t *rank, int32_t *qpivot, int32_t *iv, double *v, double *partial,
+                      double *old, double *root, double *unroot, double *shared);
 // The additive-model backfit: ctl = (n, p, q, variance switch, iterations
 // out, maximum iterations, rank in/out).  With the callback switch set, S
 // is handed the additive predictor after each backfit and says whether to

@@ -215,7 +215,7 @@ struct spline_work {
         while (p < end && knots[p] <= x) p++;
     }
 
-    void deltas(double x, long e) {
+    void spline_deltas(double x, long e) {
         for (long i = 0; i < e; i++) {
             dr[i] = knots[p + i] - x;
             dl[i] = x - knots[p - 1 - i];
@@ -223,21 +223,21 @@ struct spline_work {
     }
 
     // Derivative d at x of the piece with coefficients a[0..order-1].
-    double piece_value(double x, long d) {
+    double spline_piece_value(double x, long d) {
         if (d >= order) return 0;
         long e = r;
         for (long s = 0; s < d; s++, e--)
             for (long i = 0; i < e; i++)
                 a[i] = (a[i + 1] - a[i]) * static_cast<double>(e) / (knots[p - r + s + i + e] - knots[p - r + s + i]);
-        deltas(x, e);
+        spline_deltas(x, e);
         for (long u = e; u >= 1; u--)
             for (long j = 0; j < u; j++)
                 a[j] = (a[j] * dr[j] + a[j + 1] * dl[u - 1 - j]) / (dr[j] + dl[u - 1 - j]);
         return a[0];
     }
 
-    void piece_basis(double x, double *b) {
-        deltas(x, r);
+    void spline_piece_basis(double x, double *b) {
+        spline_deltas(x, r);
         b[0] = 1;
         for (long j = 1; j <= r; j++) {
             double saved = 0;
@@ -263,7 +263,7 @@ void spline_value(const double *knots, const double *coeff, const int32_t *ncoef
     for (long i = 0; i < *nx; i++) {
         w.advance(x[i], n);
         std::copy(coeff + w.p - k, coeff + w.p, w.a.begin());
-        y[i] = w.piece_value(x[i], *deriv);
+        y[i] = w.spline_piece_value(x[i], *deriv);
     }
 }
 
@@ -278,12 +278,12 @@ void spline_basis(const double *knots, const int32_t *nknots, const int32_t *ord
         w.advance(x[i], nk - k);
         double *b = basis + i * k;
         if (derivs[i] == 0) {
-            w.piece_basis(x[i], b);
+            w.spline_piece_basis(x[i], b);
         } else {
             for (long j = 0; j < k; j++) {
                 std::fill(w.a.begin(), w.a.end(), 0.0);
                 w.a[j] = 1;
-                b[j] = w.piece_value(x[i], derivs[i]);
+                b[j] = w.spline_piece_value(x[i], derivs[i]);
             }
         }
         offsets[i] = static_cast<int32_t>(w.p - k);

@@ -76,8 +76,9 @@ void check_sizes(int32_t d, int32_t n) {
 }
 
 // Sizes in 64 bits; a size past 32-bit indices cannot be laid out.
-void setup(workspace &ws, int32_t d, int32_t n, double span, int32_t degree, int32_t split_count,
-           const int32_t *caps, int32_t dropped, bool setLf, const char *what) {
+void loess_workspace(workspace &ws, int32_t d, int32_t n, double span, int32_t degree,
+                     int32_t split_count, const int32_t *caps, int32_t dropped, bool setLf,
+                     const char *what) {
     check_sizes(d, n);
     const long D = d, N = n;
     const long nvmax = std::max<long>(200, N);
@@ -102,7 +103,8 @@ void setup(workspace &ws, int32_t d, int32_t n, double span, int32_t degree, int
     for (int i = 0; i < d; i++) ws.iv[40 + i] = caps[i];
 }
 
-void prune(workspace &ws, int32_t *parameter, int32_t *a, double *xi, double *box, double *vf) {
+void loess_prune(workspace &ws, int32_t *parameter, int32_t *a, double *xi, double *box,
+                 double *vf) {
     int32_t *iv = ws.iv.data();
     double *v = ws.v.data();
     for (int i = 0; i < 5; i++) parameter[i] = iv[i + 1];
@@ -125,8 +127,8 @@ void prune(workspace &ws, int32_t *parameter, int32_t *a, double *xi, double *bo
 
 // The summary comes from S and is not trusted: every count is checked
 // against the others before anything is written.
-void grow(workspace &ws, const int32_t *parameter, const int32_t *a, const double *xi,
-          const double *box, const double *vf) {
+void loess_grow(workspace &ws, const int32_t *parameter, const int32_t *a, const double *xi,
+                const double *box, const double *vf) {
     const long d = parameter[0], n = parameter[1], ncorner = parameter[2], nc = parameter[3],
                nv = parameter[4], liv = parameter[5], lv = parameter[6];
     if (d < 1 || d > 8 || n < 1 || ncorner != (1L << d) || nc < 1 || nv < ncorner) corrupt();
@@ -174,6 +176,13 @@ void grow(workspace &ws, const int32_t *parameter, const int32_t *a, const doubl
     tr.rebuild(int(nc), int(nv));
 }
 
+// Releases v, then iv.  An engine error that unwinds a driver releases
+// them with the call's frame instead.
+void loess_free(workspace &ws) {
+    std::vector<double>().swap(ws.v);
+    std::vector<int32_t>().swap(ws.iv);
+}
+
 double sum(const double *x, long n) {
     double s = 0;
     for (long i = 0; i < n; i++) s += x[i];
@@ -202,7 +211,8 @@ void loess_raw(const double *y, const double *x, const double *weights, const do
     if (which < 0) s_error(S_evaluator, "Unknown loess surface/statistics choice \"%s\"", kind);
     *op_trace = 0;
     workspace ws;
-    setup(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, *setLf != 0, kind);
+    loess_workspace(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms,
+                    *setLf != 0, kind);
     ws.v[1] = *cell;
     int32_t *iv = ws.iv.data();
     double *v = ws.v.data();
@@ -217,7 +227,7 @@ void loess_raw(const double *y, const double *x, const double *weights, const do
     case 0:
         lowesb_(x, y, robust, nullptr, &zero, iv, &ws.liv, &ws.lv, v);
         lowese_(iv, &ws.liv, &ws.lv, v, n, x, surface);
-        prune(ws, parameter, a, xi, box_corners, vertex_fit);
+        loess_prune(ws, parameter, a, xi, box_corners, vertex_fit);
         break;
     case 1: {
         double dummy = 0;
@@ -229,14 +239,14 @@ void loess_raw(const double *y, const double *x, const double *weights, const do
         lowese_(iv, &ws.liv, &ws.lv, v, n, x, surface);
         *op_trace = sum(diagonal, N);
         lowesa_(op_trace, n, d, &ws.tau, iv + 29, delta_one, delta_two);
-        prune(ws, parameter, a, xi, box_corners, vertex_fit);
+        loess_prune(ws, parameter, a, xi, box_corners, vertex_fit);
         break;
     case 3:
         lowesb_(x, y, robust, nullptr, &zero, iv, &ws.liv, &ws.lv, v);
         lowese_(iv, &ws.liv, &ws.lv, v, n, x, surface);
         ehg196_(&ws.tau, d, span, op_trace);
         lowesa_(op_trace, n, d, &ws.tau, iv + 29, delta_one, delta_two);
-        prune(ws, parameter, a, xi, box_corners, vertex_fit);
+        loess_prune(ws, parameter, a, xi, box_corners, vertex_fit);
         break;
     case 4:
         lowesf_(x, y, weights, iv, &ws.liv, &ws.lv, v, n, x, diagonal, &one, surface);
@@ -249,7 +259,7 @@ void loess_raw(const double *y, const double *x, const double *weights, const do
         lowesl_(iv, &ws.liv, &ws.lv, v, n, x, L.data());
         lowesc_(n, L.data(), LL.data(), op_trace, delta_one, delta_two);
         lowese_(iv, &ws.liv, &ws.lv, v, n, x, surface);
-        prune(ws, parameter, a, xi, box_corners, vertex_fit);
+        loess_prune(ws, parameter, a, xi, box_corners, vertex_fit);
         break;
     default:
         square_matrices();
@@ -258,6 +268,7 @@ void loess_raw(const double *y, const double *x, const double *weights, const do
         for (long i = 0; i < N; i++) diagonal[i] = L[i * N + i];
         break;
     }
+    loess_free(ws);
 }
 
 void loess_dfit(const double *y, const double *x, const double *x_new, const double *weights,
@@ -265,10 +276,12 @@ void loess_dfit(const double *y, const double *x, const double *x_new, const dou
                 const int32_t *degree_caps, const int32_t *dropped_terms, const int32_t *d,
                 const int32_t *n, const int32_t *m, double *fit) {
     workspace ws;
-    setup(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, false, "direct");
+    loess_workspace(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, false,
+                    "direct");
     const int32_t zero = 0;
     double dummy = 0;
     lowesf_(x, y, weights, ws.iv.data(), &ws.liv, &ws.lv, ws.v.data(), m, x_new, &dummy, &zero, fit);
+    loess_free(ws);
 }
 
 void loess_dfitse(const double *y, const double *x, const double *x_new, const double *weights,
@@ -278,20 +291,23 @@ void loess_dfitse(const double *y, const double *x, const double *x_new, const d
                   const int32_t *m, double *fit, double *L) {
     if (*family != 0 && *family != 1) s_error(S_evaluator, "Unknown loess family code %d", int(*family));
     workspace ws;
-    setup(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, false, "direct");
+    loess_workspace(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, false,
+                    "direct");
     const int32_t zero = 0, two = 2;
     double dummy = 0;
     lowesf_(x, y, weights, ws.iv.data(), &ws.liv, &ws.lv, ws.v.data(), m, x_new, L, &two, fit);
     if (*family == 0)
         lowesf_(x, y, robust, ws.iv.data(), &ws.liv, &ws.lv, ws.v.data(), m, x_new, &dummy, &zero, fit);
+    loess_free(ws);
 }
 
 void loess_ifit(const int32_t *parameter, const int32_t *a, const double *xi,
                 const double *box_corners, const double *vertex_fit, const int32_t *m,
                 const double *x_new, double *fit) {
     workspace ws;
-    grow(ws, parameter, a, xi, box_corners, vertex_fit);
+    loess_grow(ws, parameter, a, xi, box_corners, vertex_fit);
     lowese_(ws.iv.data(), &ws.liv, &ws.lv, ws.v.data(), m, x_new, fit);
+    loess_free(ws);
 }
 
 void loess_ise(const double *y, const double *x, const double *x_new, const double *weights,
@@ -299,11 +315,13 @@ void loess_ise(const double *y, const double *x, const double *x_new, const doub
                const int32_t *degree_caps, const int32_t *dropped_terms, const double *cell,
                const int32_t *d, const int32_t *n, const int32_t *m, double *, double *L) {
     workspace ws;
-    setup(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, true, "interpolate");
+    loess_workspace(ws, *d, *n, *span, *degree, *split_count, degree_caps, *dropped_terms, true,
+                    "interpolate");
     ws.v[1] = *cell;
     const int32_t zero = 0;
     lowesb_(x, y, weights, nullptr, &zero, ws.iv.data(), &ws.liv, &ws.lv, ws.v.data());
     lowesl_(ws.iv.data(), &ws.liv, &ws.lv, ws.v.data(), m, x_new, L);
+    loess_free(ws);
 }
 
 }  // extern "C"

@@ -51,21 +51,33 @@ struct tree {
     void box(const double *x, long n);
     void fill_corners();
     void cut(int p, int k, double t, int32_t *vcell);
-    void split(const double *x, long n, int32_t *pi, int leaf_size, double diam_limit, int dd,
-               int32_t *vcell);
+    // The cut of cell p at t in dimension k, with the corner lists of the
+    // parent f and of its low and high children viewed as r by 2 by s.
+    void cut_corners(int p, int k, double t, int r, int s, const int32_t *f, int32_t *lo_c,
+                     int32_t *hi_c, int32_t *vcell);
+    void split(int first, int last, const double *x, long n, int32_t *pi, int leaf_size,
+               double diam_limit, int dd, int32_t *vcell);
     void rebuild(int nc_saved, int nv_saved);
     int leaves_at(const double *z, int32_t *leaf) const;
     int descend(int p, const double *z) const;
     double interpolate(const double *z, const double *vval) const;
 };
 
+// Partial selection through pi (1-based positions): p(1, pi(k)) becomes the
+// k-th smallest of p(1, pi(il..ir)); p has leading dimension nk.
+void select(int il, int ir, int k, int nk, const double *p, int32_t *pi);
+// Per dimension 1..dd, max - min of the observations pi(l..u).
+void ranges(int l, int u, int dd, const double *x, const int32_t *pi, long n, double *range);
+
 int local_fit(const double *q, const fit_data &dat, int32_t *psi, const double *rw, double *dist,
               double *eta, double *b, double *w, int32_t *kcols, int nout, double *s,
               double *rcond, int32_t *nsing, fit_scratch &sc);
 void unit_response(int i, int nf, double *b, const double *w, double *eta, fit_scratch &sc);
 void operator_column(int j, int nf, double *b, const double *w, double *eta, fit_scratch &sc);
-void direct_fits(const double *z, long m, const fit_data &dat, int32_t *psi, const double *rw,
-                 work_slices &ws, double *L, int ihat, double *s, double *rcond, int32_t *nsing);
+// Fits at the first m rows of z (leading dimension ldz); s is (nout+1) by m.
+void direct_fits(const double *z, long ldz, long m, int nout, const fit_data &dat, int32_t *psi,
+                 const double *rw, work_slices &ws, double *L, int ihat, double *s, double *rcond,
+                 int32_t *nsing);
 void vertex_fits(tree &tr, const fit_data &dat, int32_t *pi, int32_t *psi, const double *rw,
                  bool trace, double *diagonal, work_slices &ws, double *vertex_fit,
                  double *rcond, int32_t *nsing, int32_t *nbr, double *infl, bool setLf);
@@ -73,6 +85,14 @@ void operator_rows(const tree &tr, long m, const double *z, double *L, long n, i
                    double *vertex_work, const double *infl, int32_t *nbr);
 void refit(const double *y, const tree &tr, int nf, double *vertex_fit, const double *infl,
            const int32_t *nbr);
+// The Hermite cubic on [0, 1] scaled to an interval of the given width.
+double hermite(double h, double g0, double g1, double s0, double s1, double width);
+// The correction curve of the approximate statistics.
+double correction(double z);
+// Approximate deltas for one degree, and the approximate trace for one degree.
+void approx_one_degree(double trl, long n, int deg, int k, int d, double *dk, double *d1,
+                       double *d2);
+double approx_trace_one(int deg, int d, double f);
 // The tree views of a pair of work arrays.
 tree saved_tree(int32_t *iv, double *v);
 

@@ -77,15 +77,12 @@ void warn_values(const char *text, const double *x, int count) {
 }
 
 // floor of x as an integer, the largest integer for anything above it.
-int32_t ifloor(double x) {
-    if (!(x < 2147483647.0)) return 2147483647;
-    return static_cast<int32_t>(std::floor(x));
-}
+int32_t ifloor(double x) { return ifloor_(&x); }
 
 // Partial selection through the index array: afterwards p[pi[k]] is the
 // k-th smallest of p over pi[il..ir], smaller ones before it, larger after.
 // Indices 1-based; p(o) = p[(o-1)*nk].
-void select(int il, int ir, int k, int nk, const double *p, int32_t *pi) {
+void select_impl(int il, int ir, int k, int nk, const double *p, int32_t *pi) {
     auto P = [&](int pos) { return p[static_cast<long>(pi[pos - 1] - 1) * nk]; };
     auto swap = [&](int a, int b) { std::swap(pi[a - 1], pi[b - 1]); };
     int l = il, r = ir;
@@ -112,7 +109,7 @@ void select(int il, int ir, int k, int nk, const double *p, int32_t *pi) {
     }
 }
 
-double hermite(double h, double g0, double g1, double s0, double s1, double width) {
+double hermite_impl(double h, double g0, double g1, double s0, double s1, double width) {
     const double phi0 = (1 - h) * (1 - h) * (1 + 2 * h), phi1 = h * h * (3 - 2 * h);
     const double psi0 = h * (1 - h) * (1 - h), psi1 = h * h * (h - 1);
     return phi0 * g0 + phi1 * g1 + (psi0 * s0 + psi1 * s1) * width;
@@ -122,6 +119,18 @@ double blend(double h, double g0, double g1) {
 }
 
 }  // namespace
+
+double loess_engine::hermite(double h, double g0, double g1, double s0, double s1,
+                             double width) {
+    return hermite_impl(h, g0, g1, s0, s1, width);
+}
+
+void loess_engine::select(int il, int ir, int k, int nk, const double *p, int32_t *pi) {
+    select_impl(il, ir, k, nk, p, pi);
+}
+
+using loess_engine::hermite;
+using loess_engine::select;
 
 extern "C" {
 
@@ -348,19 +357,20 @@ void operator_column(int j, int nf, double *b, const double *w, double *eta, fit
     for (int i = 0; i < nf; i++) eta[i] *= scale * w[i];
 }
 
-void direct_fits(const double *z, long m, const fit_data &dat, int32_t *psi, const double *rw,
-                 work_slices &ws, double *L, int ihat, double *s, double *rcond, int32_t *nsing) {
+void direct_fits(const double *z, long ldz, long m, int nout, const fit_data &dat, int32_t *psi,
+                 const double *rw, work_slices &ws, double *L, int ihat, double *s, double *rcond,
+                 int32_t *nsing) {
     const long n = dat.n;
     const int nf = dat.nf;
     if (*ws.k > nf - 1) fail(104);
     if (*ws.k > 15) fail(105);
     for (long i = 0; i < n; i++) psi[i] = static_cast<int32_t>(i + 1);
     fit_scratch sc;
-    double q[8], out[16];
+    double q[8];
     for (long l = 0; l < m; l++) {
-        for (int j = 0; j < dat.d; j++) q[j] = z[j * m + l];
-        local_fit(q, dat, psi, rw, ws.dist, ws.eta, ws.b, ws.w, ws.k, 0, out, rcond, nsing, sc);
-        s[l] = out[0];
+        for (int j = 0; j < dat.d; j++) q[j] = z[j * ldz + l];
+        local_fit(q, dat, psi, rw, ws.dist, ws.eta, ws.b, ws.w, ws.k, nout, s + (nout + 1) * l,
+                  rcond, nsing, sc);
         if (ihat == 1) {
             int i = 0;
             while (i < nf - 1 && psi[i] != l + 1) i++;
@@ -406,9 +416,12 @@ void tree::fill_corners() {
 }
 
 void tree::cut(int p, int k, double t, int32_t *vcell) {
-    const int r = 1 << (k - 1), s = 1 << (d - k);
-    const int32_t *f = corner(p);
-    int32_t *lo_c = corner(lo[p - 1]), *hi_c = corner(hi[p - 1]);
+    cut_corners(p, k, t, 1 << (k - 1), 1 << (d - k), corner(p), corner(lo[p - 1]), corner(hi[p - 1]),
+                vcell);
+}
+
+void tree::cut_corners(int p, int k, double t, int r, int s, const int32_t *f, int32_t *lo_c,
+                       int32_t *hi_c, int32_t *vcell) {
     const int nv0 = nv;
     double cand[8];
     for (int i = 1; i <= r; i++)
@@ -439,10 +452,22 @@ void tree::cut(int p, int k, double t, int32_t *vcell) {
         }
 }
 
-void tree::split(const double *x, long n, int32_t *pi, int leaf_size, double diam_limit, int dd,
-                 int32_t *vcell) {
-    lo[0] = 1;
-    hi[0] = static_cast<int32_t>(n);
+void ranges(int l, int u, int dd, const double *x, const int32_t *pi, long n, double *range) {
+    for (int j = 0; j < dd; j++) {
+        double a0 = big, b0 = -big;
+        for (int i = l; i <= u; i++) {
+            const double xv = x[j * n + pi[i - 1] - 1];
+            a0 = std::min(a0, xv);
+            b0 = std::max(b0, xv);
+        }
+        range[j] = b0 - a0;
+    }
+}
+
+void tree::split(int first, int last, const double *x, long n, int32_t *pi, int leaf_size,
+                 double diam_limit, int dd, int32_t *vcell) {
+    lo[0] = first;
+    hi[0] = last;
     double range[8];
     for (int p = 1; p <= nc; p++) {
         const int l = lo[p - 1], u = hi[p - 1];
@@ -459,15 +484,7 @@ void tree::split(const double *x, long n, int32_t *pi, int leaf_size, double dia
         double t = 0;
         int m = 0;
         if (!leaf) {
-            for (int j = 0; j < dd; j++) {
-                double a0 = big, b0 = -big;
-                for (int i = l; i <= u; i++) {
-                    const double xv = x[j * n + pi[i - 1] - 1];
-                    a0 = std::min(a0, xv);
-                    b0 = std::max(b0, xv);
-                }
-                range[j] = b0 - a0;
-            }
+            ranges(l, u, dd, x, pi, n, range);
             k = linpack::amax(dd, range);
             m = (l + u) / 2;
             select(l, u, m, 1, x + (k - 1) * n, pi);
@@ -722,32 +739,6 @@ using namespace loess_engine;
 
 namespace {
 
-fit_data data_of(const double *x, const double *y, int32_t *iv, double *v) {
-    fit_data dat;
-    dat.x = x;
-    dat.y = y;
-    dat.n = iv[2];
-    dat.d = iv[1];
-    dat.nf = iv[18];
-    dat.f = v[0];
-    dat.kernel = iv[19];
-    dat.dd = iv[32];
-    dat.degree = iv[31];
-    dat.caps = iv + 40;
-    return dat;
-}
-
-work_slices slices_of(int32_t *iv, double *v) {
-    work_slices ws;
-    ws.dist = v + iv[14] - 1;
-    ws.eta = v + iv[15] - 1;
-    ws.b = v + iv[17] - 1;
-    ws.w = v + iv[25] - 1;
-    ws.vertex_work = v + iv[23] - 1;
-    ws.k = iv + 28;
-    return ws;
-}
-
 tree tree_of(int32_t *iv, double *v) {
     tree tr;
     tr.d = iv[1];
@@ -782,46 +773,23 @@ void lowesb_(const double *x, const double *y, const double *w, double *diagl, c
              int32_t *iv, const int32_t *, const int32_t *, double *v) {
     if (iv[27] == 173) fail(174);
     if (iv[27] != 171 && iv[27] != 172) fail(171);
-    const fit_data dat = data_of(x, y, iv, v);
-    work_slices ws = slices_of(iv, v);
-    tree tr = tree_of(iv, v);
-    if (tr.d > 8) fail(101);
-    const bool trace = (*infl & 1) != 0;
-    const bool setLf = iv[26] != iv[24];
-    tr.box(x, dat.n);
-    tr.nv = tr.ncorner;
-    tr.nc = 1;
-    int32_t *vcell = iv + iv[22] - 1;
-    for (int j = 0; j < tr.ncorner; j++) {
-        tr.c[j] = j + 1;
-        vcell[j] = 0;
-    }
-    double diag2 = 0;
-    for (int k = 0; k < tr.d; k++) {
-        const double t = tr.vx[k * tr.nvmax + tr.ncorner - 1] - tr.vx[k * tr.nvmax];
-        diag2 += t * t;
-    }
-    v[2] *= std::sqrt(diag2);
-    int32_t *pi = iv + iv[21] - 1;
-    for (long i = 0; i < dat.n; i++) pi[i] = static_cast<int32_t>(i + 1);
-    tr.split(x, dat.n, pi, ifloor(dat.n * v[1]), v[2], dat.dd, vcell);
-    iv[4] = tr.nc;
-    iv[5] = tr.nv;
-    vertex_fits(tr, dat, pi, iv + iv[26] - 1, w, trace, diagl, ws, v + iv[12] - 1, v + 3, iv + 29,
-                iv + iv[24] - 1, v + iv[33] - 1, setLf);
+    double trl = (*infl & 1) != 0 ? 1.0 : 0.0;
+    const int32_t setLf = iv[26] != iv[24] ? 1 : 0;
+    const int32_t ntol = ifloor(iv[2] * v[1]);
+    ehg131_(x, y, w, &trl, diagl, &iv[19], &iv[28], &iv[2], &iv[1], &iv[4], &iv[16], &iv[3], &iv[5],
+            &iv[13], &iv[18], &v[0], iv + iv[6] - 1, iv + iv[7] - 1, iv + iv[8] - 1, iv + iv[9] - 1,
+            iv + iv[21] - 1, iv + iv[26] - 1, v + iv[10] - 1, iv + iv[22] - 1, v + iv[12] - 1,
+            v + iv[11] - 1, v + iv[14] - 1, v + iv[15] - 1, v + iv[17] - 1, &ntol, &v[2],
+            v + iv[25] - 1, v + iv[23] - 1, &v[3], &iv[29], &iv[32], &iv[31], iv + 40,
+            iv + iv[24] - 1, v + iv[33] - 1, &setLf);
     iv[27] = 173;
 }
 
 void lowese_(int32_t *iv, const int32_t *, const int32_t *, double *v, const int32_t *m,
              const double *z, double *s) {
     check_built(iv);
-    const tree tr = tree_of(iv, v);
-    const double *vf = v + iv[12] - 1;
-    double q[8];
-    for (long i = 0; i < *m; i++) {
-        for (int j = 0; j < tr.d; j++) q[j] = z[j * static_cast<long>(*m) + i];
-        s[i] = tr.interpolate(q, vf);
-    }
+    ehg133_(&iv[2], &iv[1], &iv[3], &iv[13], &iv[4], &iv[16], iv + iv[6] - 1, iv + iv[7] - 1,
+            iv + iv[8] - 1, iv + iv[9] - 1, v + iv[10] - 1, v + iv[12] - 1, v + iv[11] - 1, m, z, s);
 }
 
 void lowesf_(const double *x, const double *y, const double *w, int32_t *iv, const int32_t *,
@@ -830,25 +798,27 @@ void lowesf_(const double *x, const double *y, const double *w, int32_t *iv, con
     if (iv[27] < 171 || iv[27] > 174) fail(171);
     if (iv[13] < iv[18]) fail(186);
     iv[27] = 172;
-    const fit_data dat = data_of(x, y, iv, v);
-    work_slices ws = slices_of(iv, v);
-    if (*ihat == 1 && *m != dat.n) fail(123);
-    direct_fits(z, *m, dat, iv + iv[21] - 1, w, ws, L, *ihat, s, v + 3, iv + 29);
+    if (*ihat == 1 && *m != iv[2]) fail(123);
+    const int32_t nout = 0;
+    ehg136_(z, m, m, &iv[2], &iv[1], &iv[18], &v[0], x, iv + iv[21] - 1, y, w, &iv[19], &iv[28],
+            v + iv[14] - 1, v + iv[15] - 1, v + iv[17] - 1, &nout, L, ihat, v + iv[25] - 1, &v[3],
+            &iv[29], &iv[32], &iv[31], iv + 40, s);
 }
 
 void lowesl_(int32_t *iv, const int32_t *, const int32_t *, double *v, const int32_t *m,
              const double *z, double *L) {
     check_built(iv);
     if (iv[25] == iv[33]) fail(175);
-    const tree tr = tree_of(iv, v);
-    operator_rows(tr, *m, z, L, iv[2], iv[18], v + iv[23] - 1, v + iv[33] - 1, iv + iv[24] - 1);
+    ehg191_(m, z, L, &iv[1], &iv[2], &iv[18], &iv[5], &iv[16], &iv[3], iv + iv[6] - 1,
+            v + iv[11] - 1, iv + iv[9] - 1, iv + iv[8] - 1, iv + iv[7] - 1, v + iv[10] - 1, &iv[13],
+            v + iv[23] - 1, v + iv[33] - 1, iv + iv[24] - 1);
 }
 
 void lowesr_(const double *y, int32_t *iv, const int32_t *, const int32_t *, double *v) {
     check_built(iv);
     if (iv[25] == iv[33]) fail(175);
-    const tree tr = tree_of(iv, v);
-    refit(y, tr, iv[18], v + iv[12] - 1, v + iv[33] - 1, iv + iv[24] - 1);
+    ehg192_(y, &iv[1], &iv[2], &iv[18], &iv[5], &iv[13], v + iv[12] - 1, v + iv[33] - 1,
+            iv + iv[24] - 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -875,7 +845,7 @@ void lowesc_(const int32_t *n_, double *L, double *LL, double *trl, double *delt
 
 }  // extern "C"
 
-namespace {
+namespace loess_engine {
 
 // The correction curve: the cubic Hermite curve through the knots.
 double correction(double z) {
@@ -925,23 +895,26 @@ double approx_trace_one(int deg, int d, double f) {
     return dk * (1 + std::max(0.0, (g1 - f) / f));
 }
 
-}  // namespace
+}  // namespace loess_engine
 
 extern "C" {
 
 void lowesa_(const double *trl, const int32_t *n, const int32_t *d, const int32_t *tau,
              const int32_t *, double *delta1, double *delta2) {
     double dka, d1a, d2a, dkb, d1b, d2b;
-    approx_one_degree(*trl, *n, 1, *tau, *d, &dka, &d1a, &d2a);
-    approx_one_degree(*trl, *n, 2, *tau, *d, &dkb, &d1b, &d2b);
+    const int32_t one = 1, two = 2;
+    ehg141_(trl, n, &one, tau, d, nullptr, &dka, &d1a, &d2a);
+    ehg141_(trl, n, &two, tau, d, nullptr, &dkb, &d1b, &d2b);
     const double alpha = (*tau - dka) / (dkb - dka);
     *delta1 = (1 - alpha) * d1a + alpha * d1b;
     *delta2 = (1 - alpha) * d2a + alpha * d2b;
 }
 
 void ehg196_(const int32_t *tau, const int32_t *d, const double *f, double *trl) {
-    const double trla = approx_trace_one(1, *d, *f), trlb = approx_trace_one(2, *d, *f);
-    const double dka = *d + 1, dkb = (*d + 1) * (*d + 2) / 2.0;
+    const int32_t one = 1, two = 2;
+    double dka, dkb, trla, trlb;
+    ehg197_(&one, tau, d, f, &dka, &trla);
+    ehg197_(&two, tau, d, f, &dkb, &trlb);
     const double alpha = (*tau - dka) / (dkb - dka);
     *trl = (1 - alpha) * trla + alpha * trlb;
 }

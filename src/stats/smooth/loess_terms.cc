@@ -19,6 +19,17 @@ KELB_ARG_SIGNATURES(smooth_loess_terms_signatures) = {
     {"lo0", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
             "match:int[n] ndist:int df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] iv:int[liv] liv:int "
             "lv:int v:dbl[lv] work:dbl[ndist*(d+nvar+8)+4*nvar+8]"},
+    {"lo1", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
+            "match:int[n] ndist:int setup:int[1] df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] "
+            "points:dbl[ndist*d] wsum:dbl[ndist+1] root:dbl[ndist] unroot:dbl[ndist] "
+            "design:dbl[ndist*(nvar+1)] rank:int[1] pivot:int[nvar+1] qraux:dbl[nvar+1] iv:int[liv] "
+            "liv:int lv:int v:dbl[lv] work:dbl[4*ndist+2*nvar+6]"},
+    {"lo2", "x:dbl[n*nvar] y:dbl[n] w:dbl[n] n:int d:int nvar:int nvmax:int span:dbl[1] degree:int "
+            "match:int[n] ndist:int setup:int[1] df:dbl[1] smooth:dbl[n] var:dbl[n] coef:dbl[nvar+1] "
+            "points:dbl[ndist*d] wsum:dbl[ndist+1] root:dbl[ndist] unroot:dbl[ndist] "
+            "design:dbl[ndist*(nvar+1)] rank:int[1] pivot:int[nvar+1] qraux:dbl[nvar+1] iv:int[liv] "
+            "liv:int lv:int v:dbl[lv] diag:dbl[ndist+1] fit:dbl[ndist+1] means:dbl[ndist+1] "
+            "scratch:dbl[ndist+2*nvar+3]"},
 };
 
 void loess_term_check(const loess_term &t, long term) {
@@ -32,11 +43,45 @@ void loess_term_check(const loess_term &t, long term) {
 
 void loess_term_smooth(const loess_term &t, int setup, const double *y, const double *w, double *df,
                        double *smooth, double *var, double *coef) {
+    const int32_t n = static_cast<int32_t>(t.n), nd = static_cast<int32_t>(t.ndist), flag = setup;
+    lo1_(t.x, y, w, &n, &t.d, &t.nvar, &t.nvmax, &t.span, &t.degree, t.match, &nd, &flag, df, smooth,
+         var, coef, t.points, t.wsum, t.root, t.unroot, t.design, t.rank, t.pivot, t.qraux, t.iv,
+         &t.liv, &t.lv, t.v, t.scratch);
+}
+
+extern "C" void lo1_(const double *x, const double *y, const double *w, const int32_t *n,
+                     const int32_t *d, const int32_t *nvar, const int32_t *nvmax, const double *span,
+                     const int32_t *degree, const int32_t *match, const int32_t *ndist,
+                     const int32_t *setup, double *df, double *smooth, double *var, double *coef,
+                     double *points, double *wsum, double *root, double *unroot, double *design,
+                     int32_t *rank, int32_t *pivot, double *qraux, int32_t *iv, const int32_t *liv,
+                     const int32_t *lv, double *v, double *work) {
+    const long nd = *ndist;
+    double *diag = work, *fit = diag + nd + 1, *means = fit + nd + 1;
+    lo2_(x, y, w, n, d, nvar, nvmax, span, degree, match, ndist, setup, df, smooth, var, coef,
+         points, wsum, root, unroot, design, rank, pivot, qraux, iv, liv, lv, v, diag, fit, means,
+         means + nd + 1);
+}
+
+extern "C" void lo2_(const double *x, const double *y, const double *w, const int32_t *n_,
+                     const int32_t *d_, const int32_t *nvar, const int32_t *nvmax,
+                     const double *span, const int32_t *degree, const int32_t *match,
+                     const int32_t *ndist, const int32_t *setup_, double *df, double *smooth,
+                     double *var, double *coef, double *points, double *wsum, double *root,
+                     double *unroot, double *design, int32_t *rank, int32_t *pivot, double *qraux,
+                     int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, double *diag,
+                     double *fit, double *means, double *scratch) {
+    loess_term t;
+    t.x = x, t.n = *n_, t.d = *d_, t.nvar = *nvar, t.degree = *degree, t.nvmax = *nvmax;
+    t.span = *span, t.match = match, t.ndist = *ndist;
+    t.points = points, t.wsum = wsum, t.root = root, t.unroot = unroot, t.design = design;
+    t.rank = rank, t.pivot = pivot, t.qraux = qraux, t.iv = iv, t.liv = *liv, t.lv = *lv, t.v = v;
+    loess_term_check(t, 1);
+    const int setup = *setup_;
     const long n = t.n, nd = t.ndist;
     const int32_t ni = static_cast<int32_t>(n), ndi = static_cast<int32_t>(nd), d = t.d;
     const int32_t ncol = t.nvar + 1;
-    double *diag = t.scratch, *fit = diag + nd + 1, *means = fit + nd + 1, *tmp = means + nd + 1;
-    double *b = tmp + nd + 1;
+    double *tmp = scratch, *b = tmp + nd + 1;
     std::vector<double> wy(n);
     if (setup <= 1) {
         pack_(&ni, &ndi, t.match, w, t.wsum);

@@ -56,6 +56,28 @@ void loess_term_smooth(const loess_term &t, int setup, const double *y, const do
 void loess_term_check(const loess_term &t, long term);
 
 extern "C" {
+// The term smoother by reference: lo0_'s first eleven arguments, the
+// set-up flag, the four outputs, the persistent pieces, the term's loess
+// work spaces, and a work area of 4 (ndist + 1) + 2 (nvar + 1) doubles that
+// it cuts into the operator diagonal, the fitted values and the mean
+// responses on the distinct points and lo2_'s scratch.
+S_EXPORT void lo1_(const double *x, const double *y, const double *w, const int32_t *n,
+                   const int32_t *d, const int32_t *nvar, const int32_t *nvmax, const double *span,
+                   const int32_t *degree, const int32_t *match, const int32_t *ndist,
+                   const int32_t *setup, double *df, double *smooth, double *var, double *coef,
+                   double *points, double *wsum, double *root, double *unroot, double *design,
+                   int32_t *rank, int32_t *pivot, double *qraux, int32_t *iv, const int32_t *liv,
+                   const int32_t *lv, double *v, double *work);
+// lo1_ with its work cut: diag, fit and means (ndist + 1 each) and a
+// scratch of ndist + 1 + 2 (nvar + 1) doubles.
+S_EXPORT void lo2_(const double *x, const double *y, const double *w, const int32_t *n,
+                   const int32_t *d, const int32_t *nvar, const int32_t *nvmax, const double *span,
+                   const int32_t *degree, const int32_t *match, const int32_t *ndist,
+                   const int32_t *setup, double *df, double *smooth, double *var, double *coef,
+                   double *points, double *wsum, double *root, double *unroot, double *design,
+                   int32_t *rank, int32_t *pivot, double *qraux, int32_t *iv, const int32_t *liv,
+                   const int32_t *lv, double *v, double *diag, double *fit, double *means,
+                   double *scratch);
 // One loess term on its own, always set up: its columns x (n by nvar), y,
 // w, the term's sizes, span and degree, match and ndist; out: the degrees
 // of freedom of the nonlinear part, the smooth and variance factors per

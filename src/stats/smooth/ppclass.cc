@@ -84,6 +84,11 @@ void smartc_(const int32_t *m_, const int32_t *mu_, const int32_t *p_, const int
                           dp, *ndp, allalpha.data(), p, allbeta.data(), q, esq.data(), esqrsp.data());
 }
 
+void diagc_(const int32_t *q, const int32_t *n, float *pri, const float *cst, const float *y,
+            int32_t *flag) {
+    *flag = check_classes(*q, *n, y, pri, cst) != 0 ? 1 : 0;
+}
+
 void clsfy_(const float *pri, const float *cst, float *prob, const float *smod, const int32_t *nsmod,
             int32_t *cls, float *risk) {
     auto whole = [](float v) { return long(v + 0.1f); };

@@ -9,9 +9,40 @@
 #include <cmath>
 #include <cstring>
 
+#include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/smooth/supsmu.h"
+
+// The projection pursuit entries and steps S may call on its own arrays:
+// the fits trust the lengths nsmod, nsp and ndp they are given.
+KELB_ARG_SIGNATURES(smooth_ppreg_step_signatures) = {
+    {"smartr_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[q*n] ww:real[q] "
+                "smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "allalpha:real[m*dima*m] dima:int allbeta:real[m*dimb*m] dimb:int esq:real[m] "
+                "esqrsp:real[q*m]"},
+    {"ppregr_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[q*n] ww:real[q] "
+                "smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "allalpha:real[m*dima*m] dima:int allbeta:real[m*dimb*m] dimb:int esq:real[m] "
+                "esqrsp:real[q*m] optlevel:int[1] span:real[1] bass:real[1] ierr:int[1]"},
+    {"smartc_", "m:int mu:int p:int q:int n:int w:real[n] x:real[p*n] y:real[n] pri:real[1] "
+                "cst:real[1] smod:real[nsmod] nsmod:int sp:real[nsp] nsp:int dp:dbl[ndp] ndp:int "
+                "optlevel:int[1] span:real[1] bass:real[1] ierr:int[1]"},
+    {"oneone_", "start:int[1] p:int n:int w:real[n] sw:real[1] y:real[n] x:real[p*n] a:real[p] "
+                "f:real[n] t:real[n] crit:real[1] sc:real[15*n] g:real[3*p] dp:dbl[p*(p+1)/2+6*p]"},
+    {"ppder_", "n:int x:real[n] s:real[n] w:real[n] width:real[1] d:real[n] sc:real[3*n]"},
+    {"pool_", "n:int x:real[n] y:real[n] w:real[n] width:real[1]"},
+    {"ppconjg_", "p:int g:dbl[p*(p+1)/2] c:dbl[p] x:dbl[p] tol:dbl[1] maxpasses:int[1] work:dbl[4*p]"},
+    {"ppdir_", "p:int n:int w:real[n] sw:real[1] r:real[n] x:real[p*n] d:real[n] e:real[p] "
+               "dp:dbl[p*(p+1)/2+6*p]"},
+    {"newb_", "lm:int q:int ww:real[q] b:real[q*lm]"},
+    {"fsort_", "lm:int n:int f:real[n*lm] t:real[n*lm] scratch:real[2*n]"},
+    {"chkmem_", "given1:int[1] need1:int[1] given2:int[1] need2:int[1] given3:int[1] need3:int[1] "
+                "flag:int[1]"},
+    {"onetrm_", "start:int[1] p:int q:int n:int w:real[n] sw:real[1] x:real[p*n] r:real[q*n] "
+                "ww:real[q] a:real[p] b:real[q] f:real[n] t:real[n] crit:real[1] sc:real[15*n] "
+                "g:real[3*p] dp:dbl[p*(p+1)/2+6*p]"},
+};
 
 namespace {
 
@@ -27,6 +58,15 @@ struct pp_fit {
     long dima, dimb;
     float *col(int c) const { return sc + n * (c - 1); }
 };
+
+// A fit record over the caller's arrays; what a step does not use is null.
+pp_fit over(long m, long p, long q, long n, const float *w, float sw, const float *x, float *r,
+            const float *ww, float *a, float *b, float *f, float *t, float *sc, float *bt,
+            float *g, double *dp, float *allalpha, long dima, float *allbeta, long dimb,
+            float *esq) {
+    return pp_fit{p, q, n, m, w, x, ww, sw, r, sc, bt, g, dp, a, b, f, t, allalpha, allbeta, esq,
+                  dima, dimb};
+}
 
 float index_value(long j) { return float(j) + 1.1f; }
 long index_of(float v) { return long(v) - 1; }
@@ -108,7 +148,7 @@ void conjugate_gradients(long p, const double *G, const double *c, double *x, do
 // The direction increment e from residuals r and derivatives d.
 void direction(long p, long n, const float *w, float sw, const float *r, const float *x,
                const float *d, float *e, double *dp) {
-    const pp_limits &lim = smooth_st().pplim;
+    const pplimits &lim = smooth_st().pplim;
     for (long k = 0; k < p; k++) {
         double s = 0;
         for (long j = 0; j < n; j++) s += double(w[j]) * d[j] * x[k + p * j];
@@ -202,8 +242,8 @@ void derivative(long n, const float *x, const float *s, const float *w, float wi
 void ridge_term(int32_t start, long p, long n, const float *w, float sw, const float *y,
                 const float *x, float *a, float *f, float *t, float *crit, float *sc, float *g,
                 double *dp) {
-    const pp_settings &set = smooth_st().pp;
-    const pp_limits &lim = smooth_st().pplim;
+    const ppsettings &set = smooth_st().pp;
+    const pplimits &lim = smooth_st().pplim;
     const float sml = 1 / set.bigval;
     auto col = [&](int c) { return sc + n * (c - 1); };
     float *g1 = g, *g2 = g + p;
@@ -280,8 +320,8 @@ finish:
 // One term for all responses: alternates the ridge fit to the combined
 // response and the loadings.
 void one_term(const pp_fit &z, int32_t start, float *a, float *b, float *f, float *t, float *crit) {
-    const pp_settings &set = smooth_st().pp;
-    const pp_limits &lim = smooth_st().pplim;
+    const ppsettings &set = smooth_st().pp;
+    const pplimits &lim = smooth_st().pplim;
     const long p = z.p, q = z.q, n = z.n;
     float *combined = z.col(13);
     *crit = set.bigval;
@@ -322,7 +362,7 @@ void add_term(const pp_fit &z, long l, float sign) {
 }
 
 void new_loadings(const pp_fit &z, long lm) {  // lm from 1
-    const pp_settings &set = smooth_st().pp;
+    const ppsettings &set = smooth_st().pp;
     const long q = z.q;
     float *b = z.b, *bl = z.b + q * (lm - 1);
     if (q == 1) {
@@ -360,7 +400,7 @@ void new_loadings(const pp_fit &z, long lm) {  // lm from 1
 
 void backfit(const pp_fit &z, long lm, int32_t level, float *crit) {
     if (level <= 0) return;
-    pp_limits &lim = smooth_st().pplim;
+    pplimits &lim = smooth_st().pplim;
     const int32_t dirmaxit = lim.dirmaxit;
     const float mincut = lim.mincut;
     if (level < 3) {
@@ -402,8 +442,8 @@ void backfit(const pp_fit &z, long lm, int32_t level, float *crit) {
 }
 
 long forward(const pp_fit &z, float *crit) {
-    const pp_settings &set = smooth_st().pp;
-    const pp_limits &lim = smooth_st().pplim;
+    const ppsettings &set = smooth_st().pp;
+    const pplimits &lim = smooth_st().pplim;
     *crit = set.bigval;
     long lm = 0;
     for (long k = 0; k < z.m; k++) {
@@ -423,15 +463,11 @@ long forward(const pp_fit &z, float *crit) {
     return lm;
 }
 
-// The responses centred and scaled into r.
-void responses(const pp_fit &z, const float *y, const float *yb, float ys) {
-    for (long j = 0; j < z.n; j++)
-        for (long i = 0; i < z.q; i++) z.r[i + z.q * j] = (y[i + z.q * j] - yb[i]) / ys;
-}
-
-// Checks the arguments; 0 or the code of the one refused.
-int32_t check(long m, long mu, long p, long q, long n, const float *w, const float *ww) {
-    const pp_settings &set = smooth_st().pp;
+// Checks the arguments; 0 or the code of the one refused.  The response
+// weights of a classification (kind 1) are the fit's own and not checked.
+int32_t check(int32_t kind, long m, long mu, long p, long q, long n, const float *w,
+              const float *ww) {
+    const ppsettings &set = smooth_st().pp;
     if (m < 1) return PP_MAXTERM;
     if (mu < 1 || mu > m) return PP_MINTERM;
     if (p < 1) return PP_PREDICTORS;
@@ -442,11 +478,13 @@ int32_t check(long m, long mu, long p, long q, long n, const float *w, const flo
     if (set.bass < 0 || set.bass > 10) return PP_BASS;
     if (set.optlevel < 0 || set.optlevel > 3) return PP_OPTLEVEL;
     double s = 0;
-    for (long i = 0; i < q; i++) {
-        if (ww[i] < 0) return PP_RESPONSE_WEIGHTS;
-        s += ww[i];
+    if (kind == 0) {
+        for (long i = 0; i < q; i++) {
+            if (ww[i] < 0) return PP_RESPONSE_WEIGHTS;
+            s += ww[i];
+        }
+        if (!(s > 0)) return PP_RESPONSE_WEIGHTS;
     }
-    if (!(s > 0)) return PP_RESPONSE_WEIGHTS;
     s = 0;
     for (long j = 0; j < n; j++) {
         if (w[j] < 0) return PP_WEIGHTS;
@@ -456,41 +494,61 @@ int32_t check(long m, long mu, long p, long q, long n, const float *w, const flo
     return 0;
 }
 
+// Each term becomes a table: projections ascending, ridge values beside;
+// scratch holds 2n floats.
+void tables(long lm, long n, float *f, float *t, float *scratch) {
+    float *index = scratch, *copy = scratch + n;
+    for (long l = 0; l < lm; l++) {
+        float *fl = f + n * l, *tl = t + n * l;
+        for (long j = 0; j < n; j++) {
+            index[j] = index_value(j);
+            copy[j] = fl[j];
+        }
+        sort_with_index(tl, index, n);
+        for (long j = 0; j < n; j++) fl[j] = copy[index_of(index[j])];
+    }
+}
+
+bool workspace_short(long nsmod, long need_smod, long nsp, long need_sp, long ndp, long need_dp) {
+    return nsmod < need_smod || nsp < need_sp || ndp < need_dp;
+}
+
 } // namespace
 
-int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, const float *x,
-                      const float *y, const float *ww, float *smod, long nsmod, float *sp, long nsp,
-                      double *dp, long ndp, float *allalpha, long dima, float *allbeta, long dimb,
-                      float *esq, float *esqrsp) {
-    smooth_st().pplim = {20, 20, 0.005f, 0.1f, 0.02f, 0.001f, 1};
-    if (const int32_t code = check(m, mu, p, q, n, w, ww)) return code;
-    if (nsmod < m * (p + q + 2 * n) + q + 7 || nsp < (q + 15) * n + q + 3 * p ||
-        ndp < p * (p + 1) / 2 + 6 * p)
-        return PP_WORKSPACE;
-    smod[0] = float(m);
-    smod[1] = float(p);
-    smod[2] = float(q);
-    smod[3] = float(n);
-    float *yb = smod + 5, *ys = smod + 5 + q, *crit = smod + q + 6 + m * (p + q + 2 * n);
-    pp_fit z{p, q, n, m, w, x, ww, 0, sp, sp + q * n, sp + (q + 15) * n, sp + (q + 15) * n + q, dp,
-             smod + q + 6, smod + q + 6 + p * m, smod + q + 6 + m * (p + q), smod + q + 6 + m * (p + q + n),
-             allalpha, allbeta, esq, dima, dimb};
+namespace {
+
+// The core of a fit on checked arguments: responses y (q, n) for kind 0,
+// class labels y(n) as 1..q for kind 1; writes the means yb, the scale ys,
+// the terms and their count *terms.  0, or PP_CONSTANT when every response
+// is constant (the terms and their count are then not written).
+int32_t fit_core(int32_t kind, long m, long mu, long p, long q, long n, const float *w,
+                 const float *x, const float *y, const float *ww, float *yb, float *ys, float *a,
+                 float *b, float *f, float *t, float *crit, float *r, float *sc, float *bt,
+                 float *g, double *dp, float *allalpha, long dima, float *allbeta, long dimb,
+                 float *esq, float *esqrsp, float *terms) {
+    auto response = [&](long i, long j) {
+        if (kind == 0) return y[i + q * j];
+        return long(y[j] + 0.1f) - 1 == i ? 1.0f : 0.0f;
+    };
+    pp_fit z = over(m, p, q, n, w, 0, x, r, ww, a, b, f, t, sc, bt, g, dp, allalpha, dima, allbeta,
+                    dimb, esq);
     double sw = 0;
     for (long j = 0; j < n; j++) sw += w[j];
     z.sw = float(sw);
     double yss = 0;
     for (long i = 0; i < q; i++) {
         double s = 0;
-        for (long j = 0; j < n; j++) s += double(w[j]) * y[i + q * j];
+        for (long j = 0; j < n; j++) s += double(w[j]) * response(i, j);
         yb[i] = float(s / sw);
         double v = 0;
-        for (long j = 0; j < n; j++) v += double(w[j]) * (y[i + q * j] - yb[i]) * (y[i + q * j] - yb[i]);
+        for (long j = 0; j < n; j++) v += double(w[j]) * (response(i, j) - yb[i]) * (response(i, j) - yb[i]);
         yss += ww[i] * v;
     }
     yss /= sw;
     if (!(yss > 0)) return PP_CONSTANT;
     *ys = float(std::sqrt(yss));
-    responses(z, y, yb, *ys);
+    for (long j = 0; j < n; j++)
+        for (long i = 0; i < q; i++) r[i + q * j] = (response(i, j) - yb[i]) / *ys;
     const int32_t level = smooth_st().pp.optlevel;
     long lm = forward(z, crit);
     if (level > 0) backfit(z, lm, level, crit);
@@ -499,18 +557,18 @@ int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, c
         for (long l = 0; l < lm; l++) {
             term[l] = index_value(l);
             double s = 0;
-            for (long i = 0; i < q; i++) s += double(ww[i]) * std::fabs(z.b[i + q * l]);
+            for (long i = 0; i < q; i++) s += double(ww[i]) * std::fabs(b[i + q * l]);
             importance[l] = float(-s);
         }
         sort_with_index(importance, term, lm);
         for (long i = 0; i < q; i++) {
             double sy = 0, sr = 0;
             for (long j = 0; j < n; j++) {
-                const double d = y[i + q * j] - yb[i];
+                const double d = response(i, j) - yb[i];
                 sy += w[j] * d * d;
                 float v = float(d) / *ys;
-                for (long l = 0; l < lm; l++) v -= z.b[i + q * l] * z.f[j + n * l];
-                z.r[i + q * j] = v;
+                for (long l = 0; l < lm; l++) v -= b[i + q * l] * f[j + n * l];
+                r[i + q * j] = v;
                 sr += double(w[j]) * v * v;
             }
             esqrsp[i + q * (lm - 1)] = sy > 0 ? float(sr * *ys * *ys / sy) : 0.0f;
@@ -520,34 +578,49 @@ int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, c
         double c = 0;
         for (long j = 0; j < n; j++)
             for (long i = 0; i < q; i++) {
-                float &v = z.r[i + q * j];
-                v += z.b[i + q * l] * z.f[j + n * l];
+                float &v = r[i + q * j];
+                v += b[i + q * l] * f[j + n * l];
                 c += double(w[j]) * ww[i] * v * v;
             }
         *crit = float(c / sw);
         if (l < lm - 1) {
             const long e = lm - 1;
-            std::copy(z.a + p * e, z.a + p * (e + 1), z.a + p * l);
-            std::copy(z.b + q * e, z.b + q * (e + 1), z.b + q * l);
-            std::copy(z.f + n * e, z.f + n * (e + 1), z.f + n * l);
-            std::copy(z.t + n * e, z.t + n * (e + 1), z.t + n * l);
+            std::copy(a + p * e, a + p * (e + 1), a + p * l);
+            std::copy(b + q * e, b + q * (e + 1), b + q * l);
+            std::copy(f + n * e, f + n * (e + 1), f + n * l);
+            std::copy(t + n * e, t + n * (e + 1), t + n * l);
         }
         lm--;
         backfit(z, lm, level, crit);
     }
-    // Each term becomes a table: projections ascending, ridge values beside.
-    float *index = sp, *copy = sp + n;
-    for (long l = 0; l < lm; l++) {
-        float *fl = z.f + n * l, *tl = z.t + n * l;
-        for (long j = 0; j < n; j++) {
-            index[j] = index_value(j);
-            copy[j] = fl[j];
-        }
-        sort_with_index(tl, index, n);
-        for (long j = 0; j < n; j++) fl[j] = copy[index_of(index[j])];
-    }
-    smod[4] = float(lm);
+    // The first 2n floats of the work vector (the residuals and the index
+    // column) are free again.
+    tables(lm, n, f, t, r);
+    *terms = float(lm);
     return 0;
+}
+
+void write_limits() { smooth_st().pplim = {20, 20, 0.005f, 0.1f, 0.02f, 0.001f, 1}; }
+
+}  // namespace
+
+int32_t pp_regression(long m, long mu, long p, long q, long n, const float *w, const float *x,
+                      const float *y, const float *ww, float *smod, long nsmod, float *sp, long nsp,
+                      double *dp, long ndp, float *allalpha, long dima, float *allbeta, long dimb,
+                      float *esq, float *esqrsp) {
+    write_limits();
+    if (const int32_t code = check(0, m, mu, p, q, n, w, ww)) return code;
+    if (workspace_short(nsmod, m * (p + q + 2 * n) + q + 7, nsp, (q + 15) * n + q + 3 * p, ndp,
+                        p * (p + 1) / 2 + 6 * p))
+        return PP_WORKSPACE;
+    smod[0] = float(m);
+    smod[1] = float(p);
+    smod[2] = float(q);
+    smod[3] = float(n);
+    float *a = smod + q + 6, *b = a + p * m, *f = b + q * m, *t = f + n * m;
+    return fit_core(0, m, mu, p, q, n, w, x, y, ww, smod + 5, smod + 5 + q, a, b, f, t,
+                    t + n * m, sp, sp + q * n, sp + (q + 15) * n, sp + (q + 15) * n + q, dp,
+                    allalpha, dima, allbeta, dimb, esq, esqrsp, smod + 4);
 }
 
 namespace {
@@ -598,6 +671,78 @@ void oneone_(const int32_t *start, const int32_t *p, const int32_t *n, const flo
              float *g, double *dp) {
     ridge_term(*start, *p, *n, w, *sw, y, x, a, f, t, crit, sc, g, dp);
 }
+
+void ppdir_(const int32_t *p, const int32_t *n, const float *w, const float *sw, const float *r,
+            const float *x, const float *d, float *e, double *dp) {
+    direction(*p, *n, w, *sw, r, x, d, e, dp);
+}
+
+void ppconjg_(const int32_t *p, const double *g, const double *c, double *x, const double *tol,
+              const int32_t *maxpasses, double *work) {
+    conjugate_gradients(*p, g, c, x, *tol, *maxpasses, work);
+}
+
+void onetrm_(const int32_t *start, const int32_t *p, const int32_t *q, const int32_t *n,
+             const float *w, const float *sw, const float *x, float *r, const float *ww, float *a,
+             float *b, float *f, float *t, float *crit, float *sc, float *g, double *dp) {
+    const pp_fit z = over(0, *p, *q, *n, w, *sw, x, r, ww, nullptr, nullptr, nullptr, nullptr, sc,
+                          nullptr, g, dp, nullptr, 0, nullptr, 0, nullptr);
+    one_term(z, *start, a, b, f, t, crit);
+}
+
+void newb_(const int32_t *lm, const int32_t *q, const float *ww, float *b) {
+    const pp_fit z = over(0, 0, *q, 0, nullptr, 0, nullptr, nullptr, ww, nullptr, b, nullptr,
+                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0,
+                          nullptr);
+    new_loadings(z, *lm);
+}
+
+void fulfit_(const int32_t *lm, const int32_t *level, const int32_t *p, const int32_t *q,
+             const int32_t *n, const float *w, const float *sw, const float *x, float *r,
+             const float *ww, float *a, float *b, float *f, float *t, float *crit, float *sc,
+             float *bt, float *g, double *dp, float *allalpha, const int32_t *dima,
+             float *allbeta, const int32_t *dimb, const int32_t *m, float *esq) {
+    const pp_fit z = over(*m, *p, *q, *n, w, *sw, x, r, ww, a, b, f, t, sc, bt, g, dp, allalpha,
+                          *dima, allbeta, *dimb, esq);
+    backfit(z, *lm, *level, crit);
+}
+
+void subfit_(const int32_t *m, const int32_t *p, const int32_t *q, const int32_t *n,
+             const float *w, const float *sw, const float *x, float *r, const float *ww,
+             int32_t *lm, float *a, float *b, float *f, float *t, float *crit, float *sc,
+             float *bt, float *g, double *dp, float *allalpha, const int32_t *dima,
+             float *allbeta, const int32_t *dimb, float *esq) {
+    const pp_fit z = over(*m, *p, *q, *n, w, *sw, x, r, ww, a, b, f, t, sc, bt, g, dp, allalpha,
+                          *dima, allbeta, *dimb, esq);
+    *lm = static_cast<int32_t>(forward(z, crit));
+}
+
+void fsort_(const int32_t *lm, const int32_t *n, float *f, float *t, float *scratch) {
+    tables(*lm, *n, f, t, scratch);
+}
+
+void diagr_(const int32_t *kind, const int32_t *m, const int32_t *mu, const int32_t *p,
+            const int32_t *q, const int32_t *n, const float *w, const float *ww, int32_t *flag) {
+    *flag = check(*kind, *m, *mu, *p, *q, *n, w, ww) != 0 ? 1 : 0;
+}
+
+void chkmem_(const int32_t *given1, const int32_t *need1, const int32_t *given2,
+             const int32_t *need2, const int32_t *given3, const int32_t *need3, int32_t *flag) {
+    *flag = workspace_short(*given1, *need1, *given2, *need2, *given3, *need3) ? 1 : 0;
+}
+
+void smart1_(const int32_t *kind, const int32_t *m, const int32_t *mu, const int32_t *p,
+             const int32_t *q, const int32_t *n, const float *w, const float *x, const float *y,
+             const float *ww, float *yb, float *ys, float *a, float *b, float *f, float *t,
+             float *crit, float *r, float *sc, float *bt, float *g, double *dp, const float *,
+             const float *, float *terms, float *allalpha, const int32_t *dima, float *allbeta,
+             const int32_t *dimb, float *esq, float *esqrsp) {
+    fit_core(*kind, *m, *mu, *p, *q, *n, w, x, y, ww, yb, ys, a, b, f, t, crit, r, sc, bt, g, dp,
+             allalpha, *dima, allbeta, *dimb, esq, esqrsp, terms);
+}
+
+// The library's entry point by name; it has nothing to do.
+void smart_() {}
 
 void ppder_(const int32_t *n, const float *x, const float *s, const float *w, const float *width,
             float *d, float *sc) {

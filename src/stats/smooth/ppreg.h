@@ -48,6 +48,58 @@ S_EXPORT void ppregr_(const int32_t *m, const int32_t *mu, const int32_t *p, con
 S_EXPORT void oneone_(const int32_t *start, const int32_t *p, const int32_t *n, const float *w,
                       const float *sw, const float *y, const float *x, float *a, float *f,
                       float *t, float *crit, float *sc, float *g, double *dp);
+// The direction increment e(p) from residuals r(n) and derivatives d(n);
+// dp holds the packed normal equations and the solver's work.
+S_EXPORT void ppdir_(const int32_t *p, const int32_t *n, const float *w, const float *sw,
+                     const float *r, const float *x, const float *d, float *e, double *dp);
+// Solves G x = c (G p by p, packed by columns) by conjugate gradients;
+// work holds 4p doubles.
+S_EXPORT void ppconjg_(const int32_t *p, const double *g, const double *c, double *x,
+                       const double *tol, const int32_t *maxpasses, double *work);
+// One term a(p), b(q), f(n), t(n) for all responses against residuals r(q, n).
+S_EXPORT void onetrm_(const int32_t *start, const int32_t *p, const int32_t *q, const int32_t *n,
+                      const float *w, const float *sw, const float *x, float *r, const float *ww,
+                      float *a, float *b, float *f, float *t, float *crit, float *sc, float *g,
+                      double *dp);
+// The starting loadings of term lm (from 1) in b(q, lm).
+S_EXPORT void newb_(const int32_t *lm, const int32_t *q, const float *ww, float *b);
+// Backfits the lm terms at the given level and records the size lm.
+S_EXPORT void fulfit_(const int32_t *lm, const int32_t *level, const int32_t *p, const int32_t *q,
+                      const int32_t *n, const float *w, const float *sw, const float *x, float *r,
+                      const float *ww, float *a, float *b, float *f, float *t, float *crit,
+                      float *sc, float *bt, float *g, double *dp, float *allalpha,
+                      const int32_t *dima, float *allbeta, const int32_t *dimb, const int32_t *m,
+                      float *esq);
+// The forward stage: adds up to m terms; lm out the number added.
+S_EXPORT void subfit_(const int32_t *m, const int32_t *p, const int32_t *q, const int32_t *n,
+                      const float *w, const float *sw, const float *x, float *r, const float *ww,
+                      int32_t *lm, float *a, float *b, float *f, float *t, float *crit, float *sc,
+                      float *bt, float *g, double *dp, float *allalpha, const int32_t *dima,
+                      float *allbeta, const int32_t *dimb, float *esq);
+// Turns each of lm terms into a table sorted by projection; scratch 2n floats.
+S_EXPORT void fsort_(const int32_t *lm, const int32_t *n, float *f, float *t, float *scratch);
+// Argument check of a fit (kind 0 regression, 1 classification): flag 1 on failure.
+S_EXPORT void diagr_(const int32_t *kind, const int32_t *m, const int32_t *mu, const int32_t *p,
+                     const int32_t *q, const int32_t *n, const float *w, const float *ww,
+                     int32_t *flag);
+// flag 1 when any given length is below its need.
+S_EXPORT void chkmem_(const int32_t *given1, const int32_t *need1, const int32_t *given2,
+                      const int32_t *need2, const int32_t *given3, const int32_t *need3,
+                      int32_t *flag);
+// The core fit on checked arguments into the parts of the model vector and
+// the work vector; priors and costs are not read.
+S_EXPORT void smart1_(const int32_t *kind, const int32_t *m, const int32_t *mu, const int32_t *p,
+                      const int32_t *q, const int32_t *n, const float *w, const float *x,
+                      const float *y, const float *ww, float *yb, float *ys, float *a, float *b,
+                      float *f, float *t, float *crit, float *r, float *sc, float *bt, float *g,
+                      double *dp, const float *priors, const float *costs, float *terms,
+                      float *allalpha, const int32_t *dima, float *allbeta, const int32_t *dimb,
+                      float *esq, float *esqrsp);
+S_EXPORT void smart_();
+// Checks class labels y(n), priors pri(q) and costs cst(q, q), normalising
+// the priors in place: flag 1 on failure.
+S_EXPORT void diagc_(const int32_t *q, const int32_t *n, float *pri, const float *cst,
+                     const float *y, int32_t *flag);
 S_EXPORT void ppder_(const int32_t *n, const float *x, const float *s, const float *w,
                      const float *width, float *d, float *sc);
 S_EXPORT void pool_(const int32_t *n, float *x, float *y, float *w, const float *width);

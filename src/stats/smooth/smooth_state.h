@@ -26,7 +26,7 @@ struct avas_parameters {
 };
 
 // The settings of a projection pursuit fit (ppreg.cc); every entry sets them.
-struct pp_settings {
+struct ppsettings {
     int32_t optlevel = 0;  // backfitting level 0 to 3
     float span = 0.0f;     // super smoother span (0: cross-validated)
     float bass = 0.0f;     // super smoother bass
@@ -34,7 +34,7 @@ struct pp_settings {
 };
 
 // The limits of a projection pursuit fit, written by every entry.
-struct pp_limits {
+struct pplimits {
     int32_t dirmaxit = 0;    // direction steps after the first smooth
     int32_t sweepmaxit = 0;  // backfitting sweeps and loading alternations
     float reltol = 0.0f;     // relative improvement that stops iterations
@@ -64,8 +64,8 @@ struct callback_record {
 struct smooth_state {
     ace_parameters ace;    // ACE's record; a call may lower its window to 10
     avas_parameters avas;  // AVAS's record, the same
-    pp_settings pp;        // projection pursuit settings
-    pp_limits pplim;       // projection pursuit limits
+    ppsettings pp;         // projection pursuit settings
+    pplimits pplim;        // projection pursuit limits
     int32_t ppreg_name = 0; // the ppreg command's name, for its clean-up call
     bspline_record bspline; // the B-spline search position and bsplvb_'s order
     callback_record callback; // the local-scoring callback of the running fit

@@ -25,6 +25,46 @@ KELB_ARG_SIGNATURES(smooth_tree_grow_signatures) = {
              "min_node_size:int min_child_size:int min_dev_fraction:dbl[1] nrow:int[1] leaf_row:int[nobs]"},
 };
 
+void grayrep(uint64_t g, long nbits, signed char *bit) {
+    const uint64_t code = g ^ (g >> 1);
+    for (long k = 0; k < nbits; k++) bit[k] = static_cast<signed char>((code >> k) & 1);
+}
+
+void indexx(long n, const double *value, long *index) {
+    auto less = [](double a, double b) { return a < b || (!std::isnan(a) && std::isnan(b)); };
+    for (long j = 1; j <= n; j++) index[j - 1] = j;
+    if (n < 2) return;
+    long l = n / 2 + 1, ir = n;
+    for (;;) {
+        long indxt;
+        double q;
+        if (l > 1) {
+            indxt = index[--l - 1];
+            q = value[indxt - 1];
+        } else {
+            indxt = index[ir - 1];
+            q = value[indxt - 1];
+            index[ir - 1] = index[0];
+            if (--ir == 1) {
+                index[0] = indxt;
+                return;
+            }
+        }
+        long i = l, j = l + l;
+        while (j <= ir) {
+            if (j < ir && less(value[index[j - 1] - 1], value[index[j] - 1])) j++;
+            if (less(q, value[index[j - 1] - 1])) {
+                index[i - 1] = index[j - 1];
+                i = j;
+                j += j;
+            } else {
+                j = ir + 1;
+            }
+        }
+        index[i - 1] = indxt;
+    }
+}
+
 namespace {
 
 constexpr long most_levels = 32;
@@ -54,6 +94,36 @@ std::string format_cut(char side, double c) {
     return text;
 }
 
+// The letters of the levels on one side (1 left, -1 right) of a factor
+// split, in increasing level order; btoa puts ":" before them.
+std::string btoa2(const std::vector<signed char> &side, signed char which) {
+    std::string text;
+    for (size_t v = 0; v < side.size(); v++)
+        if (side[v] == which) text += level_char(static_cast<long>(v) + 1);
+    return text;
+}
+std::string btoa(const std::vector<signed char> &side, signed char which) {
+    return ":" + btoa2(side, which);
+}
+
+// The levels ordered by the means of their groups, levels without
+// observations last (keyed by the largest double); ties keep level order.
+std::vector<long> orderd(const std::vector<moments> &group, const std::vector<long> &count) {
+    std::vector<long> order(group.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto key = [&](long v) { return count[v] ? group[v].mean : std::numeric_limits<double>::max(); };
+    std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return key(a) < key(b); });
+    return order;
+}
+
+// The 0-based permutation that sorts value ascending.
+std::vector<long> order(long n, const double *value) {
+    std::vector<long> index(static_cast<size_t>(n));
+    indexx(n, value, index.data());
+    for (long &i : index) i -= 1;
+    return index;
+}
+
 struct split_choice {
     bool found = false;    // an admissible candidate was met
     double criterion = 0;
@@ -70,7 +140,7 @@ struct grower {
     double *node_dev, *fitted, *class_prob;
     long min_node_size, min_child_size;
     double min_dev_fraction, root_dev = 0;
-    std::vector<double> nlogn;
+    std::vector<double> nlogn_table;
     std::vector<int32_t> cls;          // class codes 0..K-1
     std::vector<int32_t> level;        // level codes 0..L-1, column-major, factors only
     std::vector<char> goes_left;       // per observation, for the partition
@@ -121,7 +191,7 @@ struct grower {
 
     double entropy_terms(const std::vector<long> &counts) const {
         double s = 0;
-        for (long c : counts) s += nlogn[c];
+        for (long c : counts) s += nlogn_table[c];
         return s;
     }
 
@@ -143,8 +213,9 @@ struct grower {
             const std::vector<long> &order = *levels_in_order;
             const long m = static_cast<long>(order.size());
             if (gray) {
-                const uint64_t bits = gray ^ (gray >> 1);
-                for (long t = 0; t < m; t++) side[order[t]] = (t < m - 1 && ((bits >> t) & 1)) ? 1 : -1;
+                std::vector<signed char> bit(m);
+                grayrep(gray, m - 1, bit.data());
+                for (long t = 0; t < m; t++) side[order[t]] = (t < m - 1 && bit[t]) ? 1 : -1;
             } else {
                 for (long t = 0; t < m; t++) side[order[t]] = t < first_right ? 1 : -1;
             }
@@ -169,15 +240,15 @@ struct grower {
             const double c = (prev + xi) / 2;
             const bool cuts = exact ? xi != prev : c != prev && c != xi;
             if (cuts && !std::isnan(c) && i >= min_child_size && n - i >= min_child_size) {
-                candidate cand{nclass ? nlogn[i] + nlogn[n - i] - sl - sr : left.ss + right.ss,
+                candidate cand{nclass ? nlogn_table[i] + nlogn_table[n - i] - sl - sr : left.ss + right.ss,
                                left.weight + right.weight, i, c};
                 visit(cand);
             }
             prev = xi;
             if (nclass) {
                 const long k = cls[o];
-                sl += nlogn[lc[k] + 1] - nlogn[lc[k]];
-                sr += nlogn[rc[k] - 1] - nlogn[rc[k]];
+                sl += nlogn_table[lc[k] + 1] - nlogn_table[lc[k]];
+                sr += nlogn_table[rc[k] - 1] - nlogn_table[rc[k]];
                 lc[k]++;
                 rc[k]--;
             } else {
@@ -198,10 +269,7 @@ struct grower {
             group[v].add(w[i], y[i]);
             count[v]++;
         }
-        std::vector<long> order(nlev);
-        std::iota(order.begin(), order.end(), 0);
-        const auto key = [&](long v) { return count[v] ? group[v].mean : std::numeric_limits<double>::max(); };
-        std::stable_sort(order.begin(), order.end(), [&](long a, long b) { return key(a) < key(b); });
+        std::vector<long> order = orderd(group, count);
         const long present = std::count_if(count.begin(), count.end(), [](long c) { return c > 0; });
         if (present < 2) return;
         order.resize(present);
@@ -220,14 +288,6 @@ struct grower {
         }
     }
 
-    // A factor label: ":" (when colon) and the characters of the levels on
-    // the side.
-    static std::string level_label(const std::vector<signed char> &side, signed char which, bool colon) {
-        std::string text = colon ? ":" : "";
-        for (size_t v = 0; v < side.size(); v++)
-            if (side[v] == which) text += level_char(static_cast<long>(v) + 1);
-        return text;
-    }
 
     // Factor predictor, factor response: every two-way partition of the
     // present levels, one level moving per step.
@@ -259,16 +319,16 @@ struct grower {
             const int t = __builtin_ctzll(g);
             const bool to_left = ((g >> (t + 1)) & 1) == 0;
             for (auto [k, c] : pairs[t]) {
-                sl -= nlogn[lc[k]];
-                sr -= nlogn[rc[k]];
+                sl -= nlogn_table[lc[k]];
+                sr -= nlogn_table[rc[k]];
                 if (to_left) lc[k] += c, rc[k] -= c;
                 else lc[k] -= c, rc[k] += c;
-                sl += nlogn[lc[k]];
-                sr += nlogn[rc[k]];
+                sl += nlogn_table[lc[k]];
+                sr += nlogn_table[rc[k]];
             }
             nl += to_left ? count[present[t]] : -count[present[t]];
             if (nl < min_child_size || n - nl < min_child_size) continue;
-            candidate cand{nlogn[nl] + nlogn[n - nl] - sl - sr, 0, nl, 0, &present, 0, g, nlev};
+            candidate cand{nlogn_table[nl] + nlogn_table[n - nl] - sl - sr, 0, nl, 0, &present, 0, g, nlev};
             visit(cand);
         }
     }
@@ -345,8 +405,8 @@ struct grower {
             left_label[row] = stored(format_cut('<', best.cut));
             right_label[row] = stored(format_cut('>', best.cut));
         } else {
-            left_label[row] = stored(level_label(best.side, 1, true));
-            right_label[row] = stored(level_label(best.side, -1, true));
+            left_label[row] = stored(btoa(best.side, 1));
+            right_label[row] = stored(btoa(best.side, -1));
         }
         const auto divide = [&](std::vector<int32_t> &list, std::vector<int32_t> &l, std::vector<int32_t> &r) {
             for (int32_t i : list) (goes_left[i] ? l : r).push_back(i);
@@ -379,9 +439,9 @@ struct grower {
                     tree_error("class code outside 1.." + std::to_string(nclass));
                 cls[i] = static_cast<int32_t>(y[i]) - 1;
             }
-            nlogn.resize(obs.size() + 1);
-            nlogn[0] = 0;
-            for (size_t k = 1; k < nlogn.size(); k++) nlogn[k] = static_cast<double>(k) * std::log(static_cast<double>(k));
+            nlogn_table.resize(obs.size() + 1);
+            nlogn_table[0] = 0;
+            for (size_t k = 1; k < nlogn_table.size(); k++) nlogn_table[k] = static_cast<double>(k) * std::log(static_cast<double>(k));
         }
         level.assign(n * p, 0);
         sorted.assign(p, {});
@@ -398,12 +458,9 @@ struct grower {
                 }
                 continue;
             }
-            sorted[j] = obs;
-            std::stable_sort(sorted[j].begin(), sorted[j].end(),
-                             [&](int32_t a, int32_t b) {
-                                 const double u = x[a + j * n], v = x[b + j * n];
-                                 return u < v || (!std::isnan(u) && std::isnan(v));
-                             });
+            // All observations sorted once, then the participating ones kept.
+            for (long i : order(n, x + j * n))
+                if (which[i]) sorted[j].push_back(static_cast<int32_t>(i));
         }
     }
 };
@@ -436,8 +493,8 @@ void allsplits(const double *x, const double *y, const double *w, const int32_t 
         left_count[found] = static_cast<int32_t>(c.left_count);
         if (*nlevels) {
             const std::vector<signed char> side = c.sides();
-            left_label[found] = g.stored(grower::level_label(side, 1, false));
-            right_label[found] = g.stored(grower::level_label(side, -1, false));
+            left_label[found] = g.stored(btoa2(side, 1));
+            right_label[found] = g.stored(btoa2(side, -1));
         } else {
             cut[found] = c.cut;
         }

@@ -16,6 +16,15 @@
 void check_tree_table(const int32_t *node_number, const int32_t *split_var, char **left_label,
                       char **right_label, const int32_t *levels, long nrow, long nvar);
 
+// The classic indexed heapsort on 1-based arrays: index(1..n) becomes the
+// permutation that puts value ascending (not stable; a missing value sorts
+// after every number).
+void indexx(long n, const double *value, long *index);
+
+// The bits of the Gray code of step g: bit k = bit k of g xor g/2, for
+// k = 0 .. nbits-1.
+void grayrep(uint64_t g, long nbits, signed char *bit);
+
 // The character that names level v (1..32) in a factor split label.
 inline char level_char(long v) { return static_cast<char>(static_cast<unsigned char>(96 + v)); }
 

@@ -12,6 +12,7 @@
 
 #include "engine_fixture.h"
 #include "stats/smooth/backfitting.h"
+#include "stats/smooth/loess_terms.h"
 
 namespace {
 
@@ -127,6 +128,62 @@ TEST_F(Backfitting, EntryRefusesTermsOutsideItsArrays) {
     few.nef[0] = 3;
     few.match.assign(10, 1);
     EXPECT_EQ(error_of(ev, [&] { few.run(); }), "a smooth term needs at least 4 distinct values, not 3");
+}
+
+// One backfit by reference, with the work pieces handed in one by one,
+// is the entry's fit without the callback.
+TEST_F(Backfitting, OneBackfitByReferenceIsTheEntrysFit) {
+    model whole(30, 1), parts(30, 1);
+    whole.run();
+    const int32_t n = parts.n, ivar = 1, maxit = 50;
+    int32_t iter = 0, rank = 0;
+    dvec piece(4 * n), shared(25 * n + 2 * parts.p + 49);
+    backf1_(parts.x.data(), &n, &parts.p, parts.z.data(), parts.w.data(), &parts.q, parts.which.data(),
+            parts.spar.data(), parts.df.data(), parts.match.data(), parts.nef.data(), parts.pfit.data(),
+            parts.smooths.data(), parts.eta.data(), parts.beta.data(), parts.var.data(), &ivar, &parts.tol,
+            &iter, &maxit, parts.qr.data(), parts.qraux.data(), &rank, parts.pivot.data(), piece.data(),
+            piece.data() + n, piece.data() + 2 * n, piece.data() + 3 * n, shared.data());
+    EXPECT_EQ(iter, whole.ctl[4]);
+    EXPECT_EQ(rank, whole.ctl[6]);
+    EXPECT_EQ(parts.smooths, whole.smooths);
+    EXPECT_EQ(parts.eta, whole.eta);
+    EXPECT_EQ(parts.beta, whole.beta);
+    EXPECT_EQ(parts.var, whole.var);
+    EXPECT_EQ(parts.df, whole.df);
+}
+
+// With one sweep, a loess term of the backfit smooths z less the
+// parametric fit: lo0_ on that partial residual gives the same smooth,
+// variance factors and degrees of freedom.
+TEST_F(Backfitting, ALoessTermsFirstSweepIsTheTermOnItsOwn) {
+    model m(30, 1);
+    const int32_t n = m.n, first = 2, d = 1, nvar = 1, degree = 2, liv = 5000, lv = 10000,
+                  nvmax = 200, maxit = 1;
+    const double span = 0.5;
+    int32_t iter = 0, rank = 0;
+    ivec iv(liv);
+    dvec v(lv), piece(4 * n), shared(9 * n + 2 * m.p), df(1);
+    baklo0_(m.x.data(), &n, &m.p, &m.q, m.z.data(), m.w.data(), &first, &d, &nvar, &degree, &n, &liv,
+            &lv, &nvmax, &span, &m.tol, m.match.data(), m.pfit.data(), m.smooths.data(), m.eta.data(),
+            m.beta.data(), m.var.data(), df.data(), &maxit, &iter, m.qr.data(), m.qraux.data(), &rank,
+            m.pivot.data(), iv.data(), v.data(), piece.data(), piece.data() + n, piece.data() + 2 * n,
+            piece.data() + 3 * n, shared.data());
+    EXPECT_EQ(iter, 1);
+    EXPECT_EQ(rank, 2);
+    dvec partial(n), smooth(n), var(n), coef(nvar + 1), work(n * (d + nvar + 8) + 4 * nvar + 8);
+    for (int32_t i = 0; i < n; i++) partial[i] = m.z[i] - m.pfit[i];
+    double alone = 0;
+    ivec iv0(liv);
+    dvec v0(lv);
+    lo0_(m.x.data() + n, partial.data(), m.w.data(), &n, &d, &nvar, &nvmax, &span, &degree,
+         m.match.data(), &n, &alone, smooth.data(), var.data(), coef.data(), iv0.data(), &liv, &lv,
+         v0.data(), work.data());
+    for (int32_t i = 0; i < n; i++) {
+        EXPECT_NEAR(m.smooths[i], smooth[i], 1e-12) << i;
+        EXPECT_NEAR(m.var[i], var[i], 1e-12) << i;
+    }
+    EXPECT_NEAR(df[0], alone, 1e-10);
+    EXPECT_GT(alone, 0.5);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "engine_fixture.h"
 #include "stats/trees/tree.h"
+#include "stats/trees/tree_table.h"
 
 namespace {
 
@@ -667,4 +668,40 @@ TEST_F(Tree, DrawingQuotesItsTextsAndChecksTheTable) {
     std::remove(path.c_str());
 }
 
-} // namespace
+// The heapsort permutation sorts ascending, missing values last, whatever
+// the ties; the Gray-code bits change in the bit of the step's trailing
+// zeros, the level the factor search moves at that step.
+TEST_F(Tree, SortPermutationAndGrayCodeBits) {
+    const double nan = std::nan("");
+    const std::vector<dvec> tables = {{}, {5}, {3, 1, 2}, {2, 1, 2, 1, 2, 1, 0}, {4, nan, 1, nan, 3},
+                                      {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, -1}};
+    for (const dvec &v : tables) {
+        const long n = static_cast<long>(v.size());
+        std::vector<long> index(n);
+        indexx(n, v.data(), index.data());
+        std::vector<long> seen = index;
+        std::sort(seen.begin(), seen.end());
+        for (long i = 0; i < n; i++) ASSERT_EQ(seen[i], i + 1);
+        for (long i = 1; i < n; i++) {
+            const double a = v[index[i - 1] - 1], b = v[index[i] - 1];
+            EXPECT_TRUE(a <= b || std::isnan(b)) << "n " << n << " at " << i;
+        }
+    }
+    const struct {
+        uint64_t g;
+        std::vector<signed char> bits;
+    } codes[] = {{1, {1, 0, 0}}, {2, {1, 1, 0}}, {3, {0, 1, 0}}, {5, {1, 1, 1}}, {6, {1, 0, 1}}};
+    for (const auto &c : codes) {
+        std::vector<signed char> bit(3);
+        grayrep(c.g, 3, bit.data());
+        EXPECT_EQ(bit, c.bits) << c.g;
+    }
+    std::vector<signed char> prev(6, 0), bit(6);
+    for (uint64_t g = 1; g < 32; g++) {
+        grayrep(g, 6, bit.data());
+        for (long k = 0; k < 6; k++) EXPECT_EQ(bit[k] != prev[k], k == __builtin_ctzll(g)) << g << " " << k;
+        prev = bit;
+    }
+}
+
+}  // namespace
