@@ -37,7 +37,7 @@ const device_template &window_template();
 // The private state of the current device when it is a front-end window.
 float *window_state() {
     device_record *r = current_device();
-    return r && r->from == &window_template() ? r->private_words : nullptr;
+    return r && r->from == &window_template() ? r->dev_private : nullptr;
 }
 
 int32_t *status_of(float *state) { return reinterpret_cast<int32_t *>(state + status_word); }
@@ -188,21 +188,21 @@ constexpr device_template make_template() {
     t.name = "frontend";
     t.private_count = private_count;
     device_ops &o = t.ops;
-    o.close = window_close;
-    o.flush = [](evaluator_record *) {};
-    o.signalled = [](evaluator_record *) {};
-    o.points = window_points;
-    o.lines = window_lines;
-    o.polygon = window_polygon;
-    o.text = window_text;
-    o.segments = window_segments;
-    o.eject = window_eject;
-    o.read_pen = window_read_pen;
-    o.hook = window_hook;
-    o.image = window_image;
-    o.brush = window_brush;
-    o.spin = window_spin;
-    o.axis = window_axis;
+    o.dev_close = window_close;
+    o.dev_flush = [](evaluator_record *) {};
+    o.dev_signalled = [](evaluator_record *) {};
+    o.dev_points = window_points;
+    o.dev_lines = window_lines;
+    o.dev_polygon = window_polygon;
+    o.dev_text = window_text;
+    o.dev_segments = window_segments;
+    o.dev_eject = window_eject;
+    o.dev_read_pen = window_read_pen;
+    o.dev_hook = window_hook;
+    o.dev_image = window_image;
+    o.dev_brush = window_brush;
+    o.dev_spin = window_spin;
+    o.dev_axis = window_axis;
     return t;
 }
 
@@ -221,9 +221,9 @@ extern "C" S_EXPORT void S_zarn_device(void *a, void *b, void *c) {
     open_device(
         window_template(),
         [&](device_record &r, float *w) {
-            float *state = r.private_words;
+            float *state = r.dev_private;
             *status_of(state) = 0;
-            state[0] = static_cast<float>(r.number);
+            state[0] = static_cast<float>(r.dev_number);
             int32_t count = words;
             intptr_t args[] = {word(state), word(w), word(&count), word(a), word(b), word(c), word(status_of(state))};
             S_SendClientMessage(msg_open, 7, args);

@@ -173,7 +173,7 @@ public:
     // messages of at most 75 pairs.
     void diff() {
         const float *w = bgrp();
-        float *sent = r_.private_words + 1;
+        float *sent = r_.dev_private + 1;
         std::vector<float> pairs;
         for (int k = 0; k < sent_words; k++) {
             if (std::memcmp(&w[k], &sent[k], 4) == 0 || (std::isnan(w[k]) && std::isnan(sent[k]))) continue;
@@ -567,25 +567,25 @@ constexpr device_template make_template() {
     t.name = "graphicspipe";
     t.private_count = private_count;
     device_ops &o = t.ops;
-    o.close = pipe_close;
-    o.flush = pipe_flush;
-    o.signalled = pipe_signalled;
-    o.points = pipe_points;
-    o.lines = pipe_lines;
-    o.polygon = pipe_polygon;
-    o.text = pipe_text;
-    o.segments = pipe_segments;
-    o.eject = pipe_eject;
-    o.read_pen = pipe_read_pen;
-    o.menu = pipe_menu;
-    o.hook = pipe_hook;
-    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
-    o.image = pipe_image;
-    o.save = pipe_save;
-    o.refresh = pipe_refresh;
-    o.set_mode = pipe_set_mode;
-    o.brush = pipe_brush;
-    o.spin = pipe_spin;
+    o.dev_close = pipe_close;
+    o.dev_flush = pipe_flush;
+    o.dev_signalled = pipe_signalled;
+    o.dev_points = pipe_points;
+    o.dev_lines = pipe_lines;
+    o.dev_polygon = pipe_polygon;
+    o.dev_text = pipe_text;
+    o.dev_segments = pipe_segments;
+    o.dev_eject = pipe_eject;
+    o.dev_read_pen = pipe_read_pen;
+    o.dev_menu = pipe_menu;
+    o.dev_hook = pipe_hook;
+    o.dev_query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
+    o.dev_image = pipe_image;
+    o.dev_save = pipe_save;
+    o.dev_refresh = pipe_refresh;
+    o.dev_set_mode = pipe_set_mode;
+    o.dev_brush = pipe_brush;
+    o.dev_spin = pipe_spin;
     return t;
 }
 
@@ -696,7 +696,7 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 if (have < sizeof block) s_error(ev, "zparmz : Device not active");
                 check_startup_block(block, ev);
                 std::memcpy(w, block, sizeof block);
-                std::memcpy(r.private_words + 1, block, sent_words * sizeof(float));
+                std::memcpy(r.dev_private + 1, block, sent_words * sizeof(float));
             },
             ev);
     } catch (...) {

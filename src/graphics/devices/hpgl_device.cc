@@ -41,8 +41,8 @@ const device_template &hpgl_template();
 // The current device when it is an HP-GL device with its output open.
 device_record *current_hpgl(plot_output **out) {
     device_record *r = current_device();
-    if (!r || r->from != &hpgl_template() || r->private_count != private_count) return nullptr;
-    *out = plot_output_of(r->private_words[w_output]);
+    if (!r || r->from != &hpgl_template() || r->dev_private_count != private_count) return nullptr;
+    *out = plot_output_of(r->dev_private[w_output]);
     return *out ? r : nullptr;
 }
 
@@ -53,14 +53,14 @@ struct commands {
     std::string text;
 
     void plotter_on() {
-        float *p = dev.private_words;
+        float *p = dev.dev_private;
         if (p[w_on] != 0) return;
         if (p[w_escapes] != 0) text += "\x1b.Y";
         p[w_on] = 1;
     }
     // Pen up, the plotter switched off, and everything so far sent.
     void flush(evaluator_record *ev) {
-        float *p = dev.private_words;
+        float *p = dev.dev_private;
         if (p[w_pen_up] == 0) {
             text += "PU;";
             p[w_pen_up] = 1;
@@ -102,7 +102,7 @@ void seek(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     const float *w = bgrp();
     commands c{*r, out, {}};
     const long colour = static_cast<long>(w[col]);
@@ -141,9 +141,9 @@ void line_to(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     device_record *r = current_hpgl(&out);
     if (!r) return;
     commands c{*r, out, {}};
-    if (r->private_words[w_pen_up] != 0) {
+    if (r->dev_private[w_pen_up] != 0) {
         c.text += "PD;";
-        r->private_words[w_pen_up] = 0;
+        r->dev_private[w_pen_up] = 0;
     }
     c_format(c.text, "PA%ld,%ld;", static_cast<long>(*ix), static_cast<long>(*iy));
     c.send(false, ev);
@@ -153,7 +153,7 @@ void put_char(const char *ch, const float *rotation, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     const float *w = bgrp();
     commands c{*r, out, {}};
     const float a = *rotation;
@@ -179,7 +179,7 @@ void eject(evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     commands c{*r, out, {}};
     if (p[w_advance] != 0) {
         c.plotter_on();
@@ -198,7 +198,7 @@ void close(evaluator_record *ev) {
     c.plotter_on();
     c.text += "SP0;";
     c.flush(ev);
-    r->private_words[w_output] = 0;
+    r->dev_private[w_output] = 0;
     plot_output_finish(*out, ev);
 }
 
@@ -254,14 +254,14 @@ constexpr device_template make_template() {
     t.private_count = private_count;
     t.ops = generic_pen_ops();
     device_ops &o = t.ops;
-    o.close = close;
-    o.flush = flush;
-    o.signalled = signalled;
-    o.eject = eject;
-    o.seek = seek;
-    o.put_char = put_char;
-    o.line_to = line_to;
-    o.query_xy = query_xy;
+    o.dev_close = close;
+    o.dev_flush = flush;
+    o.dev_signalled = signalled;
+    o.dev_eject = eject;
+    o.dev_seek = seek;
+    o.dev_put_char = put_char;
+    o.dev_line_to = line_to;
+    o.dev_query_xy = query_xy;
     return t;
 }
 
@@ -295,7 +295,7 @@ extern "C" S_EXPORT void hpgl(float *width, float *height, int32_t *ask_arg, int
             w[text_rotation] = 1;
             w[char_scaling] = 2;
             w[ask] = static_cast<float>(*ask_arg);
-            float *p = r.private_words;
+            float *p = r.dev_private;
             p[w_advance] = static_cast<float>(*advance);
             p[w_pen_mode] = static_cast<float>(*pens);
             p[w_rotate] = static_cast<float>(*rotate);

@@ -341,22 +341,22 @@ constexpr device_template make_template() {
     t.name = "pdf";
     t.symbol_font = 13;  // mathematical annotation draws Symbol glyphs as font 8
     device_ops &o = t.ops;
-    o.close = pdf_close;
-    o.flush = pdf_flush;
-    o.signalled = pdf_signalled;
-    o.points = pdf_points;
-    o.lines = pdf_lines;
-    o.polygon = pdf_polygon;
-    o.text = pdf_text;
-    o.segments = pdf_segments;
-    o.eject = pdf_eject;
-    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    o.dev_close = pdf_close;
+    o.dev_flush = pdf_flush;
+    o.dev_signalled = pdf_signalled;
+    o.dev_points = pdf_points;
+    o.dev_lines = pdf_lines;
+    o.dev_polygon = pdf_polygon;
+    o.dev_text = pdf_text;
+    o.dev_segments = pdf_segments;
+    o.dev_eject = pdf_eject;
+    o.dev_read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
         int32_t nmax = *n_max;
         brdpnz_(x, y, n_read, &nmax);
     };
-    o.hook = pdf_hook;
-    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
-    o.image = pdf_image;
+    o.dev_hook = pdf_hook;
+    o.dev_query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
+    o.dev_image = pdf_image;
     return t;
 }
 

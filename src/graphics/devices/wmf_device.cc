@@ -43,12 +43,12 @@ const char *const default_font_names[8] = {"Arial",  "Times New Roman", "Courier
 static_assert(sizeof(wmf_device *) <= 2 * sizeof(float));
 
 wmf_device *state_of(device_record *r) {
-    if (!r || r->private_count < 2) return nullptr;
+    if (!r || r->dev_private_count < 2) return nullptr;
     wmf_device *d = nullptr;
-    std::memcpy(&d, r->private_words, sizeof d);
+    std::memcpy(&d, r->dev_private, sizeof d);
     return d;
 }
-void set_state(device_record &r, wmf_device *d) { std::memcpy(r.private_words, &d, sizeof d); }
+void set_state(device_record &r, wmf_device *d) { std::memcpy(r.dev_private, &d, sizeof d); }
 
 void eject_op(evaluator_record *) {
     wmf_device *d = wmf_current();
@@ -73,15 +73,15 @@ constexpr device_template make_template() {
     t.name = "wmf";
     t.private_count = private_words;
     device_ops &o = t.ops;
-    o.close = close_op;
-    o.flush = [](evaluator_record *) {};
-    o.points = wmf_points_op;
-    o.lines = wmf_lines_op;
-    o.polygon = wmf_polygon_op;
-    o.text = wmf_text_op;
-    o.segments = wmf_segments_op;
-    o.eject = eject_op;
-    o.image = wmf_image_op;
+    o.dev_close = close_op;
+    o.dev_flush = [](evaluator_record *) {};
+    o.dev_points = wmf_points_op;
+    o.dev_lines = wmf_lines_op;
+    o.dev_polygon = wmf_polygon_op;
+    o.dev_text = wmf_text_op;
+    o.dev_segments = wmf_segments_op;
+    o.dev_eject = eject_op;
+    o.dev_image = wmf_image_op;
     return t;
 }
 

@@ -17,7 +17,7 @@ using namespace bgrp_word;
 
 display_list_head *current_list() {
     device_record *r = current_device();
-    return r ? r->display_list : nullptr;
+    return r ? r->dev_display_list : nullptr;
 }
 
 // Words that compare unequal as reals; unordered pairs count as equal.
@@ -206,8 +206,8 @@ extern "C" {
 
 void S_dump_displaylist(int32_t *verbose) {
     device_record *r = current_device();
-    S_newio_fprintf(S_newio_stdout, "Device %ld\n", static_cast<long>(r ? r->number : 0));
-    display_list_head *h = r ? r->display_list : nullptr;
+    S_newio_fprintf(S_newio_stdout, "Device %ld\n", static_cast<long>(r ? r->dev_number : 0));
+    display_list_head *h = r ? r->dev_display_list : nullptr;
     if (!h) {
         S_newio_fprintf(S_newio_stdout, "No display list for this device\n");
         return;
@@ -228,13 +228,13 @@ void S_dump_displaylist(int32_t *verbose) {
 void S_draw_displaylist() {
     evaluator_record *ev = S_evaluator;
     device_record *r = current_device();
-    display_list_head *h = r ? r->display_list : nullptr;
+    display_list_head *h = r ? r->dev_display_list : nullptr;
     if (!h) {
         S_newio_fprintf(S_newio_stdout, "No display list for this device\n");
         return;
     }
     const device_ops &o = r->ops;
-    if (o.eject) o.eject(ev);
+    if (o.dev_eject) o.dev_eject(ev);
     float *block = bgrp();
     float restore_err = 0;
     // The walk reads a snapshot: an operation may record on this very list.
@@ -242,23 +242,23 @@ void S_draw_displaylist() {
     for (const display_entry &e : entries) {
         switch (e.type) {
         case DISPLAY_LINES:
-            if (o.lines) o.lines(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_lines) o.dev_lines(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_POLYGON:
-            if (o.polygon) o.polygon(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_polygon) o.dev_polygon(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_POINTS:
-            if (o.points) o.points(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_points) o.dev_points(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_SEGMENTS:
-            if (o.segments) o.segments(e.a.data(), e.b.data(), e.c.data(), e.d.data(), &e.n, ev);
+            if (o.dev_segments) o.dev_segments(e.a.data(), e.b.data(), e.c.data(), e.d.data(), &e.n, ev);
             break;
         case DISPLAY_TEXT:
-            if (o.text) o.text(&e.x, &e.y, e.text.c_str(), &e.n, &e.adj, ev);
+            if (o.dev_text) o.dev_text(&e.x, &e.y, e.text.c_str(), &e.n, &e.adj, ev);
             break;
         case DISPLAY_IMAGE:
-            if (o.image)
-                o.image(e.a.data(), e.b.data(), e.c.data(), &e.nx, &e.ny, &e.nz, &e.zmin, &e.zmax,
+            if (o.dev_image)
+                o.dev_image(e.a.data(), e.b.data(), e.c.data(), &e.nx, &e.ny, &e.nz, &e.zmin, &e.zmax,
                         &e.blank, ev);
             break;
         case DISPLAY_DIFFPAR:
@@ -290,9 +290,9 @@ void S_init_displaylist() {
 
 void S_inhibit_displaylist() {
     device_record *r = current_device();
-    if (r && r->display_list) {
-        disp_free_head(r->display_list);
-        r->display_list = nullptr;
+    if (r && r->dev_display_list) {
+        disp_free_head(r->dev_display_list);
+        r->dev_display_list = nullptr;
     }
 }
 
@@ -301,10 +301,10 @@ void S_copy_displaylist(int32_t *from) {
     device_record *src = get_devicep(*from);
     if (!src) s_error(ev, "Invalid device number");
     display_list_head *h = current_list();
-    if (!src->display_list || !h) s_error(ev, "No display list for this device");
+    if (!src->dev_display_list || !h) s_error(ev, "No display list for this device");
     // A snapshot first: copying a device's list onto itself keeps the page.
-    const std::vector<display_entry> entries = src->display_list->entries;
-    const float *source_block = src == current_device() ? bgrp() : src->par_save;
+    const std::vector<display_entry> entries = src->dev_display_list->entries;
+    const float *source_block = src == current_device() ? bgrp() : src->dev_par_save;
     std::memcpy(h->source, source_block, sizeof h->source);
     std::memcpy(h->destination, bgrp(), sizeof h->destination);
     h->rescale = 0;
