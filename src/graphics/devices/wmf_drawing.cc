@@ -62,7 +62,7 @@ void make_brush(wmf_device &d, int32_t row) {
 
 // ---- polyline buffer ----
 
-void flush_points(wmf_device &d) {
+void wmf_flush_points(wmf_device &d) {
     if (d.npoints > 1) {
         wmf_polyline(d.file, d.points, d.npoints);
         wmf_set_pixel(d.file, d.points[2 * d.npoints - 2], d.points[2 * d.npoints - 1],
@@ -71,16 +71,16 @@ void flush_points(wmf_device &d) {
     d.npoints = 0;
 }
 
-void add_segment(wmf_device &d, double x0, double y0, double x1, double y1) {
+void wmf_add_segment(wmf_device &d, double x0, double y0, double x1, double y1) {
     const int16_t p0[2] = {wmf_clamp16(x0), wmf_clamp16(y0)}, p1[2] = {wmf_clamp16(x1), wmf_clamp16(y1)};
     if (d.npoints == 5) {
         const int16_t last[2] = {d.points[8], d.points[9]};
-        flush_points(d);
+        wmf_flush_points(d);
         d.points[0] = last[0], d.points[1] = last[1];
         d.npoints = 1;
     }
     if (d.npoints > 0 && (d.points[2 * d.npoints - 2] != p0[0] || d.points[2 * d.npoints - 1] != p0[1]))
-        flush_points(d);
+        wmf_flush_points(d);
     if (d.npoints == 0) {
         d.points[0] = p0[0], d.points[1] = p0[1];
         d.npoints = 1;
@@ -95,9 +95,9 @@ void draw_lines(wmf_device &d, const float *x, const float *y, int32_t n) {
     d.npoints = 0;
     for (int32_t i = 0; i + 1 < n; i++) {
         double x0 = dev_x(x[i]), y0 = dev_y(y[i]), x1 = dev_x(x[i + 1]), y1 = dev_y(y[i + 1]);
-        if (wmf_clip_segment(x0, y0, x1, y1) >= 0) add_segment(d, x0, y0, x1, y1);
+        if (wmf_clip_segment(x0, y0, x1, y1) >= 0) wmf_add_segment(d, x0, y0, x1, y1);
     }
-    flush_points(d);
+    wmf_flush_points(d);
 }
 
 void draw_polygon(wmf_device &d, const float *x, const float *y, int32_t n) {

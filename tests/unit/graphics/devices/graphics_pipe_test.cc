@@ -73,7 +73,7 @@ class GraphicsPipe : public kelb_test::EngineTest {
         auto n = static_cast<int32_t>(x.size());
         ops().dev_lines(x.data(), y.data(), &n, ev);
     }
-    long pid() { return devices_st().pipes.empty() ? 0 : devices_st().pipes.back().second.pid; }
+    long pid() { return devices_st().pipes.empty() ? 0 : devices_st().pipes.back().second.gp_pid; }
     // Closes the current device as dev.off() does.
     void close_device() {
         int32_t which = static_cast<int32_t>(current_device()->dev_number);
