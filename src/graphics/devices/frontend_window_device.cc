@@ -24,7 +24,7 @@ namespace {
 
 constexpr long private_count = 202;
 constexpr int words = 200;      // /bgrp/ mirrored in private words 1-200
-constexpr int status_word = 201;
+constexpr int fe_status = 201;
 
 enum : int32_t {
     msg_changes = 600, msg_open = 601, msg_close = 602, msg_points = 605, msg_lines = 606, msg_polygon = 607,
@@ -40,7 +40,7 @@ float *window_state() {
     return r && r->from == &window_template() ? r->dev_private : nullptr;
 }
 
-int32_t *status_of(float *state) { return reinterpret_cast<int32_t *>(state + status_word); }
+int32_t *status_of(float *state) { return reinterpret_cast<int32_t *>(state + fe_status); }
 
 intptr_t word(const void *p) { return reinterpret_cast<intptr_t>(p); }
 

@@ -47,7 +47,7 @@ const char *const dash_patterns[10] = {"[]",    "[1 2]",     "[4 4]",     "[8 4]
 struct pdf_symbol {
     int font, code, render;
 };
-const pdf_symbol symbols[19] = {
+const pdf_symbol pdf_symbols[19] = {
     {35, 110, 1}, {35, 108, 1}, {35, 115, 1}, {35, 59, 0},  {35, 53, 0},  {35, 117, 1}, {35, 116, 1},
     {35, 39, 0},  {35, 84, 0},  {35, 118, 0}, {13, 197, 0}, {35, 65, 0},  {35, 90, 0},  {13, 196, 0},
     {35, 72, 0},  {35, 110, 0}, {35, 108, 0}, {35, 115, 0}, {35, 117, 0},
@@ -371,7 +371,7 @@ void pdf_points(const float *x, const float *y, const int32_t *n, evaluator_reco
             w[font] = 13;
             code = 183;
         } else {
-            const pdf_symbol &sym = symbols[pdf_mod(p, 19)];
+            const pdf_symbol &sym = pdf_symbols[pdf_mod(p, 19)];
             w[font] = static_cast<float>(sym.font);
             code = static_cast<unsigned char>(sym.code);
             w[lty] = 1;

@@ -122,7 +122,7 @@ void draw_text(wmf_device &d, float x, float y, const char *s, int32_t n, double
 }
 
 // Plotting symbols 0-18: up to two shapes each, negative codes filled.
-const int symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5}, {4, 6},
+const int wmf_symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5}, {4, 6},
                             {2, 4}, {3, 7}, {1, 4}, {2, 5}, {8, 0}, {-1, 0}, {-2, 0}, {-3, 0}, {-6, 0}};
 
 void draw_shape(wmf_device &d, int code, double x, double y, double hx, double hy) {
@@ -306,7 +306,7 @@ void wmf_points_op(const float *x, const float *y, const int32_t *n, evaluator_r
     if (!std::isfinite(hx) || !std::isfinite(hy)) return;
     const float saved_lty = w[lty], saved_lwd = w[lwd];
     w[lty] = 1, w[lwd] = 1;
-    const int *row = symbols[static_cast<int>(p)];
+    const int *row = wmf_symbols[static_cast<int>(p)];
     for (int32_t i = 0; i < *n; i++)
         for (int k = 0; k < 2 && row[k] != 0; k++) draw_shape(d, row[k], x[i], y[i], hx, hy);
     w[lty] = saved_lty, w[lwd] = saved_lwd;

@@ -326,7 +326,7 @@ int32_t S_request_device_change(int32_t which) {
     graphics_state &g = st();
     evaluator_record *ev = S_evaluator;
     if (!device_exists(which)) return 1;
-    if (g.device_change_pending) return 3;
+    if (g.pending_device_change) return 3;
     if (g.cur_device && g.cur_device->dev_number == which) return 2;
     if (!g.device_change_call) {
         long saved = set_alloc(-2, ev);
@@ -337,7 +337,7 @@ int32_t S_request_device_change(int32_t which) {
         g.device_change_call = call;
     }
     g.device_change_call->value.tree[1]->value.Long[0] = which;
-    g.device_change_pending = true;
+    g.pending_device_change = true;
     return 0;
 }
 

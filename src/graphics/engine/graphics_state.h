@@ -25,7 +25,7 @@ struct graphics_state {
     int graphics_ask = 0;                        // ask before each new page
     int high_level_axis = 1;                     // offer whole axes to devices that draw them
     s_object *device_change_call = nullptr;      // dev.set(n), made once per session
-    bool device_change_pending = false;          // a request is recorded and not yet run
+    bool pending_device_change = false;          // a request is recorded and not yet run
     picture_recorder picture;                    // the picture being built
     std::vector<std::string> recorder_log;       // the recording device's calls, when kept
     math::layout_state math;                     // the annotation typesetter's pen, style and device

@@ -392,6 +392,6 @@ void gr_signalled(evaluator_record *ev) {
     // A device without a signalled operation has nothing to end; raising
     // here would raise again from every later stop.
     if (device_usable() && current_device()->ops.dev_signalled) current_device()->ops.dev_signalled(ev);
-    std::memcpy(g.picture.state, picture_defaults, sizeof g.picture.state);
+    std::memcpy(g.picture.picture_state, picture_defaults, sizeof g.picture.picture_state);
     picture_drop(ev);
 }

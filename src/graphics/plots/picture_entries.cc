@@ -193,7 +193,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
 // ---- picture parameters ----
 
 const picture_row *row_named(const char *name) {
-    for (const picture_row &r : picture_rows)
+    for (const picture_row &r : picture_par_table)
         if (std::strcmp(r.name, name) == 0) return &r;
     return nullptr;
 }
@@ -251,7 +251,7 @@ s_object *set_one(s_object *object, long query, evaluator_record *ev) {
     }
     const picture_row *row = row_named(name.c_str());
     if (!row) return S_void;
-    float *state = pic().state;
+    float *state = pic().picture_state;
     s_object *values = nullptr;
     long n = row->count;
     if (!query) {
@@ -286,8 +286,8 @@ s_object *picture_par_set(s_object *object, long query, evaluator_record *ev) {
 
 void picture_par_restore(const float *values, evaluator_record *) {
     const float *target = values ? values : picture_defaults;
-    float *state = pic().state;
-    for (const picture_row &row : picture_rows) {
+    float *state = pic().picture_state;
+    for (const picture_row &row : picture_par_table) {
         bool changed = false;
         for (int k = 0; k < row.count; k++) {
             float a = state[row.position + k], b = target[row.position + k];
@@ -316,7 +316,7 @@ s_object *S_cur_pic(s_object *call, s_object *args, evaluator_record *ev) {
         if (drawing) return S_void;
         p.begun = true;
         p.current = nullptr;
-        if (p.saved_valid) picture_par_restore(p.saved, ev);
+        if (p.saved_valid) picture_par_restore(p.saved_picture_state, ev);
         return S_void;
     }
     if (drawing) return nargs(args) > 0 ? args->value.tree[0] : S_void;
@@ -334,7 +334,7 @@ s_object *S_cur_pic(s_object *call, s_object *args, evaluator_record *ev) {
     } else {
         picture_par_changes(ev);
     }
-    std::copy(p.state, p.state + PICTURE_STATE_SIZE, p.saved);
+    std::copy(p.picture_state, p.picture_state + PICTURE_STATE_SIZE, p.saved_picture_state);
     p.saved_valid = true;
     s_object *result = p.current ? p.current : S_void;
     p.current = nullptr;
@@ -347,8 +347,8 @@ s_object *S_gr_set(s_object *call, s_object *args, evaluator_record *ev) {
     if (!device_usable()) s_error_call(call, ev, "No active graphics device");
     picture_recorder &p = pic();
     if (index == 3) {
-        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.state);
-        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.saved);
+        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.picture_state);
+        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.saved_picture_state);
         p.saved_valid = true;
         return S_void;
     }
@@ -357,8 +357,8 @@ s_object *S_gr_set(s_object *call, s_object *args, evaluator_record *ev) {
     if (n == 1) return picture_par_set(args->value.tree[0], index, ev);
     s_object *out = alcvec(S_MODE_LIST, 0, ev);
     if (n == 0 && index == 1) {
-        for (const picture_row &row : picture_rows)
-            append_el(out, -1, named_reals(row.name, p.state + row.position, row.count, ev), ev);
+        for (const picture_row &row : picture_par_table)
+            append_el(out, -1, named_reals(row.name, p.picture_state + row.position, row.count, ev), ev);
         return out;
     }
     for (long i = 0; i < n; i++) append_el(out, -1, picture_par_set(args->value.tree[i], index, ev), ev);
@@ -374,7 +374,7 @@ void show_picture(s_object *object, evaluator_record *ev) {
     if (!object || object == S_void || object->mode == S_MODE_MISSING || object->length == 0) return;
     if (object->mode != TOK_GRAPHICS) s_error_call(object, ev, "Cannot display non-graphics data");
     float copy[PICTURE_STATE_SIZE];
-    std::copy(pic().state, pic().state + PICTURE_STATE_SIZE, copy);
+    std::copy(pic().picture_state, pic().picture_state + PICTURE_STATE_SIZE, copy);
     for (long i = 0; i < object->length; i++) {
         s_object *e = object->value.tree[i];
         if (!e) continue;

@@ -56,7 +56,7 @@ class Graphics : public kelb_test::EngineTest {
     }
     static std::vector<int> types() {
         std::vector<int> t;
-        for (const display_entry &e : current_device()->dev_display_list->entries) t.push_back(e.type);
+        for (const display_list_entry &e : current_device()->dev_display_list->entries) t.push_back(e.type);
         return t;
     }
 };
@@ -234,7 +234,7 @@ TEST_F(Graphics, DeviceChangeRequests) {
     EXPECT_EQ(S_request_device_change(a), 0);
     EXPECT_EQ(S_request_device_change(a), 3);
     EXPECT_EQ(S_request_device_change(b), 3);
-    graphics_st().device_change_pending = false;
+    graphics_st().pending_device_change = false;
 }
 
 TEST_F(Graphics, AskingAndTheAxisHandOver) {
