@@ -24,6 +24,8 @@ namespace {
 
 constexpr long private_count = 202;
 constexpr int words = 200;      // /bgrp/ mirrored in private words 1-200
+constexpr int fe_number = 0;    // private word: the device number
+constexpr int fe_sent_par = 1;  // the first of the mirrored words
 constexpr int fe_status = 201;
 
 enum : int32_t {
@@ -59,7 +61,7 @@ void check(float *state) {
 // counts as equal), in one 600 message.
 void changes(float *state) {
     const float *w = bgrp();
-    float *sent = state + 1;
+    float *sent = state + fe_sent_par;
     int32_t numbers[words];
     float values[words];
     int32_t n = 0;
@@ -223,11 +225,11 @@ extern "C" S_EXPORT void S_zarn_device(void *a, void *b, void *c) {
         [&](device_record &r, float *w) {
             float *state = r.dev_private;
             *status_of(state) = 0;
-            state[0] = static_cast<float>(r.dev_number);
+            state[fe_number] = static_cast<float>(r.dev_number);
             int32_t count = words;
             intptr_t args[] = {word(state), word(w), word(&count), word(a), word(b), word(c), word(status_of(state))};
             S_SendClientMessage(msg_open, 7, args);
-            std::memcpy(state + 1, w, words * sizeof(float));
+            std::memcpy(state + fe_sent_par, w, words * sizeof(float));
         },
         ev);
 }

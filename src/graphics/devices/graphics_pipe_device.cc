@@ -47,6 +47,7 @@ namespace {
 
 constexpr long private_count = 207;
 constexpr int sent_words = 131;  // /bgrp/ words 0-130 mirrored in private words 1-131
+constexpr int gp_sent_par = 1;   // the first of those private words
 constexpr int max_pairs = 75;    // changed words one "D" message carries
 
 const device_template &pipe_template();
@@ -173,7 +174,7 @@ public:
     // messages of at most 75 pairs.
     void diff() {
         const float *w = bgrp();
-        float *sent = r_.dev_private + 1;
+        float *sent = r_.dev_private + gp_sent_par;
         std::vector<float> pairs;
         for (int k = 0; k < sent_words; k++) {
             if (std::memcmp(&w[k], &sent[k], 4) == 0 || (std::isnan(w[k]) && std::isnan(sent[k]))) continue;
@@ -707,7 +708,7 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 if (have < sizeof block) s_error(ev, "zparmz : Device not active");
                 check_startup_block(block, ev);
                 std::memcpy(w, block, sizeof block);
-                std::memcpy(r.dev_private + 1, block, sent_words * sizeof(float));
+                std::memcpy(r.dev_private + gp_sent_par, block, sent_words * sizeof(float));
             },
             ev);
     } catch (...) {
