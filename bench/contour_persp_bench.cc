@@ -70,8 +70,8 @@ void ready() {
     const int32_t counting = 3;
     S_recorder(&w, &h, &counting);
     S_inhibit_displaylist();
-    current_device()->ops.lines = count_lines;
-    current_device()->ops.segments = count_segments;
+    current_device()->ops.dev_lines = count_lines;
+    current_device()->ops.dev_segments = count_segments;
     bgrp()[err] = -1;
     started = true;
 }

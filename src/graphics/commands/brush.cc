@@ -38,7 +38,7 @@ int32_t zbrush_(const int32_t *code) {
     const std::vector<int32_t> columns = labels_or(collab, ncol, "Var"), rows = labels_or(rowlab, nrow, "Case");
 
     // A file device has no pointer to brush or spin with: said here, under the command's name.
-    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.brush))
+    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.dev_brush))
         return f.fail("the current device cannot brush: it reads no pointer (use a screen device)");
     std::vector<float> scale;
     std::vector<float> x = centred_columns(m, scale);

@@ -24,6 +24,32 @@ S_EXPORT int32_t zmatpl_(const int32_t *code);
 S_EXPORT int32_t ztsplo_(const int32_t *code);
 S_EXPORT int32_t ztslin_(const int32_t *code);
 S_EXPORT int32_t zsymbo_(const int32_t *code);
+// The symbols command's own steps (p: the n by m parameter matrix by
+// columns; k: the kind's number of size columns).
+S_EXPORT void scaler_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+                      const float *inches, float *xlo, float *xhi, float *ylo, float *yhi, const int32_t *k);
+S_EXPORT void scalsy_(const float *v, const int32_t *n, const float *s, const float *inches, const float *pin,
+                      float *lo, float *hi, float *f, int32_t *ok);
+S_EXPORT void limit_(const float *v, const float *s, const int32_t *n, float *lo, float *hi);
+S_EXPORT void transf_(float *x, float *y, float *p, const int32_t *n, const int32_t *m, const float *inches,
+                      const int32_t *k);
+S_EXPORT void conver_(float *x, float *y, float *p, const int32_t *n, const int32_t *m, float *xlo, float *xhi,
+                      float *ylo, float *yhi, const float *inches, const int32_t *k);
+S_EXPORT void circs_(const float *x, const float *y, const float *r, const int32_t *n);
+S_EXPORT void rects_(const float *x, const float *y, const float *w, const float *h, const int32_t *n);
+S_EXPORT void strs_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m);
+S_EXPORT void str_(const float *x, const float *y, const float *r, const int32_t *m, const float *c,
+                   const float *s);
+S_EXPORT void therms_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+                      const float *inches);
+S_EXPORT void boxes_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+                     const float *inches);
+S_EXPORT void bxplt_(const float *x, const float *y, const float *hw, const float *hh, const float *top,
+                     const float *bottom, const float *f);
+S_EXPORT void bx_(const float *x, const float *y, const float *hw, const float *hh);
+S_EXPORT void thbx_(const float *x, const float *y, const float *hw, const float *hh);
+S_EXPORT void flbx_(const float *x, const float *y, const float *hw, const float *hh, const float *lo,
+                    const float *hi);
 S_EXPORT int32_t zstars_(const int32_t *code);
 S_EXPORT int32_t zxstar_(const int32_t *code);
 S_EXPORT int32_t zfaces_(const int32_t *code);

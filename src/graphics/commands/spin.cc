@@ -38,7 +38,7 @@ int32_t zspin_(const int32_t *code) {
     if (highlight) std::copy_n(item_address(item_address(highlight)[3]), nrow, flags.begin());
 
     // A file device has no pointer to brush or spin with: said here, under the command's name.
-    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.spin))
+    if (drawing_mode(S_evaluator) && !(device_usable() && current_device()->ops.dev_spin))
         return f.fail("the current device cannot spin: it reads no pointer (use a screen device)");
     std::vector<float> scale;
     std::vector<float> x = centred_columns(m, scale);

@@ -79,103 +79,47 @@ int kind_of(const char *name) {
 }
 
 // Largest present finite value over columns [from, to) of the matrix.
-float largest(const matrix_arg &p, int32_t from, int32_t to) {
+// Largest present finite value of n values, -1e38 when there is none.
+float largest(const float *v, long n) {
     float big = -1.0e38f;
-    for (int32_t j = from; j < to; j++)
-        for (int32_t i = 0; i < p.nrow; i++)
-            if (std::isfinite(p.at(i, j))) big = std::max(big, p.at(i, j));
+    for (long i = 0; i < n; i++)
+        if (std::isfinite(v[i])) big = std::max(big, v[i]);
     return big;
 }
 
-// Limits of one axis for symbols of sizes s scaled to inches, by the
-// search that lets the symbols' room and the range agree.
-void scalsy(const float *v, const float *s, int32_t n, float smax, float inches, float pin_axis, float &lo,
-            float &hi) {
-    float vlo = 1.0e38f, vhi = -1.0e38f;
-    for (int32_t i = 0; i < n; i++)
-        if (present(v[i]) && std::isfinite(v[i])) vlo = std::min(vlo, v[i]), vhi = std::max(vhi, v[i]);
-    const float c = inches / (smax * pin_axis);
-    float R = vhi - vlo;
-    for (int it = 0; it < 40; it++) {
-        const float fac = c * R;
-        hi = -1.0e38f, lo = 1.0e38f;
+// Sizes to inches (the first min(m, k) columns relative to their largest
+// value) and the points to inches from the lower left corner of the plot,
+// by the scale factors sx, sy from the user limits u1, u3.  both: a point
+// moves only when both its coordinates are present.
+void to_inches(float *x, float *y, float *p, int32_t n, int32_t m, float inches, int32_t k, float u1, float u3,
+               float sx, float sy, bool both) {
+    const int32_t scaled = std::min(m, k);
+    const float smax = scaled > 0 ? largest(p, static_cast<long>(scaled) * n) : 1.0f;
+    for (int32_t j = 0; j < m; j++)
         for (int32_t i = 0; i < n; i++) {
-            if (!present(v[i]) || !present(s[i])) continue;
-            hi = std::max(hi, v[i] + fac * s[i]);
-            lo = std::min(lo, v[i] - fac * s[i]);
+            float &v = p[static_cast<long>(j) * n + i];
+            if (present(v)) v = j < scaled ? v * inches / smax : v * inches;
         }
-        const float R2 = hi - lo;
-        if (std::fabs(R2 - R) <= 0.0001f * R) break;
-        R = R2;
-    }
-}
-
-void limit(const float *v, const float *s, int32_t n, float &lo, float &hi) {
-    lo = 1.0e38f, hi = -1.0e38f;
     for (int32_t i = 0; i < n; i++) {
-        if (!present(v[i]) || !present(s[i])) continue;
-        lo = std::min(lo, v[i] - s[i]);
-        hi = std::max(hi, v[i] + s[i]);
+        if (both && !(present(x[i]) && present(y[i]))) continue;
+        if (present(x[i])) x[i] = (x[i] - u1) * sx;
+        if (present(y[i])) y[i] = (y[i] - u3) * sy;
     }
 }
 
-void draw(int kind, const float *x, const float *y, const matrix_arg &p, float inches) {
-    const int32_t n = p.nrow, m = p.ncol;
-    const float q = inches == 0 ? 1.0f : inches;
-    auto row_present = [&](int32_t i) {
-        if (!present(x[i]) || !present(y[i])) return false;
-        for (int32_t j = 0; j < m; j++)
-            if (!present(p.at(i, j))) return false;
-        return true;
-    };
-    if (kind == circles) {
-        const float from = 0, to = 360;
-        for (int32_t i = 0; i < n; i++)
-            if (present(x[i]) && present(y[i]) && present(p.at(i, 0))) plarcz_(&x[i], &y[i], &p.at(i, 0), &from, &to);
-    } else if (kind == squares || kind == rectangles) {
-        for (int32_t i = 0; i < n; i++)
-            if (present(x[i]) && present(y[i]) && present(p.at(i, 0)) && present(p.at(i, m - 1)))
-                outline(x[i], y[i], p.at(i, 0) / 2, p.at(i, m - 1) / 2);
-    } else if (kind == stars) {
-        const float a = 6.283185f / static_cast<float>(m);
-        std::vector<float> c(m), s(m);
-        for (int32_t j = 0; j < m; j++) c[j] = std::cos(j * a), s[j] = std::sin(j * a);
-        for (int32_t i = 0; i < n; i++) {
-            if (!present(x[i]) || !present(y[i])) continue;
-            for (int32_t j = 0; j < m; j++) {
-                const float r = p.at(i, j);
-                if (!present(r)) continue;
-                const int32_t k = (j + 1) % m;
-                const float r2 = p.at(i, k);
-                float px[3] = {x[i], x[i] + r * c[j], 0}, py[3] = {y[i], y[i] + r * s[j], 0};
-                int32_t count = 2;
-                if (present(r2)) px[2] = x[i] + r2 * c[k], py[2] = y[i] + r2 * s[k], count = 3;
-                linesz_(px, py, &count);
-            }
-        }
-    } else if (kind == thermometers) {
-        for (int32_t i = 0; i < n; i++) {
-            if (!row_present(i)) continue;
-            const float hw = p.at(i, 0) / 2, hh = p.at(i, 1) / 2;
-            outline(x[i], y[i], hw, hh);
-            side_marks(x[i], y[i], hw);
-            const float f3 = p.at(i, 2) / q;
-            const float ya = y[i] - (1 - 2 * f3) * hh;
-            const float yb = m < 4 ? y[i] - hh : y[i] - (1 - 2 * p.at(i, 3) / q) * hh;
-            band(x[i], hw, ya, yb);
-        }
-    } else {
-        for (int32_t i = 0; i < n; i++) {
-            if (!row_present(i)) continue;
-            const float hw = p.at(i, 0) / 2, hh = p.at(i, 1) / 2, top = p.at(i, 2), bottom = p.at(i, 3);
-            const float f = p.at(i, 4) / q;
-            outline(x[i], y[i], hw, hh);
-            segment(x[i], y[i] - hh, x[i], y[i] - hh - bottom);
-            segment(x[i], y[i] + hh, x[i], y[i] + hh + top);
-            const float ym = y[i] - (1 - 2 * f) * hh;
-            segment(x[i] - hw, ym, x[i] + hw, ym);
-        }
-    }
+// User coordinates become inches across the plot region.
+void inch_coordinates() {
+    float *b = bgrp();
+    b[usr] = 0, b[usr + 1] = b[pin], b[usr + 2] = 0, b[usr + 3] = b[pin + 1];
+    zscalz_();
+}
+
+// A point with its coordinates and all m parameters present.
+bool row_present(const float *x, const float *y, const float *p, int32_t n, int32_t m, int32_t i) {
+    if (!present(x[i]) || !present(y[i])) return false;
+    for (int32_t j = 0; j < m; j++)
+        if (!present(p[static_cast<long>(j) * n + i])) return false;
+    return true;
 }
 
 }  // namespace
@@ -191,6 +135,163 @@ void thbx_(const float *x, const float *y, const float *hw, const float *hh) {
 
 void flbx_(const float *x, const float *y, const float *hw, const float *hh, const float *lo, const float *hi) {
     band(*x, *hw, *y - (1 - 2 * *lo) * *hh, *y - (1 - 2 * *hi) * *hh);
+}
+
+void limit_(const float *v, const float *s, const int32_t *n, float *lo, float *hi) {
+    *lo = 1.0e38f, *hi = -1.0e38f;
+    for (int32_t i = 0; i < *n; i++) {
+        if (!present(v[i]) || !present(s[i])) continue;
+        *lo = std::min(*lo, v[i] - s[i]);
+        *hi = std::max(*hi, v[i] + s[i]);
+    }
+}
+
+// The search that lets the symbols' room and the range agree.
+void scalsy_(const float *v, const int32_t *n, const float *s, const float *inches, const float *pin_axis,
+             float *lo, float *hi, float *f, int32_t *ok) {
+    float vlo = 1.0e38f, vhi = -1.0e38f;
+    for (int32_t i = 0; i < *n; i++)
+        if (present(v[i]) && std::isfinite(v[i])) vlo = std::min(vlo, v[i]), vhi = std::max(vhi, v[i]);
+    const float c = *inches / (largest(s, *n) * *pin_axis);
+    float R = vhi - vlo;
+    *ok = 0;
+    for (int it = 0; it < 40; it++) {
+        *f = c * R;
+        *hi = -1.0e38f, *lo = 1.0e38f;
+        for (int32_t i = 0; i < *n; i++) {
+            if (!present(v[i]) || !present(s[i])) continue;
+            *hi = std::max(*hi, v[i] + *f * s[i]);
+            *lo = std::min(*lo, v[i] - *f * s[i]);
+        }
+        const float R2 = *hi - *lo;
+        if (std::fabs(R2 - R) <= 0.0001f * R) {
+            *ok = -1;
+            break;
+        }
+        R = R2;
+    }
+}
+
+void scaler_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+             const float *inches, float *xlo, float *xhi, float *ylo, float *yhi, const int32_t *k) {
+    const float *w = bgrp();
+    if (*k == 0) {
+        int32_t nn = *n;
+        narang_(x, &nn, xlo, xhi);
+        narang_(y, &nn, ylo, yhi);
+        if (*inches == 0) {
+            *xlo -= 1, *xhi += 1, *ylo -= 1, *yhi += 1;
+        } else {
+            const float dx = w[pin] - 2 * *inches, dy = w[pin + 1] - 2 * *inches;
+            *xlo = *xlo - (*xhi - *xlo) * *inches / dx, *xhi = *xhi + (*xhi - *xlo) * *inches / dx;
+            *ylo = *ylo - (*yhi - *ylo) * *inches / dy, *yhi = *yhi + (*yhi - *ylo) * *inches / dy;
+        }
+        return;
+    }
+    const float *sx = p, *sy = p + static_cast<long>(std::min(*m, 2) - 1) * *n;
+    if (*inches == 0) {
+        limit_(x, sx, n, xlo, xhi);
+        limit_(y, sy, n, ylo, yhi);
+    } else {
+        float f;
+        int32_t ok;
+        scalsy_(x, n, sx, inches, &w[pin], xlo, xhi, &f, &ok);
+        scalsy_(y, n, sy, inches, &w[pin + 1], ylo, yhi, &f, &ok);
+    }
+}
+
+// A new plot: the scale comes from uin, which the axis set-up has just made
+// to agree with usr.
+void transf_(float *x, float *y, float *p, const int32_t *n, const int32_t *m, const float *inches,
+             const int32_t *k) {
+    if (*inches == 0) return;
+    const float *b = bgrp();
+    const float u1 = b[usr], u3 = b[usr + 2], sx = b[uin], sy = b[uin + 1];
+    inch_coordinates();
+    to_inches(x, y, p, *n, *m, *inches, *k, u1, u3, sx, sy, true);
+}
+
+// An added plot: the scale comes from usr and pin; each coordinate moves on
+// its own.
+void conver_(float *x, float *y, float *p, const int32_t *n, const int32_t *m, float *xlo, float *xhi,
+             float *ylo, float *yhi, const float *inches, const int32_t *k) {
+    const float *b = bgrp();
+    *xlo = b[usr], *xhi = b[usr + 1], *ylo = b[usr + 2], *yhi = b[usr + 3];
+    if (*inches == 0) return;
+    const float sx = b[pin] / (*xhi - *xlo), sy = b[pin + 1] / (*yhi - *ylo);
+    inch_coordinates();
+    to_inches(x, y, p, *n, *m, *inches, *k, *xlo, *ylo, sx, sy, false);
+}
+
+void circs_(const float *x, const float *y, const float *r, const int32_t *n) {
+    const float from = 0, to = 360;
+    for (int32_t i = 0; i < *n; i++)
+        if (present(x[i]) && present(y[i]) && present(r[i])) plarcz_(&x[i], &y[i], &r[i], &from, &to);
+}
+
+void rects_(const float *x, const float *y, const float *w, const float *h, const int32_t *n) {
+    for (int32_t i = 0; i < *n; i++)
+        if (present(x[i]) && present(y[i]) && present(w[i]) && present(h[i])) {
+            const float hw = w[i] / 2, hh = h[i] / 2;
+            bx_(&x[i], &y[i], &hw, &hh);
+        }
+}
+
+// Every present ray from the centre, and the outline on to the next ray
+// (ray 1 after ray m) when that one is present.
+void str_(const float *x, const float *y, const float *r, const int32_t *m, const float *c, const float *s) {
+    for (int32_t j = 0; j < *m; j++) {
+        if (!present(r[j])) continue;
+        const int32_t k = (j + 1) % *m;
+        float px[3] = {*x, *x + r[j] * c[j], 0}, py[3] = {*y, *y + r[j] * s[j], 0};
+        int32_t count = 2;
+        if (present(r[k])) px[2] = *x + r[k] * c[k], py[2] = *y + r[k] * s[k], count = 3;
+        linesz_(px, py, &count);
+    }
+}
+
+void strs_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m) {
+    const float a = 6.283185f / static_cast<float>(*m);
+    std::vector<float> c(*m), s(*m), r(*m);
+    for (int32_t j = 0; j < *m; j++) c[j] = std::cos(j * a), s[j] = std::sin(j * a);
+    for (int32_t i = 0; i < *n; i++) {
+        if (!present(x[i]) || !present(y[i])) continue;
+        for (int32_t j = 0; j < *m; j++) r[j] = p[static_cast<long>(j) * *n + i];
+        str_(&x[i], &y[i], r.data(), m, c.data(), s.data());
+    }
+}
+
+void therms_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+             const float *inches) {
+    const float q = *inches == 0 ? 1.0f : *inches;
+    const long N = *n;
+    for (int32_t i = 0; i < *n; i++) {
+        if (!row_present(x, y, p, *n, *m, i)) continue;
+        const float hw = p[i] / 2, hh = p[N + i] / 2;
+        const float lo = p[2 * N + i] / q, hi = *m < 4 ? 0.0f : p[3 * N + i] / q;
+        thbx_(&x[i], &y[i], &hw, &hh);
+        flbx_(&x[i], &y[i], &hw, &hh, &lo, &hi);
+    }
+}
+
+void bxplt_(const float *x, const float *y, const float *hw, const float *hh, const float *top,
+            const float *bottom, const float *f) {
+    bx_(x, y, hw, hh);
+    segment(*x, *y - *hh, *x, *y - *hh - *bottom);
+    segment(*x, *y + *hh, *x, *y + *hh + *top);
+    const float ym = *y - (1 - 2 * *f) * *hh;
+    segment(*x - *hw, ym, *x + *hw, ym);
+}
+
+void boxes_(const float *x, const float *y, const float *p, const int32_t *n, const int32_t *m,
+            const float *inches) {
+    const float q = *inches == 0 ? 1.0f : *inches;
+    const long N = *n;
+    for (int32_t i = 0; i < *n; i++) {
+        if (!row_present(x, y, p, *n, *m, i)) continue;
+        const float hw = p[i] / 2, hh = p[N + i] / 2, f = p[4 * N + i] / q;
+        bxplt_(&x[i], &y[i], &hw, &hh, &p[2 * N + i], &p[3 * N + i], &f);
+    }
 }
 
 }  // extern "C"
@@ -231,37 +332,17 @@ int32_t zsymbo_(const int32_t *code) {
         if (lo < 0 || hi > 1) return f.fail("parameters not properly scaled between 0 and 1");
     }
     // Sizes that are all 0 or missing leave nothing to scale by.
-    const float smax = k > 0 ? largest(P, 0, std::min(m, k)) : 1.0f;
+    const float smax = k > 0 ? largest(P.values(), static_cast<long>(std::min(m, k)) * n) : 1.0f;
     if (inches != 0 && k > 0 && !(smax > 0)) return f.fail("symbol sizes are all 0 or missing");
-    float *x = real_values(pts.x), *y = real_values(pts.y);
-    const float *w = bgrp();
+    float *x = real_values(pts.x), *y = real_values(pts.y), *p = P.values();
     std::optional<usr_guard> kept;
     if (!add) {
+        const float *w = bgrp();
+        // Stars would leave no room for the points themselves.
+        if (kind == stars && inches != 0 && !(w[pin] - 2 * inches > 0 && w[pin + 1] - 2 * inches > 0))
+            return f.fail("inches too large for the plot region");
         float xlo, xhi, ylo, yhi;
-        const float pinx = w[pin], piny = w[pin + 1];
-        if (kind == stars) {
-            int32_t nn = n;
-            narang_(x, &nn, &xlo, &xhi);
-            narang_(y, &nn, &ylo, &yhi);
-            if (inches == 0) {
-                xlo -= 1, xhi += 1, ylo -= 1, yhi += 1;
-            } else {
-                const float dx = pinx - 2 * inches, dy = piny - 2 * inches;
-                // The stars would leave no room for the points themselves.
-                if (!(dx > 0) || !(dy > 0)) return f.fail("inches too large for the plot region");
-                xlo = xlo - (xhi - xlo) * inches / dx, xhi = xhi + (xhi - xlo) * inches / dx;
-                ylo = ylo - (yhi - ylo) * inches / dy, yhi = yhi + (yhi - ylo) * inches / dy;
-            }
-        } else {
-            const float *sx = &P.at(0, 0), *sy = &P.at(0, std::min(m, 2) - 1);
-            if (inches == 0) {
-                limit(x, sx, n, xlo, xhi);
-                limit(y, sy, n, ylo, yhi);
-            } else {
-                scalsy(x, sx, n, largest(P, 0, 1), inches, pinx, xlo, xhi);
-                scalsy(y, sy, n, largest(P, std::min(m, 2) - 1, std::min(m, 2)), inches, piny, ylo, yhi);
-            }
-        }
+        scaler_(x, y, p, &n, &m, &inches, &xlo, &xhi, &ylo, &yhi, &k);
         if (int32_t bad = take_limits(f, xlo, xhi, ylo, yhi)) return bad;
         beginz_();
         const int32_t left = 2, bottom = 1, coordinates_only = 2;
@@ -272,33 +353,21 @@ int32_t zsymbo_(const int32_t *code) {
             timaxz_(&bottom, &style, &pts.start, &pts.end, &pts.frequency, &coordinates_only, 1);
         else
             stdaxz_(&bottom, &style, &xlo, &xhi, &kx, &coordinates_only, 1);
+        kept.emplace();
+        transf_(x, y, p, &n, &m, &inches, &k);
+    } else {
+        kept.emplace();
+        float ulo[4];
+        conver_(x, y, p, &n, &m, &ulo[0], &ulo[1], &ulo[2], &ulo[3], &inches, &k);
     }
-    kept.emplace();
-    if (inches != 0) {
-        float *b = bgrp();
-        const float u1 = b[usr], u2 = b[usr + 1], u3 = b[usr + 2], u4 = b[usr + 3];
-        const float pinx = b[pin], piny = b[pin + 1];
-        // Added to a plot the scale comes from usr and pin; a new plot's
-        // from uin, which the axis set-up has just made to agree.
-        const float sx = add ? pinx / (u2 - u1) : b[uin], sy = add ? piny / (u4 - u3) : b[uin + 1];
-        b[usr] = 0, b[usr + 1] = pinx, b[usr + 2] = 0, b[usr + 3] = piny;
-        zscalz_();
-        const int32_t scaled = std::min(m, k);
-        for (int32_t j = 0; j < m; j++)
-            for (int32_t i = 0; i < n; i++) {
-                float &v = P.at(i, j);
-                if (present(v)) v = j < scaled ? v * inches / smax : v * inches;
-            }
-        for (int32_t i = 0; i < n; i++) {
-            if (add) {
-                if (present(x[i])) x[i] = (x[i] - u1) * sx;
-                if (present(y[i])) y[i] = (y[i] - u3) * sy;
-            } else if (present(x[i]) && present(y[i])) {
-                x[i] = (x[i] - u1) * sx, y[i] = (y[i] - u3) * sy;
-            }
-        }
+    switch (kind) {
+    case circles: circs_(x, y, p, &n); break;
+    case squares:
+    case rectangles: rects_(x, y, p, p + static_cast<long>(m - 1) * n, &n); break;
+    case stars: strs_(x, y, p, &n, &m); break;
+    case thermometers: therms_(x, y, p, &n, &m, &inches); break;
+    default: boxes_(x, y, p, &n, &m, &inches); break;
     }
-    draw(kind, x, y, P, inches);
     kept.reset();
     if (!add) {
         f.chain("axes");

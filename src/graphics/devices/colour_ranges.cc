@@ -20,7 +20,7 @@ struct colour_name {
     int value;
 };
 // Hues by name; black, white and gray give 0 and change a default instead.
-constexpr colour_name colour_names[] = {
+constexpr colour_name color_name_table[] = {
     {"blue", 0},     {"magenta", 60}, {"red", 120},   {"orange", 150}, {"yellow", 180},
     {"green", 240},  {"cyan", 300},   {"black", -1},  {"white", -2},   {"gray", -3},
 };
@@ -46,7 +46,7 @@ struct parser {
         if (len == 0 || len > 19) return false;
         std::string name = text.substr(start, len);
         for (char &c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (const colour_name &n : colour_names) {
+        for (const colour_name &n : color_name_table) {
             if (name != n.name) continue;
             v = n.value < 0 ? 0 : n.value;
             if (n.value == -1) default_lightness = 0;

@@ -51,11 +51,11 @@ struct plot_output {
 // The outside program of one graphics pipe device: its process (0 when it
 // could not be started: the device is inert) and the two pipe ends.
 struct graphics_pipe_link {
-    long pid = 0;
-    int in = -1;                    // reads the program's standard output
-    S_newio_stream *out = nullptr;  // writes its standard input
-    bool died = false;              // found dead once; reported once
-    bool closing = false;           // the device is being closed
+    long gp_pid = 0;
+    int gp_in = -1;                    // reads the program's standard output
+    S_newio_stream *gp_out = nullptr;  // writes its standard input
+    bool gp_died = false;              // found dead once; reported once
+    bool gp_closing = false;           // the device is being closed
 };
 
 // A colour range text as color_spec last parsed it: per field (colour

@@ -24,7 +24,9 @@ namespace {
 
 constexpr long private_count = 202;
 constexpr int words = 200;      // /bgrp/ mirrored in private words 1-200
-constexpr int status_word = 201;
+constexpr int fe_number = 0;    // private word: the device number
+constexpr int fe_sent_par = 1;  // the first of the mirrored words
+constexpr int fe_status = 201;
 
 enum : int32_t {
     msg_changes = 600, msg_open = 601, msg_close = 602, msg_points = 605, msg_lines = 606, msg_polygon = 607,
@@ -37,10 +39,10 @@ const device_template &window_template();
 // The private state of the current device when it is a front-end window.
 float *window_state() {
     device_record *r = current_device();
-    return r && r->from == &window_template() ? r->private_words : nullptr;
+    return r && r->from == &window_template() ? r->dev_private : nullptr;
 }
 
-int32_t *status_of(float *state) { return reinterpret_cast<int32_t *>(state + status_word); }
+int32_t *status_of(float *state) { return reinterpret_cast<int32_t *>(state + fe_status); }
 
 intptr_t word(const void *p) { return reinterpret_cast<intptr_t>(p); }
 
@@ -59,7 +61,7 @@ void check(float *state) {
 // counts as equal), in one 600 message.
 void changes(float *state) {
     const float *w = bgrp();
-    float *sent = state + 1;
+    float *sent = state + fe_sent_par;
     int32_t numbers[words];
     float values[words];
     int32_t n = 0;
@@ -188,21 +190,21 @@ constexpr device_template make_template() {
     t.name = "frontend";
     t.private_count = private_count;
     device_ops &o = t.ops;
-    o.close = window_close;
-    o.flush = [](evaluator_record *) {};
-    o.signalled = [](evaluator_record *) {};
-    o.points = window_points;
-    o.lines = window_lines;
-    o.polygon = window_polygon;
-    o.text = window_text;
-    o.segments = window_segments;
-    o.eject = window_eject;
-    o.read_pen = window_read_pen;
-    o.hook = window_hook;
-    o.image = window_image;
-    o.brush = window_brush;
-    o.spin = window_spin;
-    o.axis = window_axis;
+    o.dev_close = window_close;
+    o.dev_flush = [](evaluator_record *) {};
+    o.dev_signalled = [](evaluator_record *) {};
+    o.dev_points = window_points;
+    o.dev_lines = window_lines;
+    o.dev_polygon = window_polygon;
+    o.dev_text = window_text;
+    o.dev_segments = window_segments;
+    o.dev_eject = window_eject;
+    o.dev_read_pen = window_read_pen;
+    o.dev_hook = window_hook;
+    o.dev_image = window_image;
+    o.dev_brush = window_brush;
+    o.dev_spin = window_spin;
+    o.dev_axis = window_axis;
     return t;
 }
 
@@ -221,13 +223,13 @@ extern "C" S_EXPORT void S_zarn_device(void *a, void *b, void *c) {
     open_device(
         window_template(),
         [&](device_record &r, float *w) {
-            float *state = r.private_words;
+            float *state = r.dev_private;
             *status_of(state) = 0;
-            state[0] = static_cast<float>(r.number);
+            state[fe_number] = static_cast<float>(r.dev_number);
             int32_t count = words;
             intptr_t args[] = {word(state), word(w), word(&count), word(a), word(b), word(c), word(status_of(state))};
             S_SendClientMessage(msg_open, 7, args);
-            std::memcpy(state + 1, w, words * sizeof(float));
+            std::memcpy(state + fe_sent_par, w, words * sizeof(float));
         },
         ev);
 }

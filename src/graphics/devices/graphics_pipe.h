@@ -8,6 +8,7 @@
 #include <cstdint>
 
 struct graphics_pipe_link;
+struct S_newio_stream;
 
 // Ends the program of a link: the streams closed, the process killed and
 // reaped, the link dropped from devices_st().pipes.
@@ -15,6 +16,10 @@ void graphics_pipe_end(graphics_pipe_link &l);
 
 extern "C" {
 S_EXPORT void graphicspipe(char **program, int32_t *words, int32_t *n);
+// Starts the graphics program: out writes its standard input (null when no
+// stream could be made), in reads its standard output (-1 before a start);
+// the process id, 0 when the program could not be started.
+S_EXPORT long QvOpenPipe0(const char *command, int32_t option, S_newio_stream **out, int *in);
 S_EXPORT void S_send_ps_opcode(char **opcode);
 S_EXPORT void S_send_ps_string(char **string, char **opcode);
 S_EXPORT void S_send_ps_strings(char **strings, int32_t *n, char **opcode);

@@ -47,6 +47,7 @@ namespace {
 
 constexpr long private_count = 207;
 constexpr int sent_words = 131;  // /bgrp/ words 0-130 mirrored in private words 1-131
+constexpr int gp_sent_par = 1;   // the first of those private words
 constexpr int max_pairs = 75;    // changed words one "D" message carries
 
 const device_template &pipe_template();
@@ -98,8 +99,8 @@ public:
     ptrdiff_t read_some(void *into, size_t n, long limit_ms = 0) {
         long waited = 0;
         for (;;) {
-            int ready = QvWaitReadable(l_.in, wait_slice_ms);
-            if (ready != 0) return QvReadFromPipe(l_.in, into, n);
+            int ready = QvWaitReadable(l_.gp_in, wait_slice_ms);
+            if (ready != 0) return QvReadFromPipe(l_.gp_in, into, n);
             waited += wait_slice_ms;
             if (S_process.pending_signal) {
                 try {
@@ -115,15 +116,15 @@ public:
     // The program is stopped; its next read or write finds it dead.
     void out_of_step() {
         end();
-        if (l_.pid != 0) QvKill(static_cast<pid_t>(l_.pid), SIGKILL);
+        if (l_.gp_pid != 0) QvKill(static_cast<pid_t>(l_.gp_pid), SIGKILL);
     }
 
     void send(const message &m) {
-        if (!m.bytes.empty()) S_newio_fwrite(m.bytes.data(), 1, m.bytes.size(), l_.out);
+        if (!m.bytes.empty()) S_newio_fwrite(m.bytes.data(), 1, m.bytes.size(), l_.gp_out);
     }
     // The acknowledgement byte; false when the program is gone.
     bool ack(char wanted) {
-        S_newio_fflush(l_.out);
+        S_newio_fflush(l_.gp_out);
         char got = 0;
         if (read_some(&got, 1) != 1) {
             died();
@@ -173,7 +174,7 @@ public:
     // messages of at most 75 pairs.
     void diff() {
         const float *w = bgrp();
-        float *sent = r_.private_words + 1;
+        float *sent = r_.dev_private + gp_sent_par;
         std::vector<float> pairs;
         for (int k = 0; k < sent_words; k++) {
             if (std::memcmp(&w[k], &sent[k], 4) == 0 || (std::isnan(w[k]) && std::isnan(sent[k]))) continue;
@@ -195,10 +196,10 @@ public:
 
 private:
     void died() {
-        if (l_.died) return;
-        l_.died = true;
+        if (l_.gp_died) return;
+        l_.gp_died = true;
         end();
-        if (l_.closing)
+        if (l_.gp_closing)
             s_warning(S_evaluator,
                       "Current graphics device died already (some wrapup procedures may not have been done)");
         else
@@ -214,7 +215,7 @@ private:
 graphics_pipe_link *running(device_record **r) {
     *r = current_device();
     graphics_pipe_link *l = link_of(*r);
-    return l && l->pid != 0 ? l : nullptr;
+    return l && l->gp_pid != 0 ? l : nullptr;
 }
 
 // One request to the running program (nothing when there is none): the
@@ -313,21 +314,21 @@ void pipe_close(evaluator_record *) {
     device_record *r = current_device();
     graphics_pipe_link *l = link_of(r);
     if (!l) return;
-    l->closing = true;
-    if (l->pid != 0) {
+    l->gp_closing = true;
+    if (l->gp_pid != 0) {
         try {
             exchange e(*r, *l);
             e.diff();
-            if (!l->died) {
+            if (!l->gp_died) {
                 message m;
                 m.op('W');
                 e.send(m);
-                if (e.ack('W') && !l->died) {
-                    S_newio_fflush(l->out);
+                if (e.ack('W') && !l->gp_died) {
+                    S_newio_fflush(l->gp_out);
                     message x;
                     x.op('X');
                     e.send(x);
-                    S_newio_fflush(l->out);
+                    S_newio_fflush(l->gp_out);
                     char last;
                     e.read_some(&last, 1, startup_wait_ms);  // then the program is ended anyway
                 }
@@ -521,7 +522,7 @@ s_object *pipe_menu(s_object *, s_object *args, evaluator_record *ev) {
     if (e.ack('z')) {
         int32_t count = 0;
         size_t got = 0;
-        S_newio_fflush(l->out);
+        S_newio_fflush(l->gp_out);
         while (got < 4) {
             ptrdiff_t g = e.read_some(reinterpret_cast<char *>(&count) + got, 4 - got);
             if (g <= 0) break;
@@ -567,25 +568,25 @@ constexpr device_template make_template() {
     t.name = "graphicspipe";
     t.private_count = private_count;
     device_ops &o = t.ops;
-    o.close = pipe_close;
-    o.flush = pipe_flush;
-    o.signalled = pipe_signalled;
-    o.points = pipe_points;
-    o.lines = pipe_lines;
-    o.polygon = pipe_polygon;
-    o.text = pipe_text;
-    o.segments = pipe_segments;
-    o.eject = pipe_eject;
-    o.read_pen = pipe_read_pen;
-    o.menu = pipe_menu;
-    o.hook = pipe_hook;
-    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
-    o.image = pipe_image;
-    o.save = pipe_save;
-    o.refresh = pipe_refresh;
-    o.set_mode = pipe_set_mode;
-    o.brush = pipe_brush;
-    o.spin = pipe_spin;
+    o.dev_close = pipe_close;
+    o.dev_flush = pipe_flush;
+    o.dev_signalled = pipe_signalled;
+    o.dev_points = pipe_points;
+    o.dev_lines = pipe_lines;
+    o.dev_polygon = pipe_polygon;
+    o.dev_text = pipe_text;
+    o.dev_segments = pipe_segments;
+    o.dev_eject = pipe_eject;
+    o.dev_read_pen = pipe_read_pen;
+    o.dev_menu = pipe_menu;
+    o.dev_hook = pipe_hook;
+    o.dev_query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
+    o.dev_image = pipe_image;
+    o.dev_save = pipe_save;
+    o.dev_refresh = pipe_refresh;
+    o.dev_set_mode = pipe_set_mode;
+    o.dev_brush = pipe_brush;
+    o.dev_spin = pipe_spin;
     return t;
 }
 
@@ -616,19 +617,19 @@ void check_startup_block(const float *w, evaluator_record *ev) {
 }  // namespace
 
 void graphics_pipe_end(graphics_pipe_link &l) {
-    if (l.out) {
-        S_newio_fclose(l.out);
-        l.out = nullptr;
+    if (l.gp_out) {
+        S_newio_fclose(l.gp_out);
+        l.gp_out = nullptr;
     }
-    if (l.in >= 0) {
-        QvCloseFile(l.in);
-        l.in = -1;
+    if (l.gp_in >= 0) {
+        QvCloseFile(l.gp_in);
+        l.gp_in = -1;
     }
-    if (l.pid != 0) {
-        QvKill(static_cast<pid_t>(l.pid), SIGKILL);
+    if (l.gp_pid != 0) {
+        QvKill(static_cast<pid_t>(l.gp_pid), SIGKILL);
         int status;
-        QvWaitpid(static_cast<pid_t>(l.pid), &status, 0);
-        l.pid = 0;
+        QvWaitpid(static_cast<pid_t>(l.gp_pid), &status, 0);
+        l.gp_pid = 0;
     }
     auto &pipes = devices_st().pipes;
     for (auto it = pipes.begin(); it != pipes.end(); ++it)
@@ -636,6 +637,22 @@ void graphics_pipe_end(graphics_pipe_link &l) {
             pipes.erase(it);
             break;
         }
+}
+
+extern "C" long QvOpenPipe0(const char *command, int32_t option, S_newio_stream **out, int *in) {
+    *out = nullptr;
+    *in = -1;
+    // Built before the start: the child may not allocate.
+    std::string name = command;
+    char *argv[] = {name.data(), nullptr};
+    int to = -1, from = -1;
+    (void)option;  // every caller passes 0: the program is started directly, not through a shell
+    long pid = QvCreateProgramPipe(command, argv, QV_PIPE_TO_COMMAND | QV_PIPE_FROM_COMMAND, &to, &from);
+    if (pid == 0) return 0;
+    *out = S_newio_fdopen(to, "w");
+    if (!*out) QvCloseFile(to);
+    *in = from;
+    return pid;
 }
 
 extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
@@ -653,32 +670,27 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 if (path.empty() || QvAccess(path.c_str(), 1) != 0)
                     s_error(ev, "Cannot execute graphics program '%s' -- it does not exist or is not executable",
                             path.c_str());
-                // Built before the start: the child may not allocate.
-                std::string name = path;
-                char *argv[] = {name.data(), nullptr};
-                int to = -1, from = -1;
-                long pid = QvCreateProgramPipe(path.c_str(), argv, QV_PIPE_TO_COMMAND | QV_PIPE_FROM_COMMAND, &to,
-                                               &from);
+                S_newio_stream *to = nullptr;
+                int from = -1;
+                long pid = QvOpenPipe0(path.c_str(), 0, &to, &from);
                 if (pid == 0) {
                     S_newio_fprintf(S_newio_stderr, "Cannot execute graphics program \"%s\" (%s)\n", path.c_str(),
                                     std::strerror(errno));
                     return;  // inert
                 }
-                l.pid = pid;
-                l.in = from;
-                l.out = S_newio_fdopen(to, "w");
-                if (!l.out) {
-                    QvCloseFile(to);
+                l.gp_pid = pid;
+                l.gp_in = from;
+                l.gp_out = to;
+                if (!l.gp_out)
                     s_error(ev, "Cannot execute graphics program '%s' -- it does not exist or is not executable",
                             path.c_str());
-                }
                 exchange e(r, l);
                 message m;
                 m.op('M');
                 m.i32(*n);
                 for (int32_t k = 0; k < *n; k++) m.i32(words[k]);
                 e.send(m);
-                S_newio_fflush(l.out);
+                S_newio_fflush(l.gp_out);
                 float block[200];
                 size_t have = 0;
                 while (have < sizeof block) {
@@ -696,7 +708,7 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 if (have < sizeof block) s_error(ev, "zparmz : Device not active");
                 check_startup_block(block, ev);
                 std::memcpy(w, block, sizeof block);
-                std::memcpy(r.private_words + 1, block, sent_words * sizeof(float));
+                std::memcpy(r.dev_private + gp_sent_par, block, sent_words * sizeof(float));
             },
             ev);
     } catch (...) {
@@ -718,7 +730,7 @@ graphics_pipe_link *extension_target(const char *routine, device_record **r) {
     *r = current_device();
     graphics_pipe_link *l = link_of(*r);
     if (!l) s_error(S_evaluator, "%s: the current graphics device is not a graphics pipe", routine);
-    return l->pid != 0 ? l : nullptr;
+    return l->gp_pid != 0 ? l : nullptr;
 }
 
 message extension(const char *opcode) {
@@ -745,7 +757,7 @@ void S_send_ps_opcode(char **opcode) {
     if (!l) return;
     exchange e(*r, *l);
     e.send(extension(opcode[0] ? opcode[0] : ""));
-    S_newio_fflush(l->out);
+    S_newio_fflush(l->gp_out);
 }
 
 void S_send_ps_string(char **string, char **opcode) {

@@ -30,8 +30,8 @@ namespace {
 using namespace bgrp_word;
 
 // Private words of an HP-GL record.
-constexpr int w_pen = 1, w_on = 2, w_cex = 3, w_dir = 4, w_width = 5, w_height = 6, w_lty = 7,
-              w_pen_up = 8, w_advance = 9, w_pen_mode = 10, w_rotate = 11, w_output = 12, w_escapes = 13;
+constexpr int hp_pen = 1, hp_on = 2, hp_cex = 3, hp_dir = 4, hp_width = 5, hp_height = 6, hp_lty = 7,
+              hp_pen_up = 8, hp_advance = 9, hp_pen_mode = 10, hp_rotate = 11, hp_stream = 12, hp_escapes = 13;
 constexpr long private_count = 14;
 constexpr float device_code = -997;
 constexpr char esc = 27;
@@ -41,8 +41,8 @@ const device_template &hpgl_template();
 // The current device when it is an HP-GL device with its output open.
 device_record *current_hpgl(plot_output **out) {
     device_record *r = current_device();
-    if (!r || r->from != &hpgl_template() || r->private_count != private_count) return nullptr;
-    *out = plot_output_of(r->private_words[w_output]);
+    if (!r || r->from != &hpgl_template() || r->dev_private_count != private_count) return nullptr;
+    *out = plot_output_of(r->dev_private[hp_stream]);
     return *out ? r : nullptr;
 }
 
@@ -53,21 +53,21 @@ struct commands {
     std::string text;
 
     void plotter_on() {
-        float *p = dev.private_words;
-        if (p[w_on] != 0) return;
-        if (p[w_escapes] != 0) text += "\x1b.Y";
-        p[w_on] = 1;
+        float *p = dev.dev_private;
+        if (p[hp_on] != 0) return;
+        if (p[hp_escapes] != 0) text += "\x1b.Y";
+        p[hp_on] = 1;
     }
     // Pen up, the plotter switched off, and everything so far sent.
     void flush(evaluator_record *ev) {
-        float *p = dev.private_words;
-        if (p[w_pen_up] == 0) {
+        float *p = dev.dev_private;
+        if (p[hp_pen_up] == 0) {
             text += "PU;";
-            p[w_pen_up] = 1;
+            p[hp_pen_up] = 1;
         }
-        if (p[w_on] != 0) {
-            if (p[w_escapes] != 0) text += "\x1b.Z";
-            p[w_on] = 0;
+        if (p[hp_on] != 0) {
+            if (p[hp_escapes] != 0) text += "\x1b.Z";
+            p[hp_on] = 0;
         }
         send(true, ev);
     }
@@ -102,13 +102,13 @@ void seek(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     const float *w = bgrp();
     commands c{*r, out, {}};
     const long colour = static_cast<long>(w[col]);
-    if (p[w_pen_mode] > 0 && colour != static_cast<long>(p[w_pen])) {
+    if (p[hp_pen_mode] > 0 && colour != static_cast<long>(p[hp_pen])) {
         const long pen = (colour - 1) % 24 + 1;
-        if (p[w_pen_mode] == 1) {
+        if (p[hp_pen_mode] == 1) {
             c.flush(ev);
             char prompt[48];
             std::snprintf(prompt, sizeof prompt, "Load pen %ld\a ", pen);
@@ -117,11 +117,11 @@ void seek(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
             c.plotter_on();
             c_format(c.text, "SP%ld;", pen);
         }
-        p[w_pen] = static_cast<float>(colour);
+        p[hp_pen] = static_cast<float>(colour);
     }
     c.plotter_on();
     const long t = static_cast<long>(w[lty]);
-    if (t != static_cast<long>(p[w_lty])) {
+    if (t != static_cast<long>(p[hp_lty])) {
         if (t == 1) {
             c.text += "LT;";
         } else {
@@ -129,10 +129,10 @@ void seek(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
             if (pattern > 3) length += 2;
             c_format(c.text, "LT%ld,%ld;", pattern, length);
         }
-        p[w_lty] = static_cast<float>(t);
+        p[hp_lty] = static_cast<float>(t);
     }
     c_format(c.text, "PU;PA%ld,%ld;", static_cast<long>(*ix), static_cast<long>(*iy));
-    p[w_pen_up] = 1;
+    p[hp_pen_up] = 1;
     c.send(false, ev);
 }
 
@@ -141,9 +141,9 @@ void line_to(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     device_record *r = current_hpgl(&out);
     if (!r) return;
     commands c{*r, out, {}};
-    if (r->private_words[w_pen_up] != 0) {
+    if (r->dev_private[hp_pen_up] != 0) {
         c.text += "PD;";
-        r->private_words[w_pen_up] = 0;
+        r->dev_private[hp_pen_up] = 0;
     }
     c_format(c.text, "PA%ld,%ld;", static_cast<long>(*ix), static_cast<long>(*iy));
     c.send(false, ev);
@@ -153,20 +153,20 @@ void put_char(const char *ch, const float *rotation, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     const float *w = bgrp();
     commands c{*r, out, {}};
     const float a = *rotation;
-    if (a != p[w_dir]) {
+    if (a != p[hp_dir]) {
         const double rad = a * M_PI / 180;
         c_format(c.text, "DI%d,%d;", static_cast<int>(std::trunc(127 * std::cos(rad) + 0.5)),
                  static_cast<int>(std::trunc(127 * std::sin(rad) + 0.5)));
-        p[w_dir] = a;
+        p[hp_dir] = a;
     }
     const float cex = w[cex_abs];
-    if (cex != p[w_cex]) {
+    if (cex != p[hp_cex]) {
         c_format(c.text, "SI%f,%f;", w[cell_w] * cex * 2.0 / 3.0 * 0.0025, w[cell_h] * cex * 0.5 * 0.0025);
-        p[w_cex] = cex;
+        p[hp_cex] = cex;
     }
     // A zero is drawn as the letter O; the label ends at byte 3.
     c.text += "LB";
@@ -179,11 +179,11 @@ void eject(evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_hpgl(&out);
     if (!r) return;
-    float *p = r->private_words;
+    float *p = r->dev_private;
     commands c{*r, out, {}};
-    if (p[w_advance] != 0) {
+    if (p[hp_advance] != 0) {
         c.plotter_on();
-        c.text += p[w_width] <= 8 ? "AH;" : "AF;";
+        c.text += p[hp_width] <= 8 ? "AH;" : "AF;";
         c.flush(ev);
     } else if (bgrp()[ask] != 0) {
         prompt_and_wait("GO? ");
@@ -198,7 +198,7 @@ void close(evaluator_record *ev) {
     c.plotter_on();
     c.text += "SP0;";
     c.flush(ev);
-    r->private_words[w_output] = 0;
+    r->dev_private[hp_stream] = 0;
     plot_output_finish(*out, ev);
 }
 
@@ -254,14 +254,14 @@ constexpr device_template make_template() {
     t.private_count = private_count;
     t.ops = generic_pen_ops();
     device_ops &o = t.ops;
-    o.close = close;
-    o.flush = flush;
-    o.signalled = signalled;
-    o.eject = eject;
-    o.seek = seek;
-    o.put_char = put_char;
-    o.line_to = line_to;
-    o.query_xy = query_xy;
+    o.dev_close = close;
+    o.dev_flush = flush;
+    o.dev_signalled = signalled;
+    o.dev_eject = eject;
+    o.dev_seek = seek;
+    o.dev_put_char = put_char;
+    o.dev_line_to = line_to;
+    o.dev_query_xy = query_xy;
     return t;
 }
 
@@ -295,36 +295,36 @@ extern "C" S_EXPORT void hpgl(float *width, float *height, int32_t *ask_arg, int
             w[text_rotation] = 1;
             w[char_scaling] = 2;
             w[ask] = static_cast<float>(*ask_arg);
-            float *p = r.private_words;
-            p[w_advance] = static_cast<float>(*advance);
-            p[w_pen_mode] = static_cast<float>(*pens);
-            p[w_rotate] = static_cast<float>(*rotate);
-            p[w_escapes] = static_cast<float>(*escapes);
-            p[w_width] = *width;
-            p[w_height] = *height;
-            p[w_pen] = -1;
-            p[w_on] = 0;
-            p[w_cex] = -1;
-            p[w_dir] = 0;
-            p[w_lty] = -1;
-            p[w_pen_up] = 1;
+            float *p = r.dev_private;
+            p[hp_advance] = static_cast<float>(*advance);
+            p[hp_pen_mode] = static_cast<float>(*pens);
+            p[hp_rotate] = static_cast<float>(*rotate);
+            p[hp_escapes] = static_cast<float>(*escapes);
+            p[hp_width] = *width;
+            p[hp_height] = *height;
+            p[hp_pen] = -1;
+            p[hp_on] = 0;
+            p[hp_cex] = -1;
+            p[hp_dir] = 0;
+            p[hp_lty] = -1;
+            p[hp_pen_up] = 1;
             const char *name = *file ? *file : "";
             long h = plot_output_open(name, false, true, "hpgl");
             if (!h) s_error(ev, "Cannot open file");
-            p[w_output] = static_cast<float>(h);
+            p[hp_stream] = static_cast<float>(h);
             if (*name) {
                 w[ask] = 0;  // nobody is at a file to answer
-                if (p[w_pen_mode] == 1) p[w_pen_mode] = 2;
+                if (p[hp_pen_mode] == 1) p[hp_pen_mode] = 2;
             }
-            commands c{r, plot_output_of(p[w_output]), {}};
+            commands c{r, plot_output_of(p[hp_stream]), {}};
             try {
                 c.plotter_on();
-                if (p[w_escapes] != 0) c.text += "\x1b.K\x1b.@:\x1b.I200;;17:\x1b.N;19:\x1b.M;;10:";
+                if (p[hp_escapes] != 0) c.text += "\x1b.K\x1b.@:\x1b.I200;;17:\x1b.N;19:\x1b.M;;10:";
                 c_format(c.text, "DF;RO%d;", *rotate ? 90 : 0);
                 if (*velocity < 40) c_format(c.text, "VS%ld;", static_cast<long>(*velocity));
                 c.flush(ev);
             } catch (...) {
-                if (plot_output *o = plot_output_of(p[w_output])) plot_output_close(*o);
+                if (plot_output *o = plot_output_of(p[hp_stream])) plot_output_close(*o);
                 throw;
             }
         },

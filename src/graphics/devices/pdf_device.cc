@@ -56,25 +56,25 @@ pdf_document *pdf_current() {
 }
 
 pdf_document::~pdf_document() {
-    if (stream) close_whole_file(stream, false);  // a document never finished
+    if (pdf_stream) close_whole_file(pdf_stream, false);  // a document never finished
 }
 
 // ---- output ----
 
 void pdf_write(pdf_document &d, const std::string &text, bool content) {
-    if (d.how == 2) {
+    if (d.pdf_how == 2) {
         try {
-            d.memory.append(text);
+            d.pdf_buffer.append(text);
         } catch (const std::bad_alloc &) {
             s_error(S_evaluator, "Out of memory in pdf.graph");
         }
-    } else if (d.stream && !d.failed) {
+    } else if (d.pdf_stream && !d.failed) {
         errno = 0;
-        const bool ok = S_newio_fwrite(text.data(), 1, text.size(), d.stream) == text.size() &&
-                        (d.stream->flags & S_NEWIO_ERR) == 0;
-        if (!ok && d.how == 0) pdf_write_failed(d, errno);
+        const bool ok = S_newio_fwrite(text.data(), 1, text.size(), d.pdf_stream) == text.size() &&
+                        (d.pdf_stream->flags & S_NEWIO_ERR) == 0;
+        if (!ok && d.pdf_how == 0) pdf_write_failed(d, errno);
     }
-    (content ? d.stream_length : d.offset) += static_cast<int64_t>(text.size());
+    (content ? d.pdf_stream_length : d.pdf_offset) += static_cast<int64_t>(text.size());
 }
 
 void pdf_write_failed(pdf_document &d, int error) {
@@ -100,10 +100,10 @@ std::string pdf_escape(const char *s, size_t n) {
 }
 
 void pdf_burst_end(pdf_document &d, bool broken, evaluator_record *ev) {
-    if (!broken || d.warned) return;
-    d.warned = true;
+    if (!broken || d.pdf_warned) return;
+    d.pdf_warned = true;
     s_warning(ev, "%s",
-              d.stream ? "Cannot send PDF output to this command, you should shut down this graphics device"
+              d.pdf_stream ? "Cannot send PDF output to this command, you should shut down this graphics device"
                        : "Could not send all PDF output to that command");
 }
 
@@ -113,10 +113,10 @@ namespace {
 
 // Records the offset of the next object and returns its number.
 int32_t begin_object(pdf_document &d) {
-    auto k = static_cast<size_t>(d.last_object);
-    if (k >= d.offsets.size()) d.offsets.resize(k + 1, 0);
-    d.offsets[k] = d.offset;
-    return ++d.last_object;
+    auto k = static_cast<size_t>(d.pdf_last_object);
+    if (k >= d.pdf_offsets.size()) d.pdf_offsets.resize(k + 1, 0);
+    d.pdf_offsets[k] = d.pdf_offset;
+    return ++d.pdf_last_object;
 }
 
 void write_head(pdf_document &d, evaluator_record *ev) {
@@ -143,7 +143,7 @@ void write_head(pdf_document &d, evaluator_record *ev) {
     pdf_write(d, info, false);
     begin_object(d);
     pdf_write(d, "2 0 obj\n<<\n/Type /Catalog\n/Pages 3 0 R\n>>\nendobj\n", false);
-    d.last_object = 5;
+    d.pdf_last_object = 5;
     (void)ev;
 }
 
@@ -161,14 +161,14 @@ std::string fresh_id() {
 }
 
 void write_tail(pdf_document &d) {
-    int32_t last = d.last_object;
-    d.last_object = 2;
+    int32_t last = d.pdf_last_object;
+    d.pdf_last_object = 2;
     std::string out;
     begin_object(d);
     out = "3 0 obj\n<<\n/Type /Pages\n/Kids [\n";
-    for (int32_t k = 0; k < d.pages; k++) c_format(out, "       %d 0 R\n", d.kids[static_cast<size_t>(k)]);
-    c_format(out, "      ]\n/Count %d\n/MediaBox [0 0 %f %f]\n>>\nendobj\n", d.pages, d.paper[0] * 72,
-             d.paper[1] * 72);
+    for (int32_t k = 0; k < d.pdf_pages; k++) c_format(out, "       %d 0 R\n", d.pdf_kids[static_cast<size_t>(k)]);
+    c_format(out, "      ]\n/Count %d\n/MediaBox [0 0 %f %f]\n>>\nendobj\n", d.pdf_pages, d.pdf_paper[0] * 72,
+             d.pdf_paper[1] * 72);
     pdf_write(d, out, false);
 
     const auto &used = pdf_st().used_fonts;
@@ -192,7 +192,7 @@ void write_tail(pdf_document &d) {
               "]\n>>\nendobj\n",
               false);
 
-    d.last_object = last;
+    d.pdf_last_object = last;
     for (int f = 0; f < 35; f++) {
         if (!used[static_cast<size_t>(f)]) continue;
         const pdf_font &font = pdf_font_info(f + 1);
@@ -205,15 +205,15 @@ void write_tail(pdf_document &d) {
 
     // The table and the trailer count nothing: they are the last pieces.
     out.clear();
-    c_format(out, "xref\n0 %d\n0000000000 65535 f \n", d.last_object + 1);
-    for (int32_t k = 0; k < d.last_object; k++)
-        c_format(out, "%010lld 00000 n \n", static_cast<long long>(d.offsets[static_cast<size_t>(k)]));
+    c_format(out, "xref\n0 %d\n0000000000 65535 f \n", d.pdf_last_object + 1);
+    for (int32_t k = 0; k < d.pdf_last_object; k++)
+        c_format(out, "%010lld 00000 n \n", static_cast<long long>(d.pdf_offsets[static_cast<size_t>(k)]));
     std::string id = fresh_id();
     c_format(out, "trailer\n<<\n/Size %d\n/Info 1 0 R\n/Root 2 0 R\n/ID [<%s><%s>]\n>>\nstartxref\n%lld\n%%%%EOF\n",
-             d.last_object + 1, id.c_str(), id.c_str(), static_cast<long long>(d.offset));
-    int64_t keep = d.offset;
+             d.pdf_last_object + 1, id.c_str(), id.c_str(), static_cast<long long>(d.pdf_offset));
+    int64_t keep = d.pdf_offset;
     pdf_write(d, out, false);
-    d.offset = keep;
+    d.pdf_offset = keep;
 }
 
 }  // namespace
@@ -221,13 +221,13 @@ void write_tail(pdf_document &d) {
 // ---- pages ----
 
 void pdf_page_start(pdf_document &d) {
-    if (!d.page_closed) return;
-    d.page_closed = false;
-    d.pages++;
-    d.stream_length = 0;
+    if (!d.pdf_page_closed) return;
+    d.pdf_page_closed = false;
+    d.pdf_pages++;
+    d.pdf_stream_length = 0;
     int32_t page = begin_object(d);
-    if (d.kids.size() < static_cast<size_t>(d.pages)) d.kids.resize(static_cast<size_t>(d.pages), 0);
-    d.kids[static_cast<size_t>(d.pages - 1)] = page;
+    if (d.pdf_kids.size() < static_cast<size_t>(d.pdf_pages)) d.pdf_kids.resize(static_cast<size_t>(d.pdf_pages), 0);
+    d.pdf_kids[static_cast<size_t>(d.pdf_pages - 1)] = page;
     std::string out;
     c_format(out, "%d 0 obj\n<<\n/Type /Page\n/Parent 3 0 R\n/Resources 4 0 R\n/Contents %d 0 R\n>>\nendobj\n", page,
              page + 1);
@@ -239,27 +239,27 @@ void pdf_page_start(pdf_document &d) {
 
     // The plot region filled with the background; the colour last written
     // stays as it was, so the next full update writes its own.
-    d.colour = d.background - 1;
-    pdf_write_colour(d, d.colour);
+    d.pdf_colour = d.pdf_background - 1;
+    pdf_write_colour(d, d.pdf_colour);
     out.clear();
-    c_format(out, "%.4f %.4f %.4f %.4f re f\n", d.region[0], d.region[1], d.region[2] - d.region[0],
-             d.region[3] - d.region[1]);
+    c_format(out, "%.4f %.4f %.4f %.4f re f\n", d.pdf_region[0], d.pdf_region[1], d.pdf_region[2] - d.pdf_region[0],
+             d.pdf_region[3] - d.pdf_region[1]);
     pdf_write(d, out);
     pdf_clip_open(d);
 }
 
 void pdf_page_end(pdf_document &d) {
-    if (d.page_closed) return;
-    d.warned = false;
+    if (d.pdf_page_closed) return;
+    d.pdf_warned = false;
     pdf_set_state(d, kind_state, true);
     pdf_clip_close(d);
-    d.offset += d.stream_length;
+    d.pdf_offset += d.pdf_stream_length;
     pdf_write(d, "endstream\nendobj\n", false);
     int32_t n = begin_object(d);
     std::string out;
-    c_format(out, "%d 0 obj\n%lld\nendobj\n", n, static_cast<long long>(d.stream_length));
+    c_format(out, "%d 0 obj\n%lld\nendobj\n", n, static_cast<long long>(d.pdf_stream_length));
     pdf_write(d, out, false);
-    d.page_closed = true;
+    d.pdf_page_closed = true;
 }
 
 namespace {
@@ -276,30 +276,30 @@ void pdf_close(evaluator_record *ev) {
     pdf_burst(*d, ev, [&] {
         pdf_page_end(*d);
         write_tail(*d);
-        if (d->stream) {
-            S_newio_stream *s = d->stream;
-            d->stream = nullptr;
+        if (d->pdf_stream) {
+            S_newio_stream *s = d->pdf_stream;
+            d->pdf_stream = nullptr;
             errno = 0;
             const bool ok = (s->flags & S_NEWIO_ERR) == 0;
-            if (!(close_whole_file(s, ok) == 0 && ok) && d->how == 0) pdf_write_failed(*d, errno);
+            if (!(close_whole_file(s, ok) == 0 && ok) && d->pdf_how == 0) pdf_write_failed(*d, errno);
         }
     });
-    if (d->how == 2) {
+    if (d->pdf_how == 2) {
         scoped_alloc_frame top(1, ev);
         s_object *v = alcvec(S_MODE_CHAR, 1, ev);
-        v->value.String[0] = c_s_cpy(d->memory.c_str(), ev);
+        v->value.String[0] = c_s_cpy(d->pdf_buffer.c_str(), ev);
         // Stored in the working database at once, so that it outlives the
         // task, and bound in frame 1 for the rest of this one (over any
         // value the task assigned earlier, which the commit would store).
-        put_data(d->object_name.c_str(), 1, v, ev);
-        set_in_frame(1, v, make_name(d->object_name.c_str(), ev), ev);
+        put_data(d->pdf_object_name.c_str(), 1, v, ev);
+        set_in_frame(1, v, make_name(d->pdf_object_name.c_str(), ev), ev);
     }
 }
 
 void pdf_flush(evaluator_record *ev) {
     pdf_document *d = pdf_current();
-    if (!d || !d->stream) return;
-    pdf_burst(*d, ev, [&] { S_newio_fflush(d->stream); });
+    if (!d || !d->pdf_stream) return;
+    pdf_burst(*d, ev, [&] { S_newio_fflush(d->pdf_stream); });
 }
 
 void pdf_eject(evaluator_record *ev) {
@@ -313,9 +313,9 @@ void pdf_signalled(evaluator_record *ev) {
     pdf_document *d = pdf_current();
     if (!d) return;
     pdf_burst(*d, ev, [&] {
-        if (!d->page_closed) pdf_write(*d, "1 g 0 0 612 792 re f\n");
+        if (!d->pdf_page_closed) pdf_write(*d, "1 g 0 0 612 792 re f\n");
         pdf_page_end(*d);
-        if (d->stream) S_newio_fflush(d->stream);
+        if (d->pdf_stream) S_newio_fflush(d->pdf_stream);
     });
 }
 
@@ -341,22 +341,22 @@ constexpr device_template make_template() {
     t.name = "pdf";
     t.symbol_font = 13;  // mathematical annotation draws Symbol glyphs as font 8
     device_ops &o = t.ops;
-    o.close = pdf_close;
-    o.flush = pdf_flush;
-    o.signalled = pdf_signalled;
-    o.points = pdf_points;
-    o.lines = pdf_lines;
-    o.polygon = pdf_polygon;
-    o.text = pdf_text;
-    o.segments = pdf_segments;
-    o.eject = pdf_eject;
-    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    o.dev_close = pdf_close;
+    o.dev_flush = pdf_flush;
+    o.dev_signalled = pdf_signalled;
+    o.dev_points = pdf_points;
+    o.dev_lines = pdf_lines;
+    o.dev_polygon = pdf_polygon;
+    o.dev_text = pdf_text;
+    o.dev_segments = pdf_segments;
+    o.dev_eject = pdf_eject;
+    o.dev_read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
         int32_t nmax = *n_max;
         brdpnz_(x, y, n_read, &nmax);
     };
-    o.hook = pdf_hook;
-    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
-    o.image = pdf_image;
+    o.dev_hook = pdf_hook;
+    o.dev_query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) { bquxyz_(ix, iy, status); };
+    o.dev_image = pdf_image;
     return t;
 }
 
@@ -404,41 +404,41 @@ extern "C" void S_pdf(char **file, int32_t *how, double *width, double *height, 
 
             if (*grey != 0 && *grey != 1) s_error(ev, "Bad value (%ld) for grey argument to S_pdf", static_cast<long>(*grey));
             auto d = std::make_unique<pdf_document>();
-            d->how = *how;
-            d->rgb = *grey == 0;
+            d->pdf_how = *how;
+            d->pdf_rgb = *grey == 0;
 
             // The colours first: nothing is opened for a table that will be refused.
-            int32_t per = d->rgb ? 3 : 1;
+            int32_t per = d->pdf_rgb ? 3 : 1;
             if (*ncolours < 0) s_error(ev, "Bad number of colours (%d) for S_pdf", *ncolours);
             if (*ncolours == 0) {
-                *ncolours = d->rgb ? 7 : 10;
-                const double *table = d->rgb ? default_rgb : default_grey;
-                d->colours.assign(table, table + *ncolours * per);
+                *ncolours = d->pdf_rgb ? 7 : 10;
+                const double *table = d->pdf_rgb ? default_rgb : default_grey;
+                d->pdf_colours.assign(table, table + *ncolours * per);
             } else {
-                d->colours.assign(colours, colours + static_cast<size_t>(*ncolours) * static_cast<size_t>(per));
-                for (size_t k = 0; k < d->colours.size(); k++)
-                    if (!(d->colours[k] >= 0 && d->colours[k] <= 1))
+                d->pdf_colours.assign(colours, colours + static_cast<size_t>(*ncolours) * static_cast<size_t>(per));
+                for (size_t k = 0; k < d->pdf_colours.size(); k++)
+                    if (!(d->pdf_colours[k] >= 0 && d->pdf_colours[k] <= 1))
                         s_error(ev, "Bad colour value %g (colour %d): colour components run from 0 to 1",
-                                d->colours[k], static_cast<int>(k / static_cast<size_t>(per)) + 1);
+                                d->pdf_colours[k], static_cast<int>(k / static_cast<size_t>(per)) + 1);
             }
-            d->ncolours = *ncolours;
-            d->image_map = colour_map("image", image_colours, *nimage, d->ncolours, ev);
-            d->text_map = colour_map("text", text_colours, *ntext, d->ncolours, ev);
-            d->fill_map = colour_map("fill", fill_colours, *nfill, d->ncolours, ev);
-            d->line_map = colour_map("line", line_colours, *nline, d->ncolours, ev);
-            if (*background < 1 || *background > d->ncolours)
-                s_error(ev, "Bad background colour %d: colour numbers run from 1 to %d", *background, d->ncolours);
-            d->background = *background;
+            d->pdf_ncolours = *ncolours;
+            d->pdf_image_map = colour_map("image", image_colours, *nimage, d->pdf_ncolours, ev);
+            d->pdf_text_map = colour_map("text", text_colours, *ntext, d->pdf_ncolours, ev);
+            d->pdf_fill_map = colour_map("fill", fill_colours, *nfill, d->pdf_ncolours, ev);
+            d->pdf_line_map = colour_map("line", line_colours, *nline, d->pdf_ncolours, ev);
+            if (*background < 1 || *background > d->pdf_ncolours)
+                s_error(ev, "Bad background colour %d: colour numbers run from 1 to %d", *background, d->pdf_ncolours);
+            d->pdf_background = *background;
 
             const char *name = file[0] ? file[0] : "";
-            if (d->how == 2) {
+            if (d->pdf_how == 2) {
                 if (!*name) s_error(ev, "No name for the PDF document's object");
-                d->object_name = name;
+                d->pdf_object_name = name;
             } else {
                 interrupt_ignored no_interrupt;
-                d->stream = d->how == 0 ? open_whole_file(name, true) : S_newio_popen(name, "w");
+                d->pdf_stream = d->pdf_how == 0 ? open_whole_file(name, true) : S_newio_popen(name, "w");
                 d->path = name;
-                if (!d->stream) s_error(ev, "Cannot %s %s for PDF output", d->how == 1 ? "exec" : "open", name);
+                if (!d->pdf_stream) s_error(ev, "Cannot %s %s for PDF output", d->pdf_how == 1 ? "exec" : "open", name);
             }
 
             // The plot fitted into the region, inside the paper.
@@ -452,18 +452,18 @@ extern "C" void S_pdf(char **file, int32_t *how, double *width, double *height, 
             region[1] += (region[3] - region[1] - *height) / 2;
             region[2] = region[0] + *width;
             region[3] = region[1] + *height;
-            d->paper[0] = paper[0];
-            d->paper[1] = paper[1];
-            for (int k = 0; k < 4; k++) d->region[k] = region[k] * 72;
+            d->pdf_paper[0] = paper[0];
+            d->pdf_paper[1] = paper[1];
+            for (int k = 0; k < 4; k++) d->pdf_region[k] = region[k] * 72;
 
             if (*pointsize == 0) *pointsize = std::max(5.0, *height * 0.75 + 5.75);
             double p = *pointsize;
             w[bgrp_word::cell_w] = static_cast<float>(p * 0.65);
             w[bgrp_word::cell_h] = static_cast<float>(p * 1.1);
-            w[dev_x1] = static_cast<float>(d->region[0]);
-            w[dev_x2] = static_cast<float>(d->region[2]);
-            w[dev_y1] = static_cast<float>(d->region[1]);
-            w[dev_y2] = static_cast<float>(d->region[3]);
+            w[dev_x1] = static_cast<float>(d->pdf_region[0]);
+            w[dev_x2] = static_cast<float>(d->pdf_region[2]);
+            w[dev_y1] = static_cast<float>(d->pdf_region[1]);
+            w[dev_y2] = static_cast<float>(d->pdf_region[3]);
             w[char_xoff] = 0.5f;
             w[char_yoff] = 0.5f;
             w[raster_x] = 1.0f / 72;

@@ -19,40 +19,40 @@ struct device_record;
 struct evaluator_record;
 struct S_newio_stream;
 
-// One open document.  Invariants: exactly one output is live (stream for a
-// file or command, memory otherwise) until close erases the record; offset
-// is the byte offset of the next piece written outside a page's content,
-// stream_length the bytes of the open page's content; entry k of offsets is
-// the offset of object k + 1.
+// One open document.  Invariants: exactly one output is live (pdf_stream
+// for a file or command, pdf_buffer otherwise) until close erases the
+// record; pdf_offset is the byte offset of the next piece written outside a
+// page's content, pdf_stream_length the bytes of the open page's content;
+// entry k of pdf_offsets is the offset of object k + 1.
 struct pdf_document {
-    S_newio_stream *stream = nullptr;  // file or command output; null in memory mode
-    int how = 0;                       // 0 file, 1 command, 2 memory
-    std::string object_name;           // memory mode: the S name the text is assigned to
+    S_newio_stream *pdf_stream = nullptr;  // file or command output; null in memory mode
+    int pdf_how = 0;                       // 0 file, 1 command, 2 memory
+    std::string pdf_object_name;           // memory mode: the S name the text is assigned to
     std::string path;                  // file mode: the file, for the messages
     bool failed = false;               // file mode: a write failed; reported once, the rest dropped
-    std::string memory;                // memory mode: the document so far
-    bool warned = false;               // the broken-pipe warning given on this page
-    int32_t pages = 0;                 // pages begun
-    bool page_closed = true;           // no page's content stream open
-    std::vector<int64_t> offsets;      // byte offset of each object begun
-    std::vector<int32_t> kids;         // object number of each page
-    int32_t last_object = 0;           // number of the last object begun
-    int64_t offset = 0;                // bytes written outside the open page's content
-    int64_t stream_length = 0;         // bytes of the open page's content
+    std::string pdf_buffer;                // memory mode: the document so far
+    bool pdf_warned = false;               // the broken-pipe warning given on this page
+    int32_t pdf_pages = 0;                 // pages begun
+    bool pdf_page_closed = true;           // no page's content stream open
+    std::vector<int64_t> pdf_offsets;      // byte offset of each object begun
+    std::vector<int32_t> pdf_kids;         // object number of each page
+    int32_t pdf_last_object = 0;           // number of the last object begun
+    int64_t pdf_offset = 0;                // bytes written outside the open page's content
+    int64_t pdf_stream_length = 0;         // bytes of the open page's content
     float last_lty = 0, last_lwd = 0, last_font = 0;  // as last written
-    int mode = 0;                      // kind of the last state update
-    bool in_text = false;              // between BT and ET
-    int render = 0, last_render = 0;   // text render mode asked for / last written
-    double last_colour = -1, colour = 1;  // colour index (0 < c < 1: a blend)
-    bool rgb = true;                   // colours are RGB triples, else grey levels
-    int32_t ncolours = 0;
-    std::vector<double> colours;       // 3 (RGB) or 1 (grey) per colour, each 0..1
-    std::vector<int32_t> image_map, text_map, fill_map, line_map;  // 1-based colour rows
-    int32_t background = 1;            // 1-based colour row
-    double region[4] = {0, 0, 0, 0};   // plot region in points: left, bottom, right, top
-    bool clipping = false;             // a clip group is open
-    float clip[4] = {-1, -1, -1, -1};  // its limits (bgrp words 31-34)
-    double paper[2] = {0, 0};          // inches
+    int pdf_mode = 0;                      // kind of the last state update
+    bool pdf_in_text = false;              // between BT and ET
+    int pdf_render = 0, pdf_last_render = 0;   // text render mode asked for / last written
+    double pdf_last_colour = -1, pdf_colour = 1;  // colour index (0 < c < 1: a blend)
+    bool pdf_rgb = true;                   // colours are RGB triples, else grey levels
+    int32_t pdf_ncolours = 0;
+    std::vector<double> pdf_colours;       // 3 (RGB) or 1 (grey) per colour, each 0..1
+    std::vector<int32_t> pdf_image_map, pdf_text_map, pdf_fill_map, pdf_line_map;  // 1-based colour rows
+    int32_t pdf_background = 1;            // 1-based colour row
+    double pdf_region[4] = {0, 0, 0, 0};   // plot region in points: left, bottom, right, top
+    bool pdf_clipping = false;             // a clip group is open
+    float pdf_clip[4] = {-1, -1, -1, -1};  // its limits (bgrp words 31-34)
+    double pdf_paper[2] = {0, 0};          // inches
 
     ~pdf_document();
 };
@@ -71,7 +71,7 @@ pdf_document *pdf_current();
 // ---- output (pdf_device.cc) ----
 
 // Appends text to the document; content says whether it is page content
-// (counted in stream_length) or not (counted in offset).
+// (counted in pdf_stream_length) or not (counted in pdf_offset).
 void pdf_write(pdf_document &d, const std::string &text, bool content = true);
 // A write to the document's file failed: the S error naming the file, once.
 void pdf_write_failed(pdf_document &d, int error);
@@ -134,7 +134,7 @@ S_EXPORT void S_pdf(char **file, int32_t *how, double *width, double *height, do
 #include "graphics/devices/file_output.h"
 
 template <class F> void pdf_burst(pdf_document &d, evaluator_record *ev, F &&body) {
-    pipe_guard guard(d.how == 1);
+    pipe_guard guard(d.pdf_how == 1);
     body();
     pdf_burst_end(d, guard.finish(), ev);
 }

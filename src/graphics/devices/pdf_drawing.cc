@@ -47,7 +47,7 @@ const char *const dash_patterns[10] = {"[]",    "[1 2]",     "[4 4]",     "[8 4]
 struct pdf_symbol {
     int font, code, render;
 };
-const pdf_symbol symbols[19] = {
+const pdf_symbol pdf_symbols[19] = {
     {35, 110, 1}, {35, 108, 1}, {35, 115, 1}, {35, 59, 0},  {35, 53, 0},  {35, 117, 1}, {35, 116, 1},
     {35, 39, 0},  {35, 84, 0},  {35, 118, 0}, {13, 197, 0}, {35, 65, 0},  {35, 90, 0},  {13, 196, 0},
     {35, 72, 0},  {35, 110, 0}, {35, 108, 0}, {35, 115, 0}, {35, 117, 0},
@@ -58,10 +58,10 @@ int current_font() { return static_cast<int>(pdf_mod(static_cast<long>(bgrp()[fo
 
 const std::vector<int32_t> *map_of(pdf_document &d, int kind) {
     switch (kind) {
-    case kind_fill: return &d.fill_map;
-    case kind_line: return &d.line_map;
-    case kind_text: return &d.text_map;
-    case kind_cells: return &d.image_map;
+    case kind_fill: return &d.pdf_fill_map;
+    case kind_line: return &d.pdf_line_map;
+    case kind_text: return &d.pdf_text_map;
+    case kind_cells: return &d.pdf_image_map;
     default: return nullptr;
     }
 }
@@ -80,20 +80,20 @@ pdf_document *drawable() { return pdf_current(); }
 void pdf_write_colour(pdf_document &d, double index) {
     double rgb[3];
     auto row = [&](long k, double *out) {
-        k = std::max(0L, std::min(k, static_cast<long>(d.ncolours) - 1));
-        for (int c = 0; c < (d.rgb ? 3 : 1); c++) out[c] = d.colours[static_cast<size_t>(k * (d.rgb ? 3 : 1) + c)];
+        k = std::max(0L, std::min(k, static_cast<long>(d.pdf_ncolours) - 1));
+        for (int c = 0; c < (d.pdf_rgb ? 3 : 1); c++) out[c] = d.pdf_colours[static_cast<size_t>(k * (d.pdf_rgb ? 3 : 1) + c)];
     };
     if (index > 0 && index < 1) {
         // A blend between the background and the first line colour.
         double back[3], first[3];
-        row(d.background - 1, back);
-        row(d.line_map.empty() ? 0 : d.line_map[0] - 1, first);
+        row(d.pdf_background - 1, back);
+        row(d.pdf_line_map.empty() ? 0 : d.pdf_line_map[0] - 1, first);
         for (int c = 0; c < 3; c++) rgb[c] = (1 - index) * back[c] + index * first[c];
     } else {
         row(static_cast<long>(index), rgb);
     }
     std::string out;
-    if (d.rgb)
+    if (d.pdf_rgb)
         c_format(out, "%f %f %f rg\n%f %f %f RG\n", rgb[0], rgb[1], rgb[2], rgb[0], rgb[1], rgb[2]);
     else
         c_format(out, "%f g\n%f G\n", rgb[0], rgb[0]);
@@ -104,36 +104,36 @@ void pdf_set_state(pdf_document &d, int kind, bool incremental) {
     const float *w = bgrp();
     float colour = w[col];
     if (colour == 0) {
-        d.colour = d.background - 1;
+        d.pdf_colour = d.pdf_background - 1;
     } else if (colour > 0 && colour < 1) {
-        d.colour = colour;
+        d.pdf_colour = colour;
     } else if (const std::vector<int32_t> *map = map_of(d, kind)) {
         long count = static_cast<long>(map->size());
-        d.colour = (*map)[static_cast<size_t>(pdf_mod(static_cast<long>(colour) - 1, count))] - 1;
+        d.pdf_colour = (*map)[static_cast<size_t>(pdf_mod(static_cast<long>(colour) - 1, count))] - 1;
     }
 
-    if (kind == kind_text && d.mode != kind_text) {
-        if (d.in_text) s_warning(S_evaluator, "emitting BT when already in text object");
+    if (kind == kind_text && d.pdf_mode != kind_text) {
+        if (d.pdf_in_text) s_warning(S_evaluator, "emitting BT when already in text object");
         pdf_write(d, "BT\n");
-        d.in_text = true;
-    } else if (kind != kind_text && d.mode == kind_text) {
-        if (!d.in_text) s_warning(S_evaluator, "emitting ET when not in text object");
+        d.pdf_in_text = true;
+    } else if (kind != kind_text && d.pdf_mode == kind_text) {
+        if (!d.pdf_in_text) s_warning(S_evaluator, "emitting ET when not in text object");
         pdf_write(d, "ET\n");
-        d.in_text = false;
+        d.pdf_in_text = false;
     }
-    d.mode = kind;
+    d.pdf_mode = kind;
 
     bool full = !incremental;
     bool wrote_colour = false;
-    if (full || d.colour != d.last_colour) {
-        pdf_write_colour(d, d.colour);
-        d.last_colour = d.colour;
+    if (full || d.pdf_colour != d.pdf_last_colour) {
+        pdf_write_colour(d, d.pdf_colour);
+        d.pdf_last_colour = d.pdf_colour;
         wrote_colour = true;
     }
     if (!full) {
-        bool consider = wrote_colour || (kind == kind_text && w[font] != d.last_font) || d.render != d.last_render ||
+        bool consider = wrote_colour || (kind == kind_text && w[font] != d.last_font) || d.pdf_render != d.pdf_last_render ||
                         (kind == kind_fill && w[lwd] != d.last_lwd) ||
-                        ((kind == kind_line || d.render != 0) && (w[lty] != d.last_lty || w[lwd] != d.last_lwd));
+                        ((kind == kind_line || d.pdf_render != 0) && (w[lty] != d.last_lty || w[lwd] != d.last_lwd));
         if (!consider) return;
     }
     std::string out;
@@ -144,17 +144,17 @@ void pdf_set_state(pdf_document &d, int kind, bool incremental) {
             pdf_st().used_fonts[static_cast<size_t>(f - 1)] = true;
             d.last_font = w[font];
         }
-        if (full || d.render != d.last_render) {
-            c_format(out, "%d Tr\n", d.render);
-            d.last_render = d.render;
+        if (full || d.pdf_render != d.pdf_last_render) {
+            c_format(out, "%d Tr\n", d.pdf_render);
+            d.pdf_last_render = d.pdf_render;
         }
     }
-    if (full || kind != kind_text || d.render != 0) {
+    if (full || kind != kind_text || d.pdf_render != 0) {
         if (full || w[lwd] != d.last_lwd) {
             c_format(out, "%d w\n", static_cast<int>(w[lwd]));
             d.last_lwd = w[lwd];
         }
-        if (full || ((kind == kind_line || d.render != 0) && w[lty] != d.last_lty)) {
+        if (full || ((kind == kind_line || d.pdf_render != 0) && w[lty] != d.last_lty)) {
             c_format(out, "%s 0 d\n", dash_patterns[pdf_mod(static_cast<long>(w[lty]) - 1, 10)]);
             d.last_lty = w[lty];
         }
@@ -164,30 +164,30 @@ void pdf_set_state(pdf_document &d, int kind, bool incremental) {
 
 void pdf_clip_open(pdf_document &d) {
     const float *w = bgrp();
-    if (d.clipping && std::memcmp(w + clip, d.clip, sizeof d.clip) == 0) return;
+    if (d.pdf_clipping && std::memcmp(w + clip, d.pdf_clip, sizeof d.pdf_clip) == 0) return;
     pdf_clip_close(d);
-    d.clipping = true;
+    d.pdf_clipping = true;
     pdf_set_state(d, kind_state, false);
     std::string out = "q\n";
     double l = std::floor(w[clip]), b = std::floor(w[clip + 2]);
     c_format(out, "%.4f %.4f %.4f %.4f re W n\n", l, b, std::ceil(w[clip + 1]) - l, std::ceil(w[clip + 3]) - b);
     pdf_write(d, out);
-    std::memcpy(d.clip, w + clip, sizeof d.clip);
+    std::memcpy(d.pdf_clip, w + clip, sizeof d.pdf_clip);
 }
 
 void pdf_clip_close(pdf_document &d) {
-    if (d.clipping) {
-        d.clipping = false;
+    if (d.pdf_clipping) {
+        d.pdf_clipping = false;
         pdf_set_state(d, kind_state, true);
         pdf_write(d, "Q\n");
         // The restore has thrown the state away.
         pdf_set_state(d, kind_state, false);
     }
-    for (float &c : d.clip) c = -1;
+    for (float &c : d.pdf_clip) c = -1;
 }
 
 void pdf_begin(pdf_document &d, int kind) {
-    if (d.page_closed) {
+    if (d.pdf_page_closed) {
         pdf_page_start(d);
         pdf_set_state(d, kind, false);
     } else {
@@ -338,7 +338,7 @@ void pdf_text(const float *x, const float *y, const char *s, const int32_t *n, c
         double wa = *adj * tw, ha = th / 2;
         double theta = bgrp()[srt] * M_PI / 180, c = std::cos(theta), e = std::sin(theta);
         double u = X - (c * wa - e * ha), v = Y - (c * ha + e * wa);
-        if (!d->in_text) s_warning(ev, "Emitting Tm while not in text object");
+        if (!d->pdf_in_text) s_warning(ev, "Emitting Tm while not in text object");
         std::string out;
         c_format(out, "%.4f %.4f %.4f %.4f %.4f %.4f Tm\n(", size * c, size * e, -(size * e), size * c, u, v);
         out += pdf_escape(s, len);
@@ -371,16 +371,16 @@ void pdf_points(const float *x, const float *y, const int32_t *n, evaluator_reco
             w[font] = 13;
             code = 183;
         } else {
-            const pdf_symbol &sym = symbols[pdf_mod(p, 19)];
+            const pdf_symbol &sym = pdf_symbols[pdf_mod(p, 19)];
             w[font] = static_cast<float>(sym.font);
             code = static_cast<unsigned char>(sym.code);
             w[lty] = 1;
             w[lwd] = 1;
-            d->render = sym.render;
+            d->pdf_render = sym.render;
         }
         w[pch] = code;
         draw_marks(*d, x, y, *n, code);
         w[font] = saved_font, w[pch] = saved_pch, w[lty] = saved_lty, w[lwd] = saved_lwd;
-        d->render = 0;
+        d->pdf_render = 0;
     });
 }

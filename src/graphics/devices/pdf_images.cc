@@ -67,7 +67,7 @@ bool evenly_spaced(const float *v, int32_t n) {
 void inline_image(pdf_document &d, const float *x, const float *y, const float *z, int32_t nx, int32_t ny,
                   float zlo, float zhi, float missing) {
     const float *w = bgrp();
-    auto N = static_cast<long>(d.image_map.size());
+    auto N = static_cast<long>(d.pdf_image_map.size());
     double scale = static_cast<double>(N) / (static_cast<double>(zhi) - zlo);
     double X0 = w[x_scale] * x[0] + w[x_offset], X1 = w[x_scale] * x[nx - 1] + w[x_offset];
     double Y0 = w[y_scale] * y[0] + w[y_offset], Y1 = w[y_scale] * y[ny - 1] + w[y_offset];
@@ -75,8 +75,8 @@ void inline_image(pdf_document &d, const float *x, const float *y, const float *
     std::string out = "q\n";
     c_format(out, "%.4f 0 0 %.4f %.4f %.4f cm\n", std::fabs(X1 - X0), std::fabs(Y1 - Y0), X0, Y0);
     c_format(out, "BI\n/Width %d\n/Height %d\n/BitsPerComponent %d\n/ColorSpace /%s\n/Filter /%s\nID\n", nx - 1,
-             ny - 1, 8, d.rgb ? "DeviceRGB" : "DeviceGray", "ASCII85Decode");
-    int per = d.rgb ? 3 : 1;
+             ny - 1, 8, d.pdf_rgb ? "DeviceRGB" : "DeviceGray", "ASCII85Decode");
+    int per = d.pdf_rgb ? 3 : 1;
     std::vector<uint8_t> samples;
     samples.reserve(static_cast<size_t>(nx - 1) * static_cast<size_t>(ny - 1) * static_cast<size_t>(per));
     // The image's first row is its top: the last y interval.
@@ -85,14 +85,14 @@ void inline_image(pdf_document &d, const float *x, const float *y, const float *
             float v = z[static_cast<size_t>(i) + static_cast<size_t>(j) * static_cast<size_t>(nx - 1)];
             long row;
             if (v == missing || std::isnan(v)) {
-                row = d.background - 1;
+                row = d.pdf_background - 1;
             } else {
                 double k = std::trunc((static_cast<double>(v) - zlo) * scale);
                 long idx = k < 0 ? 0 : k > static_cast<double>(N - 1) ? N - 1 : static_cast<long>(k);
-                row = d.image_map[static_cast<size_t>(idx)] - 1;
+                row = d.pdf_image_map[static_cast<size_t>(idx)] - 1;
             }
             for (int c = 0; c < per; c++)
-                samples.push_back(static_cast<uint8_t>(d.colours[static_cast<size_t>(row * per + c)] * 255));
+                samples.push_back(static_cast<uint8_t>(d.pdf_colours[static_cast<size_t>(row * per + c)] * 255));
         }
     }
     out += pdf_ascii85(samples);
@@ -137,7 +137,7 @@ struct cell_run {
 void rectangles(pdf_document &d, const float *x, const float *y, const float *z, int32_t nx, int32_t ny, float zlo,
                 float zhi, float missing) {
     const float *w = bgrp();
-    auto N = static_cast<long>(d.image_map.size());
+    auto N = static_cast<long>(d.pdf_image_map.size());
     float scale = static_cast<float>(N - 1) / (zhi - zlo);
     std::vector<double> X(static_cast<size_t>(nx)), Y(static_cast<size_t>(ny));
     for (int32_t i = 0; i < nx; i++) X[static_cast<size_t>(i)] = w[x_scale] * x[i] + w[x_offset];

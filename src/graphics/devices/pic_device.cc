@@ -30,7 +30,7 @@ namespace {
 using namespace bgrp_word;
 
 // Private words of a pic record.
-constexpr int w_to_command = 0, w_output = 1, w_page_empty = 2;
+constexpr int pic_to_command = 0, pic_stream = 1, pic_page_empty = 2;
 constexpr long private_count = 3;
 constexpr float device_code = -2000;
 constexpr char broken_message[] = "pic device: error on writing to command";
@@ -39,8 +39,8 @@ const device_template &pic_template();
 
 device_record *current_pic(plot_output **out) {
     device_record *r = current_device();
-    if (!r || r->from != &pic_template() || r->private_count != private_count) return nullptr;
-    *out = plot_output_of(r->private_words[w_output]);
+    if (!r || r->from != &pic_template() || r->dev_private_count != private_count) return nullptr;
+    *out = plot_output_of(r->dev_private[pic_stream]);
     return *out ? r : nullptr;
 }
 
@@ -77,7 +77,7 @@ void seek(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_pic(&out);
     if (!r) return;
-    r->private_words[w_page_empty] = 0;
+    r->dev_private[pic_page_empty] = 0;
     std::string t;
     seek_text(t, *ix, *iy);
     send(out, t, ev);
@@ -87,7 +87,7 @@ void line_to(const int32_t *ix, const int32_t *iy, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_pic(&out);
     if (!r) return;
-    r->private_words[w_page_empty] = 0;
+    r->dev_private[pic_page_empty] = 0;
     const float *w = bgrp();
     std::string t;
     const bool sized = w[lwd] != 1.0f;
@@ -132,7 +132,7 @@ void put_char(const char *ch, const float *, evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_pic(&out);
     if (!r) return;
-    r->private_words[w_page_empty] = 0;
+    r->dev_private[pic_page_empty] = 0;
     std::string t;
     put_char_text(t, *ch, out);
     send(out, t, ev);
@@ -145,7 +145,7 @@ void text(const float *x, const float *y, const char *s, const int32_t *n_chars,
     if (!r) return;
     const long n = *n_chars < 0 ? 0 : *n_chars;
     const float adjust = *adj_arg;
-    r->private_words[w_page_empty] = 0;
+    r->dev_private[pic_page_empty] = 0;
     float *w = bgrp();
     const float cex = w[cex_abs];
     std::string t;
@@ -200,8 +200,8 @@ void eject(evaluator_record *ev) {
     plot_output *out;
     device_record *r = current_pic(&out);
     if (!r) return;
-    const bool empty = r->private_words[w_page_empty] != 0;
-    r->private_words[w_page_empty] = 1;
+    const bool empty = r->dev_private[pic_page_empty] != 0;
+    r->dev_private[pic_page_empty] = 1;
     if (!empty) send(out, ".PE\n.bp\n.PS\n", ev);
 }
 
@@ -227,7 +227,7 @@ void close(evaluator_record *ev) {
         S_newio_fwrite(trailer, 1, sizeof trailer - 1, out->stream);
         S_newio_fflush(out->stream);
     }
-    r->private_words[w_output] = 0;
+    r->dev_private[pic_stream] = 0;
     plot_output_finish(*out, ev);
 }
 
@@ -237,14 +237,14 @@ constexpr device_template make_template() {
     t.private_count = private_count;
     t.ops = generic_pen_ops();
     device_ops &o = t.ops;
-    o.close = close;
-    o.flush = flush;
-    o.signalled = signalled;
-    o.text = text;
-    o.eject = eject;
-    o.seek = seek;
-    o.put_char = put_char;
-    o.line_to = line_to;
+    o.dev_close = close;
+    o.dev_flush = flush;
+    o.dev_signalled = signalled;
+    o.dev_text = text;
+    o.dev_eject = eject;
+    o.dev_seek = seek;
+    o.dev_put_char = put_char;
+    o.dev_line_to = line_to;
     return t;
 }
 
@@ -269,10 +269,10 @@ extern "C" S_EXPORT void pic(char **file, int32_t *command, int32_t *width, int3
             const char *name = *file ? *file : "";
             long h = *name ? plot_output_open(name, to_command, false, "pic") : 0;
             if (!h) s_error(ev, "Cannot %s %s for pic output", to_command ? "exec" : "open", name);
-            float *p = r.private_words;
-            p[w_output] = static_cast<float>(h);
-            p[w_to_command] = to_command ? 1 : 0;
-            plot_output *out = plot_output_of(p[w_output]);
+            float *p = r.dev_private;
+            p[pic_stream] = static_cast<float>(h);
+            p[pic_to_command] = to_command ? 1 : 0;
+            plot_output *out = plot_output_of(p[pic_stream]);
             const double P = *pointsize;
             out->point_size = P;
             w[cell_w] = static_cast<float>(10 * P);
@@ -294,7 +294,7 @@ extern "C" S_EXPORT void pic(char **file, int32_t *command, int32_t *width, int3
             put_g(t, P);
             t += '\n';
             send(out, t, ev, true);  // a broken pipe has closed the output already
-            p[w_page_empty] = 1;
+            p[pic_page_empty] = 1;
         },
         ev);
 }

@@ -29,13 +29,13 @@ void query_xy(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *ev);
 
 constexpr device_ops generic_pen_ops() {
     device_ops o;
-    o.points = plot_generic::points;
-    o.lines = plot_generic::lines;
-    o.polygon = plot_generic::polygon;
-    o.segments = plot_generic::segments;
-    o.text = plot_generic::text;
-    o.read_pen = plot_generic::read_pen;
-    o.query_xy = plot_generic::query_xy;
+    o.dev_points = plot_generic::points;
+    o.dev_lines = plot_generic::lines;
+    o.dev_polygon = plot_generic::polygon;
+    o.dev_segments = plot_generic::segments;
+    o.dev_text = plot_generic::text;
+    o.dev_read_pen = plot_generic::read_pen;
+    o.dev_query_xy = plot_generic::query_xy;
     return o;
 }
 

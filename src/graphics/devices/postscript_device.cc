@@ -58,7 +58,7 @@ struct state_op {
     int first, count;
     const char *name;
 };
-constexpr state_op state_ops[] = {
+constexpr state_op ps_state_ops[] = {
     {lty, 1, "St"}, {lwd, 1, "Sw"}, {col, 1, "Sc"}, {srt, 1, "Sr"}, {pch, 1, "Sp"}, {cex_abs, 1, "Sx"},
     {plt, 4, "So"}, {fig, 4, "Sg"}, {crt, 1, "Sh"}, {xpd, 1, "Sd"}, {font, 1, "Sf"},
 };
@@ -71,12 +71,12 @@ static_assert(sizeof eps_claim == sizeof plain_claim);
 
 ps_output *output_of(const device_record &r) {
     auto &outs = devices_st().ps_outputs;
-    long h = r.private_count == private_count ? static_cast<long>(r.private_words[w_handle]) : 0;
+    long h = r.dev_private_count == private_count ? static_cast<long>(r.dev_private[ps_stream]) : 0;
     return h >= 1 && h <= static_cast<long>(outs.size()) ? &outs[static_cast<size_t>(h - 1)] : nullptr;
 }
 
 bool is_postscript(const device_record *r) {
-    return r && r->from == &postscript_template() && r->private_count == private_count;
+    return r && r->from == &postscript_template() && r->dev_private_count == private_count;
 }
 
 // The character expansions a reader can scale a font by: 0 (or a size
@@ -86,8 +86,8 @@ constexpr float least_cex = 1e-4f, most_cex = 1e4f;
 
 void write_state(burst &b, bool all) {
     const float *w = bgrp();
-    float *last = b.dev.private_words + w_last_par;
-    for (const state_op &op : state_ops) {
+    float *last = b.dev.dev_private + ps_last_par;
+    for (const state_op &op : ps_state_ops) {
         bool changed = all;
         for (int k = 0; k < op.count && !changed; k++) changed = last[op.first + k] != w[op.first + k];
         if (!changed) continue;
@@ -216,7 +216,7 @@ void end_page_file(burst &b) {
     if (!named) file->abandon();
     if (!o->stream) {  // no scratch stream: the device has no output now
         devices_st().open_files--;
-        b.dev.private_words[w_handle] = 0;
+        b.dev.dev_private[ps_stream] = 0;
     }
     if (!named) {
         o->failed = false;
@@ -229,15 +229,15 @@ void end_page_file(burst &b) {
 void eject(evaluator_record *ev) {
     device_record *r = current_open();
     if (!r) return;
-    if (r->private_words[w_page_closed] == 0) {
+    if (r->dev_private[ps_page_closed] == 0) {
         burst b(*r);
-        r->private_words[w_warned] = 0;
+        r->dev_private[ps_warned] = 0;
         b.put("Z\n");
-        r->private_words[w_page_closed] = 1;
+        r->dev_private[ps_page_closed] = 1;
         end_page_file(b);
         b.finish(ev);
     }
-    r->private_words[w_page_closed] = 1;
+    r->dev_private[ps_page_closed] = 1;
 }
 
 void signalled(evaluator_record *ev) {
@@ -245,7 +245,7 @@ void signalled(evaluator_record *ev) {
     if (!r) return;
     burst b(*r);
     b.put(" X\n");
-    r->private_words[w_page_closed] = 1;
+    r->dev_private[ps_page_closed] = 1;
     end_page_file(b);
     b.spill();
     if (S_newio_stream *s = stream_of(*r)) S_newio_fflush(s);
@@ -271,13 +271,13 @@ void close(evaluator_record *ev) {
         // Every page has its file; the scratch stream goes.
         S_newio_fclose(out->stream);
         out->stream = nullptr;
-        r->private_words[w_handle] = 0;
+        r->dev_private[ps_stream] = 0;
         devices_st().open_files--;
         return;
     }
     burst b(*r);
     b.put("\n%%Trailer\nW\n%%Pages: ");
-    long pages = static_cast<long>(r->private_words[w_pages]);
+    long pages = static_cast<long>(r->dev_private[ps_pages]);
     b.put_int(pages);
     b.put('\n');
     if (std::getenv("S_PS2_FORMAT")) b.put('\004');
@@ -286,7 +286,7 @@ void close(evaluator_record *ev) {
     if (out->to_file && pages != 1 && S_newio_fseek(s, 0, SEEK_SET) == 0)
         S_newio_fwrite(plain_claim, 1, sizeof plain_claim - 1, s);
     out->stream = nullptr;
-    r->private_words[w_handle] = 0;
+    r->dev_private[ps_stream] = 0;
     devices_st().open_files--;
     errno = 0;
     const bool written = (s->flags & S_NEWIO_ERR) == 0 && !out->failed;
@@ -294,8 +294,8 @@ void close(evaluator_record *ev) {
     const int error = errno;
     bool broken = b.end();
     if (out->to_file && !(written && closed)) write_failed(*out, error);
-    if (broken && r->private_words[w_warned] == 0) {
-        r->private_words[w_warned] = 1;
+    if (broken && r->dev_private[ps_warned] == 0) {
+        r->dev_private[ps_warned] = 1;
         s_warning(ev, "Could not send all PostScript output to that command");
     }
 }
@@ -430,19 +430,19 @@ constexpr device_template make_template() {
     t.symbol_font = 13;  // Symbol in the default font list; annotation asks for font 8
     t.private_count = private_count;
     device_ops &o = t.ops;
-    o.close = close;
-    o.flush = flush;
-    o.signalled = signalled;
-    o.eject = eject;
-    o.read_pen = read_pen;
-    o.query_xy = query_xy;
-    o.points = points;
-    o.lines = lines;
-    o.polygon = polygon;
-    o.text = text;
-    o.segments = segments;
-    o.hook = hook;
-    o.image = image;
+    o.dev_close = close;
+    o.dev_flush = flush;
+    o.dev_signalled = signalled;
+    o.dev_eject = eject;
+    o.dev_read_pen = read_pen;
+    o.dev_query_xy = query_xy;
+    o.dev_points = points;
+    o.dev_lines = lines;
+    o.dev_polygon = polygon;
+    o.dev_text = text;
+    o.dev_segments = segments;
+    o.dev_hook = hook;
+    o.dev_image = image;
     return t;
 }
 
@@ -462,7 +462,7 @@ S_newio_stream *stream_of(const device_record &r) {
     return out ? out->stream : nullptr;
 }
 
-burst::burst(device_record &r) : dev(r), guard_(r.private_words[w_to_command] != 0) {}
+burst::burst(device_record &r) : dev(r), guard_(r.dev_private[ps_to_command] != 0) {}
 
 void burst::put_int(long v) {
     char buf[24];
@@ -488,25 +488,25 @@ void burst::spill() {
 bool burst::end() {
     spill();
     // A command sees each burst whole, so a break shows inside its guard.
-    if (dev.private_words[w_to_command] != 0)
+    if (dev.dev_private[ps_to_command] != 0)
         if (S_newio_stream *s = stream_of(dev)) S_newio_fflush(s);
     return guard_.finish();
 }
 
 void burst::finish(evaluator_record *ev) {
     bool broken = end();
-    if (broken && dev.private_words[w_warned] == 0 && stream_of(dev)) {
-        dev.private_words[w_warned] = 1;
+    if (broken && dev.dev_private[ps_warned] == 0 && stream_of(dev)) {
+        dev.dev_private[ps_warned] = 1;
         s_warning(ev, "Cannot send PostScript output to this command, you should shut down this "
                       "graphics device");
     }
 }
 
 void page_start(burst &b) {
-    float *p = b.dev.private_words;
-    if (p[w_page_closed] != 0) {
-        p[w_pages] += 1;
-        long page = static_cast<long>(p[w_pages]);
+    float *p = b.dev.dev_private;
+    if (p[ps_page_closed] != 0) {
+        p[ps_pages] += 1;
+        long page = static_cast<long>(p[ps_pages]);
         ps_output *o = output_of(b.dev);
         const bool own_file = o && page_files(*o);
         if (own_file) begin_page_file(b, page);
@@ -518,7 +518,7 @@ void page_start(burst &b) {
         b.put_int(number);
         b.put("\nA\n");
         write_state(b, true);
-        p[w_page_closed] = 0;
+        p[ps_page_closed] = 0;
     } else {
         write_state(b, false);
     }
@@ -590,9 +590,9 @@ void open_postscript(char **file, int32_t *command, int32_t *landscape, float *w
                 o.path = to_command ? "" : *file;
                 if (one_file_per_page) o.page_pattern = *file;
             }
-            r.private_words[ps::w_handle] = static_cast<float>(handle);
-            r.private_words[ps::w_to_command] = to_command ? 1 : 0;
-            r.private_words[ps::w_warned] = 0;
+            r.dev_private[ps::ps_stream] = static_cast<float>(handle);
+            r.dev_private[ps::ps_to_command] = to_command ? 1 : 0;
+            r.dev_private[ps::ps_warned] = 0;
             try {
                 ps::fitted f = ps::fit(*width, *height, region, *landscape != 0);
                 *width = f.width, *height = f.height;
@@ -627,8 +627,8 @@ void open_postscript(char **file, int32_t *command, int32_t *landscape, float *w
                 }
                 throw;
             }
-            r.private_words[ps::w_pages] = 0;
-            r.private_words[ps::w_page_closed] = 1;
+            r.dev_private[ps::ps_pages] = 0;
+            r.dev_private[ps::ps_page_closed] = 1;
         },
         ev);
     // The library's defaults are in place: the font asked for is the first.

@@ -26,8 +26,8 @@ struct device_template;
 namespace ps {
 
 constexpr long private_count = 205;
-constexpr int w_handle = 0, w_last_par = 1, w_to_command = 201, w_pages = 202, w_page_closed = 203,
-              w_warned = 204;
+constexpr int ps_stream = 0, ps_last_par = 1, ps_to_command = 201, ps_pages = 202, ps_page_closed = 203,
+              ps_warned = 204;
 constexpr float device_code = -998;  // bgrp() word 29 of a PostScript device
 
 const device_template &postscript_template();

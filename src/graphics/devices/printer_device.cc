@@ -28,7 +28,7 @@ namespace {
 using namespace bgrp_word;
 
 // Private words of a printer record.
-constexpr int w_width = 0, w_height = 1, w_dirty = 2, w_x = 3, w_y = 4, w_to_command = 5, w_output = 6;
+constexpr int prt_width = 0, prt_height = 1, prt_dirty = 2, prt_x = 3, prt_y = 4, prt_to_command = 5, prt_stream = 6;
 constexpr long private_count = 8;
 constexpr float device_code = -996;
 constexpr char broken_message[] = "printer device: error on writing to command";
@@ -53,17 +53,17 @@ struct page {
 
 bool current_page(page &pg) {
     device_record *r = current_device();
-    if (!r || r->from != &printer_template() || r->private_count != private_count) return false;
-    plot_output *out = plot_output_of(r->private_words[w_output]);
+    if (!r || r->from != &printer_template() || r->dev_private_count != private_count) return false;
+    plot_output *out = plot_output_of(r->dev_private[prt_stream]);
     if (!out) return false;
-    pg = {r, out, static_cast<long>(r->private_words[w_width]), static_cast<long>(r->private_words[w_height])};
+    pg = {r, out, static_cast<long>(r->dev_private[prt_width]), static_cast<long>(r->dev_private[prt_height])};
     return out->cells.size() == static_cast<size_t>(pg.width * pg.height);
 }
 
 // The page as text: a form feed first unless it goes to standard output,
 // then the rows from the top, trailing blanks dropped.
 void print_page(page &pg, evaluator_record *ev) {
-    pg.dev->private_words[w_dirty] = 0;
+    pg.dev->dev_private[prt_dirty] = 0;
     std::string t;
     t.reserve(static_cast<size_t>((pg.width + 1) * pg.height + 1));
     if (!pg.out->to_stdout) t += '\f';
@@ -80,16 +80,16 @@ void print_page(page &pg, evaluator_record *ev) {
 void seek(const int32_t *ix, const int32_t *iy, evaluator_record *) {
     page pg;
     if (!current_page(pg)) return;
-    float *p = pg.dev->private_words;
-    p[w_dirty] = 1;
-    p[w_x] = static_cast<float>(*ix);
-    p[w_y] = static_cast<float>(*iy);
+    float *p = pg.dev->dev_private;
+    p[prt_dirty] = 1;
+    p[prt_x] = static_cast<float>(*ix);
+    p[prt_y] = static_cast<float>(*iy);
 }
 
 void put_char(const char *ch, const float *, evaluator_record *) {
     page pg;
     if (!current_page(pg)) return;
-    const long x = static_cast<long>(pg.dev->private_words[w_x]), y = static_cast<long>(pg.dev->private_words[w_y]);
+    const long x = static_cast<long>(pg.dev->dev_private[prt_x]), y = static_cast<long>(pg.dev->dev_private[prt_y]);
     if (pg.inside(x, y)) pg.cell(x, y) = *ch;
 }
 
@@ -162,16 +162,16 @@ void draw_line(page &pg, long x0, long y0, long x1, long y1) {
 void line_to(const int32_t *ix, const int32_t *iy, evaluator_record *) {
     page pg;
     if (!current_page(pg)) return;
-    float *p = pg.dev->private_words;
-    draw_line(pg, static_cast<long>(p[w_x]), static_cast<long>(p[w_y]), *ix, *iy);
-    p[w_x] = static_cast<float>(*ix);
-    p[w_y] = static_cast<float>(*iy);
+    float *p = pg.dev->dev_private;
+    draw_line(pg, static_cast<long>(p[prt_x]), static_cast<long>(p[prt_y]), *ix, *iy);
+    p[prt_x] = static_cast<float>(*ix);
+    p[prt_y] = static_cast<float>(*iy);
 }
 
 void eject(evaluator_record *ev) {
     page pg;
     if (!current_page(pg)) return;
-    if (pg.dev->private_words[w_dirty] != 0) print_page(pg, ev);
+    if (pg.dev->dev_private[prt_dirty] != 0) print_page(pg, ev);
     if (current_page(pg)) std::fill(pg.out->cells.begin(), pg.out->cells.end(), ' ');
 }
 
@@ -192,8 +192,8 @@ void close(evaluator_record *ev) {
     page pg;
     if (!current_page(pg)) return;
     plot_output *out = pg.out;
-    if (pg.dev->private_words[w_dirty] != 0) print_page(pg, ev);  // may close a broken output
-    pg.dev->private_words[w_output] = 0;
+    if (pg.dev->dev_private[prt_dirty] != 0) print_page(pg, ev);  // may close a broken output
+    pg.dev->dev_private[prt_stream] = 0;
     if (!out->stream) return;
     if (!out->to_stdout) {
         pipe_guard quiet(out->to_command);
@@ -209,14 +209,14 @@ constexpr device_template make_template() {
     t.private_count = private_count;
     t.ops = generic_pen_ops();
     device_ops &o = t.ops;
-    o.close = close;
-    o.flush = flush;
-    o.signalled = signalled;
-    o.eject = eject;
-    o.hook = hook;
-    o.seek = seek;
-    o.put_char = put_char;
-    o.line_to = line_to;
+    o.dev_close = close;
+    o.dev_flush = flush;
+    o.dev_signalled = signalled;
+    o.dev_eject = eject;
+    o.dev_hook = hook;
+    o.dev_seek = seek;
+    o.dev_put_char = put_char;
+    o.dev_line_to = line_to;
     return t;
 }
 
@@ -239,13 +239,13 @@ extern "C" S_EXPORT void printer(int32_t *width, int32_t *height, char **file, i
             const char *name = *file ? *file : "";
             long h = plot_output_open(name, to_command, true, "printer");
             if (!h) s_error(ev, "Cannot %s %s for printer output", to_command ? "exec" : "open", name);
-            float *p = r.private_words;
-            p[w_output] = static_cast<float>(h);
-            p[w_to_command] = to_command ? 1 : 0;
-            p[w_width] = static_cast<float>(cols);
-            p[w_height] = static_cast<float>(rows);
-            p[w_dirty] = 0;
-            plot_output *out = plot_output_of(p[w_output]);
+            float *p = r.dev_private;
+            p[prt_stream] = static_cast<float>(h);
+            p[prt_to_command] = to_command ? 1 : 0;
+            p[prt_width] = static_cast<float>(cols);
+            p[prt_height] = static_cast<float>(rows);
+            p[prt_dirty] = 0;
+            plot_output *out = plot_output_of(p[prt_stream]);
             out->cells.assign(static_cast<size_t>(cols * rows), ' ');
             w[cell_w] = 1;
             w[cell_h] = 1;

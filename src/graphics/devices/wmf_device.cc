@@ -43,19 +43,19 @@ const char *const default_font_names[8] = {"Arial",  "Times New Roman", "Courier
 static_assert(sizeof(wmf_device *) <= 2 * sizeof(float));
 
 wmf_device *state_of(device_record *r) {
-    if (!r || r->private_count < 2) return nullptr;
+    if (!r || r->dev_private_count < 2) return nullptr;
     wmf_device *d = nullptr;
-    std::memcpy(&d, r->private_words, sizeof d);
+    std::memcpy(&d, r->dev_private, sizeof d);
     return d;
 }
-void set_state(device_record &r, wmf_device *d) { std::memcpy(r.private_words, &d, sizeof d); }
+void set_state(device_record &r, wmf_device *d) { std::memcpy(r.dev_private, &d, sizeof d); }
 
 void eject_op(evaluator_record *) {
     wmf_device *d = wmf_current();
-    if (!d || !d->file) return;
-    wmf_restore_dc(d->file, -1);
-    wmf_handle *h = d->file;
-    d->file = nullptr;  // a warning raised as an error must not find it again
+    if (!d || !d->wmf_file) return;
+    wmf_restore_dc(d->wmf_file, -1);
+    wmf_handle *h = d->wmf_file;
+    d->wmf_file = nullptr;  // a warning raised as an error must not find it again
     wmf_close(h);
 }
 
@@ -73,15 +73,15 @@ constexpr device_template make_template() {
     t.name = "wmf";
     t.private_count = private_words;
     device_ops &o = t.ops;
-    o.close = close_op;
-    o.flush = [](evaluator_record *) {};
-    o.points = wmf_points_op;
-    o.lines = wmf_lines_op;
-    o.polygon = wmf_polygon_op;
-    o.text = wmf_text_op;
-    o.segments = wmf_segments_op;
-    o.eject = eject_op;
-    o.image = wmf_image_op;
+    o.dev_close = close_op;
+    o.dev_flush = [](evaluator_record *) {};
+    o.dev_points = wmf_points_op;
+    o.dev_lines = wmf_lines_op;
+    o.dev_polygon = wmf_polygon_op;
+    o.dev_text = wmf_text_op;
+    o.dev_segments = wmf_segments_op;
+    o.dev_eject = eject_op;
+    o.dev_image = wmf_image_op;
     return t;
 }
 
@@ -128,37 +128,37 @@ wmf_device *wmf_current() {
 }
 
 void wmf_start_page(wmf_device &d, evaluator_record *ev) {
-    d.sequence++;
-    long n = d.sequence;
-    std::string name = wmf_page_name(d.file_template, n);
-    const bool unnumbered = d.file_template.find('#') == std::string::npos;
+    d.wmf_sequence++;
+    long n = d.wmf_sequence;
+    std::string name = wmf_page_name(d.wmf_template, n);
+    const bool unnumbered = d.wmf_template.find('#') == std::string::npos;
     if (!(unnumbered && n == 1)) {
         while (is_file(name.c_str())) {
             if (++n >= max_sequence)
                 s_error(ev,
                         "All files of form %s for %ld<=number<10000000 are in use, please remove files or "
                         "choose another template.  You may have to restart wmf.graph().",
-                        d.file_template.c_str(), d.sequence);
-            name = wmf_page_name(d.file_template, n);
+                        d.wmf_template.c_str(), d.wmf_sequence);
+            name = wmf_page_name(d.wmf_template, n);
         }
     }
-    d.file = wmf_open(name.c_str());
-    if (!d.file) s_error(ev, "Cannot open %s for WMF output", name.c_str());
+    d.wmf_file = wmf_open(name.c_str());
+    if (!d.wmf_file) s_error(ev, "Cannot open %s for WMF output", name.c_str());
 
     const float *w = bgrp();
     const int16_t right = wmf_clamp16(w[dev_x2]), top = wmf_clamp16(w[dev_y2]);
-    wmf_window_extent(d.file, right, static_cast<int16_t>(-top));
-    wmf_window_origin(d.file, 0, top);
-    wmf_save_dc(d.file);
-    wmf_mapping_mode(d.file, 8);     // anisotropic
-    wmf_background_mode(d.file, 1);  // transparent
+    wmf_window_extent(d.wmf_file, right, static_cast<int16_t>(-top));
+    wmf_window_origin(d.wmf_file, 0, top);
+    wmf_save_dc(d.wmf_file);
+    wmf_mapping_mode(d.wmf_file, 8);     // anisotropic
+    wmf_background_mode(d.wmf_file, 1);  // transparent
     wmf_set_pen(d, false);
     wmf_set_font(d, false, -1);
     wmf_set_brush(d, false);
     const float saved_col = bgrp()[col];
     bgrp()[col] = 0;
     wmf_set_brush(d, true);
-    if (d.fill_background) wmf_rectangle(d.file, 0, 0, right, top);
+    if (d.wmf_fill_background) wmf_rectangle(d.wmf_file, 0, 0, right, top);
     bgrp()[col] = saved_col;
 }
 
@@ -183,33 +183,33 @@ void S_wmf(char **file, double *width, double *height, void *, void *, double *p
             auto d = std::make_unique<wmf_device>();
             if (*ncolours == 0) {
                 *ncolours = 7;
-                for (const auto &rgb : default_colours) d->colours.insert(d->colours.end(), rgb, rgb + 3);
+                for (const auto &rgb : default_colours) d->wmf_colours.insert(d->wmf_colours.end(), rgb, rgb + 3);
             } else {
-                d->colours.assign(colours, colours + 3 * static_cast<long>(*ncolours));
+                d->wmf_colours.assign(colours, colours + 3 * static_cast<long>(*ncolours));
                 for (long k = 0; k < 3L * *ncolours; k++)
                     if (colours[k] < 0 || colours[k] > 255)
                         s_error(ev, "Colour %ld has a component %d outside 0 to 255", k / 3 + 1,
                                 static_cast<int>(colours[k]));
             }
-            d->ncolours = *ncolours;
-            d->image_map = colour_map(image_colours, *nimage, d->ncolours, "image.colors", ev);
-            d->text_map = colour_map(text_colours, *ntext, d->ncolours, "text.colors", ev);
-            d->fill_map = colour_map(fill_colours, *nfill, d->ncolours, "polygon.colors", ev);
-            d->line_map = colour_map(line_colours, *nline, d->ncolours, "line.colors", ev);
-            if (*background < 1 || *background > d->ncolours)
+            d->wmf_ncolours = *ncolours;
+            d->wmf_image_map = colour_map(image_colours, *nimage, d->wmf_ncolours, "image.colors", ev);
+            d->wmf_text_map = colour_map(text_colours, *ntext, d->wmf_ncolours, "text.colors", ev);
+            d->wmf_fill_map = colour_map(fill_colours, *nfill, d->wmf_ncolours, "polygon.colors", ev);
+            d->wmf_line_map = colour_map(line_colours, *nline, d->wmf_ncolours, "line.colors", ev);
+            if (*background < 1 || *background > d->wmf_ncolours)
                 s_error(ev, "Colour number %d in background is not between 1 and %d",
-                        static_cast<int>(*background), static_cast<int>(d->ncolours));
+                        static_cast<int>(*background), static_cast<int>(d->wmf_ncolours));
             if (*nfonts == 0)
-                for (const char *f : default_font_names) d->font_names.emplace_back(f);
+                for (const char *f : default_font_names) d->wmf_font_names.emplace_back(f);
             else
-                for (int32_t k = 0; k < *nfonts; k++) d->font_names.emplace_back(fonts[k] ? fonts[k] : "");
-            for (std::string &f : d->font_names)
+                for (int32_t k = 0; k < *nfonts; k++) d->wmf_font_names.emplace_back(fonts[k] ? fonts[k] : "");
+            for (std::string &f : d->wmf_font_names)
                 if (f.size() > 31) f.resize(31);
-            d->width_unit = *width_unit > 0 ? *width_unit : 15;
-            d->background = *background;
-            d->fill_background = *fill_background != 0;
-            d->file_template = *file ? *file : "";
-            if (d->file_template.empty()) s_error(ev, "The file name of a metafile is empty");
+            d->wmf_width_unit = *width_unit > 0 ? *width_unit : 15;
+            d->wmf_background = *background;
+            d->wmf_fill_background = *fill_background != 0;
+            d->wmf_template = *file ? *file : "";
+            if (d->wmf_template.empty()) s_error(ev, "The file name of a metafile is empty");
 
             if (*pointsize == 0) *pointsize = std::max(*height * 0.75 + 5.75, 5.0);
             if (!(*height_factor > 0)) *height_factor = 0.8;
@@ -220,8 +220,8 @@ void S_wmf(char **file, double *width, double *height, void *, void *, double *p
             w[dev_x2] = std::trunc(static_cast<float>(1000 * *width));
             w[dev_y1] = 0;
             w[dev_y2] = std::trunc(static_cast<float>(1000 * *height));
-            d->extent[2] = w[dev_x2];
-            d->extent[3] = w[dev_y2];
+            d->wmf_extent[2] = w[dev_x2];
+            d->wmf_extent[3] = w[dev_y2];
             w[char_xoff] = w[char_yoff] = 0.5f;
             w[raster_x] = w[raster_y] = 1.0f / 1000;
             w[dev] = -985;

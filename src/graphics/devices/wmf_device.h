@@ -15,28 +15,28 @@
 struct wmf_handle;
 
 struct wmf_device {
-    wmf_handle *file = nullptr;         // the open page's metafile; null between pages
-    std::string file_template;          // the name template, "#" runs for the number
-    long sequence = 0;                  // number of the last page begun
-    int32_t ncolours = 0;
-    std::vector<int32_t> colours;       // red, green, blue (0-255) per colour
+    wmf_handle *wmf_file = nullptr;         // the open page's metafile; null between pages
+    std::string wmf_template;          // the name template, "#" runs for the number
+    long wmf_sequence = 0;                  // number of the last page begun
+    int32_t wmf_ncolours = 0;
+    std::vector<int32_t> wmf_colours;       // red, green, blue (0-255) per colour
     // colour numbers (1-based rows) per kind of primitive
-    std::vector<int32_t> image_map, text_map, fill_map, line_map;
-    int32_t background = 1;             // colour number for col 0
-    bool fill_background = false;       // paint the background at each page start
+    std::vector<int32_t> wmf_image_map, wmf_text_map, wmf_fill_map, wmf_line_map;
+    int32_t wmf_background = 1;             // colour number for col 0
+    bool wmf_fill_background = false;       // paint the background at each page start
     // what is selected into the page, -10000 when nothing
-    int32_t image_colour = -10000;      // row of the last image cell brush and pen
-    int32_t text_colour = -10000;       // row last set as text colour
-    int32_t brush_colour = -10000;      // row of the selected brush
-    int32_t pen_colour = -10000;        // row of the selected pen
-    int32_t pen_lty = -10000, pen_lwd = -10000;
-    int32_t width_unit = 15;            // pen width in rasters for lwd 1
-    int32_t font_srt = -10000, font_height = -10000, font = -10000;
-    double text_adj = -10000.0;
-    std::vector<std::string> font_names;  // face names, at most 31 characters each
-    double extent[4] = {};              // left, bottom, right, top in rasters
-    int16_t points[10] = {};            // polyline buffer: up to 5 (x, y) points
-    int npoints = 0;
+    int32_t wmf_image_colour = -10000;      // row of the last image cell brush and pen
+    int32_t wmf_text_colour = -10000;       // row last set as text colour
+    int32_t wmf_brush_colour = -10000;      // row of the selected brush
+    int32_t wmf_pen_colour = -10000;        // row of the selected pen
+    int32_t wmf_pen_lty = -10000, wmf_pen_lwd = -10000;
+    int32_t wmf_width_unit = 15;            // pen width in rasters for lwd 1
+    int32_t wmf_font_srt = -10000, wmf_font_height = -10000, wmf_font = -10000;
+    double wmf_text_adj = -10000.0;
+    std::vector<std::string> wmf_font_names;  // face names, at most 31 characters each
+    double wmf_extent[4] = {};              // left, bottom, right, top in rasters
+    int16_t wmf_points[10] = {};            // polyline buffer: up to 5 (x, y) points
+    int wmf_npoints = 0;
 };
 
 // The file name of page number n of a template: the first run of "#" holds

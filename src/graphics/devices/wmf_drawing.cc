@@ -23,7 +23,7 @@ double dev_y(double y) { return bgrp()[y_scale] * y + bgrp()[y_offset]; }
 // The page's state, with a page begun when none is open.
 wmf_device &page(evaluator_record *ev) {
     wmf_device *d = wmf_current();
-    if (!d->file) wmf_start_page(*d, ev);
+    if (!d->wmf_file) wmf_start_page(*d, ev);
     return *d;
 }
 
@@ -31,20 +31,20 @@ wmf_device &page(evaluator_record *ev) {
 // truncating to 0) is the background.
 int32_t colour_row(const wmf_device &d, const std::vector<int32_t> &map) {
     const double c = std::trunc(static_cast<double>(bgrp()[col]));
-    if (c == 0 || map.empty()) return d.background - 1;
+    if (c == 0 || map.empty()) return d.wmf_background - 1;
     const double a = std::isfinite(c) ? std::fabs(c) : 1;
     const long k = static_cast<long>(std::fmod(a - 1, static_cast<double>(map.size())));
     return map[static_cast<size_t>(k)] - 1;
 }
 
 uint32_t colour_value(const wmf_device &d, int32_t row) {
-    if (row < 0 || row >= d.ncolours) return 0;
-    const int32_t *rgb = &d.colours[3 * static_cast<size_t>(row)];
+    if (row < 0 || row >= d.wmf_ncolours) return 0;
+    const int32_t *rgb = &d.wmf_colours[3 * static_cast<size_t>(row)];
     return static_cast<uint32_t>(rgb[0] & 0xFF) | static_cast<uint32_t>(rgb[1] & 0xFF) << 8 |
            static_cast<uint32_t>(rgb[2] & 0xFF) << 16;
 }
 
-void replace(wmf_device &d, wmf_object *o) { wmf_release(wmf_select(d.file, o)); }
+void replace(wmf_device &d, wmf_object *o) { wmf_release(wmf_select(d.wmf_file, o)); }
 
 void make_pen(wmf_device &d, int16_t style, int16_t width, int32_t row) {
     wmf_pen p;
@@ -62,42 +62,42 @@ void make_brush(wmf_device &d, int32_t row) {
 
 // ---- polyline buffer ----
 
-void flush_points(wmf_device &d) {
-    if (d.npoints > 1) {
-        wmf_polyline(d.file, d.points, d.npoints);
-        wmf_set_pixel(d.file, d.points[2 * d.npoints - 2], d.points[2 * d.npoints - 1],
-                      colour_value(d, d.pen_colour));
+void wmf_flush_points(wmf_device &d) {
+    if (d.wmf_npoints > 1) {
+        wmf_polyline(d.wmf_file, d.wmf_points, d.wmf_npoints);
+        wmf_set_pixel(d.wmf_file, d.wmf_points[2 * d.wmf_npoints - 2], d.wmf_points[2 * d.wmf_npoints - 1],
+                      colour_value(d, d.wmf_pen_colour));
     }
-    d.npoints = 0;
+    d.wmf_npoints = 0;
 }
 
-void add_segment(wmf_device &d, double x0, double y0, double x1, double y1) {
+void wmf_add_segment(wmf_device &d, double x0, double y0, double x1, double y1) {
     const int16_t p0[2] = {wmf_clamp16(x0), wmf_clamp16(y0)}, p1[2] = {wmf_clamp16(x1), wmf_clamp16(y1)};
-    if (d.npoints == 5) {
-        const int16_t last[2] = {d.points[8], d.points[9]};
-        flush_points(d);
-        d.points[0] = last[0], d.points[1] = last[1];
-        d.npoints = 1;
+    if (d.wmf_npoints == 5) {
+        const int16_t last[2] = {d.wmf_points[8], d.wmf_points[9]};
+        wmf_flush_points(d);
+        d.wmf_points[0] = last[0], d.wmf_points[1] = last[1];
+        d.wmf_npoints = 1;
     }
-    if (d.npoints > 0 && (d.points[2 * d.npoints - 2] != p0[0] || d.points[2 * d.npoints - 1] != p0[1]))
-        flush_points(d);
-    if (d.npoints == 0) {
-        d.points[0] = p0[0], d.points[1] = p0[1];
-        d.npoints = 1;
+    if (d.wmf_npoints > 0 && (d.wmf_points[2 * d.wmf_npoints - 2] != p0[0] || d.wmf_points[2 * d.wmf_npoints - 1] != p0[1]))
+        wmf_flush_points(d);
+    if (d.wmf_npoints == 0) {
+        d.wmf_points[0] = p0[0], d.wmf_points[1] = p0[1];
+        d.wmf_npoints = 1;
     }
-    d.points[2 * d.npoints] = p1[0], d.points[2 * d.npoints + 1] = p1[1];
-    d.npoints++;
+    d.wmf_points[2 * d.wmf_npoints] = p1[0], d.wmf_points[2 * d.wmf_npoints + 1] = p1[1];
+    d.wmf_npoints++;
 }
 
 void draw_lines(wmf_device &d, const float *x, const float *y, int32_t n) {
     if (n <= 0) return;
     wmf_set_pen(d, true);
-    d.npoints = 0;
+    d.wmf_npoints = 0;
     for (int32_t i = 0; i + 1 < n; i++) {
         double x0 = dev_x(x[i]), y0 = dev_y(y[i]), x1 = dev_x(x[i + 1]), y1 = dev_y(y[i + 1]);
-        if (wmf_clip_segment(x0, y0, x1, y1) >= 0) add_segment(d, x0, y0, x1, y1);
+        if (wmf_clip_segment(x0, y0, x1, y1) >= 0) wmf_add_segment(d, x0, y0, x1, y1);
     }
-    flush_points(d);
+    wmf_flush_points(d);
 }
 
 void draw_polygon(wmf_device &d, const float *x, const float *y, int32_t n) {
@@ -106,8 +106,8 @@ void draw_polygon(wmf_device &d, const float *x, const float *y, int32_t n) {
     for (int32_t i = 0; i < n; i++)
         xy[2 * i] = wmf_clamp16(dev_x(x[i])), xy[2 * i + 1] = wmf_clamp16(dev_y(y[i]));
     wmf_set_brush(d, true);
-    wmf_polygon(d.file, xy.data(), n);
-    wmf_set_pixel(d.file, xy[2 * n - 2], xy[2 * n - 1], colour_value(d, d.brush_colour));
+    wmf_polygon(d.wmf_file, xy.data(), n);
+    wmf_set_pixel(d.wmf_file, xy[2 * n - 2], xy[2 * n - 1], colour_value(d, d.wmf_brush_colour));
 }
 
 void draw_text(wmf_device &d, float x, float y, const char *s, int32_t n, double adj) {
@@ -117,12 +117,12 @@ void draw_text(wmf_device &d, float x, float y, const char *s, int32_t n, double
     wmf_set_font(d, true, adj);
     const float *w = bgrp();
     if (!(w[clip] <= X && X <= w[clip + 1] && w[clip + 2] <= Y && Y <= w[clip + 3])) return;
-    const double h = d.font_height;
-    wmf_text_out(d.file, wmf_clamp16(X + sn * h * 0.65 / 2), wmf_clamp16(Y - c * h * 0.65 / 2), s, n);
+    const double h = d.wmf_font_height;
+    wmf_text_out(d.wmf_file, wmf_clamp16(X + sn * h * 0.65 / 2), wmf_clamp16(Y - c * h * 0.65 / 2), s, n);
 }
 
 // Plotting symbols 0-18: up to two shapes each, negative codes filled.
-const int symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5}, {4, 6},
+const int wmf_symbols[19][2] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0},  {7, 0},  {1, 5},  {4, 5}, {4, 6},
                             {2, 4}, {3, 7}, {1, 4}, {2, 5}, {8, 0}, {-1, 0}, {-2, 0}, {-3, 0}, {-6, 0}};
 
 void draw_shape(wmf_device &d, int code, double x, double y, double hx, double hy) {
@@ -165,28 +165,28 @@ void draw_shape(wmf_device &d, int code, double x, double y, double hx, double h
 
 void wmf_set_pen(wmf_device &d, bool incremental) {
     const float *w = bgrp();
-    const int32_t r = colour_row(d, d.line_map);
-    if (incremental && r == d.pen_colour && w[lwd] == d.pen_lwd && w[lty] == d.pen_lty) return;
+    const int32_t r = colour_row(d, d.wmf_line_map);
+    if (incremental && r == d.wmf_pen_colour && w[lwd] == d.wmf_pen_lwd && w[lty] == d.wmf_pen_lty) return;
     static const int16_t styles[5] = {0, 2, 1, 3, 4};
-    d.pen_colour = r;
-    d.pen_lwd = static_cast<int32_t>(std::trunc(std::fmin(std::fmax(w[lwd], -1e6f), 1e6f)));
-    d.pen_lty = static_cast<int32_t>(std::trunc(std::fmin(std::fmax(w[lty], 1.0f), 1e6f)));
-    const int16_t width = d.pen_lwd > 0 ? wmf_clamp16(static_cast<double>(d.pen_lwd) * d.width_unit) : 1;
-    make_pen(d, styles[(d.pen_lty - 1) % 5], width, r);
+    d.wmf_pen_colour = r;
+    d.wmf_pen_lwd = static_cast<int32_t>(std::trunc(std::fmin(std::fmax(w[lwd], -1e6f), 1e6f)));
+    d.wmf_pen_lty = static_cast<int32_t>(std::trunc(std::fmin(std::fmax(w[lty], 1.0f), 1e6f)));
+    const int16_t width = d.wmf_pen_lwd > 0 ? wmf_clamp16(static_cast<double>(d.wmf_pen_lwd) * d.wmf_width_unit) : 1;
+    make_pen(d, styles[(d.wmf_pen_lty - 1) % 5], width, r);
 }
 
 void wmf_set_brush(wmf_device &d, bool incremental) {
-    const int32_t r = colour_row(d, d.fill_map);
-    if (!(incremental && r == d.brush_colour)) {
-        d.brush_colour = r;
+    const int32_t r = colour_row(d, d.wmf_fill_map);
+    if (!(incremental && r == d.wmf_brush_colour)) {
+        d.wmf_brush_colour = r;
         make_brush(d, r);
     }
     // The outline keeps a solid pen of this colour one unit wide (lwd 1) or
     // one raster wide (lwd 0: this same fill pen, made before).
-    if (!(incremental && r == d.pen_colour && (d.pen_lwd == 1 || d.pen_lwd == 0) && d.pen_lty == 1)) {
-        d.pen_lty = 1;
-        d.pen_colour = r;
-        d.pen_lwd = 0;
+    if (!(incremental && r == d.wmf_pen_colour && (d.wmf_pen_lwd == 1 || d.wmf_pen_lwd == 0) && d.wmf_pen_lty == 1)) {
+        d.wmf_pen_lty = 1;
+        d.wmf_pen_colour = r;
+        d.wmf_pen_lwd = 0;
         make_pen(d, 0, 1, r);
     }
 }
@@ -199,8 +199,8 @@ void wmf_set_font(wmf_device &d, bool incremental, double adj) {
     const int32_t s = clamp_int(w[srt]), f = clamp_int(w[font]);
     const double base = w[base_cex] > 0 ? w[base_cex] : 1;
     const int32_t height = clamp_int(w[cex_abs] / base * w[cell_h]);
-    if (!(incremental && s == d.font_srt && f == d.font && height == d.font_height)) {
-        d.font_srt = s, d.font = f, d.font_height = height;
+    if (!(incremental && s == d.wmf_font_srt && f == d.wmf_font && height == d.wmf_font_height)) {
+        d.wmf_font_srt = s, d.wmf_font = f, d.wmf_font_height = height;
         wmf_font font;
         font.height = wmf_clamp16(height);
         font.escapement = wmf_clamp16(-10.0 * s);
@@ -208,18 +208,18 @@ void wmf_set_font(wmf_device &d, bool incremental, double adj) {
         font.out_precision = 4;
         font.clip_precision = 16;
         font.quality = 2;
-        const long k = ((f < 1 ? 1 : f) - 1) % static_cast<long>(d.font_names.size());
-        std::strncpy(font.face, d.font_names[static_cast<size_t>(k)].c_str(), sizeof font.face - 1);
+        const long k = ((f < 1 ? 1 : f) - 1) % static_cast<long>(d.wmf_font_names.size());
+        std::strncpy(font.face, d.wmf_font_names[static_cast<size_t>(k)].c_str(), sizeof font.face - 1);
         replace(d, wmf_new_font(font));
     }
-    const int32_t r = colour_row(d, d.text_map);
-    if (!(incremental && r == d.text_colour)) {
-        wmf_text_colour(d.file, colour_value(d, r));
-        d.text_colour = r;
+    const int32_t r = colour_row(d, d.wmf_text_map);
+    if (!(incremental && r == d.wmf_text_colour)) {
+        wmf_text_colour(d.wmf_file, colour_value(d, r));
+        d.wmf_text_colour = r;
     }
-    if (!(incremental && adj == d.text_adj)) {
-        d.text_adj = adj;
-        wmf_text_align(d.file, adj < 0.25 ? 24 : adj <= 0.75 ? 30 : 26);
+    if (!(incremental && adj == d.wmf_text_adj)) {
+        d.wmf_text_adj = adj;
+        wmf_text_align(d.wmf_file, adj < 0.25 ? 24 : adj <= 0.75 ? 30 : 26);
     }
 }
 
@@ -280,8 +280,8 @@ void wmf_segments_op(const float *x0, const float *y0, const float *x1, const fl
         double a = dev_x(x0[i]), b = dev_y(y0[i]), e = dev_x(x1[i]), f = dev_y(y1[i]);
         if (wmf_clip_segment(a, b, e, f) < 0) continue;
         const int16_t xy[4] = {wmf_clamp16(a), wmf_clamp16(b), wmf_clamp16(e), wmf_clamp16(f)};
-        wmf_polyline(d.file, xy, 2);
-        wmf_set_pixel(d.file, xy[2], xy[3], colour_value(d, d.pen_colour));
+        wmf_polyline(d.wmf_file, xy, 2);
+        wmf_set_pixel(d.wmf_file, xy[2], xy[3], colour_value(d, d.wmf_pen_colour));
     }
 }
 
@@ -306,7 +306,7 @@ void wmf_points_op(const float *x, const float *y, const int32_t *n, evaluator_r
     if (!std::isfinite(hx) || !std::isfinite(hy)) return;
     const float saved_lty = w[lty], saved_lwd = w[lwd];
     w[lty] = 1, w[lwd] = 1;
-    const int *row = symbols[static_cast<int>(p)];
+    const int *row = wmf_symbols[static_cast<int>(p)];
     for (int32_t i = 0; i < *n; i++)
         for (int k = 0; k < 2 && row[k] != 0; k++) draw_shape(d, row[k], x[i], y[i], hx, hy);
     w[lty] = saved_lty, w[lwd] = saved_lwd;
@@ -322,11 +322,11 @@ void wmf_image_op(const float *x, const float *y, const float *z, const int32_t 
     double zlo = *zlo_in, zhi = *zhi_in;
     if (zlo > zhi) std::swap(zlo, zhi);
     if (zlo == zhi) zlo -= 0.5, zhi += 0.5;
-    const long entries = static_cast<long>(d.image_map.size());
+    const long entries = static_cast<long>(d.wmf_image_map.size());
     const double scale = (entries - 2) / (zhi - zlo);
     // Entry 0 stays for values below the range only when the map has no other.
     const long first = entries > 1 ? 1 : 0;
-    d.image_colour = -10000;
+    d.wmf_image_colour = -10000;
     for (long j = 0; j < rows; j++)
         for (long i = 0; i < cols; i++) {
             const float v = z[i + j * cols];
@@ -334,17 +334,17 @@ void wmf_image_op(const float *x, const float *y, const float *z, const int32_t 
             double e = std::trunc((v - zlo) * scale + 1.5);
             if (!(e >= first)) e = static_cast<double>(first);
             if (e > entries - 1) e = static_cast<double>(entries - 1);
-            const int32_t r = d.image_map[static_cast<size_t>(e)] - 1;
-            if (r != d.image_colour) {
-                d.image_colour = r;
+            const int32_t r = d.wmf_image_map[static_cast<size_t>(e)] - 1;
+            if (r != d.wmf_image_colour) {
+                d.wmf_image_colour = r;
                 make_brush(d, r);
                 make_pen(d, 0, 0, r);
             }
-            wmf_rectangle(d.file, wmf_clamp16(dev_x(x[i])), wmf_clamp16(dev_y(y[j])),
+            wmf_rectangle(d.wmf_file, wmf_clamp16(dev_x(x[i])), wmf_clamp16(dev_y(y[j])),
                           wmf_clamp16(dev_x(x[i + 1])), wmf_clamp16(dev_y(y[j + 1])));
         }
     // The image's brush and pen stand in place of the selected ones.
-    d.brush_colour = d.pen_colour = -10000;
+    d.wmf_brush_colour = d.wmf_pen_colour = -10000;
     wmf_set_brush(d, false);
     wmf_set_pen(d, false);
 }

@@ -32,49 +32,49 @@ constexpr long gr_things_index(device_slot slot) { return slot - 6; }
 // Operations, each with its arguments by address and the evaluator last.  A
 // null slot is an operation the driver lacks.
 struct device_ops {
-    void (*close)(evaluator_record *ev) = nullptr;                                   // 7
-    void (*flush)(evaluator_record *ev) = nullptr;                                   // 8
-    void (*signalled)(evaluator_record *ev) = nullptr;                               // 9
-    void (*points)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
+    void (*dev_close)(evaluator_record *ev) = nullptr;                                   // 7
+    void (*dev_flush)(evaluator_record *ev) = nullptr;                                   // 8
+    void (*dev_signalled)(evaluator_record *ev) = nullptr;                               // 9
+    void (*dev_points)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
         nullptr;                                                                      // 10
-    void (*lines)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
+    void (*dev_lines)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
         nullptr;                                                                      // 11
-    void (*polygon)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
+    void (*dev_polygon)(const float *x, const float *y, const int32_t *n, evaluator_record *ev) =
         nullptr;                                                                      // 12
     // One string of n characters at (x, y); adj 0 left, 0.5 centre, 1 right.
-    void (*text)(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
+    void (*dev_text)(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
                  evaluator_record *ev) = nullptr;                                     // 13
-    void (*segments)(const float *x0, const float *y0, const float *x1, const float *y1,
+    void (*dev_segments)(const float *x0, const float *y0, const float *x1, const float *y1,
                      const int32_t *n, evaluator_record *ev) = nullptr;               // 14
-    void (*eject)(evaluator_record *ev) = nullptr;                                   // 15
+    void (*dev_eject)(evaluator_record *ev) = nullptr;                                   // 15
     // Up to n_max points in user coordinates (0 asks for one).
-    void (*read_pen)(float *x, float *y, int32_t *n_read, const int32_t *n_max,
+    void (*dev_read_pen)(float *x, float *y, int32_t *n_read, const int32_t *n_max,
                      evaluator_record *ev) = nullptr;                                 // 16
     // The selection of the S_menu call, as an S object.
-    s_object *(*menu)(s_object *call, s_object *args, evaluator_record *ev) = nullptr;  // 17
-    void (*hook)(const int32_t *code, const float *values, const int32_t *n, float *results,
+    s_object *(*dev_menu)(s_object *call, s_object *args, evaluator_record *ev) = nullptr;  // 17
+    void (*dev_hook)(const int32_t *code, const float *values, const int32_t *n, float *results,
                  int32_t *n_results, evaluator_record *ev) = nullptr;                 // 18
-    void (*seek)(const int32_t *ix, const int32_t *iy, evaluator_record *ev) = nullptr;  // 19
-    void (*put_char)(const char *c, const float *rotation, evaluator_record *ev) = nullptr;  // 20
-    void (*line_to)(const int32_t *ix, const int32_t *iy, evaluator_record *ev) = nullptr;  // 21
-    void (*string_length)(const char *s, float *result, evaluator_record *ev) = nullptr;    // 22
-    void (*query_xy)(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *ev) =
+    void (*dev_seek)(const int32_t *ix, const int32_t *iy, evaluator_record *ev) = nullptr;  // 19
+    void (*dev_put_char)(const char *c, const float *rotation, evaluator_record *ev) = nullptr;  // 20
+    void (*dev_line_to)(const int32_t *ix, const int32_t *iy, evaluator_record *ev) = nullptr;  // 21
+    void (*dev_string_length)(const char *s, float *result, evaluator_record *ev) = nullptr;    // 22
+    void (*dev_query_xy)(int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *ev) =
         nullptr;                                                                      // 23
-    void (*image)(const float *x, const float *y, const float *z, const int32_t *nx,
+    void (*dev_image)(const float *x, const float *y, const float *z, const int32_t *nx,
                   const int32_t *ny, const int32_t *nz, const float *zmin, const float *zmax,
                   const float *blank, evaluator_record *ev) = nullptr;                // 24
-    void (*save)(const char *parameters, const int32_t *length, evaluator_record *ev) =
+    void (*dev_save)(const char *parameters, const int32_t *length, evaluator_record *ev) =
         nullptr;                                                                      // 25
-    void (*refresh)(evaluator_record *ev) = nullptr;                                 // 26
+    void (*dev_refresh)(evaluator_record *ev) = nullptr;                                 // 26
     // The brush and spin commands' 12 and 7 argument addresses, passed on unchanged.
-    void (*brush)(void *const *args, evaluator_record *ev) = nullptr;                // 27
-    void (*spin)(void *const *args, evaluator_record *ev) = nullptr;                 // 28
-    void (*set_mode)(const char *mode, evaluator_record *ev) = nullptr;              // 29
-    void (*activate)(const int32_t *on, const int32_t *number, evaluator_record *ev) =
+    void (*dev_brush)(void *const *args, evaluator_record *ev) = nullptr;                // 27
+    void (*dev_spin)(void *const *args, evaluator_record *ev) = nullptr;                 // 28
+    void (*dev_set_mode)(const char *mode, evaluator_record *ev) = nullptr;              // 29
+    void (*dev_activate)(const int32_t *on, const int32_t *number, evaluator_record *ev) =
         nullptr;                                                                      // 30
     // result in: 0 an axis, 1 the library has finished the axes; out: nonzero
     // when the device drew the axis.
-    void (*axis)(const int32_t *side, const float *labline, const float *axline, const float *at,
+    void (*dev_axis)(const int32_t *side, const float *labline, const float *axline, const float *at,
                  const float *values, char **strings, const int32_t *n, const int32_t *lablen,
                  const int32_t *c, int32_t *result, evaluator_record *ev) = nullptr;  // 31
 };
@@ -90,12 +90,12 @@ struct device_template {
 };
 
 struct device_record {
-    int32_t active = 0;                       // 1 once made current; nothing clears it
-    int32_t number = 0;                       // position in the table, from 1
-    display_list_head *display_list = nullptr;  // null: recording inhibited
-    float *par_save = nullptr;                // 200 words: bgrp() while not current
-    long private_count = 0;                   // words of driver-private state
-    float *private_words = nullptr;           // null when the count is 0
+    int32_t dev_active = 0;                       // 1 once made current; nothing clears it
+    int32_t dev_number = 0;                       // position in the table, from 1
+    display_list_head *dev_display_list = nullptr;  // null: recording inhibited
+    float *dev_par_save = nullptr;                // 200 words: bgrp() while not current
+    long dev_private_count = 0;                   // words of driver-private state
+    float *dev_private = nullptr;                 // null when the count is 0
     const device_template *from = nullptr;    // the template it was made from
     device_ops ops;
 };

@@ -22,74 +22,74 @@ namespace {
 
 // ---- the null device ----
 
-void null_noop(evaluator_record *) {}
+void null_device_noop(evaluator_record *) {}
 
-[[noreturn]] void null_error(evaluator_record *ev) {
+[[noreturn]] void null_device_error(evaluator_record *ev) {
     s_error(ev, "Graphics attempted before device specified");
 }
 
 // Each slot's own signature, all raising the same error.
 device_ops null_ops() {
     device_ops o;
-    o.close = null_noop;
-    o.flush = null_noop;
-    o.signalled = null_noop;
-    o.points = [](const float *, const float *, const int32_t *, evaluator_record *ev) { null_error(ev); };
-    o.lines = o.points;
-    o.polygon = o.points;
-    o.text = [](const float *, const float *, const char *, const int32_t *, const float *,
-                evaluator_record *ev) { null_error(ev); };
-    o.segments = [](const float *, const float *, const float *, const float *, const int32_t *,
-                    evaluator_record *ev) { null_error(ev); };
-    o.eject = null_error;
-    o.read_pen = [](float *, float *, int32_t *, const int32_t *, evaluator_record *ev) { null_error(ev); };
-    o.hook = [](const int32_t *, const float *, const int32_t *, float *, int32_t *,
-                evaluator_record *ev) { null_error(ev); };
-    o.seek = [](const int32_t *, const int32_t *, evaluator_record *ev) { null_error(ev); };
-    o.line_to = o.seek;
-    o.put_char = [](const char *, const float *, evaluator_record *ev) { null_error(ev); };
-    o.string_length = [](const char *, float *, evaluator_record *ev) { null_error(ev); };
-    o.query_xy = [](int32_t *, int32_t *, int32_t *, evaluator_record *ev) { null_error(ev); };
-    o.image = [](const float *, const float *, const float *, const int32_t *, const int32_t *,
+    o.dev_close = null_device_noop;
+    o.dev_flush = null_device_noop;
+    o.dev_signalled = null_device_noop;
+    o.dev_points = [](const float *, const float *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_lines = o.dev_points;
+    o.dev_polygon = o.dev_points;
+    o.dev_text = [](const float *, const float *, const char *, const int32_t *, const float *,
+                evaluator_record *ev) { null_device_error(ev); };
+    o.dev_segments = [](const float *, const float *, const float *, const float *, const int32_t *,
+                    evaluator_record *ev) { null_device_error(ev); };
+    o.dev_eject = null_device_error;
+    o.dev_read_pen = [](float *, float *, int32_t *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_hook = [](const int32_t *, const float *, const int32_t *, float *, int32_t *,
+                evaluator_record *ev) { null_device_error(ev); };
+    o.dev_seek = [](const int32_t *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_line_to = o.dev_seek;
+    o.dev_put_char = [](const char *, const float *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_string_length = [](const char *, float *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_query_xy = [](int32_t *, int32_t *, int32_t *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_image = [](const float *, const float *, const float *, const int32_t *, const int32_t *,
                  const int32_t *, const float *, const float *, const float *,
-                 evaluator_record *ev) { null_error(ev); };
-    o.save = [](const char *, const int32_t *, evaluator_record *ev) { null_error(ev); };
-    o.refresh = null_error;
-    o.brush = [](void *const *, evaluator_record *ev) { null_error(ev); };
-    o.spin = o.brush;
-    o.set_mode = [](const char *, evaluator_record *ev) { null_error(ev); };
-    o.axis = [](const int32_t *, const float *, const float *, const float *, const float *, char **,
+                 evaluator_record *ev) { null_device_error(ev); };
+    o.dev_save = [](const char *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_refresh = null_device_error;
+    o.dev_brush = [](void *const *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_spin = o.dev_brush;
+    o.dev_set_mode = [](const char *, evaluator_record *ev) { null_device_error(ev); };
+    o.dev_axis = [](const int32_t *, const float *, const float *, const float *, const float *, char **,
                 const int32_t *, const int32_t *, const int32_t *, int32_t *,
-                evaluator_record *ev) { null_error(ev); };
+                evaluator_record *ev) { null_device_error(ev); };
     return o;  // menu and activate stay empty
 }
 
 graphics_state &st() { return graphics_st(); }
 
 void free_record(device_record *r) {
-    if (r == &st().null_device) return;
-    disp_free_head(r->display_list);
-    delete[] r->par_save;
-    delete[] r->private_words;
+    if (r == &st().deflt_device) return;
+    disp_free_head(r->dev_display_list);
+    delete[] r->dev_par_save;
+    delete[] r->dev_private;
     delete r;
 }
 
 // Closes device number n and frees it: it is current while it closes, then
 // restore becomes current.
 void close_and_free(long n, long restore, evaluator_record *ev) {
-    device_record *r = st().table[n - 1];
-    if (r->ops.close) {
+    device_record *r = st().device_table[n - 1];
+    if (r->ops.dev_close) {
         set_device(n, ev);
-        r->ops.close(ev);
+        r->ops.dev_close(ev);
     }
     set_device(restore, ev);
-    st().table[n - 1] = nullptr;
+    st().device_table[n - 1] = nullptr;
     free_record(r);
 }
 
 long open_highest() {
-    long n = static_cast<long>(st().table.size());
-    while (n > 1 && !st().table[n - 1]) n--;
+    long n = static_cast<long>(st().device_table.size());
+    while (n > 1 && !st().device_table[n - 1]) n--;
     return n;
 }
 
@@ -97,13 +97,13 @@ long open_highest() {
 
 device_record null_device_record() {
     device_record r;
-    r.number = 1;
+    r.dev_number = 1;
     r.ops = null_ops();
     return r;
 }
 
 graphics_state::~graphics_state() {
-    for (device_record *&r : table)
+    for (device_record *&r : device_table)
         if (r) {
             free_record(r);
             r = nullptr;
@@ -116,29 +116,29 @@ device_record *current_device() { return st().cur_device; }
 
 bool device_usable() {
     device_record *r = st().cur_device;
-    return r && r != &st().null_device && r->active;
+    return r && r != &st().deflt_device && r->dev_active;
 }
 
 long devices_ever_used() { return st().n_devices_used; }
 long devices_allocated() { return st().n_devices_allocated; }
 
 int device_exists(long number) {
-    auto &t = st().table;
+    auto &t = st().device_table;
     return number >= 1 && number <= static_cast<long>(t.size()) && t[number - 1] ? 1 : 0;
 }
 
-device_record *get_devicep(long number) { return device_exists(number) ? st().table[number - 1] : nullptr; }
+device_record *get_devicep(long number) { return device_exists(number) ? st().device_table[number - 1] : nullptr; }
 
 void device_table_init(evaluator_record *ev) {
     graphics_state &g = st();
-    for (size_t i = 1; i < g.table.size(); i++)
-        if (g.table[i]) free_record(g.table[i]);
-    g.table.assign(1, &g.null_device);
+    for (size_t i = 1; i < g.device_table.size(); i++)
+        if (g.device_table[i]) free_record(g.device_table[i]);
+    g.device_table.assign(1, &g.deflt_device);
     g.n_devices_used = 1;
     g.n_devices_allocated = 10;
-    g.null_device = null_device_record();
+    g.deflt_device = null_device_record();
     std::memset(g.null_save, 0, sizeof g.null_save);
-    g.null_device.par_save = g.null_save;
+    g.deflt_device.dev_par_save = g.null_save;
     g.cur_device = nullptr;
     set_device(1, ev);
 }
@@ -155,34 +155,34 @@ device_record *new_device(const device_template *tmpl, long number, evaluator_re
         // when no number below its end is free.
         g.n_devices_used++;
         number = 1;
-        while (number <= static_cast<long>(g.table.size()) && g.table[number - 1]) number++;
+        while (number <= static_cast<long>(g.device_table.size()) && g.device_table[number - 1]) number++;
     }
     auto *r = new device_record;
     r->from = tmpl;
     r->ops = tmpl->ops;
-    r->private_count = tmpl->private_count;
-    r->par_save = new float[bgrp_word::count]();
-    r->display_list = disp_alloc_head();
-    if (r->private_count > 0) {
-        r->private_words = new float[r->private_count]();
+    r->dev_private_count = tmpl->private_count;
+    r->dev_par_save = new float[bgrp_word::count]();
+    r->dev_display_list = disp_alloc_head();
+    if (r->dev_private_count > 0) {
+        r->dev_private = new float[r->dev_private_count]();
         if (tmpl->private_init)
-            std::copy(tmpl->private_init, tmpl->private_init + r->private_count, r->private_words);
+            std::copy(tmpl->private_init, tmpl->private_init + r->dev_private_count, r->dev_private);
     }
-    if (number > static_cast<long>(g.table.size())) g.table.resize(number, nullptr);
-    while (static_cast<long>(g.table.size()) >= g.n_devices_allocated) g.n_devices_allocated *= 2;
-    r->number = static_cast<int32_t>(number);
-    g.table[number - 1] = r;
+    if (number > static_cast<long>(g.device_table.size())) g.device_table.resize(number, nullptr);
+    while (static_cast<long>(g.device_table.size()) >= g.n_devices_allocated) g.n_devices_allocated *= 2;
+    r->dev_number = static_cast<int32_t>(number);
+    g.device_table[number - 1] = r;
     return r;
 }
 
 void remove_device(device_record *record, long previous, evaluator_record *ev) {
-    long n = record->number;
+    long n = record->dev_number;
     if (get_devicep(n) != record) return;
     if (!device_exists(previous) || previous == n) previous = 1;
     set_device(previous, ev);
-    st().table[n - 1] = nullptr;
+    st().device_table[n - 1] = nullptr;
     free_record(record);
-    while (st().table.size() > 1 && !st().table.back()) st().table.pop_back();
+    while (st().device_table.size() > 1 && !st().device_table.back()) st().device_table.pop_back();
 }
 
 void set_device(long number, evaluator_record *ev) {
@@ -191,30 +191,30 @@ void set_device(long number, evaluator_record *ev) {
         s_warning(ev, "set_device : no such device");
         return;
     }
-    device_record *r = g.table[number - 1];
+    device_record *r = g.device_table[number - 1];
     if (r == g.cur_device) return;
     if (device_record *old = g.cur_device) {
-        if (old->ops.activate) {
+        if (old->ops.dev_activate) {
             int32_t off = 0;
-            old->ops.activate(&off, &old->number, ev);
+            old->ops.dev_activate(&off, &old->dev_number, ev);
         }
-        std::memcpy(old->par_save, g.bgrp, sizeof g.bgrp);
+        std::memcpy(old->dev_par_save, g.bgrp, sizeof g.bgrp);
     }
     g.cur_device = r;
-    std::memcpy(g.bgrp, r->par_save, sizeof g.bgrp);
-    r->active = 1;
-    if (r->ops.activate) {
+    std::memcpy(g.bgrp, r->dev_par_save, sizeof g.bgrp);
+    r->dev_active = 1;
+    if (r->ops.dev_activate) {
         int32_t on = 1;
-        r->ops.activate(&on, &r->number, ev);
+        r->ops.dev_activate(&on, &r->dev_number, ev);
     }
 }
 
 void gr_wrap(evaluator_record *ev) {
     graphics_state &g = st();
-    if (g.table.empty()) return;
-    for (long n = static_cast<long>(g.table.size()); n >= 2; n--)
-        if (g.table[n - 1]) close_and_free(n, 1, ev);
-    g.table.resize(1);
+    if (g.device_table.empty()) return;
+    for (long n = static_cast<long>(g.device_table.size()); n >= 2; n--)
+        if (g.device_table[n - 1]) close_and_free(n, 1, ev);
+    g.device_table.resize(1);
     g.n_devices_used = 1;
     set_device(1, ev);
 }
@@ -224,21 +224,21 @@ extern "C" {
 int32_t S_swap_device(int32_t number) {
     graphics_state &g = st();
     evaluator_record *ev = S_evaluator;
-    if (number == 0) return g.cur_device ? g.cur_device->number : 0;
+    if (number == 0) return g.cur_device ? g.cur_device->dev_number : 0;
     if (!device_exists(number)) {
         s_warning(ev, "S_swap_device : no such device");
         return 0;
     }
-    device_record *r = g.table[number - 1];
+    device_record *r = g.device_table[number - 1];
     if (r == g.cur_device) return number;
     int32_t previous = 0;
     if (device_record *old = g.cur_device) {
-        std::memcpy(old->par_save, g.bgrp, sizeof g.bgrp);
-        previous = old->number;
+        std::memcpy(old->dev_par_save, g.bgrp, sizeof g.bgrp);
+        previous = old->dev_number;
     }
     g.cur_device = r;
-    std::memcpy(g.bgrp, r->par_save, sizeof g.bgrp);
-    r->active = 1;
+    std::memcpy(g.bgrp, r->dev_par_save, sizeof g.bgrp);
+    r->dev_active = 1;
     return previous;
 }
 
@@ -249,30 +249,30 @@ void S_set_device(int32_t *which) {
         S_next_device(which);
     }
     set_device(*which, ev);
-    st().cur_device->active = 1;
+    st().cur_device->dev_active = 1;
 }
 
 void S_shutdown_device(int32_t *which) {
     evaluator_record *ev = S_evaluator;
-    long noted = st().cur_device ? st().cur_device->number : 1;
+    long noted = st().cur_device ? st().cur_device->dev_number : 1;
     long n = *which;
     if (!device_exists(n) || n == 1) {
         s_warning(ev, "Device %ld does not exist", n);
         return;
     }
     if (n == noted) {
-        device_record *r = st().table[n - 1];
-        st().table[n - 1] = nullptr;
+        device_record *r = st().device_table[n - 1];
+        st().device_table[n - 1] = nullptr;
         int32_t next = static_cast<int32_t>(n);
         S_next_device(&next);
         noted = next;
-        st().table[n - 1] = r;
+        st().device_table[n - 1] = r;
     }
     close_and_free(n, noted, ev);
-    while (st().table.size() > 1 && !st().table.back()) st().table.pop_back();
+    while (st().device_table.size() > 1 && !st().device_table.back()) st().device_table.pop_back();
 }
 
-void S_current_device(int32_t *which) { *which = st().cur_device ? st().cur_device->number : 0; }
+void S_current_device(int32_t *which) { *which = st().cur_device ? st().cur_device->dev_number : 0; }
 
 // Device 1 takes part only when nothing else is open.
 void S_next_device(int32_t *which) {
@@ -315,8 +315,8 @@ void S_device_status() {
                     static_cast<int>(g.n_devices_allocated), static_cast<int>(g.n_devices_used));
     for (long n = 1; n <= g.n_devices_used; n++) {
         if (device_record *r = get_devicep(n))
-            S_newio_fprintf(S_newio_stdout, "%2d (which=%2d): %s\n", static_cast<int>(n), r->number,
-                            r->active ? "active" : "inactive");
+            S_newio_fprintf(S_newio_stdout, "%2d (which=%2d): %s\n", static_cast<int>(n), r->dev_number,
+                            r->dev_active ? "active" : "inactive");
         else
             S_newio_fprintf(S_newio_stdout, "%2d : shutdown\n", static_cast<int>(n));
     }
@@ -326,8 +326,8 @@ int32_t S_request_device_change(int32_t which) {
     graphics_state &g = st();
     evaluator_record *ev = S_evaluator;
     if (!device_exists(which)) return 1;
-    if (g.device_change_pending) return 3;
-    if (g.cur_device && g.cur_device->number == which) return 2;
+    if (g.pending_device_change) return 3;
+    if (g.cur_device && g.cur_device->dev_number == which) return 2;
     if (!g.device_change_call) {
         long saved = set_alloc(-2, ev);
         s_object *call = alcvec(S_MODE_FUN_CALL, 2, ev);
@@ -337,7 +337,7 @@ int32_t S_request_device_change(int32_t which) {
         g.device_change_call = call;
     }
     g.device_change_call->value.tree[1]->value.Long[0] = which;
-    g.device_change_pending = true;
+    g.pending_device_change = true;
     return 0;
 }
 
@@ -358,7 +358,7 @@ s_object *S_menu(s_object *call, s_object *args, evaluator_record *ev) {
     long nargs = args ? args->length : 0;
     bool graphics = nargs > 1 && logical_value(args->value.tree[1], call, ev);
     device_record *r = st().cur_device;
-    if (graphics && device_usable() && r->ops.menu) return r->ops.menu(call, args, ev);
+    if (graphics && device_usable() && r->ops.dev_menu) return r->ops.dev_menu(call, args, ev);
     if (nargs < 1) return S_void;
     s_object *items = coevec(args->value.tree[0], S_MODE_CHAR, 0, 63, ev);
     if (!items || items->length == 0) return S_void;

@@ -17,7 +17,7 @@ using namespace bgrp_word;
 
 display_list_head *current_list() {
     device_record *r = current_device();
-    return r ? r->display_list : nullptr;
+    return r ? r->dev_display_list : nullptr;
 }
 
 // Words that compare unequal as reals; unordered pairs count as equal.
@@ -26,7 +26,7 @@ bool differs(float a, float b) { return a < b || a > b; }
 // Appends a DIFFPAR entry of the words of now that differ from base, and
 // (when apply) writes them into base.  Returns whether one was appended.
 bool append_differences(display_list_head *h, float *base, const float *now, bool apply) {
-    display_entry e;
+    display_list_entry e;
     e.type = DISPLAY_DIFFPAR;
     for (int i = 0; i < count; i++)
         if (differs(base[i], now[i])) {
@@ -48,8 +48,8 @@ void apply_pairs(float *block, const std::vector<float> &pairs) {
     }
 }
 
-display_entry xy_entry(display_type type, const float *x, const float *y, int32_t n) {
-    display_entry e;
+display_list_entry xy_entry(display_type type, const float *x, const float *y, int32_t n) {
+    display_list_entry e;
     e.type = type;
     e.n = n > 0 ? n : 0;
     e.a.assign(x, x + e.n);
@@ -57,7 +57,7 @@ display_entry xy_entry(display_type type, const float *x, const float *y, int32_
     return e;
 }
 
-void record(display_entry &&e) {
+void record(display_list_entry &&e) {
     if (display_list_head *h = current_list()) h->entries.push_back(std::move(e));
 }
 
@@ -65,7 +65,7 @@ void zinitz_on(display_list_head *h, const float *block, long n) {
     if (n != count) S_newio_fprintf(S_newio_stdout, "*** n should be %ld ***\n", static_cast<long>(count));
     if (n < 0) n = 0;
     if (n > count) n = count;
-    display_entry e;
+    display_list_entry e;
     e.type = DISPLAY_INITPAR;
     e.n = static_cast<int32_t>(n);
     e.a.assign(block, block + n);
@@ -113,7 +113,7 @@ void disp_zpolyz(const float *x, const float *y, const int32_t *n) {
 
 void disp_zsegsz(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     if (!current_list()) return;
-    display_entry e = xy_entry(DISPLAY_SEGMENTS, x0, y0, *n);
+    display_list_entry e = xy_entry(DISPLAY_SEGMENTS, x0, y0, *n);
     e.c.assign(x1, x1 + e.n);
     e.d.assign(y1, y1 + e.n);
     record(std::move(e));
@@ -121,7 +121,7 @@ void disp_zsegsz(const float *x0, const float *y0, const float *x1, const float 
 
 void disp_ztextz(const float *x, const float *y, const char *s, const int32_t *n, const float *adj) {
     if (!current_list()) return;
-    display_entry e;
+    display_list_entry e;
     e.type = DISPLAY_TEXT;
     e.n = *n > 0 ? *n : 0;
     e.text.assign(s, static_cast<size_t>(e.n));
@@ -135,7 +135,7 @@ void disp_zimagz(const float *x, const float *y, const float *z, const int32_t *
                  const int32_t *ny, const int32_t *nz, const float *zmin, const float *zmax,
                  const float *blank) {
     if (!current_list()) return;
-    display_entry e;
+    display_list_entry e;
     e.type = DISPLAY_IMAGE;
     e.nx = *nx > 0 ? *nx : 0;
     e.ny = *ny > 0 ? *ny : 0;
@@ -206,15 +206,15 @@ extern "C" {
 
 void S_dump_displaylist(int32_t *verbose) {
     device_record *r = current_device();
-    S_newio_fprintf(S_newio_stdout, "Device %ld\n", static_cast<long>(r ? r->number : 0));
-    display_list_head *h = r ? r->display_list : nullptr;
+    S_newio_fprintf(S_newio_stdout, "Device %ld\n", static_cast<long>(r ? r->dev_number : 0));
+    display_list_head *h = r ? r->dev_display_list : nullptr;
     if (!h) {
         S_newio_fprintf(S_newio_stdout, "No display list for this device\n");
         return;
     }
     S_newio_fprintf(S_newio_stdout, "%d entries in displaylist\n", static_cast<int>(h->entries.size()));
     if (!*verbose) return;
-    for (const display_entry &e : h->entries) {
+    for (const display_list_entry &e : h->entries) {
         int t = e.type;
         S_newio_fputs(t >= 0 && t <= 10 ? type_names[t] : "null", S_newio_stdout);
         if (t == DISPLAY_LINES || t == DISPLAY_POINTS || t == DISPLAY_SEGMENTS)
@@ -228,37 +228,37 @@ void S_dump_displaylist(int32_t *verbose) {
 void S_draw_displaylist() {
     evaluator_record *ev = S_evaluator;
     device_record *r = current_device();
-    display_list_head *h = r ? r->display_list : nullptr;
+    display_list_head *h = r ? r->dev_display_list : nullptr;
     if (!h) {
         S_newio_fprintf(S_newio_stdout, "No display list for this device\n");
         return;
     }
     const device_ops &o = r->ops;
-    if (o.eject) o.eject(ev);
+    if (o.dev_eject) o.dev_eject(ev);
     float *block = bgrp();
     float restore_err = 0;
     // The walk reads a snapshot: an operation may record on this very list.
-    const std::vector<display_entry> entries = h->entries;
-    for (const display_entry &e : entries) {
+    const std::vector<display_list_entry> entries = h->entries;
+    for (const display_list_entry &e : entries) {
         switch (e.type) {
         case DISPLAY_LINES:
-            if (o.lines) o.lines(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_lines) o.dev_lines(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_POLYGON:
-            if (o.polygon) o.polygon(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_polygon) o.dev_polygon(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_POINTS:
-            if (o.points) o.points(e.a.data(), e.b.data(), &e.n, ev);
+            if (o.dev_points) o.dev_points(e.a.data(), e.b.data(), &e.n, ev);
             break;
         case DISPLAY_SEGMENTS:
-            if (o.segments) o.segments(e.a.data(), e.b.data(), e.c.data(), e.d.data(), &e.n, ev);
+            if (o.dev_segments) o.dev_segments(e.a.data(), e.b.data(), e.c.data(), e.d.data(), &e.n, ev);
             break;
         case DISPLAY_TEXT:
-            if (o.text) o.text(&e.x, &e.y, e.text.c_str(), &e.n, &e.adj, ev);
+            if (o.dev_text) o.dev_text(&e.x, &e.y, e.text.c_str(), &e.n, &e.adj, ev);
             break;
         case DISPLAY_IMAGE:
-            if (o.image)
-                o.image(e.a.data(), e.b.data(), e.c.data(), &e.nx, &e.ny, &e.nz, &e.zmin, &e.zmax,
+            if (o.dev_image)
+                o.dev_image(e.a.data(), e.b.data(), e.c.data(), &e.nx, &e.ny, &e.nz, &e.zmin, &e.zmax,
                         &e.blank, ev);
             break;
         case DISPLAY_DIFFPAR:
@@ -290,9 +290,9 @@ void S_init_displaylist() {
 
 void S_inhibit_displaylist() {
     device_record *r = current_device();
-    if (r && r->display_list) {
-        disp_free_head(r->display_list);
-        r->display_list = nullptr;
+    if (r && r->dev_display_list) {
+        disp_free_head(r->dev_display_list);
+        r->dev_display_list = nullptr;
     }
 }
 
@@ -301,17 +301,17 @@ void S_copy_displaylist(int32_t *from) {
     device_record *src = get_devicep(*from);
     if (!src) s_error(ev, "Invalid device number");
     display_list_head *h = current_list();
-    if (!src->display_list || !h) s_error(ev, "No display list for this device");
+    if (!src->dev_display_list || !h) s_error(ev, "No display list for this device");
     // A snapshot first: copying a device's list onto itself keeps the page.
-    const std::vector<display_entry> entries = src->display_list->entries;
-    const float *source_block = src == current_device() ? bgrp() : src->par_save;
+    const std::vector<display_list_entry> entries = src->dev_display_list->entries;
+    const float *source_block = src == current_device() ? bgrp() : src->dev_par_save;
     std::memcpy(h->source, source_block, sizeof h->source);
     std::memcpy(h->destination, bgrp(), sizeof h->destination);
     h->rescale = 0;
     for (int w : {raster_x, raster_y, dev_x1, dev_x2, dev_y1, dev_y2})
         if (differs(h->source[w], h->destination[w])) h->rescale = 1;
     h->entries.clear();
-    for (const display_entry &e : entries) {
+    for (const display_list_entry &e : entries) {
         switch (e.type) {
         case DISPLAY_LINES:
         case DISPLAY_POLYGON:

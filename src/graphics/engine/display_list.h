@@ -29,7 +29,7 @@ enum display_type : int32_t {
     DISPLAY_IMAGE = 10,
 };
 
-struct display_entry {
+struct display_list_entry {
     display_type type = DISPLAY_LINES;
     std::vector<float> a, b, c, d;  // x, y (x0, y0, x1, y1; image x, y, z; DIFFPAR pairs in a)
     std::string text;               // DISPLAY_TEXT
@@ -40,7 +40,7 @@ struct display_entry {
 };
 
 struct display_list_head {
-    std::vector<display_entry> entries;
+    std::vector<display_list_entry> entries;
     float recorded[bgrp_word::count] = {};     // the block as recorded so far
     int rescale = 0;                           // 1 while a copied list is rescaled
     float source[bgrp_word::count] = {};       // the copy's source block

@@ -15,17 +15,17 @@
 
 struct graphics_state {
     float bgrp[bgrp_word::count] = {};          // parameters of the current device
-    std::vector<device_record *> table;          // entry n-1 is device n; null when closed
+    std::vector<device_record *> device_table;         // entry n-1 is device n; null when closed
     long n_devices_used = 0;                     // numbers ever handed out (0 before start-up)
     long n_devices_allocated = 0;                // reported capacity of the table
     device_record *cur_device = nullptr;         // null before start-up
-    device_record null_device = null_device_record();  // device 1
+    device_record deflt_device = null_device_record();  // device 1, the null device
     float null_save[bgrp_word::count] = {};      // the null device's save area
     int in_device_call = 0;                      // 1 while a guarded device operation runs
     int graphics_ask = 0;                        // ask before each new page
     int high_level_axis = 1;                     // offer whole axes to devices that draw them
     s_object *device_change_call = nullptr;      // dev.set(n), made once per session
-    bool device_change_pending = false;          // a request is recorded and not yet run
+    bool pending_device_change = false;          // a request is recorded and not yet run
     picture_recorder picture;                    // the picture being built
     std::vector<std::string> recorder_log;       // the recording device's calls, when kept
     math::layout_state math;                     // the annotation typesetter's pen, style and device

@@ -32,14 +32,14 @@ void zbrshz_(const float *data, const int32_t *nrow, const int32_t *ncol, const 
         S_newio_fflush(S_newio_stderr);
         return;
     }
-    device_call(device_usable() && current_device()->ops.brush, [&](evaluator_record *ev) {
+    device_call(device_usable() && current_device()->ops.dev_brush, [&](evaluator_record *ev) {
         void *const args[12] = {const_cast<float *>(data),      const_cast<int32_t *>(nrow),
                                 const_cast<int32_t *>(ncol),    const_cast<int32_t *>(hist),
                                 const_cast<int32_t *>(spin),    const_cast<int32_t *>(collab),
                                 const_cast<char *>(collabtext), const_cast<int32_t *>(rowlab),
                                 const_cast<char *>(rowlabtext), const_cast<int32_t *>(highlight),
                                 chosen,                         count};
-        current_device()->ops.brush(args, ev);
+        current_device()->ops.dev_brush(args, ev);
     });
 }
 
@@ -50,11 +50,11 @@ void zspinz_(const float *x, const int32_t *nrow, const int32_t *ncol, const int
         S_newio_fflush(S_newio_stderr);
         return;
     }
-    device_call(device_usable() && current_device()->ops.spin, [&](evaluator_record *ev) {
+    device_call(device_usable() && current_device()->ops.dev_spin, [&](evaluator_record *ev) {
         void *const args[7] = {const_cast<float *>(x),         const_cast<int32_t *>(nrow),
                                const_cast<int32_t *>(ncol),    const_cast<int32_t *>(collab),
                                const_cast<char *>(collabtext), const_cast<char *>(typetext),
                                const_cast<int32_t *>(highlight)};
-        current_device()->ops.spin(args, ev);
+        current_device()->ops.dev_spin(args, ev);
     });
 }

@@ -17,7 +17,7 @@
 
 using namespace bgrp_word;
 
-const picture_row picture_rows[PICTURE_ROWS] = {
+const picture_row picture_par_table[PICTURE_ROWS] = {
     {"transformation", PK_TRANSFORM, -1, 6, 0},
     {"clip", PK_CLIP, -1, 4, 6},
     {"box", PK_BOX, -1, 4, 17},
@@ -106,9 +106,9 @@ s_object *named_reals(const char *name, const float *values, long n, evaluator_r
 }
 
 s_object *picture_par_changes(evaluator_record *ev) {
-    float *state = pic().state;
+    float *state = pic().picture_state;
     s_object *one = nullptr, *list = nullptr;
-    for (const picture_row &row : picture_rows) {
+    for (const picture_row &row : picture_par_table) {
         float now[6];
         picture_current_values(row, now);
         bool changed = false;
@@ -143,7 +143,7 @@ void picture_begin_step(evaluator_record *ev) {
     try {
         if (!p.current) {
             p.current = alcvec(TOK_GRAPHICS, 0, ev);
-            std::memcpy(p.state, picture_defaults, sizeof p.state);
+            std::memcpy(p.picture_state, picture_defaults, sizeof p.picture_state);
         }
         append_changes(p.current, picture_par_changes(ev), ev);
     } catch (...) {

@@ -25,12 +25,12 @@ struct picture_row {
     int count;     // values
     int position;  // first position in the state
 };
-extern const picture_row picture_rows[PICTURE_ROWS];
+extern const picture_row picture_par_table[PICTURE_ROWS];
 extern const float picture_defaults[PICTURE_STATE_SIZE];
 
 struct picture_recorder {
-    float state[PICTURE_STATE_SIZE] = {};  // the parameters as last recorded or set
-    float saved[PICTURE_STATE_SIZE] = {};  // the state at the end of the last picture
+    float picture_state[PICTURE_STATE_SIZE] = {};        // the parameters as last recorded or set
+    float saved_picture_state[PICTURE_STATE_SIZE] = {};  // the state at the end of the last picture
     bool saved_valid = false;
     s_object *current = nullptr;           // the picture being built, or null
     bool begun = false;                    // a picture was begun (.Begin.pic)

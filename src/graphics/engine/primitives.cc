@@ -88,8 +88,8 @@ void require_operation(bool present, evaluator_record *ev) {
 
 pen_run::pen_run() : ev_(S_evaluator) {
     const device_ops *o = device_usable() ? &ops() : nullptr;
-    require_operation(o && o->seek && o->line_to && o->flush, ev_);
-    seek_ = o->seek, line_ = o->line_to, flush_ = o->flush;
+    require_operation(o && o->dev_seek && o->dev_line_to && o->dev_flush, ev_);
+    seek_ = o->dev_seek, line_ = o->dev_line_to, flush_ = o->dev_flush;
     in_call_ = &st().in_device_call;
     *in_call_ = 1;
 }
@@ -101,7 +101,7 @@ extern "C" {
 void zpntsz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        ops().points(x, y, n, ev);
+        ops().dev_points(x, y, n, ev);
         disp_saveam();
         disp_zpntsz(x, y, n);
         return;
@@ -115,7 +115,7 @@ void zpntsz_(const float *x, const float *y, const int32_t *n) {
 void zlinsz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (!drawing_mode(ev)) return record_xy(".Lines", x, y, n);
-    ops().lines(x, y, n, ev);
+    ops().dev_lines(x, y, n, ev);
     disp_saveam();
     disp_zlinsz(x, y, n);
 }
@@ -123,7 +123,7 @@ void zlinsz_(const float *x, const float *y, const int32_t *n) {
 void zpolyz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (!drawing_mode(ev)) return record_xy(".Polygon", x, y, n);
-    ops().polygon(x, y, n, ev);
+    ops().dev_polygon(x, y, n, ev);
     bgrp()[used] = 1.0f;
     disp_saveam();
     disp_zpolyz(x, y, n);
@@ -133,7 +133,7 @@ void ztextz_(const float *x, const float *y, const char *s, const int32_t *n, co
              size_t s_len) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        ops().text(x, y, s, n, adj, ev);
+        ops().dev_text(x, y, s, n, adj, ev);
         disp_saveam();
         disp_ztextz(x, y, s, n, adj);
         return;
@@ -151,7 +151,7 @@ void ztextz_(const float *x, const float *y, const char *s, const int32_t *n, co
 void zsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        ops().segments(x0, y0, x1, y1, n, ev);
+        ops().dev_segments(x0, y0, x1, y1, n, ev);
         disp_saveam();
         disp_zsegsz(x0, y0, x1, y1, n);
         return;
@@ -167,8 +167,8 @@ void zimagz_(const float *x, const float *y, const float *z, const int32_t *nx, 
              const int32_t *nz, const float *zmin, const float *zmax, const float *blank) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        guarded(device_usable() && ops().image, [&](evaluator_record *e) {
-            ops().image(x, y, z, nx, ny, nz, zmin, zmax, blank, e);
+        guarded(device_usable() && ops().dev_image, [&](evaluator_record *e) {
+            ops().dev_image(x, y, z, nx, ny, nz, zmin, zmax, blank, e);
         });
         bgrp()[used] = 1.0f;
         disp_saveam();
@@ -190,8 +190,8 @@ void zhookz_(const int32_t *code, const float *values, const int32_t *n, float *
              int32_t *n_results) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        require_operation(device_usable() && ops().hook, ev);
-        ops().hook(code, values, n, results, n_results, ev);
+        require_operation(device_usable() && ops().dev_hook, ev);
+        ops().dev_hook(code, values, n, results, n_results, ev);
         return;
     }
     step_scope step(ev);
@@ -209,7 +209,7 @@ void zejecz_() {
         return;
     }
     if (st().graphics_ask) call_ask(ev);
-    ops().eject(ev);
+    ops().dev_eject(ev);
     disp_saveam();
     disp_zejecz();
 }
@@ -220,7 +220,7 @@ void zwrapz_() {
         picture_drop(ev);
         return;
     }
-    ops().close(ev);
+    ops().dev_close(ev);
     disp_saveam();
     disp_zwrapz();
 }
@@ -228,37 +228,37 @@ void zwrapz_() {
 // ---- device-level primitives (both modes) ----
 
 void zseekz_(const int32_t *ix, const int32_t *iy) {
-    guarded(device_usable() && ops().seek, [&](evaluator_record *ev) { ops().seek(ix, iy, ev); });
+    guarded(device_usable() && ops().dev_seek, [&](evaluator_record *ev) { ops().dev_seek(ix, iy, ev); });
 }
 
 void zlinez_(const int32_t *ix, const int32_t *iy) {
-    guarded(device_usable() && ops().line_to, [&](evaluator_record *ev) { ops().line_to(ix, iy, ev); });
+    guarded(device_usable() && ops().dev_line_to, [&](evaluator_record *ev) { ops().dev_line_to(ix, iy, ev); });
 }
 
 void zptchz_(const char *c, const float *rotation, size_t c_len) {
     std::string one = hidden_text(c, c_len > 1 ? 1 : c_len);
-    guarded(device_usable() && ops().put_char,
-            [&](evaluator_record *ev) { ops().put_char(one.c_str(), rotation, ev); });
+    guarded(device_usable() && ops().dev_put_char,
+            [&](evaluator_record *ev) { ops().dev_put_char(one.c_str(), rotation, ev); });
 }
 
 void zlengz_(const char *s, float *result, size_t s_len) {
     std::string text = hidden_text(s, s_len);
-    guarded(device_usable() && ops().string_length,
-            [&](evaluator_record *ev) { ops().string_length(text.c_str(), result, ev); });
+    guarded(device_usable() && ops().dev_string_length,
+            [&](evaluator_record *ev) { ops().dev_string_length(text.c_str(), result, ev); });
 }
 
 void zquxyz_(int32_t *ix, int32_t *iy, int32_t *status) {
-    guarded(device_usable() && ops().query_xy,
-            [&](evaluator_record *ev) { ops().query_xy(ix, iy, status, ev); });
+    guarded(device_usable() && ops().dev_query_xy,
+            [&](evaluator_record *ev) { ops().dev_query_xy(ix, iy, status, ev); });
 }
 
 void zrdpnz_(float *x, float *y, int32_t *n_read, const int32_t *n_max) {
-    guarded(device_usable() && ops().read_pen,
-            [&](evaluator_record *ev) { ops().read_pen(x, y, n_read, n_max, ev); });
+    guarded(device_usable() && ops().dev_read_pen,
+            [&](evaluator_record *ev) { ops().dev_read_pen(x, y, n_read, n_max, ev); });
 }
 
 void zflshz_() {
-    guarded(device_usable() && ops().flush, [&](evaluator_record *ev) { ops().flush(ev); });
+    guarded(device_usable() && ops().dev_flush, [&](evaluator_record *ev) { ops().dev_flush(ev); });
 }
 
 // ---- drawing mode only ----
@@ -266,36 +266,36 @@ void zflshz_() {
 void zsavez_(const char *s, const int32_t *length, size_t s_len) {
     if (!drawing_mode(S_evaluator)) return;
     std::string text = hidden_text(s, s_len);
-    guarded(device_usable() && ops().save,
-            [&](evaluator_record *ev) { ops().save(text.c_str(), length, ev); });
+    guarded(device_usable() && ops().dev_save,
+            [&](evaluator_record *ev) { ops().dev_save(text.c_str(), length, ev); });
 }
 
 void zrfshz_() {
     if (!drawing_mode(S_evaluator)) return;
-    guarded(device_usable() && ops().refresh, [&](evaluator_record *ev) { ops().refresh(ev); });
+    guarded(device_usable() && ops().dev_refresh, [&](evaluator_record *ev) { ops().dev_refresh(ev); });
 }
 
 void zsmodz_(const char *mode, size_t mode_len) {
     if (!drawing_mode(S_evaluator)) return;
     std::string text = hidden_text(mode, mode_len);
-    guarded(device_usable() && ops().set_mode,
-            [&](evaluator_record *ev) { ops().set_mode(text.c_str(), ev); });
+    guarded(device_usable() && ops().dev_set_mode,
+            [&](evaluator_record *ev) { ops().dev_set_mode(text.c_str(), ev); });
 }
 
 // ---- control ----
 
 void zinitz_() {
     evaluator_record *ev = S_evaluator;
-    if (current_device() == &st().null_device) {
+    if (current_device() == &st().deflt_device) {
         s_object *call = alcvec(S_MODE_FUN_CALL, 1, ev);
         call->value.tree[0] = alc_name("dev.start", ev);
         eval_services().eval(call, ev);
     }
-    if (current_device() == &st().null_device) s_error(ev, "No active graphics device");
+    if (current_device() == &st().deflt_device) s_error(ev, "No active graphics device");
 }
 
 void zparmz_() {
-    if (current_device() == &st().null_device) s_error(S_evaluator, "Device not active");
+    if (current_device() == &st().deflt_device) s_error(S_evaluator, "Device not active");
 }
 
 void zintrz_() { gr_signalled(S_evaluator); }
@@ -312,7 +312,7 @@ int32_t devvaxisz_(const int32_t *side, const float *labline, const float *axlin
     evaluator_record *ev = S_evaluator;
     int style = std::abs(*c) % 10;
     device_record *r = current_device();
-    if (!r || !r->ops.axis || !st().high_level_axis) return 0;
+    if (!r || !r->ops.dev_axis || !st().high_level_axis) return 0;
     if (!drawing_mode(ev)) return 0;
     const float *numeric = style == 2 ? values : nullptr;
     std::vector<std::string> texts;
@@ -329,7 +329,7 @@ int32_t devvaxisz_(const int32_t *side, const float *labline, const float *axlin
         for (std::string &t : texts) labels.push_back(t.data());
     }
     int32_t result = 0;
-    r->ops.axis(side, labline, axline, at, numeric, labels.empty() ? nullptr : labels.data(), n,
+    r->ops.dev_axis(side, labline, axline, at, numeric, labels.empty() ? nullptr : labels.data(), n,
                 lablen, c, &result, ev);
     bgrp()[used] = 1.0f;
     return result;
@@ -337,11 +337,11 @@ int32_t devvaxisz_(const int32_t *side, const float *labline, const float *axlin
 
 void devvaxiszdone_(const int32_t *side) {
     device_record *r = current_device();
-    if (!r || !r->ops.axis) return;
+    if (!r || !r->ops.dev_axis) return;
     const float zero = 0;
     const int32_t izero = 0;
     int32_t result = 1;
-    r->ops.axis(side, &zero, &zero, nullptr, nullptr, nullptr, &izero, &izero, &izero, &result,
+    r->ops.dev_axis(side, &zero, &zero, nullptr, nullptr, nullptr, &izero, &izero, &izero, &result,
                 S_evaluator);
 }
 
@@ -391,7 +391,7 @@ void gr_signalled(evaluator_record *ev) {
     g.in_device_call = 0;
     // A device without a signalled operation has nothing to end; raising
     // here would raise again from every later stop.
-    if (device_usable() && current_device()->ops.signalled) current_device()->ops.signalled(ev);
-    std::memcpy(g.picture.state, picture_defaults, sizeof g.picture.state);
+    if (device_usable() && current_device()->ops.dev_signalled) current_device()->ops.dev_signalled(ev);
+    std::memcpy(g.picture.picture_state, picture_defaults, sizeof g.picture.picture_state);
     picture_drop(ev);
 }

@@ -435,11 +435,7 @@ void uaxisz_(const int32_t *side, const float *at, const int32_t *ticks, const i
     w[mgp + 1] = m2, w[mgp + 2] = m3;
 }
 
-void robaxz_(const int32_t *side, const char *style, const float *x, const int32_t *n, const int32_t *nint,
-             float *rlim, float *range, float *lims, const int32_t *what, size_t style_len) {
-    if (*n < 4) return library_report("robaxz", "Needs at least 4 values");
-    for (int32_t i = 0; i < *n; i++)
-        if (!std::isfinite(x[i])) return library_report("robaxz", "Axis limits not finite");
+void zrobdz_(const float *x, const int32_t *n, float *range, float *rlim) {
     std::vector<float> v(x, x + *n);
     const int32_t q = *n / 4, r = 3 * *n / 4;
     const int32_t ind[4] = {1, q, r, *n}, four = 4;
@@ -447,6 +443,14 @@ void robaxz_(const int32_t *side, const char *style, const float *x, const int32
     range[0] = v[0], range[1] = v[static_cast<size_t>(*n) - 1];
     const float Q1 = v[static_cast<size_t>(q) - 1], Q3 = v[static_cast<size_t>(r) - 1], D = Q3 - Q1;
     rlim[0] = Q1 - 2 * D, rlim[1] = Q3 + 2 * D;
+}
+
+void robaxz_(const int32_t *side, const char *style, const float *x, const int32_t *n, const int32_t *nint,
+             float *rlim, float *range, float *lims, const int32_t *what, size_t style_len) {
+    if (*n < 4) return library_report("robaxz", "Needs at least 4 values");
+    for (int32_t i = 0; i < *n; i++)
+        if (!std::isfinite(x[i])) return library_report("robaxz", "Axis limits not finite");
+    zrobdz_(x, n, range, rlim);
     const bool low = range[0] < rlim[0], high = range[1] > rlim[1];
     if (!low && !high) return stdaxz_(side, style, &range[0], &range[1], nint, what, style_len);
     const float f1 = lims[0], f2 = lims[1];

@@ -40,6 +40,9 @@ S_EXPORT void uaxisz_(const int32_t *side, const float *at, const int32_t *ticks
 S_EXPORT void faxisz_(const int32_t *side, const float *breaks, const int32_t *nb, float (*f)(const float *),
                       const int32_t *ticks, const int32_t *labels);
 S_EXPORT void zutomz_(const float *u, int32_t *side, float *line);
+// The robust range of x(1..n) (n at least 4): range the extremes, rlim the
+// quartiles widened by twice their distance on each side.
+S_EXPORT void zrobdz_(const float *x, const int32_t *n, float *range, float *rlim);
 S_EXPORT void robaxz_(const int32_t *side, const char *style, const float *x, const int32_t *n,
                       const int32_t *nint, float *rlim, float *range, float *lims, const int32_t *what,
                       size_t style_len);

@@ -23,9 +23,9 @@ struct contour_save_entry {
 
 void close_contour_saves(plots_state &s) {
     for (int32_t k = 0; k < s.contour_save_count; k++)
-        if (s.contour_saves[k].stream) S_newio_fclose(s.contour_saves[k].stream);
-    std::free(s.contour_saves);
-    s.contour_saves = nullptr;
+        if (s.contour_save_table[k].stream) S_newio_fclose(s.contour_save_table[k].stream);
+    std::free(s.contour_save_table);
+    s.contour_save_table = nullptr;
     s.contour_save_count = 0;
 }
 
@@ -38,7 +38,7 @@ void S_savecont_init(const float *levels, char **files, const int32_t *n) {
     if (*n < 1) return;
     auto *table = static_cast<contour_save_entry *>(std::calloc(static_cast<size_t>(*n), sizeof(contour_save_entry)));
     if (!table) s_error(S_evaluator, "Cannot allocate space for contour data");
-    s.contour_saves = table;
+    s.contour_save_table = table;
     for (int32_t k = 0; k < *n; k++) {
         table[k].level = levels[k];
         table[k].stream = files[k] ? S_newio_fopen(files[k], "w") : nullptr;
@@ -52,7 +52,7 @@ void savecont_(const float *level, const float *x, const float *y, const int32_t
     if (s.contour_save_count == 0) return;
     contour_save_entry *e = nullptr;
     for (int32_t k = 0; k < s.contour_save_count && !e; k++)
-        if (s.contour_saves[k].level == *level) e = &s.contour_saves[k];
+        if (s.contour_save_table[k].level == *level) e = &s.contour_save_table[k];
     if (!e) s_error(S_evaluator, "savecont got bad contour level");
     for (int32_t i = 0; i < *n; i++)
         S_newio_fprintf(e->stream, "%f %f\n", static_cast<double>(x[i]), static_cast<double>(y[i]));

@@ -30,10 +30,10 @@ device_record *open_device(const device_template &tmpl,
                            const std::function<void(device_record &, float *)> &set_up,
                            evaluator_record *ev) {
     device_record *before = current_device();
-    long previous = before ? before->number : 1;
+    long previous = before ? before->dev_number : 1;
     device_record *r = new_device(&tmpl, 0, ev);
     try {
-        set_device(r->number, ev);
+        set_device(r->dev_number, ev);
         std::memset(bgrp(), 0, sizeof(float) * device_words);
         set_up(*r, bgrp());
         defltz_();

@@ -92,8 +92,11 @@ void stroke(int code, float x, float y, float hx, float hy) {
 constexpr int dash_runs[9][4] = {{3, 1, 3, 1}, {2, 1, 2, 1}, {2, 2, 2, 2}, {1, 2, 1, 2}, {1, 3, 1, 3},
                                  {4, 1, 2, 1}, {3, 1, 2, 1}, {3, 2, 1, 2}, {1, 2, 1, 3}};
 
-// One unit of the pattern: true for "on".  The state carries over calls.
-bool dash_unit(int pattern) {
+}  // namespace
+
+// One unit of the pattern: 1 for "on", 0 for "off".  The state carries over calls.
+int32_t dotmod_(const int32_t *pattern_p) {
+    const int32_t pattern = *pattern_p;
     plots_state &g = plots_st();
     if (pattern != g.dash_pattern) {
         g.dash_pattern = pattern;
@@ -104,8 +107,10 @@ bool dash_unit(int pattern) {
         g.dash_phase = g.dash_phase % 4 + 1;
         g.dash_count = 1;
     }
-    return g.dash_phase % 2 == 1;
+    return g.dash_phase % 2 == 1 ? 1 : 0;
 }
+
+namespace {
 
 void segment_line(float x0, float y0, float x1, float y1) {
     float x[2] = {x0, x1}, y[2] = {y0, y1};
@@ -210,12 +215,12 @@ void dashlz_(const float *x0, const float *y0, const float *x1, const float *y1)
     float px = ax, py = ay, travelled = 0;
     while (travelled < len) {
         int on = 1;
-        while (dash_unit(pattern) && on < 1000) on++;
+        while (dotmod_(&pattern) && on < 1000) on++;
         float ex = px + static_cast<float>(on) * sx, ey = py + static_cast<float>(on) * sy;
         if (travelled + static_cast<float>(on) * unit > len) ex = bx, ey = by;
         segment_line(px, py, ex, ey);
         int off = 1;
-        while (!dash_unit(pattern) && off < 1000) off++;
+        while (!dotmod_(&pattern) && off < 1000) off++;
         px = ex + static_cast<float>(off) * sx, py = ey + static_cast<float>(off) * sy;
         travelled += static_cast<float>(on + off) * unit;
     }

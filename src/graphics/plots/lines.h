@@ -10,6 +10,9 @@
 
 extern "C" {
 S_EXPORT void linesz_(const float *x, const float *y, const int32_t *n);
+// The next unit of dash pattern 2-10: 1 on, 0 off; the phase carries over
+// from one call and one line to the next, a new pattern starts afresh.
+S_EXPORT int32_t dotmod_(const int32_t *pattern);
 S_EXPORT void pointz_(const float *x, const float *y, const int32_t *n);
 S_EXPORT void polyz_(const float *x, const float *y, const int32_t *n);
 S_EXPORT void segmtz_(const float *x0, const float *y0, const float *x1, const float *y1,

@@ -71,10 +71,10 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
     case gr_things_index(SLOT_FLUSH):
     case gr_things_index(SLOT_SIGNALLED):
     case gr_things_index(SLOT_EJECT): {
-        void (*op)(evaluator_record *) = index == gr_things_index(SLOT_CLOSE)       ? o.close
-                                         : index == gr_things_index(SLOT_FLUSH)     ? o.flush
-                                         : index == gr_things_index(SLOT_SIGNALLED) ? o.signalled
-                                                                                    : o.eject;
+        void (*op)(evaluator_record *) = index == gr_things_index(SLOT_CLOSE)       ? o.dev_close
+                                         : index == gr_things_index(SLOT_FLUSH)     ? o.dev_flush
+                                         : index == gr_things_index(SLOT_SIGNALLED) ? o.dev_signalled
+                                                                                    : o.dev_eject;
         if (op) op(ev);
         return S_void;
     }
@@ -87,13 +87,13 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         if (p->length == 1 && x->length == y->length) {
             w[pch] = static_cast<float>(p->value.Long[0]);
             int32_t n = x->length;
-            o.points(x->value.Float, y->value.Float, &n, ev);
+            o.dev_points(x->value.Float, y->value.Float, &n, ev);
         } else {
             long n = std::max(x->length, y->length);
             for (long i = 0; i < n && x->length && y->length && p->length; i++) {
                 bgrp()[pch] = static_cast<float>(p->value.Long[i % p->length]);
                 const int32_t one = 1;
-                o.points(&x->value.Float[i % x->length], &y->value.Float[i % y->length], &one, ev);
+                o.dev_points(&x->value.Float[i % x->length], &y->value.Float[i % y->length], &one, ev);
             }
         }
         bgrp()[pch] = kept;
@@ -106,13 +106,13 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         long n = std::max(x->length, y->length);
         std::vector<float> xs = recycled(x, n), ys = recycled(y, n);
         int32_t count = static_cast<int32_t>(n);
-        (index == gr_things_index(SLOT_LINES) ? o.lines : o.polygon)(xs.data(), ys.data(), &count, ev);
+        (index == gr_things_index(SLOT_LINES) ? o.dev_lines : o.dev_polygon)(xs.data(), ys.data(), &count, ev);
         return S_void;
     }
     case gr_things_index(SLOT_TEXT): {
         if (n_args != 4) structure("text");
         // A device of the low-level kind may draw no text of its own.
-        if (!o.text) s_error(ev, "Inactive device or unimplemented device primitive");
+        if (!o.dev_text) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *x = arg_of(args, 0, S_MODE_REAL, ev), *y = arg_of(args, 1, S_MODE_REAL, ev);
         s_object *s = arg_of(args, 2, S_MODE_CHAR, ev), *adj = arg_of(args, 3, S_MODE_REAL, ev);
         long n = std::max(x->length, y->length);
@@ -121,7 +121,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
             const char *text = s->value.String[i % s->length];
             while (*text && std::isspace(static_cast<unsigned char>(*text))) text++;
             int32_t len = static_cast<int32_t>(std::strlen(text));
-            o.text(&x->value.Float[i % x->length], &y->value.Float[i % y->length], text, &len, &a, ev);
+            o.dev_text(&x->value.Float[i % x->length], &y->value.Float[i % y->length], text, &len, &a, ev);
         }
         return S_void;
     }
@@ -136,7 +136,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         std::vector<float> a = recycled(v[0], n), b = recycled(v[1], n), c = recycled(v[2], n),
                            d = recycled(v[3], n);
         int32_t count = static_cast<int32_t>(n);
-        o.segments(a.data(), b.data(), c.data(), d.data(), &count, ev);
+        o.dev_segments(a.data(), b.data(), c.data(), d.data(), &count, ev);
         return S_void;
     }
     case gr_things_index(SLOT_MENU): {
@@ -149,27 +149,27 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
     }
     case gr_things_index(SLOT_HOOK): {
         if (n_args < 2 || n_args > 3) structure("hook");
-        if (!o.hook) s_error(ev, "Inactive device or unimplemented device primitive");
+        if (!o.dev_hook) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *code = arg_of(args, 0, S_MODE_INT, ev), *values = arg_of(args, 1, S_MODE_REAL, ev);
         if (code->length < 1) structure("hook");
         s_object *results = n_args == 3 ? coevec(arg_of(args, 2, S_MODE_REAL, ev), S_MODE_REAL, 0, 1, ev) : nullptr;
         int32_t n = values->length, m = results ? results->length : 0;
         float none = 0;
-        o.hook(code->value.Long, values->value.Float, &n, results ? results->value.Float : &none, &m, ev);
+        o.dev_hook(code->value.Long, values->value.Float, &n, results ? results->value.Float : &none, &m, ev);
         if (!results) return blt_in_NULL;
         if (m >= 0 && m < results->length) results->length = m;
         return results;
     }
     case gr_things_index(SLOT_IMAGE): {
         if (n_args != 6) structure("image");
-        if (!o.image) s_error(ev, "Inactive device or unimplemented device primitive");
+        if (!o.dev_image) s_error(ev, "Inactive device or unimplemented device primitive");
         s_object *v[6];
         for (int k = 0; k < 6; k++) {
             v[k] = arg_of(args, k, S_MODE_REAL, ev);
             if (k >= 3 && v[k]->length < 1) structure("image");
         }
         int32_t nx = v[0]->length, ny = v[1]->length, nz = v[2]->length;
-        o.image(v[0]->value.Float, v[1]->value.Float, v[2]->value.Float, &nx, &ny, &nz, v[3]->value.Float,
+        o.dev_image(v[0]->value.Float, v[1]->value.Float, v[2]->value.Float, &nx, &ny, &nz, v[3]->value.Float,
                 v[4]->value.Float, v[5]->value.Float, ev);
         return S_void;
     }
@@ -193,7 +193,7 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
 // ---- picture parameters ----
 
 const picture_row *row_named(const char *name) {
-    for (const picture_row &r : picture_rows)
+    for (const picture_row &r : picture_par_table)
         if (std::strcmp(r.name, name) == 0) return &r;
     return nullptr;
 }
@@ -251,7 +251,7 @@ s_object *set_one(s_object *object, long query, evaluator_record *ev) {
     }
     const picture_row *row = row_named(name.c_str());
     if (!row) return S_void;
-    float *state = pic().state;
+    float *state = pic().picture_state;
     s_object *values = nullptr;
     long n = row->count;
     if (!query) {
@@ -286,8 +286,8 @@ s_object *picture_par_set(s_object *object, long query, evaluator_record *ev) {
 
 void picture_par_restore(const float *values, evaluator_record *) {
     const float *target = values ? values : picture_defaults;
-    float *state = pic().state;
-    for (const picture_row &row : picture_rows) {
+    float *state = pic().picture_state;
+    for (const picture_row &row : picture_par_table) {
         bool changed = false;
         for (int k = 0; k < row.count; k++) {
             float a = state[row.position + k], b = target[row.position + k];
@@ -316,7 +316,7 @@ s_object *S_cur_pic(s_object *call, s_object *args, evaluator_record *ev) {
         if (drawing) return S_void;
         p.begun = true;
         p.current = nullptr;
-        if (p.saved_valid) picture_par_restore(p.saved, ev);
+        if (p.saved_valid) picture_par_restore(p.saved_picture_state, ev);
         return S_void;
     }
     if (drawing) return nargs(args) > 0 ? args->value.tree[0] : S_void;
@@ -334,7 +334,7 @@ s_object *S_cur_pic(s_object *call, s_object *args, evaluator_record *ev) {
     } else {
         picture_par_changes(ev);
     }
-    std::copy(p.state, p.state + PICTURE_STATE_SIZE, p.saved);
+    std::copy(p.picture_state, p.picture_state + PICTURE_STATE_SIZE, p.saved_picture_state);
     p.saved_valid = true;
     s_object *result = p.current ? p.current : S_void;
     p.current = nullptr;
@@ -347,8 +347,8 @@ s_object *S_gr_set(s_object *call, s_object *args, evaluator_record *ev) {
     if (!device_usable()) s_error_call(call, ev, "No active graphics device");
     picture_recorder &p = pic();
     if (index == 3) {
-        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.state);
-        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.saved);
+        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.picture_state);
+        std::copy(picture_defaults, picture_defaults + PICTURE_STATE_SIZE, p.saved_picture_state);
         p.saved_valid = true;
         return S_void;
     }
@@ -357,8 +357,8 @@ s_object *S_gr_set(s_object *call, s_object *args, evaluator_record *ev) {
     if (n == 1) return picture_par_set(args->value.tree[0], index, ev);
     s_object *out = alcvec(S_MODE_LIST, 0, ev);
     if (n == 0 && index == 1) {
-        for (const picture_row &row : picture_rows)
-            append_el(out, -1, named_reals(row.name, p.state + row.position, row.count, ev), ev);
+        for (const picture_row &row : picture_par_table)
+            append_el(out, -1, named_reals(row.name, p.picture_state + row.position, row.count, ev), ev);
         return out;
     }
     for (long i = 0; i < n; i++) append_el(out, -1, picture_par_set(args->value.tree[i], index, ev), ev);
@@ -374,7 +374,7 @@ void show_picture(s_object *object, evaluator_record *ev) {
     if (!object || object == S_void || object->mode == S_MODE_MISSING || object->length == 0) return;
     if (object->mode != TOK_GRAPHICS) s_error_call(object, ev, "Cannot display non-graphics data");
     float copy[PICTURE_STATE_SIZE];
-    std::copy(pic().state, pic().state + PICTURE_STATE_SIZE, copy);
+    std::copy(pic().picture_state, pic().picture_state + PICTURE_STATE_SIZE, copy);
     for (long i = 0; i < object->length; i++) {
         s_object *e = object->value.tree[i];
         if (!e) continue;

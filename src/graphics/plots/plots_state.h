@@ -31,7 +31,7 @@ struct plots_state {
     float contour_x[2000] = {};    // S_contour: crossings held as point pairs (x, y),
     float contour_y[2000] = {};
     int32_t contour_count = 0;     // how many points (joined at 1992 and after each level)
-    contour_save_entry *contour_saves = nullptr;  // S_savecont_init: one open file per level
+    contour_save_entry *contour_save_table = nullptr;  // S_savecont_init: one open file per level
     int32_t contour_save_count = 0;               // entries of the table (0: no saving)
     perspective_state *perspective = nullptr;     // the last persp_ view and its horizons (made on use)
     float box_gap = 0;             // bxxvz_: the gap between proportional boxes (plot units)

@@ -32,7 +32,7 @@ using namespace bgrp_word;
 // The echo mode of the current device (private word 0).
 int echo_mode() {
     device_record *r = current_device();
-    return r && r->private_count > 0 ? static_cast<int>(r->private_words[0]) : 0;
+    return r && r->dev_private_count > 0 ? static_cast<int>(r->dev_private[0]) : 0;
 }
 
 void log_line(const std::string &line) {
@@ -121,40 +121,40 @@ constexpr device_template make_template() {
     t.name = "recorder";
     t.private_count = 2;  // word 0: echo mode, word 1: pages begun
     device_ops &o = t.ops;
-    o.close = [](evaluator_record *) { log_line("close " + std::to_string(current_device()->number)); };
-    o.flush = [](evaluator_record *) { log_line("flush"); };
-    o.signalled = [](evaluator_record *) { log_line("signalled"); };
-    o.points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+    o.dev_close = [](evaluator_record *) { log_line("close " + std::to_string(current_device()->dev_number)); };
+    o.dev_flush = [](evaluator_record *) { log_line("flush"); };
+    o.dev_signalled = [](evaluator_record *) { log_line("signalled"); };
+    o.dev_points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
         if (quiet()) return;
         xy_line("points", x, y, n);
         log_line("  pch=" + num(bgrp()[pch]));
     };
-    o.lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+    o.dev_lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
         xy_line("lines", x, y, n);
     };
-    o.polygon = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
+    o.dev_polygon = [](const float *x, const float *y, const int32_t *n, evaluator_record *) {
         xy_line("polygon", x, y, n);
     };
-    o.text = [](const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
+    o.dev_text = [](const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
                 evaluator_record *) {
         log_line("text x=" + num(*x) + " y=" + num(*y) + " string=\"" +
                  std::string(s, static_cast<size_t>(*n > 0 ? *n : 0)) + "\" n=" + std::to_string(*n) +
                  " adj=" + num(*adj));
     };
-    o.segments = [](const float *x0, const float *y0, const float *x1, const float *y1,
+    o.dev_segments = [](const float *x0, const float *y0, const float *x1, const float *y1,
                     const int32_t *n, evaluator_record *) {
         if (quiet()) return;
         log_line("segments n=" + std::to_string(*n) + values("x0", x0, *n) + values("y0", y0, *n) +
                  values("x1", x1, *n) + values("y1", y1, *n));
     };
-    o.eject = [](evaluator_record *) {
-        current_device()->private_words[1] += 1;
+    o.dev_eject = [](evaluator_record *) {
+        current_device()->dev_private[1] += 1;
         log_line("eject");
     };
     // Answers "pen COUNT x1 y1 x2 y2 ...": COUNT is what it reports, the
     // points given (no more than the maximum, one for a maximum of 0) are
     // what it writes.
-    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    o.dev_read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
         *n_read = 0;
         log_line("read_pen n_max=" + std::to_string(*n_max));
         std::vector<std::string> a;
@@ -168,7 +168,7 @@ constexpr device_template make_template() {
     };
     // Answers "chosen COUNT case ...": the count as it is, the cases given
     // (no more than there are rows).
-    o.brush = [](void *const *a, evaluator_record *) {
+    o.dev_brush = [](void *const *a, evaluator_record *) {
         const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
         log_line("brush nrow=" + std::to_string(rows) + " ncol=" + std::to_string(columns) +
                  values("data", static_cast<const float *>(a[0]), rows * columns) +
@@ -184,7 +184,7 @@ constexpr device_template make_template() {
         for (size_t k = 1; k < w.size() && k <= static_cast<size_t>(rows); k++)
             chosen[k - 1] = std::atoi(w[k].c_str());
     };
-    o.spin = [](void *const *a, evaluator_record *) {
+    o.dev_spin = [](void *const *a, evaluator_record *) {
         const int32_t rows = *static_cast<const int32_t *>(a[1]), columns = *static_cast<const int32_t *>(a[2]);
         std::string flags;
         for (int32_t i = 0; i < rows; i++)
@@ -195,7 +195,7 @@ constexpr device_template make_template() {
                  "\" highlight=" + flags + " cex=" + num(bgrp()[cex_abs] / bgrp()[base_cex]) +
                  " err=" + num(bgrp()[err]));
     };
-    o.hook = [](const int32_t *code, const float *v, const int32_t *n, float *results,
+    o.dev_hook = [](const int32_t *code, const float *v, const int32_t *n, float *results,
                 int32_t *n_results, evaluator_record *) {
         log_line("hook code=" + std::to_string(*code) + values("values", v, *n) +
                  " n_results=" + std::to_string(*n_results));
@@ -204,21 +204,21 @@ constexpr device_template make_template() {
         for (int32_t i = 0; i < *n; i++) sum += v[i];
         for (int32_t i = 0; i < *n_results; i++) results[i] = sum;
     };
-    o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+    o.dev_seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
         log_line("seek " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
-    o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
+    o.dev_line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) {
         log_line("line_to " + std::to_string(*ix) + " " + std::to_string(*iy));
     };
-    o.put_char = [](const char *c, const float *rot, evaluator_record *) {
+    o.dev_put_char = [](const char *c, const float *rot, evaluator_record *) {
         log_line(std::string("put_char ") + c + " rotation=" + num(*rot));
     };
-    o.query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) {
+    o.dev_query_xy = [](int32_t *ix, int32_t *iy, int32_t *status, evaluator_record *) {
         *ix = *iy = 0;
         *status = -1;
         log_line("query_xy");
     };
-    o.image = [](const float *, const float *, const float *, const int32_t *nx, const int32_t *ny,
+    o.dev_image = [](const float *, const float *, const float *, const int32_t *nx, const int32_t *ny,
                  const int32_t *nz, const float *zmin, const float *zmax, const float *blank,
                  evaluator_record *ev) {
         log_line("image nx=" + std::to_string(*nx) + " ny=" + std::to_string(*ny) + " nz=" +
@@ -229,12 +229,12 @@ constexpr device_template make_template() {
             s_error(ev, "Image of %d cells does not fill a %d by %d grid", static_cast<int>(*nz),
                     static_cast<int>(*nx), static_cast<int>(*ny));
     };
-    o.save = [](const char *p, const int32_t *len, evaluator_record *) {
+    o.dev_save = [](const char *p, const int32_t *len, evaluator_record *) {
         log_line("save \"" + std::string(p) + "\" length=" + std::to_string(*len));
     };
-    o.refresh = [](evaluator_record *) { log_line("refresh"); };
-    o.set_mode = [](const char *mode, evaluator_record *) { log_line(std::string("set_mode ") + mode); };
-    o.activate = [](const int32_t *on, const int32_t *number, evaluator_record *) {
+    o.dev_refresh = [](evaluator_record *) { log_line("refresh"); };
+    o.dev_set_mode = [](const char *mode, evaluator_record *) { log_line(std::string("set_mode ") + mode); };
+    o.dev_activate = [](const int32_t *on, const int32_t *number, evaluator_record *) {
         log_line("activate on=" + std::to_string(*on) + " number=" + std::to_string(*number));
     };
     return t;
@@ -246,26 +246,26 @@ constexpr device_template make_low_template() {
     device_template t = make_template();
     t.name = "recorder_low";
     device_ops &o = t.ops;
-    o.points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { bpntsz_(x, y, n); };
-    o.lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { blinsz_(x, y, n); };
-    o.segments = [](const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
+    o.dev_points = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { bpntsz_(x, y, n); };
+    o.dev_lines = [](const float *x, const float *y, const int32_t *n, evaluator_record *) { blinsz_(x, y, n); };
+    o.dev_segments = [](const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
                     evaluator_record *) { bsegsz_(x0, y0, x1, y1, n); };
-    o.read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
+    o.dev_read_pen = [](float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *) {
         int32_t nmax = *n_max;
         brdpnz_(x, y, n_read, &nmax);
     };
-    o.text = nullptr;
-    o.image = nullptr;
-    o.hook = nullptr;
+    o.dev_text = nullptr;
+    o.dev_image = nullptr;
+    o.dev_hook = nullptr;
     return t;
 }
 
 // Echo mode 3: seek and line-to count, flush is silent.
 constexpr device_template counting_variant(device_template t) {
     device_ops &o = t.ops;
-    o.seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, false); };
-    o.line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, true); };
-    o.flush = [](evaluator_record *) {};
+    o.dev_seek = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, false); };
+    o.dev_line_to = [](const int32_t *ix, const int32_t *iy, evaluator_record *) { count_move(*ix, *iy, true); };
+    o.dev_flush = [](evaluator_record *) {};
     return t;
 }
 
@@ -284,7 +284,7 @@ void open_recorder(const device_template &tmpl, const float *width, const float 
     evaluator_record *ev = S_evaluator;
     open_device(tmpl,
                 [&](device_record &r, float *w) {
-                    r.private_words[0] = static_cast<float>(*echo);
+                    r.dev_private[0] = static_cast<float>(*echo);
                     if (!(*width > 0) || !(*height > 0) || !std::isfinite(*width) ||
                         !std::isfinite(*height))
                         s_error(ev, "The recording device needs a page of positive width and height");
@@ -297,7 +297,7 @@ void open_recorder(const device_template &tmpl, const float *width, const float 
                     w[raster_y] = 1.0f / 300;
                     w[dev] = -1;
                     w[text_rotation] = 1;
-                    log_line("open " + std::to_string(current_device()->number) + " " + num(*width) +
+                    log_line("open " + std::to_string(current_device()->dev_number) + " " + num(*width) +
                              " x " + num(*height));
                 },
                 ev);

@@ -21,9 +21,9 @@ namespace {
 
 // The style in force on entry, set back on every way out.
 struct style_scope {
-    int saved = state().style;
+    int saved = state().math_style;
     ~style_scope() {
-        if (state().style != saved) set_style(saved);
+        if (state().math_style != saved) set_style(saved);
     }
 };
 
@@ -42,17 +42,17 @@ struct font_scope {
     ~font_scope() { set_font(saved); }
 };
 
-box measure_in(int style, s_object *e) {
+math_box measure_in(int style, s_object *e) {
     style_scope back;
     set_style(style);
     if (!e) {
         warn_invalid();
-        return box{};
+        return math_box{};
     }
     return layout_expression(e, false);
 }
 
-box raise_in(int style, s_object *e, double dx, double dy, bool draw) {
+math_box raise_in(int style, s_object *e, double dx, double dy, bool draw) {
     style_scope back;
     set_style(style);
     return raise_element(e, dx, dy, draw);
@@ -72,25 +72,25 @@ bool is_subscript_call(s_object *e) { return e && e->mode == S_MODE_FUN_CALL && 
 
 }  // namespace
 
-box render_subscript(s_object *call, bool draw) {
+math_box render_subscript(s_object *call, bool draw) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
-    box B = italic_correction(layout_argument(call, 1, draw), draw);
+    math_box B = italic_correction(layout_argument(call, 1, draw), draw);
     double v = B.simple ? 0 : TeX(14) + B.depth;
     s_object *sub = argument(call, 2);
-    const box S = measure_in(subscript_style(s), sub);
+    const math_box S = measure_in(subscript_style(s), sub);
     v = std::max({v, TeX(11), S.height - 0.8 * x_height()});
-    const box R = raise_in(subscript_style(s), sub, 0, -v, draw);
+    const math_box R = raise_in(subscript_style(s), sub, 0, -v, draw);
     B = join_boxes(B, R);
     set_style(s);
     if (draw) set_pen(p0x + B.width, p0y);
     return B;
 }
 
-box render_superscript(s_object *call, bool draw) {
+math_box render_superscript(s_object *call, bool draw) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
     s_object *base = argument(call, 1), *sup = argument(call, 2), *sub = nullptr;
     if (is_subscript_call(base)) {
@@ -98,7 +98,7 @@ box render_superscript(s_object *call, bool draw) {
         if (!sub) warn_invalid();
         base = argument(base, 1);
     }
-    box B = base ? layout_expression(base, draw) : (warn_invalid(), box{});
+    math_box B = base ? layout_expression(base, draw) : (warn_invalid(), math_box{});
     const double theta = B.italic;
     B = italic_correction(B, draw);
     const double w0 = B.width;
@@ -108,13 +108,13 @@ box render_superscript(s_object *call, bool draw) {
         v = TeX(14) + B.depth;
     }
     const double p = s == 8 ? TeX(8) : (s % 2 == 1 ? TeX(10) : TeX(9));
-    const box P = measure_in(superscript_style(s), sup);
+    const math_box P = measure_in(superscript_style(s), sup);
     u = std::max({u, p, 0.25 * x_height() + P.depth});
     const bool with_sub = is_subscript_call(argument(call, 1));
     if (!with_sub) {
         B = join_boxes(B, raise_in(superscript_style(s), sup, 0, u, draw));
     } else {
-        const box S = measure_in(subscript_style(s), sub);
+        const math_box S = measure_in(subscript_style(s), sub);
         v = std::max(v, TeX(12));
         if ((u - P.depth) - (S.height - v) < 4 * rule_thickness()) {
             const double e = 0.8 * x_height() - (u - P.depth);
@@ -124,9 +124,9 @@ box render_superscript(s_object *call, bool draw) {
             }
         }
         if (draw) set_pen(p0x, p0y);
-        const box Sr = raise_in(subscript_style(s), sub, w0, -v, draw);
+        const math_box Sr = raise_in(subscript_style(s), sub, w0, -v, draw);
         if (draw) set_pen(p0x, p0y);
-        const box Pr = raise_in(superscript_style(s), sup, w0 + theta, u, draw);
+        const math_box Pr = raise_in(superscript_style(s), sup, w0 + theta, u, draw);
         B = overlay_boxes(overlay_boxes(B, Sr), Pr);
     }
     if (draw) set_pen(p0x + B.width, p0y);
@@ -134,13 +134,13 @@ box render_superscript(s_object *call, bool draw) {
     return B;
 }
 
-box render_fraction(s_object *call, bool draw, bool with_rule) {
+math_box render_fraction(s_object *call, bool draw, bool with_rule) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
     s_object *num = argument(call, 1), *den = argument(call, 2);
-    const box N = italic_correction(measure_in(numerator_style(s), num), false);
-    const box D = italic_correction(measure_in(denominator_style(s), den), false);
+    const math_box N = italic_correction(measure_in(numerator_style(s), num), false);
+    const math_box D = italic_correction(measure_in(denominator_style(s), den), false);
     const double W = std::max(N.width, D.width);
     double nx = 0, dx = 0;
     if (N.width <= D.width) nx = (D.width - N.width) / 2;
@@ -154,9 +154,9 @@ box render_fraction(s_object *call, bool draw, bool with_rule) {
     const double d2 = (A + 0.5 * R) - (D.height - v);
     if (d2 < phi) v += (phi - d2) + R;
     if (draw) set_pen(p0x, p0y);
-    const box Nr = raise_in(numerator_style(s), num, nx, u, draw);
+    const math_box Nr = raise_in(numerator_style(s), num, nx, u, draw);
     if (draw) set_pen(p0x, p0y);
-    const box Dr = raise_in(denominator_style(s), den, dx, -v, draw);
+    const math_box Dr = raise_in(denominator_style(s), den, dx, -v, draw);
     set_style(s);
     if (draw) {
         if (with_rule) {
@@ -169,20 +169,20 @@ box render_fraction(s_object *call, bool draw, bool with_rule) {
     return overlay_boxes(Nr, Dr);
 }
 
-box render_radical(s_object *call, bool draw) {
+math_box render_radical(s_object *call, bool draw) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
     const double X = x_height(), r1 = 0.4 * X, r2 = 0.2 * X, r3 = narrow_space(), t = 0.6 * cap_height();
     s_object *radicand = argument(call, 1);
-    const box B = italic_correction(measure_in(cramped_style(s), radicand), false);
+    const math_box B = italic_correction(measure_in(cramped_style(s), radicand), false);
     const double top = B.height + r1, h = 0.5 * (B.height - B.depth);
     double lead = t;
-    box K;
+    math_box K;
     if (call->length > 2) {
         s_object *index = argument(call, 2);
         const int is = superscript_style(superscript_style(s));
-        const box I = measure_in(is, index);
+        const math_box I = measure_in(is, index);
         lead = std::max(lead, I.width + 0.4 * t);
         const double ix = lead - I.width - 0.4 * t;
         double iy = top - I.height;
@@ -204,15 +204,15 @@ box render_radical(s_object *call, bool draw) {
     }
     K = overlay_boxes(K, gap(lead + r2, draw));
     set_style(cramped_style(s));
-    K = join_boxes(K, radicand ? layout_expression(radicand, draw) : (warn_invalid(), box{}));
+    K = join_boxes(K, radicand ? layout_expression(radicand, draw) : (warn_invalid(), math_box{}));
     K = join_boxes(K, gap(2 * r3, draw));
     set_style(s);
     return K;
 }
 
-box render_widetilde(s_object *call, bool draw) {
+math_box render_widetilde(s_object *call, bool draw) {
     const double p0x = state().pen_x, p0y = state().pen_y;
-    const box B = layout_argument(call, 1, draw);
+    const math_box B = layout_argument(call, 1, draw);
     const double W = B.width + B.italic, g = 0.2 * cap_height(), a = 0.15 * cap_height();
     if (draw) {
         const double y0 = p0y + B.height + g;
@@ -229,9 +229,9 @@ box render_widetilde(s_object *call, bool draw) {
     return make_box(B.height + g + a, B.depth, W);
 }
 
-box render_widehat(s_object *call, bool draw) {
+math_box render_widehat(s_object *call, bool draw) {
     const double p0x = state().pen_x, p0y = state().pen_y;
-    const box B = layout_argument(call, 1, draw);
+    const math_box B = layout_argument(call, 1, draw);
     const double g = 0.2 * cap_height(), a = 0.3 * cap_height(), W = B.width + B.italic;
     if (draw) {
         const double dx[] = {W / 2, W / 2}, dy[] = {a, -a};
@@ -241,9 +241,9 @@ box render_widehat(s_object *call, bool draw) {
     return enlarge_box(B, g + a, 0, 0);
 }
 
-box render_bar(s_object *call, bool draw) {
+math_box render_bar(s_object *call, bool draw) {
     const double p0x = state().pen_x, p0y = state().pen_y;
-    const box B = layout_argument(call, 1, draw);
+    const math_box B = layout_argument(call, 1, draw);
     const double g = 0.2 * cap_height();
     if (draw) {
         const double dx[] = {B.width}, dy[] = {0};
@@ -253,18 +253,18 @@ box render_bar(s_object *call, bool draw) {
     return enlarge_box(B, g, 0, 0);
 }
 
-box render_accent(s_object *call, bool draw) {
+math_box render_accent(s_object *call, bool draw) {
     const int code = accent_code(argument(call, 0));
     if (call->length != 2 || code == 0) warn_once("invalid accent");
     const double p0x = state().pen_x, p0y = state().pen_y;
     s_object *base = argument(call, 1);
-    const box B = base ? layout_expression(base, false) : (warn_invalid(), box{});
+    const math_box B = base ? layout_expression(base, false) : (warn_invalid(), math_box{});
     const double it = B.italic;
     double aa = 0, ad = 0, aw = 0;
-    if (code) char_metrics(code, S_UNITS_INCHES, &aa, &ad, &aw, state().device);
+    if (code) char_metrics(code, S_UNITS_INCHES, &aa, &ad, &aw, state().math_device);
     const double W = std::max(B.width + it, aw), g = (W - B.width) / 2;
-    box K = gap(g, draw);
-    K = join_boxes(K, base ? layout_expression(base, draw) : box{});
+    math_box K = gap(g, draw);
+    K = join_boxes(K, base ? layout_expression(base, draw) : math_box{});
     K = join_boxes(K, gap(g, draw));
     if (draw) set_pen(p0x, p0y);
     const double ax = (W - aw) / 2 + 0.9 * it, ay = K.height + ad + 0.1 * cap_height();
@@ -273,17 +273,17 @@ box render_accent(s_object *call, bool draw) {
         const char str[2] = {static_cast<char>(code), '\0'};
         string_run(str, true);
     }
-    box r{std::max(K.height, aa + ay), std::max(K.depth, ad - ay), std::max(K.width, aw + ax), 0, 0};
+    math_box r{std::max(K.height, aa + ay), std::max(K.depth, ad - ay), std::max(K.width, aw + ax), 0, 0};
     if (draw) set_pen(p0x + W, p0y);
     return r;
 }
 
 namespace {
 
-box fixed_delimiter(int code, bool draw) {
+math_box fixed_delimiter(int code, bool draw) {
     expansion_scope big(1.25f);
     if (code == 2) return join_boxes(glyph(124, draw), glyph(124, draw));
-    if (code == 46) return box{};
+    if (code == 46) return math_box{};
     return glyph(code, draw);
 }
 
@@ -291,30 +291,30 @@ box fixed_delimiter(int code, bool draw) {
 // pieces of no height.
 constexpr int most_pieces = 1000;
 
-box sized_delimiter(int code, double size, bool draw) {
+math_box sized_delimiter(int code, double size, bool draw) {
     font_scope f(8);
     const double A = TeX(17);
-    if (code == 46) return box{};
+    if (code == 46) return math_box{};
     extensible pc;
     if (!extensible_pieces(code, pc)) {
         warn_once("group is incomplete");
-        return box{};
+        return math_box{};
     }
     auto piece = [](int c) {
-        box b;
-        char_metrics(c, S_UNITS_INCHES, &b.height, &b.depth, &b.width, state().device);
+        math_box b;
+        char_metrics(c, S_UNITS_INCHES, &b.height, &b.depth, &b.width, state().math_device);
         b.simple = 1;
         return b;
     };
-    const box T = piece(pc.top), E = piece(pc.extension), U = piece(pc.bottom);
+    const math_box T = piece(pc.top), E = piece(pc.extension), U = piece(pc.bottom);
     const bool brace = code == 123 || code == 125;
     const double least = (brace ? 1.2 : 0.8) * (T.height + T.depth);
     if (least > size) size = least;
     const double t = size - T.height + A, b = size - U.depth - A, e = 0.5 * (E.height - E.depth);
-    box K = overlay_boxes(raise_box(T, t), raise_box(U, -b));
+    math_box K = overlay_boxes(raise_box(T, t), raise_box(U, -b));
     double m = 0;
     if (brace) {
-        const box M = piece(pc.middle);
+        const math_box M = piece(pc.middle);
         m = A - 0.5 * (M.height - M.depth);
         K = overlay_boxes(K, raise_box(M, m));
     }
@@ -349,23 +349,23 @@ s_object *delimiter_argument(s_object *call, int k) {
 
 }  // namespace
 
-box render_group(s_object *call, bool draw) {
+math_box render_group(s_object *call, bool draw) {
     if (call->length != 4) warn_once("invalid group specification");
     s_object *l = delimiter_argument(call, 1), *r = delimiter_argument(call, 3);
-    box K = fixed_delimiter(l ? delimiter_code(l) : 46, draw);
+    math_box K = fixed_delimiter(l ? delimiter_code(l) : 46, draw);
     K = join_boxes(K, layout_argument(call, 2, draw));
     K = italic_correction(K, draw);
     return join_boxes(K, fixed_delimiter(r ? delimiter_code(r) : 46, draw));
 }
 
-box render_bgroup(s_object *call, bool draw) {
+math_box render_bgroup(s_object *call, bool draw) {
     if (call->length != 4) warn_once("invalid group specification");
     const double A = TeX(17), g = 0.2 * x_height();
     s_object *l = delimiter_argument(call, 1), *body = argument(call, 2), *r = delimiter_argument(call, 3);
-    const box B = body ? layout_expression(body, false) : box{};
+    const math_box B = body ? layout_expression(body, false) : math_box{};
     const double size = std::max(B.height - A, B.depth + A) + g;
     const int lc = l ? delimiter_code(l) : 46, rc = r ? delimiter_code(r) : 46;
-    box K = sized_delimiter(lc, size, draw);
+    math_box K = sized_delimiter(lc, size, draw);
     K = join_boxes(K, layout_argument(call, 2, draw));
     K = italic_correction(K, draw);
     return join_boxes(K, sized_delimiter(rc, size, draw));
@@ -375,14 +375,14 @@ namespace {
 
 // The sign of a large operator: text operators in the plain font, glyphs
 // enlarged and centred on the axis in display styles.
-box operator_symbol(s_object *head, int code, bool draw) {
+math_box operator_symbol(s_object *head, int code, bool draw) {
     if (code > text_operator_base) {
         font_scope f(1);
         return string_run(name_text(head), draw);
     }
-    if (state().style > 6) {
+    if (state().math_style > 6) {
         expansion_scope big(1.25f);
-        const box g = glyph(code, false);
+        const math_box g = glyph(code, false);
         const double q = 0.5 * (g.height - g.depth) - TeX(17);
         if (draw) {
             move_up(-q);
@@ -396,16 +396,16 @@ box operator_symbol(s_object *head, int code, bool draw) {
 
 }  // namespace
 
-box render_operator(s_object *call, bool draw) {
+math_box render_operator(s_object *call, bool draw) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
     s_object *head = argument(call, 0);
     const int code = operator_code(head);
-    const box O = operator_symbol(head, code, false);
+    const math_box O = operator_symbol(head, code, false);
     double W = O.width;
     s_object *lower = argument(call, 2), *upper = argument(call, 3);
-    box L, H;
+    math_box L, H;
     double l = 0, h = 0;
     if (lower) {
         L = measure_in(subscript_style(s), lower);
@@ -417,7 +417,7 @@ box render_operator(s_object *call, bool draw) {
         W = std::max(W, H.width);
         h = O.height + H.depth + std::max(TeX(19), TeX(21) - H.depth);
     }
-    box K = gap((W - O.width) / 2, draw);
+    math_box K = gap((W - O.width) / 2, draw);
     K = join_boxes(K, operator_symbol(head, code, draw));
     if (draw) set_pen(p0x, p0y);
     if (lower) {
@@ -434,16 +434,16 @@ box render_operator(s_object *call, bool draw) {
     return join_boxes(K, layout_argument(call, 1, draw));
 }
 
-box render_integral(s_object *call, bool draw) {
+math_box render_integral(s_object *call, bool draw) {
     style_scope back;
-    const int s = state().style;
+    const int s = state().math_style;
     const double p0x = state().pen_x, p0y = state().pen_y;
-    box K;
+    math_box K;
     if (s <= 6) {
         K = glyph(242, draw);
     } else {
         const double A = TeX(17);
-        const box tp = glyph(243, false), bt = glyph(245, false);
+        const math_box tp = glyph(243, false), bt = glyph(245, false);
         const double ts = A + 0.99 * tp.depth, bs = A - 0.99 * bt.height;
         if (draw) {
             set_pen(p0x, p0y + ts);
@@ -457,13 +457,13 @@ box render_integral(s_object *call, bool draw) {
     const double w = K.width;
     if (draw) set_pen(p0x, p0y);
     if (s_object *lower = argument(call, 2)) {
-        const box L = measure_in(subscript_style(s), lower);
+        const math_box L = measure_in(subscript_style(s), lower);
         const double sh = 0.5 * (L.height - L.depth) + K.depth;
         K = overlay_boxes(K, raise_in(subscript_style(s), lower, thin_space() + 0.5 * w, -sh, draw));
         if (draw) set_pen(p0x, p0y);
     }
     if (s_object *upper = argument(call, 3)) {
-        const box H = measure_in(superscript_style(s), upper);
+        const math_box H = measure_in(superscript_style(s), upper);
         const double sh = K.height - 0.5 * (H.height - H.depth);
         K = overlay_boxes(K, raise_in(superscript_style(s), upper, thin_space() + w, sh, draw));
         if (draw) set_pen(p0x, p0y);
@@ -473,9 +473,9 @@ box render_integral(s_object *call, bool draw) {
     return K;
 }
 
-box render_abs(s_object *call, bool draw) {
+math_box render_abs(s_object *call, bool draw) {
     s_object *arg = argument(call, 1);
-    const box B = arg ? layout_expression(arg, false) : (warn_invalid(), box{});
+    const math_box B = arg ? layout_expression(arg, false) : (warn_invalid(), math_box{});
     const double h = B.height, d = B.depth, n = narrow_space();
     auto bar = [&] {
         if (!draw) return;
@@ -484,10 +484,10 @@ box render_abs(s_object *call, bool draw) {
         line_from(px, py - d, 2, dx, dy);
         set_pen(px, py);
     };
-    box K = gap(n, draw);
+    math_box K = gap(n, draw);
     bar();
     K = join_boxes(K, gap(n, draw));
-    K = join_boxes(K, arg ? layout_expression(arg, draw) : box{});
+    K = join_boxes(K, arg ? layout_expression(arg, draw) : math_box{});
     K = italic_correction(K, draw);
     K = join_boxes(K, gap(n, draw));
     bar();

@@ -24,18 +24,18 @@ layout_state &state() { return graphics_st().math; }
 
 // ---- boxes ----
 
-box join_boxes(const box &a, const box &b) {
-    return box{std::max(a.height, b.height), std::max(a.depth, b.depth), a.width + b.width, b.italic, b.simple};
+math_box join_boxes(const math_box &a, const math_box &b) {
+    return math_box{std::max(a.height, b.height), std::max(a.depth, b.depth), a.width + b.width, b.italic, b.simple};
 }
-box overlay_boxes(const box &a, const box &b) {
-    return box{std::max(a.height, b.height), std::max(a.depth, b.depth), std::max(a.width, b.width), 0, 0};
+math_box overlay_boxes(const math_box &a, const math_box &b) {
+    return math_box{std::max(a.height, b.height), std::max(a.depth, b.depth), std::max(a.width, b.width), 0, 0};
 }
-box raise_box(box b, double s) {
+math_box raise_box(math_box b, double s) {
     b.height += s;
     b.depth -= s;
     return b;
 }
-box enlarge_box(box b, double dh, double dd, double dw) {
+math_box enlarge_box(math_box b, double dh, double dd, double dw) {
     b.height += dh;
     b.depth += dd;
     b.width += dw;
@@ -55,7 +55,7 @@ void set_style(int code) {
     } else {
         bgrp()[bgrp_word::cex_abs] = static_cast<float>(style_factor(code) * st.base_expansion);
     }
-    st.style = code;
+    st.math_style = code;
 }
 
 int superscript_style(int s) {
@@ -89,7 +89,7 @@ struct metrics {
 };
 metrics char_box(int c) {
     metrics m;
-    char_metrics(c, S_UNITS_INCHES, &m.ascent, &m.descent, &m.width, state().device);
+    char_metrics(c, S_UNITS_INCHES, &m.ascent, &m.descent, &m.width, state().math_device);
     return m;
 }
 }  // namespace
@@ -157,14 +157,14 @@ namespace {
 void draw_text(const char *text) {
     double x, y;
     drawing_point(x, y);
-    GText(x, y, text, 0, 0, state().angle, state().device);
+    GText(x, y, text, 0, 0, state().text_angle, state().math_device);
 }
 }  // namespace
 
-box glyph(int code, bool draw) {
+math_box glyph(int code, bool draw) {
     const int previous = set_font(8);
     const metrics m = char_box(code);
-    box b{m.ascent, m.descent, m.width, 0, 1};
+    math_box b{m.ascent, m.descent, m.width, 0, 1};
     if (draw) {
         const char s[2] = {static_cast<char>(code), '\0'};
         draw_text(s);
@@ -174,23 +174,23 @@ box glyph(int code, bool draw) {
     return b;
 }
 
-box big_glyph(int code, bool draw) {
+math_box big_glyph(int code, bool draw) {
     float &w17 = bgrp()[bgrp_word::cex_abs];
     const float saved = w17;
     w17 = saved * 1.25f;
-    box b = glyph(code, draw);
+    math_box b = glyph(code, draw);
     w17 = saved;
     return b;
 }
 
-box string_run(const char *text, bool draw) {
-    box b;
+math_box string_run(const char *text, bool draw) {
+    math_box b;
     b.simple = 1;
     if (!text || !*text) return b;
     double last_height = 0;
     for (const char *p = text; *p; p++) {
         const metrics m = char_box(static_cast<unsigned char>(*p));
-        b = join_boxes(b, box{m.ascent, m.descent, m.width, 0, 0});
+        b = join_boxes(b, math_box{m.ascent, m.descent, m.width, 0, 0});
         last_height = m.ascent;
     }
     if (draw) {
@@ -203,7 +203,7 @@ box string_run(const char *text, bool draw) {
     return b;
 }
 
-box italic_correction(box b, bool draw) {
+math_box italic_correction(math_box b, bool draw) {
     if (b.italic > 0) {
         if (draw) move_across(b.italic);
         b.width += b.italic;
@@ -212,7 +212,7 @@ box italic_correction(box b, bool draw) {
     return b;
 }
 
-box gap(double w, bool draw) {
+math_box gap(double w, bool draw) {
     if (draw) move_across(w);
     return make_box(0, 0, w);
 }
@@ -229,7 +229,7 @@ void rule(int n, const double *dx, const double *dy) {
         drawing_point(xs[i], ys[i]);
     }
     set_pen(px, py);
-    GPolyline(std::min(n, 11), xs, ys, S_UNITS_INCHES, st.device);
+    GPolyline(std::min(n, 11), xs, ys, S_UNITS_INCHES, st.math_device);
 }
 
 void warn_once(const char *message) {
@@ -250,19 +250,19 @@ s_object *argument(s_object *call, int k) {
     return a && a->mode != S_MODE_MISSING ? a : nullptr;
 }
 
-box layout_argument(s_object *call, int k, bool draw) {
+math_box layout_argument(s_object *call, int k, bool draw) {
     s_object *a = argument(call, k);
     if (!a) {
         warn_invalid();
-        return box{};
+        return math_box{};
     }
     return layout_expression(a, draw);
 }
 
-box raise_element(s_object *e, double dx, double dy, bool draw) {
+math_box raise_element(s_object *e, double dx, double dy, bool draw) {
     const double px = state().pen_x, py = state().pen_y;
     if (draw) set_pen(px + dx, py + dy);
-    box b = e ? layout_expression(e, draw) : box{};
+    math_box b = e ? layout_expression(e, draw) : math_box{};
     if (!e) warn_invalid();
     b.width += dx;
     b.height += dy;
@@ -307,14 +307,14 @@ bool one_of(const char *n, std::initializer_list<const char *> names) {
 
 }  // namespace
 
-box layout_expression(s_object *e, bool draw) {
-    if (!e) return box{};
+math_box layout_expression(s_object *e, bool draw) {
+    if (!e) return math_box{};
     depth_count guard;
     switch (e->mode) {
     case S_MODE_FUN_CALL: return layout_call(e, draw);
     case TOK_LPAREN: return render_paren_node(e, draw);
     case TOK_LBRACE: return render_brace_node(e, draw);
-    case TOK_DOTS_CALL: return e->length > 0 ? layout_expression(e->value.tree[0], draw) : box{};
+    case TOK_DOTS_CALL: return e->length > 0 ? layout_expression(e->value.tree[0], draw) : math_box{};
     case S_MODE_NAME: {
         const char *n = name_text(e);
         if (n && one_of(n, {"cdots", "...", "ldots"})) return render_dots(e, draw);
@@ -325,11 +325,11 @@ box layout_expression(s_object *e, bool draw) {
     case S_MODE_DOUBLE:
     case S_MODE_COMPLEX: return render_number(e, draw);
     case S_MODE_CHAR: return render_string(e, draw);
-    default: return box{};
+    default: return math_box{};
     }
 }
 
-box layout_call(s_object *call, bool draw) {
+math_box layout_call(s_object *call, bool draw) {
     s_object *head = argument(call, 0);
     const char *n = name_text(head);
     if (!n) return render_function(call, draw);

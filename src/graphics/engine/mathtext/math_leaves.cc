@@ -20,25 +20,25 @@ constexpr double italic_factor = 0.15;
 
 // A name's text character by character: digits in the plain font, the rest
 // in the font in force when the name began.
-box name_with_digits(const char *text, bool draw) {
+math_box name_with_digits(const char *text, bool draw) {
     const int font0 = current_font();
     int f = font0;
-    box b;
+    math_box b;
     double owed = 0;
     for (const char *p = text; *p; p++) {
         const bool digit = *p >= '0' && *p <= '9';
         const int want = digit ? 1 : font0;
         if (want != f) f = (set_font(want), want);
-        box c;
+        math_box c;
         char_metrics(static_cast<unsigned char>(*p), S_UNITS_INCHES, &c.height, &c.depth, &c.width,
-                     state().device);
+                     state().math_device);
         c.italic = f == 3 || f == 4 ? italic_factor * c.height : 0;
         if (draw) {
             move_across(owed);
             const char s[2] = {*p, '\0'};
             double x, y;
             drawing_point(x, y);
-            GText(x, y, s, 0, 0, state().angle, state().device);
+            GText(x, y, s, 0, 0, state().text_angle, state().math_device);
             move_across(c.width);
         }
         b.width += owed;
@@ -52,7 +52,7 @@ box name_with_digits(const char *text, bool draw) {
 }
 
 // A name as its glyph when the Symbol encoding draws it so, else as text.
-box symbol_or_text(s_object *e, bool draw, bool digit_rule) {
+math_box symbol_or_text(s_object *e, bool draw, bool digit_rule) {
     const int code = symbol_code(e);
     if (glyph_drawn(code)) return glyph(code, draw);
     const char *n = name_text(e);
@@ -62,10 +62,10 @@ box symbol_or_text(s_object *e, bool draw, bool digit_rule) {
 
 }  // namespace
 
-box render_name(s_object *e, bool draw) { return symbol_or_text(e, draw, true); }
+math_box render_name(s_object *e, bool draw) { return symbol_or_text(e, draw, true); }
 
-box render_number(s_object *e, bool draw) {
-    if (e->length < 1) return box{};
+math_box render_number(s_object *e, bool draw) {
+    if (e->length < 1) return math_box{};
     const int previous = set_font(1);
     struct back {
         int f;
@@ -74,14 +74,14 @@ box render_number(s_object *e, bool draw) {
     return string_run(string_value(e, S_evaluator), draw);
 }
 
-box render_string(s_object *e, bool draw) {
-    if (e->length < 1 || !e->value.String[0]) return box{};
+math_box render_string(s_object *e, bool draw) {
+    if (e->length < 1 || !e->value.String[0]) return math_box{};
     return string_run(e->value.String[0], draw);
 }
 
-box render_dots(s_object *e, bool draw) {
+math_box render_dots(s_object *e, bool draw) {
     if (is_name(e, "ldots")) return glyph(188, draw);
-    const box g = glyph(188, false);
+    const math_box g = glyph(188, false);
     const double s = axis_height() - 0.5 * g.height;
     if (draw) {
         move_up(s);
@@ -91,26 +91,26 @@ box render_dots(s_object *e, bool draw) {
     return raise_box(g, s);
 }
 
-box render_space(s_object *call, bool draw) {
+math_box render_space(s_object *call, bool draw) {
     if (call->length == 2) {
-        box b = glyph(32, draw);
+        math_box b = glyph(32, draw);
         return join_boxes(b, layout_argument(call, 1, draw));
     }
     if (call->length == 3) {
-        box b = layout_argument(call, 1, draw);
+        math_box b = layout_argument(call, 1, draw);
         b = join_boxes(b, glyph(32, draw));
         return join_boxes(b, layout_argument(call, 2, draw));
     }
     warn_invalid();
-    return box{};
+    return math_box{};
 }
 
 namespace {
 
 // The slash of "/": a rising line as tall as a capital plus half the axis.
-box slash(bool draw) {
+math_box slash(bool draw) {
     const double X = x_height(), A = axis_height(), C = cap_height();
-    box b = make_box(C + 0.5 * A, 0.5 * A, X);
+    math_box b = make_box(C + 0.5 * A, 0.5 * A, X);
     if (draw) {
         move_across(0.25 * X);
         const double px = state().pen_x, py = state().pen_y;
@@ -125,11 +125,11 @@ box slash(bool draw) {
 
 }  // namespace
 
-box render_binary(s_object *call, bool draw) {
+math_box render_binary(s_object *call, bool draw) {
     s_object *head = argument(call, 0);
     const int code = binary_operator_code(head);
     if (call->length == 3) {
-        box a = italic_correction(layout_argument(call, 1, draw), draw);
+        math_box a = italic_correction(layout_argument(call, 1, draw), draw);
         if (code == 42) return join_boxes(a, layout_argument(call, 2, draw));
         if (code == 47) {
             a = join_boxes(a, gap(0, draw));
@@ -137,39 +137,39 @@ box render_binary(s_object *call, bool draw) {
             a = join_boxes(a, gap(0, draw));
             return join_boxes(a, layout_argument(call, 2, draw));
         }
-        const double g = state().style >= 5 ? medium_space() : 0;
+        const double g = state().math_style >= 5 ? medium_space() : 0;
         a = join_boxes(a, gap(g, draw));
         a = join_boxes(a, glyph(code, draw));
         a = join_boxes(a, gap(g, draw));
         return join_boxes(a, layout_argument(call, 2, draw));
     }
     if (call->length == 2) {
-        const double g = state().style >= 5 ? thin_space() : 0;
-        box a = glyph(code, draw);
+        const double g = state().math_style >= 5 ? thin_space() : 0;
+        math_box a = glyph(code, draw);
         a = join_boxes(a, gap(g, draw));
         return join_boxes(a, layout_argument(call, 1, draw));
     }
     warn_invalid();
-    return box{};
+    return math_box{};
 }
 
-box render_relation(s_object *call, bool draw) {
+math_box render_relation(s_object *call, bool draw) {
     if (call->length != 3) {
         warn_invalid();
-        return box{};
+        return math_box{};
     }
     const int code = relation_code(argument(call, 0));
-    const double g = state().style >= 5 ? thick_space() : 0;
-    box a = italic_correction(layout_argument(call, 1, draw), draw);
+    const double g = state().math_style >= 5 ? thick_space() : 0;
+    math_box a = italic_correction(layout_argument(call, 1, draw), draw);
     a = join_boxes(a, gap(g, draw));
     a = join_boxes(a, glyph(code, draw));
     a = join_boxes(a, gap(g, draw));
     return join_boxes(a, layout_argument(call, 2, draw));
 }
 
-box comma_list(s_object *e, int from, bool draw) {
+math_box comma_list(s_object *e, int from, bool draw) {
     const double s = 0.4 * thin_space();
-    box b;
+    math_box b;
     for (int i = from; i < e->length; i++) {
         if (i > from) {
             b = join_boxes(b, glyph(44, draw));
@@ -191,9 +191,9 @@ namespace {
 // Head, an opening parenthesis unless the head is "(" itself, the first
 // argument, and an enlarged closing parenthesis; further arguments are not
 // shown.  A list argument is shown as its elements separated by commas.
-box call_notation(s_object *call, bool draw) {
+math_box call_notation(s_object *call, bool draw) {
     s_object *head = argument(call, 0);
-    box b;
+    math_box b;
     if (head && head->mode == S_MODE_NAME) b = symbol_or_text(head, draw, false);
     else if (head) b = layout_expression(head, draw);
     b = italic_correction(b, draw);
@@ -208,26 +208,26 @@ box call_notation(s_object *call, bool draw) {
 
 }  // namespace
 
-box render_function(s_object *call, bool draw) { return call_notation(call, draw); }
-box render_paren_node(s_object *e, bool draw) { return call_notation(e, draw); }
+math_box render_function(s_object *call, bool draw) { return call_notation(call, draw); }
+math_box render_paren_node(s_object *e, bool draw) { return call_notation(e, draw); }
 
-box render_brace_node(s_object *e, bool draw) {
-    return e->length > 0 ? layout_expression(e->value.tree[0], draw) : box{};
+math_box render_brace_node(s_object *e, bool draw) {
+    return e->length > 0 ? layout_expression(e->value.tree[0], draw) : math_box{};
 }
 
-box render_paren_call(s_object *call, bool draw) {
-    box b = big_glyph(40, draw);
+math_box render_paren_call(s_object *call, bool draw) {
+    math_box b = big_glyph(40, draw);
     b = join_boxes(b, layout_argument(call, 1, draw));
     b = italic_correction(b, draw);
     return join_boxes(b, big_glyph(41, draw));
 }
 
-box render_brace_call(s_object *call, bool draw) { return layout_argument(call, 1, draw); }
+math_box render_brace_call(s_object *call, bool draw) { return layout_argument(call, 1, draw); }
 
-box render_list(s_object *call, bool draw) { return comma_list(call, 1, draw); }
+math_box render_list(s_object *call, bool draw) { return comma_list(call, 1, draw); }
 
-box render_paste(s_object *call, bool draw) {
-    box b;
+math_box render_paste(s_object *call, bool draw) {
+    math_box b;
     for (int i = 1; i < call->length; i++) {
         b = join_boxes(b, layout_expression(call->value.tree[i], draw));
         if (i + 1 < call->length) b = italic_correction(b, draw);
@@ -235,7 +235,7 @@ box render_paste(s_object *call, bool draw) {
     return b;
 }
 
-box render_face(s_object *call, bool draw, int font) {
+math_box render_face(s_object *call, bool draw, int font) {
     const int previous = set_font(font);
     struct back {
         int f;
@@ -244,8 +244,8 @@ box render_face(s_object *call, bool draw, int font) {
     return layout_argument(call, 1, draw);
 }
 
-box render_style(s_object *call, bool draw, int style) {
-    const int previous = state().style;
+math_box render_style(s_object *call, bool draw, int style) {
+    const int previous = state().math_style;
     struct back {
         int s;
         ~back() { set_style(s); }
@@ -254,8 +254,8 @@ box render_style(s_object *call, bool draw, int style) {
     return layout_argument(call, 1, draw);
 }
 
-box render_phantom(s_object *call, bool draw, bool vertical) {
-    box b = layout_argument(call, 1, false);
+math_box render_phantom(s_object *call, bool draw, bool vertical) {
+    math_box b = layout_argument(call, 1, false);
     if (vertical) {
         b.width = 0;
         b.italic = 0;

@@ -28,7 +28,7 @@ struct annotation_guard {
     int style;
     annotation_guard()
         : expansion(bgrp()[cex_abs]), font_word(bgrp()[font]), rotation(bgrp()[srt]),
-          style(math::state().style) {
+          style(math::state().math_style) {
         float *w = bgrp();
         for (int i = 0; i < 4; i++) clip_box[i] = w[clip + i];
         w[clip] = w[dev_x1], w[clip + 1] = w[dev_x2], w[clip + 2] = w[dev_y1], w[clip + 3] = w[dev_y2];
@@ -41,7 +41,7 @@ struct annotation_guard {
         w[font] = font_word;
         w[srt] = rotation;
         for (int i = 0; i < 4; i++) w[clip + i] = clip_box[i];
-        math::state().style = style;
+        math::state().math_style = style;
         math::state().depth = 0;
     }
     annotation_guard(const annotation_guard &) = delete;
@@ -111,8 +111,8 @@ void to_inches(double &x, double &y, int units, device_record *dd) {
 
 void begin_layout(device_record *dd) {
     math::layout_state &st = math::state();
-    st.device = dd;
-    st.style = 8;
+    st.math_device = dd;
+    st.math_style = 8;
     math::set_font(1);
 }
 
@@ -129,13 +129,13 @@ void GMathText(double x, double y, int units, s_object *expr, double xc, double 
     begin_layout(dd);
     s_object *e = first_element(expr);
     if (!e) return;
-    const math::box B = math::layout_expression(e, false);
+    const math::math_box B = math::layout_expression(e, false);
     to_inches(x, y, units, dd);
     st.ref_x = x;
     st.ref_y = y;
     st.pen_x = std::isfinite(xc) ? x - xc * B.width : x;
     st.pen_y = std::isfinite(yc) ? y + B.depth - (B.height + B.depth) * yc : y;
-    st.angle = rot;
+    st.text_angle = rot;
     st.cos_a = std::cos(rot * radians_per_degree);
     st.sin_a = std::sin(rot * radians_per_degree);
     // The drawing pass starts with the style and expansion of the measuring one.
@@ -168,14 +168,14 @@ void GMMathText(s_object *expr, int side, double line, int outer, double at, int
 double GExpressionWidth(s_object *expr, int units, device_record *dd) {
     annotation_guard guard;
     begin_layout(dd);
-    const math::box B = math::layout_expression(expr, false);
+    const math::math_box B = math::layout_expression(expr, false);
     return units == S_UNITS_INCHES ? B.width : GConvertXUnits(B.width, S_UNITS_INCHES, units, dd);
 }
 
 double GExpressionHeight(s_object *expr, int units, device_record *dd) {
     annotation_guard guard;
     begin_layout(dd);
-    const math::box B = math::layout_expression(expr, false);
+    const math::math_box B = math::layout_expression(expr, false);
     const double h = B.height + B.depth;
     return units == S_UNITS_INCHES ? h : GConvertYUnits(h, S_UNITS_INCHES, units, dd);
 }

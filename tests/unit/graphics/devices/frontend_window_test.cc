@@ -83,7 +83,7 @@ class FrontendWindow : public kelb_test::EngineTest {
     void lines() {
         float x[2] = {0, 1}, y[2] = {0, 1};
         int32_t n = 2;
-        ops().lines(x, y, &n, ev);
+        ops().dev_lines(x, y, &n, ev);
     }
     std::vector<int32_t> codes() {
         std::vector<int32_t> c;
@@ -129,20 +129,20 @@ TEST_F(FrontendWindow, EachOperationsMessageAndTheStatusCheck) {
     open();
     float x[2] = {0, 1}, y[2] = {0, 1}, adj = 0.5f;
     int32_t n = 2;
-    ops().points(x, y, &n, ev);
-    ops().polygon(x, y, &n, ev);
-    ops().text(x, y, "ab", &n, &adj, ev);
-    ops().segments(x, y, x, y, &n, ev);
-    ops().eject(ev);
+    ops().dev_points(x, y, &n, ev);
+    ops().dev_polygon(x, y, &n, ev);
+    ops().dev_text(x, y, "ab", &n, &adj, ev);
+    ops().dev_segments(x, y, x, y, &n, ev);
+    ops().dev_eject(ev);
     std::vector<int32_t> c = codes();
     c.erase(std::remove(c.begin(), c.end(), 600), c.end());
     EXPECT_EQ(c, (std::vector<int32_t>{601, 605, 607, 608, 609, 610}));
     fe.status[606] = 1;
     EXPECT_EQ(error_of(ev, [&] { lines(); }), "Plotting interrupted or error (status=1)");
     // The status stays as the front end left it, until it writes another.
-    EXPECT_EQ(error_of(ev, [&] { ops().eject(ev); }), "Plotting interrupted or error (status=1)");
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_eject(ev); }), "Plotting interrupted or error (status=1)");
     fe.status[610] = 0;
-    EXPECT_EQ(error_of(ev, [&] { ops().eject(ev); }), "(no error)");
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_eject(ev); }), "(no error)");
 }
 
 TEST_F(FrontendWindow, CountsTheFrontEndReturnsAreChecked) {
@@ -150,16 +150,16 @@ TEST_F(FrontendWindow, CountsTheFrontEndReturnsAreChecked) {
     float px[3], py[3];
     int32_t got = 0, nmax = 3;
     fe.pen_count = 3;
-    ops().read_pen(px, py, &got, &nmax, ev);
+    ops().dev_read_pen(px, py, &got, &nmax, ev);
     EXPECT_EQ(got, 3);
     fe.pen_count = 4;
-    EXPECT_EQ(error_of(ev, [&] { ops().read_pen(px, py, &got, &nmax, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_read_pen(px, py, &got, &nmax, ev); }),
               "The front end read 4 points from the pen, more than the 3 asked for");
     EXPECT_EQ(got, 0);
     int32_t code = 1, nv = 1, m = 2;
     float values[1] = {0}, results[2] = {0, 0};
     fe.hook_m = 5;
-    EXPECT_EQ(error_of(ev, [&] { ops().hook(&code, values, &nv, results, &m, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_hook(&code, values, &nv, results, &m, ev); }),
               "device driver increased m in hook");
     EXPECT_EQ(m, 2);
 }
@@ -180,7 +180,7 @@ TEST_F(FrontendWindow, TheAxisExchangesThreeAnswers) {
         if (r.answer >= 0) fe.status[626] = r.answer;
         int32_t flag = r.flag_in;
         EXPECT_EQ(error_of(ev, [&] {
-                      ops().axis(&side, &line, &line, nullptr, nullptr, nullptr, &n, &lablen, &c, &flag, ev);
+                      ops().dev_axis(&side, &line, &line, nullptr, nullptr, nullptr, &n, &lablen, &c, &flag, ev);
                   }),
                   "(no error)")
             << r.answer;

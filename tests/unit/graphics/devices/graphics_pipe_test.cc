@@ -71,12 +71,12 @@ class GraphicsPipe : public kelb_test::EngineTest {
     const device_ops &ops() { return current_device()->ops; }
     void lines(std::vector<float> x, std::vector<float> y) {
         auto n = static_cast<int32_t>(x.size());
-        ops().lines(x.data(), y.data(), &n, ev);
+        ops().dev_lines(x.data(), y.data(), &n, ev);
     }
-    long pid() { return devices_st().pipes.empty() ? 0 : devices_st().pipes.back().second.pid; }
+    long pid() { return devices_st().pipes.empty() ? 0 : devices_st().pipes.back().second.gp_pid; }
     // Closes the current device as dev.off() does.
     void close_device() {
-        int32_t which = static_cast<int32_t>(current_device()->number);
+        int32_t which = static_cast<int32_t>(current_device()->dev_number);
         S_shutdown_device(&which);
     }
     std::string log_path, script_path;
@@ -161,28 +161,28 @@ TEST_F(GraphicsPipe, EachMessageAsTheProgramReadsIt) {
     open({});
     std::vector<float> x0 = {1, 2}, y0 = {3, 4}, x1 = {5, 6}, y1 = {7, 8};
     int32_t two = 2, zero = 0;
-    ops().segments(x0.data(), y0.data(), x1.data(), y1.data(), &two, ev);
-    ops().points(x0.data(), y0.data(), &two, ev);
-    ops().polygon(x0.data(), y0.data(), &two, ev);
+    ops().dev_segments(x0.data(), y0.data(), x1.data(), y1.data(), &two, ev);
+    ops().dev_points(x0.data(), y0.data(), &two, ev);
+    ops().dev_polygon(x0.data(), y0.data(), &two, ev);
     float tx = 0.5f, ty = 0.25f, adj = 1;
-    ops().text(&tx, &ty, "a\"b", &zero, &adj, ev);  // no bytes: still sent
+    ops().dev_text(&tx, &ty, "a\"b", &zero, &adj, ev);  // no bytes: still sent
     int32_t three = 3;
-    ops().text(&tx, &ty, "a\"b", &three, &adj, ev);
+    ops().dev_text(&tx, &ty, "a\"b", &three, &adj, ev);
     EXPECT_EQ(bgrp()[ncp], 0.5f);
-    ops().refresh(ev);
-    ops().set_mode("r", ev);
+    ops().dev_refresh(ev);
+    ops().dev_set_mode("r", ev);
     float px[4], py[4];
     int32_t got = 0, nmax = 4;
-    ops().read_pen(px, py, &got, &nmax, ev);
+    ops().dev_read_pen(px, py, &got, &nmax, ev);
     EXPECT_EQ(got, 2);
     EXPECT_EQ(px[1], 2);
     EXPECT_EQ(py[0], 3);
     int32_t code = 7, nv = 2, nr = 3;
     float values[2] = {1.5f, 2.5f}, results[3] = {0, 0, 0};
-    ops().hook(&code, values, &nv, results, &nr, ev);
+    ops().dev_hook(&code, values, &nv, results, &nr, ev);
     EXPECT_EQ(results[2], 22);
-    ops().save("width=8", &zero, ev);
-    ops().eject(ev);
+    ops().dev_save("width=8", &zero, ev);
+    ops().dev_eject(ev);
     std::vector<std::string> l = log(), kept;
     for (const std::string &line : l)
         if (line.rfind("D ", 0) != 0) kept.push_back(line);
@@ -208,17 +208,17 @@ TEST_F(GraphicsPipe, AnswersAreCheckedBeforeTheyAreStored) {
     open();
     float px[2], py[2];
     int32_t got = 0, nmax = 2;
-    EXPECT_EQ(error_of(ev, [&] { ops().read_pen(px, py, &got, &nmax, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_read_pen(px, py, &got, &nmax, ev); }),
               "graphicspipe: the program read 5 points from the pen (Q), more than the 2 asked for");
     EXPECT_EQ(got, 0);
     int32_t code = 1, nv = 2, nr = 1;
     float values[2] = {0, 0}, results[1] = {0};
-    EXPECT_EQ(error_of(ev, [&] { ops().hook(&code, values, &nv, results, &nr, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_hook(&code, values, &nv, results, &nr, ev); }),
               "device driver increased n in hook");
     std::vector<float> x = {0, 1}, y = {0, 1}, z = {1, 2};
     int32_t nx = 2, ny = 2, nz = 2;
     float lo = 0, hi = 1, blank = -1;
-    EXPECT_EQ(error_of(ev, [&] { ops().image(x.data(), y.data(), z.data(), &nx, &ny, &nz, &lo, &hi, &blank, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_image(x.data(), y.data(), z.data(), &nx, &ny, &nz, &lo, &hi, &blank, ev); }),
               "zimagz: bad dimensions");
 }
 
@@ -258,12 +258,12 @@ TEST_F(GraphicsPipe, TheMenuAcceptsChoicesUpToOneMoreThanItsItems) {
     args->value.tree[0] = items;
     args->value.tree[1] = alcvec(S_MODE_LGL, 1, ev);
     args->value.tree[2] = title;
-    s_object *choice = ops().menu(nullptr, args, ev);
+    s_object *choice = ops().dev_menu(nullptr, args, ev);
     EXPECT_EQ(choice->value.Long[0], 4);
     std::string warned;
-    warned = warning_of(ev, [&] { choice = ops().menu(nullptr, args, ev); });
+    warned = warning_of(ev, [&] { choice = ops().dev_menu(nullptr, args, ev); });
     EXPECT_EQ(warned, "Failure 4 in graphics pipe menu");
-    warned = warning_of(ev, [&] { choice = ops().menu(nullptr, args, ev); });
+    warned = warning_of(ev, [&] { choice = ops().dev_menu(nullptr, args, ev); });
     EXPECT_EQ(warned, "Failure 2 in graphics pipe menu");
     bool found = false;
     for (const std::string &line : log())
@@ -329,15 +329,15 @@ TEST_F(GraphicsPipe, BrushAndSpinSendTheirLabelsAndTheChoiceIsChecked) {
     int32_t col_at[2] = {10, 13}, row_at[2] = {4, 7};
     void *args[12] = {data,   &rows,  &columns, &hist,     &spin,  col_at,
                       col_text, row_at, row_text, highlight, chosen, &count};
-    ops().brush(args, ev);
+    ops().dev_brush(args, ev);
     EXPECT_EQ(count, 2);
     EXPECT_EQ(chosen[1], 2);
-    EXPECT_EQ(error_of(ev, [&] { ops().brush(args, ev); }),
+    EXPECT_EQ(error_of(ev, [&] { ops().dev_brush(args, ev); }),
               "graphicspipe: the program chose 3 rows of a brush of 2 (b)");
     EXPECT_EQ(count, 0);
     char type = 'p';
     void *spin_args[7] = {data, &rows, &columns, col_at, col_text, &type, highlight};
-    ops().spin(spin_args, ev);
+    ops().dev_spin(spin_args, ev);
     std::vector<std::string> kept;
     for (const std::string &line : log())
         if (line.rfind("D ", 0) != 0) kept.push_back(line);

@@ -106,26 +106,26 @@ class PdfDevice : public kelb_test::EngineTest {
     const device_ops &ops() { return current_device()->ops; }
     void line(std::vector<float> x, std::vector<float> y) {
         auto n = static_cast<int32_t>(x.size());
-        ops().lines(x.data(), y.data(), &n, ev);
+        ops().dev_lines(x.data(), y.data(), &n, ev);
     }
     void text(float x, float y, const std::string &s, float adj = 0) {
         auto n = static_cast<int32_t>(s.size());
-        ops().text(&x, &y, s.data(), &n, &adj, ev);
+        ops().dev_text(&x, &y, s.data(), &n, &adj, ev);
     }
     void marks(int pch_value, std::vector<float> x, std::vector<float> y) {
         bgrp()[pch] = static_cast<float>(pch_value);
         auto n = static_cast<int32_t>(x.size());
-        ops().points(x.data(), y.data(), &n, ev);
+        ops().dev_points(x.data(), y.data(), &n, ev);
     }
     void image(std::vector<float> x, std::vector<float> y, std::vector<float> z, float lo, float hi,
                float missing = -1e30f) {
         auto nx = static_cast<int32_t>(x.size()), ny = static_cast<int32_t>(y.size()),
              nz = static_cast<int32_t>(z.size());
-        ops().image(x.data(), y.data(), z.data(), &nx, &ny, &nz, &lo, &hi, &missing, ev);
+        ops().dev_image(x.data(), y.data(), z.data(), &nx, &ny, &nz, &lo, &hi, &missing, ev);
     }
     // Closes the current device and returns the document's bytes.
     std::string close() {
-        ops().close(ev);
+        ops().dev_close(ev);
         std::ifstream in(path, std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -173,8 +173,8 @@ TEST_F(PdfDevice, EmptyDocumentHasFiveObjectsAndExactOffsets) {
 TEST_F(PdfDevice, PagesObjectsAndLengthsOfADrawnDocument) {
     open_plain();
     line({100, 200}, {100, 200});
-    ops().eject(ev);
-    ops().eject(ev);  // a second eject ends nothing more
+    ops().dev_eject(ev);
+    ops().dev_eject(ev);  // a second eject ends nothing more
     line({100, 200}, {200, 100});
     std::string doc = close();
     EXPECT_NE(doc.find("/Kids [\n       6 0 R\n       9 0 R\n      ]\n/Count 2\n"), std::string::npos);
@@ -247,7 +247,7 @@ TEST_F(PdfDevice, RefusedOpensLeaveNoDevice) {
         pdf_args a;
         c.change(a);
         EXPECT_EQ(error_of(ev, [&] { open(a); }), c.message) << c.what;
-        EXPECT_EQ(current_device()->number, 1) << c.what;
+        EXPECT_EQ(current_device()->dev_number, 1) << c.what;
         EXPECT_FALSE(device_exists(2)) << c.what;
     }
 }
@@ -267,9 +267,9 @@ TEST_F(PdfDevice, FewerThanOnePointDrawsNothing) {
     open_plain();
     int32_t zero = 0;
     float v = 100;
-    ops().lines(&v, &v, &zero, ev);
-    ops().polygon(&v, &v, &zero, ev);
-    ops().points(&v, &v, &zero, ev);
+    ops().dev_lines(&v, &v, &zero, ev);
+    ops().dev_polygon(&v, &v, &zero, ev);
+    ops().dev_points(&v, &v, &zero, ev);
     EXPECT_NE(close().find("/Count 0"), std::string::npos);
 }
 
@@ -495,7 +495,7 @@ TEST_F(PdfDevice, GreyLevelsGiveGreyImagesAndColours) {
 TEST_F(PdfDevice, AnInterruptedPageIsCoveredAndEnded) {
     open_plain();
     line({100, 200}, {100, 200});
-    ops().signalled(ev);
+    ops().dev_signalled(ev);
     line({100, 200}, {200, 100});  // a new page
     std::string doc = close();
     std::string first = page(doc, 1);

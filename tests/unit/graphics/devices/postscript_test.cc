@@ -92,10 +92,10 @@ class PostScript : public kelb_test::EngineTest {
         postscript(&file, &a.command, &a.landscape, &a.width, &a.height, a.region, &a.rasters, &a.pointsize,
                    &a.font, fonts.data(), &nfonts, &a.grey, a.colors.data(), &ncolors, &pre, &npre);
         last_ = a;
-        return current_device()->number;
+        return current_device()->dev_number;
     }
     static void close_current() {
-        int32_t n = current_device()->number;
+        int32_t n = current_device()->dev_number;
         S_shutdown_device(&n);
     }
     std::string closed_file() {
@@ -338,7 +338,7 @@ TEST_F(PostScript, ImagesAsHexadecimalLevels) {
 TEST_F(PostScript, AnInterruptEndsThePageAndTheNextDrawingBeginsAnother) {
     open();
     line({0.1f, 0.2f}, {0.1f, 0.2f});
-    current_device()->ops.signalled(ev);
+    current_device()->ops.dev_signalled(ev);
     line({0.1f, 0.2f}, {0.1f, 0.2f});
     std::string file = closed_file();
     EXPECT_NE(file.find("E\n X\n\n%%Page: 2 2\nA\n"), std::string::npos);
@@ -375,7 +375,7 @@ TEST_F(PostScript, FailedOpensLeaveNoDevice) {
     auto refused = [&](const open_args &a, const char *message) {
         std::string msg = error_of(ev, [&] { open(a); });
         EXPECT_NE(msg.find(message), std::string::npos) << msg;
-        EXPECT_EQ(current_device()->number, 2);
+        EXPECT_EQ(current_device()->dev_number, 2);
         EXPECT_FALSE(device_exists(3));
     };
     for (const row &r : rows) {

@@ -112,7 +112,7 @@ class WmfTest : public DeviceTest {
         std::snprintf(b, sizeof b, "/plot%03d.wmf", n);
         return dir + b;
     }
-    void eject() { current_device()->ops.eject(ev); }
+    void eject() { current_device()->ops.dev_eject(ev); }
     double pointsize = 0, factor = 0;
 };
 

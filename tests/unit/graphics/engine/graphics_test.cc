@@ -47,7 +47,7 @@ class Graphics : public kelb_test::EngineTest {
     int open(float w = 11, float h = 8.5f) {
         const int32_t keep = 0;
         S_recorder(&w, &h, &keep);
-        return current_device()->number;
+        return current_device()->dev_number;
     }
     static int32_t cur() {
         int32_t n = 0;
@@ -56,7 +56,7 @@ class Graphics : public kelb_test::EngineTest {
     }
     static std::vector<int> types() {
         std::vector<int> t;
-        for (const display_entry &e : current_device()->display_list->entries) t.push_back(e.type);
+        for (const display_list_entry &e : current_device()->dev_display_list->entries) t.push_back(e.type);
         return t;
     }
 };
@@ -211,9 +211,9 @@ TEST_F(Graphics, ErrorsInsideAGuardedCallEndThePageOnce) {
 
 TEST_F(Graphics, ADeviceWithoutASignalledOperationIsLeftAlone) {
     device_template quiet = recording_template();
-    quiet.ops.signalled = nullptr;
+    quiet.ops.dev_signalled = nullptr;
     device_record *r = new_device(&quiet, 0, ev);
-    set_device(r->number, ev);
+    set_device(r->dev_number, ev);
     graphics_st().in_device_call = 1;
     EXPECT_EQ(error_of(ev, [&] { gr_signalled(ev); }), "(no error)");
     EXPECT_EQ(graphics_st().in_device_call, 0);
@@ -234,7 +234,7 @@ TEST_F(Graphics, DeviceChangeRequests) {
     EXPECT_EQ(S_request_device_change(a), 0);
     EXPECT_EQ(S_request_device_change(a), 3);
     EXPECT_EQ(S_request_device_change(b), 3);
-    graphics_st().device_change_pending = false;
+    graphics_st().pending_device_change = false;
 }
 
 TEST_F(Graphics, AskingAndTheAxisHandOver) {
@@ -245,7 +245,7 @@ TEST_F(Graphics, AskingAndTheAxisHandOver) {
     S_set_graphics_ask(&flag);
     EXPECT_EQ(flag, 1);
     device_template drawing_axes = recording_template();
-    drawing_axes.ops.axis = [](const int32_t *side, const float *, const float *, const float *,
+    drawing_axes.ops.dev_axis = [](const int32_t *side, const float *, const float *, const float *,
                                const float *, char **strings, const int32_t *n, const int32_t *,
                                const int32_t *, int32_t *result, evaluator_record *) {
         std::string labels;
@@ -255,7 +255,7 @@ TEST_F(Graphics, AskingAndTheAxisHandOver) {
         *result = *result ? 0 : 1;
     };
     device_record *r = new_device(&drawing_axes, 0, ev);
-    set_device(r->number, ev);
+    set_device(r->dev_number, ev);
     log().clear();
     const int32_t side = 1, n = 0, lablen = 0, c = 1;
     const float zero = 0;
@@ -367,7 +367,7 @@ TEST_F(Graphics, RecordsParametersOnlyWhereTheyChanged) {
     zlinsz_(x, y, &n);
     const float pairs[] = {col + 1.0f, 3};
     EXPECT_EQ(types(), (std::vector<int>{DISPLAY_INITPAR, DISPLAY_LINES, DISPLAY_DIFFPAR, DISPLAY_LINES}));
-    EXPECT_EQ(current_device()->display_list->entries[2].a, std::vector<float>(pairs, pairs + 2));
+    EXPECT_EQ(current_device()->dev_display_list->entries[2].a, std::vector<float>(pairs, pairs + 2));
     const float px[] = {0, 1, 1};
     const int32_t three = 3;
     zpolyz_(px, px, &three);
@@ -410,7 +410,7 @@ TEST_F(Graphics, CopyOntoItselfKeepsThePageAndInhibitStopsRecording) {
     EXPECT_EQ(types(), (std::vector<int>{DISPLAY_INITPAR, DISPLAY_LINES}));
     S_inhibit_displaylist();
     zlinsz_(x, x, &n);
-    EXPECT_EQ(current_device()->display_list, nullptr);
+    EXPECT_EQ(current_device()->dev_display_list, nullptr);
     rtl_test::captured_output out;
     S_init_displaylist();
     S_draw_displaylist();
@@ -452,7 +452,7 @@ TEST_F(Graphics, CopyToAnotherShapeCentresThePicture) {
     ASSERT_EQ(types(), (std::vector<int>{DISPLAY_INITPAR, DISPLAY_DIFFPAR, DISPLAY_LINES}));
     float L[count];
     std::memcpy(L, R.data(), sizeof L);
-    const std::vector<float> &pairs = current_device()->display_list->entries[1].a;
+    const std::vector<float> &pairs = current_device()->dev_display_list->entries[1].a;
     for (size_t k = 0; k < pairs.size(); k += 2) L[static_cast<int>(pairs[k]) - 1] = pairs[k + 1];
     // The 11 x 8.5 page fills the 8.5-inch width: 8.5 x 6.568 inches,
     // centred in the 11-inch height, (11 - 6.568182) / 2 = 2.215909 inches up.

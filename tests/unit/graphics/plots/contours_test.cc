@@ -442,7 +442,7 @@ TEST_F(Contours, SecondInitClosesTheFirstTable) {
     S_savecont_done();
     EXPECT_EQ(read_file(a), "0.000000 0.000000\n1.000000 1.000000\nNA NA\n");
     EXPECT_EQ(read_file(b), "0.000000 0.000000\n1.000000 1.000000\nNA NA\n");
-    EXPECT_EQ(plots_st().contour_saves, nullptr);
+    EXPECT_EQ(plots_st().contour_save_table, nullptr);
     std::remove(a.c_str());
     std::remove(b.c_str());
 }

@@ -267,6 +267,29 @@ TEST_F(Dashes, FarLineIsCutToTheFigureAndShortLineIsSolid) {
     EXPECT_NE(log()[0].find("x=0,0.001 "), std::string::npos) << log()[0];
 }
 
+// The pattern counter, unit by unit, against the run lengths of each
+// pattern (on, off, on, off); the phase carries over from call to call and
+// a change of pattern starts it afresh.
+TEST_F(Dashes, PatternCounterFollowsTheRunLengthsOfEachPattern) {
+    const int runs[9][4] = {{3, 1, 3, 1}, {2, 1, 2, 1}, {2, 2, 2, 2}, {1, 2, 1, 2}, {1, 3, 1, 3},
+                            {4, 1, 2, 1}, {3, 1, 2, 1}, {3, 2, 1, 2}, {1, 2, 1, 3}};
+    for (int32_t pattern = 2; pattern <= 10; pattern++) {
+        std::string want, got;
+        for (int cycle = 0; cycle < 2; cycle++)
+            for (int phase = 0; phase < 4; phase++) want.append(runs[pattern - 2][phase], phase % 2 ? '-' : '#');
+        for (size_t k = 0; k < want.size(); k++) got += dotmod_(&pattern) ? '#' : '-';
+        EXPECT_EQ(got, want) << "pattern " << pattern;
+    }
+    // Pattern 2 begun, then pattern 5 and back: each change starts at the
+    // first unit of the first run.
+    int32_t two = 2, five = 5;
+    std::string got;
+    for (int k = 0; k < 2; k++) got += dotmod_(&two) ? '#' : '-';
+    for (int k = 0; k < 3; k++) got += dotmod_(&five) ? '#' : '-';
+    for (int k = 0; k < 4; k++) got += dotmod_(&two) ? '#' : '-';
+    EXPECT_EQ(got, "##" "#--" "###-");
+}
+
 TEST_F(Lines, GappedAndHistogramLinesAndBlankRemoval) {
     float width = 11, height = 8.5f;
     const int32_t keep = 0, three = 3;

@@ -43,7 +43,7 @@ class Perspective : public kelb_test::DeviceTest {
     void SetUp() override {
         DeviceTest::SetUp();
         open_recorder();
-        current_device()->ops.segments = catch_segments;
+        current_device()->ops.dev_segments = catch_segments;
         caught.clear();
         // The kind styles persist between plots: every test starts from the defaults.
         default_styles();
