@@ -1275,9 +1275,19 @@ bool number_in_view(const frameless_view &v, s_object *a, direct_value::scalar *
 
 // The number formal i gets, read as the frame's road reads it
 // (argument_number_at_hand, or the constant bound at the opening).
+// Copies a number member by member: a number just filled by take_number
+// (four bytes of an integer) read back whole would wait for its stores.
+[[gnu::always_inline]] inline void copy_number(direct_value::scalar *to, const direct_value::scalar &from) {
+    to->mode = from.mode;
+    if (from.mode == S_MODE_DOUBLE)
+        to->value.d = from.value.d;
+    else
+        to->value.i = from.value.i;
+}
+
 bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator_record *ev) {
     if (v.state[i] > 0) {
-        *x = v.number[i];
+        copy_number(x, v.number[i]);
         return true;
     }
     if (v.state[i] < 0) return false;
@@ -1312,7 +1322,7 @@ bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator
     v.state[i] = 1;
     v.constant[i] = constant;
     v.held[i] = held;
-    v.number[i] = *x;
+    copy_number(&v.number[i], *x);
     return true;
 }
 
@@ -1388,7 +1398,9 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
     v.args = args;
     v.na = na;
     v.nf = nf;
-    for (long i = 0; i < nf; i++) v.state[i] = 0;
+    // One store of the whole array: a loop of nf byte stores becomes a
+    // string store, which the reads of formal_number then wait for.
+    std::memset(v.state, 0, sizeof v.state);
     return true;
 }
 
