@@ -178,11 +178,13 @@ def rows(large):
     # Arithmetic on a vector with names against the same vector without:
     # the names are carried into each result, which must cost no copy of
     # them.  100 products of 10^5 doubles each, so that the work stands
-    # above the noise of a process start; the peer has no names.
+    # above the noise of a process start; the peer has no names.  The
+    # operand is kept in the session frame, so that no commit is timed.
     for key, named in (("named", True), ("unnamed", False)):
         r.append((key, "100 x (x * 2), 10^5 doubles%s (numpy)" % (" with names" if named else ""),
-                  S_REPORT + "\nx <- as.double(1:100000)\n" +
-                  ("names(x) <- paste(\"n\", 1:100000, sep = \"\")\n" if named else "") +
+                  S_REPORT + "\nmk <- function() { y <- as.double(1:100000)\n" +
+                  ("names(y) <- paste(\"n\", 1:100000, sep = \"\")\n" if named else "") +
+                  "y }\nassign(\"x\", mk(), frame = 0)\n"
                   "f <- function(x) { for (k in 1:100) r <- x * 2; r }\ninvisible(0)",
                   "report(f(x))",
                   PY_REPORT + "\nimport numpy\nx = numpy.arange(1, 100001, dtype=numpy.float64)\n"
