@@ -488,7 +488,7 @@ template <bool force = false, bool open = false, bool body = false, bool unbound
                 if (read) {
                     read->slot = s;
                     read->held = held;
-                    read->number = *x;
+                    copy_number(&read->number, *x);
                 }
                 return true;
             }
@@ -1139,7 +1139,7 @@ template <bool call_body>
                 slot = cond_slot;
                 if (call_body && reads[0].slot == slot) {
                     // Read unbound by the condition: the value is its number.
-                    *number = reads[0].number;
+                    copy_number(number, reads[0].number);
                     return nullptr;
                 }
                 v = slot_value(ev->cur_frame_obj, slot);
@@ -1275,16 +1275,6 @@ bool number_in_view(const frameless_view &v, s_object *a, direct_value::scalar *
 
 // The number formal i gets, read as the frame's road reads it
 // (argument_number_at_hand, or the constant bound at the opening).
-// Copies a number member by member: a number just filled by take_number
-// (four bytes of an integer) read back whole would wait for its stores.
-[[gnu::always_inline]] inline void copy_number(direct_value::scalar *to, const direct_value::scalar &from) {
-    to->mode = from.mode;
-    if (from.mode == S_MODE_DOUBLE)
-        to->value.d = from.value.d;
-    else
-        to->value.i = from.value.i;
-}
-
 bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator_record *ev) {
     if (v.state[i] > 0) {
         copy_number(x, v.number[i]);
@@ -1387,7 +1377,7 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
         // Names with a dot or a capital may be special or constant.
         if (!formal || !formal->name || static_cast<signed char>(formal->name[0]) <= 'Z') return false;
         for (long j = 0; j < i; j++)
-            if (std::strcmp(v.names[j], formal->name) == 0) return false;
+            if (v.names[j][0] == formal->name[0] && std::strcmp(v.names[j], formal->name) == 0) return false;
         v.names[i] = formal->name;
     }
     if (x->frame != cons_frame) {
