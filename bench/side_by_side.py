@@ -108,6 +108,14 @@ def rows(large):
          "def g(x, k=2.5):\n    return x * k\n"
          "def h(n):\n    s = 0\n    for i in range(1, n + 1):\n        s = s + g(i)\n    return s",
          "h(1000000)")
+    # The brief's form of a call with a default: an integer and the
+    # default 2 added (an integer), summed into a double.
+    loop("defadd", "10^6 calls of function(x, y = 2) x + y",
+         "f <- function(x, y = 2) x + y\n"
+         "h <- function(n) { s <- 0.5; for (i in 1:n) s <- s + f(i); s }", "h(1000000)",
+         "def f(x, y=2):\n    return x + y\n"
+         "def h(n):\n    s = 0.5\n    for i in range(1, n + 1):\n        s = s + f(i)\n    return s",
+         "h(1000000)")
     loop("unary", "s <- s + -i, s <- 0.5 first, 10^6",
          "f <- function(n) { s <- 0.5; for (i in 1:n) s <- s + -i; s }", "f(1000000)",
          "def f(n):\n    s = 0.5\n    for i in range(1, n + 1):\n        s = s + -i\n    return s",
@@ -145,6 +153,9 @@ def rows(large):
         for n in sizes:
             e = "10^4" if n == 10000 else "10^5"
             loop(key + e[-1], label % e, s_def, "f(%d)" % n, p_def, "f(%d)" % n)
+    # The append at 10^6 shows its memory: a list grown by one element at
+    # a time must not keep the lists it outgrew.
+    loop("lapp6", "l[[length(l) + 1]] <- i, 10^6", lists[1][2], "f(1000000)", lists[1][3], "f(1000000)")
     # The kernel rows keep their data in the session frame (frame 0) and
     # leave a small value as the last one of both runs, so that neither the
     # task's commit (an 80 MB object written to the project chapter) nor
@@ -164,6 +175,29 @@ def rows(large):
               "ends(c(" + ", ".join(["v"] * 100) + "))",
               p_ends + "\nimport numpy\nv = numpy.arange(1, 100001, dtype=numpy.float64)",
               "ends(numpy.concatenate([v] * 100))"))
+    # Arithmetic on a vector with names against the same vector without:
+    # the names are carried into each result, which must cost no copy of
+    # them.  100 products of 10^5 doubles each, so that the work stands
+    # above the noise of a process start; the peer has no names.  The
+    # operand is kept in the session frame, so that no commit is timed.
+    for key, named in (("named", True), ("unnamed", False)):
+        r.append((key, "100 x (x * 2), 10^5 doubles%s (numpy)" % (" with names" if named else ""),
+                  S_REPORT + "\nmk <- function() { y <- as.double(1:100000)\n" +
+                  ("names(y) <- paste(\"n\", 1:100000, sep = \"\")\n" if named else "") +
+                  "y }\nassign(\"x\", mk(), frame = 0)\n"
+                  "f <- function(x) { for (k in 1:100) r <- x * 2; r }\ninvisible(0)",
+                  "report(f(x))",
+                  PY_REPORT + "\nimport numpy\nx = numpy.arange(1, 100001, dtype=numpy.float64)\n"
+                  "def f(x):\n    for k in range(100):\n        r = x * 2\n    return r",
+                  "report(f(x))"))
+    # The memory of order(): 10^7 distinct doubles in a scrambled order
+    # (a step of 7919 through the residues), the peer numpy's stable
+    # argsort, 1-based.
+    r.append(("order", "order(x), x of 10^7 doubles (numpy)",
+              s_ends + "\nassign(\"x\", (as.double(1:10000000) * 7919) %% 10000000 + 0.5, frame = 0)\ninvisible(0)",
+              "ends(order(x))",
+              p_ends + "\nimport numpy\nx = (numpy.arange(1, 10000001, dtype=numpy.float64) * 7919) % 10000000 + 0.5",
+              "ends(numpy.argsort(x, kind='stable') + 1)"))
     commit_s = "\n".join("x%d <- %d" % (i, i) for i in range(1, 1001)) + "\nreport(x1000)"
     commit_py = (
         "import os, pickle\n"

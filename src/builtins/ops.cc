@@ -121,6 +121,16 @@ s_object *scalar_op(int code, s_object *x, s_object *y, evaluator_record *ev) {
     return result;
 }
 
+// A component of a bound operand for the result: a header of the result's
+// own over the same values, which stay counted by the operand's binding and
+// so are copied before anything changes them in place (names, dim, levels
+// of a long vector then cost no copy per operation).  An unbound component
+// could be overwritten as a temporary's: that one is copied.
+s_object *shared_component(s_object *c, evaluator_record *ev) {
+    if (!c) return c;
+    return c->frame ? s_header_for_object(c, nullptr, ev) : copy_data(c, nullptr, ev);
+}
+
 }  // namespace
 
 // ---- scalars ----------------------------------------------------------------------
@@ -231,7 +241,7 @@ s_object *op_result_structure(s_object *templ, long mode, long length, s_object 
     r->value.tree[0] = data;
     for (long i = 1; i < templ->length; i++) {
         s_object *c = templ->value.tree[i];
-        r->value.tree[i] = own ? c : copy_data(c, nullptr, ev);
+        r->value.tree[i] = own ? c : shared_component(c, ev);
     }
     *data_out = data;
     return r;
@@ -250,7 +260,7 @@ s_object *op_like_structure(s_object *first, s_object *second, long mode, s_obje
     r->value.tree[0] = data;
     for (long i = 1; i < t->length && i < r->length; i++) {
         s_object *c = t->value.tree[i];
-        r->value.tree[i] = own ? c : copy_data(c, nullptr, ev);
+        r->value.tree[i] = own ? c : shared_component(c, ev);
     }
     *data_out = data;
     return r;
@@ -281,9 +291,9 @@ s_object *op_union_structure(s_object *first, s_object *second, long mode,
         s_object *s2 = i < second->length ? second->value.tree[i] : nullptr;
         long l1 = s1 ? s1->length : 0, l2 = s2 ? s2->length : 0;
         if (s1 && l1 >= l2 && l1 > 0)
-            r->value.tree[i] = own1 ? s1 : copy_data(s1, nullptr, ev);
+            r->value.tree[i] = own1 ? s1 : shared_component(s1, ev);
         else if (s2 && l2 > 0)
-            r->value.tree[i] = own2 ? s2 : copy_data(s2, nullptr, ev);
+            r->value.tree[i] = own2 ? s2 : shared_component(s2, ev);
     }
     *data_out = data;
     return r;

@@ -488,7 +488,7 @@ template <bool force = false, bool open = false, bool body = false, bool unbound
                 if (read) {
                     read->slot = s;
                     read->held = held;
-                    read->number = *x;
+                    copy_number(&read->number, *x);
                 }
                 return true;
             }
@@ -1139,7 +1139,7 @@ template <bool call_body>
                 slot = cond_slot;
                 if (call_body && reads[0].slot == slot) {
                     // Read unbound by the condition: the value is its number.
-                    *number = reads[0].number;
+                    copy_number(number, reads[0].number);
                     return nullptr;
                 }
                 v = slot_value(ev->cur_frame_obj, slot);
@@ -1277,7 +1277,7 @@ bool number_in_view(const frameless_view &v, s_object *a, direct_value::scalar *
 // (argument_number_at_hand, or the constant bound at the opening).
 bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator_record *ev) {
     if (v.state[i] > 0) {
-        *x = v.number[i];
+        copy_number(x, v.number[i]);
         return true;
     }
     if (v.state[i] < 0) return false;
@@ -1312,7 +1312,7 @@ bool formal_number(frameless_view &v, long i, direct_value::scalar *x, evaluator
     v.state[i] = 1;
     v.constant[i] = constant;
     v.held[i] = held;
-    v.number[i] = *x;
+    copy_number(&v.number[i], *x);
     return true;
 }
 
@@ -1377,7 +1377,7 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
         // Names with a dot or a capital may be special or constant.
         if (!formal || !formal->name || static_cast<signed char>(formal->name[0]) <= 'Z') return false;
         for (long j = 0; j < i; j++)
-            if (std::strcmp(v.names[j], formal->name) == 0) return false;
+            if (v.names[j][0] == formal->name[0] && std::strcmp(v.names[j], formal->name) == 0) return false;
         v.names[i] = formal->name;
     }
     if (x->frame != cons_frame) {
@@ -1388,7 +1388,9 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
     v.args = args;
     v.na = na;
     v.nf = nf;
-    for (long i = 0; i < nf; i++) v.state[i] = 0;
+    // One store of the whole array: a loop of nf byte stores becomes a
+    // string store, which the reads of formal_number then wait for.
+    std::memset(v.state, 0, sizeof v.state);
     return true;
 }
 

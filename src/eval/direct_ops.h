@@ -64,6 +64,16 @@ inline bool plain_scalar_mode(long mode) {
     else
         out->value.i = v->value.Long[0];
 }
+// Copies a number member by member: a number just written (four bytes of
+// an integer, or a kernel's result) read back whole would wait for its
+// stores.
+[[gnu::always_inline]] inline void copy_number(direct_value::scalar *to, const direct_value::scalar &from) {
+    to->mode = from.mode;
+    if (from.mode == S_MODE_DOUBLE)
+        to->value.d = from.value.d;
+    else
+        to->value.i = from.value.i;
+}
 // True with its number in *x when v is a plain scalar.
 [[gnu::always_inline]] inline bool plain_scalar_number(const s_object *v, direct_value::scalar *x,
                                                        evaluator_record *ev) {

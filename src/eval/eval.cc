@@ -460,7 +460,7 @@ template <bool as_number = false, bool call_body = false>
             bool done = call_body ? direct_call_body_number(x, &r, ev) : direct_body_number(x, &r, ev);
             ev->eval_depth--;
             if constexpr (as_number) {
-                if (done) *number = r;
+                if (done) copy_number(number, r);
             }
             if (done) return dropped || as_number ? nullptr : direct_scalar(r, ev);
         } else if (x->mode == TOK_IF) {
@@ -472,7 +472,7 @@ template <bool as_number = false, bool call_body = false>
             ev->eval_depth--;
             if (value) return value;
             if (call_body && r.mode) {
-                if constexpr (as_number) *number = r;
+                if constexpr (as_number) copy_number(number, r);
                 return dropped || as_number ? nullptr : direct_scalar(r, ev);
             }
         }
@@ -555,7 +555,7 @@ template <bool as_number>
             frameless_outcome got = frameless_body(f, body, x, &fc, ev);
             if (got == FRAMELESS_VALUE) {
                 if constexpr (as_number) {
-                    *number = fc.number;
+                    copy_number(number, fc.number);
                     return nullptr;
                 }
                 if (dropped) return nullptr;

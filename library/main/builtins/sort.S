@@ -5,21 +5,34 @@ sort.list <- function(x, partial = integer(0))
 .Internal(sort.list(x, partial), "S_sort_list", T, 0)
 
 # The ordering permutation of the first key, ties broken by the later keys;
-# equal rows keep their order.
+# equal rows keep their order.  While the permutation is still 1:n it is
+# not made (o is NULL), and keys without missing values are ordered whole:
+# ordering one long vector then takes no copies of it or of the indices.
 order <- function(..., na.last = T)
 {
 	keys <- list(...)
 	if(length(keys) == 0) return(integer(0))
 	n <- length(keys[[1]])
-	o <- if(n > 0) 1:n else integer(0)
+	o <- NULL
+	any.missing <- F
 	for(k in length(keys):1) {
 		y <- keys[[k]]
 		if(length(y) != n) stop("argument lengths differ")
-		y <- y[o]
+		if(!is.null(o)) y <- y[o]
 		ok <- !is.na(y)
-		first <- o[ok][sort.list(as.vector(y[ok]))]
-		o <- c(first, o[!ok])
+		if(all(ok)) {
+			ok <- NULL
+			first <- sort.list(as.vector(y))
+			o <- if(is.null(o)) first else o[first]
+		}
+		else {
+			any.missing <- T
+			if(is.null(o)) o <- 1:n
+			first <- o[ok][sort.list(as.vector(y[ok]))]
+			o <- c(first, o[!ok])
+		}
 	}
+	if(!any.missing) return(o)
 	missing <- rep(F, n)
 	for(k in 1:length(keys)) missing <- missing | is.na(keys[[k]])
 	if(is.na(na.last)) o <- o[!missing[o]]

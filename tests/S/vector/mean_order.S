@@ -34,6 +34,12 @@ order(c(5, -3, 2147483647, -2147483647, 0))
 order(c(T, F, T, F))
 order(c(1, 1, 2, 2), c(4, 3, 2, 1))
 order(c(1.5, 1.5, 1.5), c(2, 2, 1))
+# Missing values in a later key only, in the first only, in both, and
+# three complete keys.
+order(c(1, 1, NA, 2), c(4, 3, 2, NA))
+order(c(2, NA, 1, 3, NA), c(1, 2, 3, 4, 5), na.last = F)
+order(c(1, 1, 2, 2), c(4, NA, 2, 1), na.last = NA)
+order(c(1, 1, 1), c(3, 2, 1), c(1, 1, 1))
 order(numeric(0))
 order(5)
 x <- rep(c(2.5, 1), 100000)
