@@ -118,6 +118,8 @@ summary.factor <- function(object, ...)
 		lev <- lev[kept]
 	}
 	attr(value, "levels") <- lev
+	# Contrasts set on the factor stay with its levels.
+	if(!drop && !is.null(attr(x, "contrasts"))) attr(value, "contrasts") <- attr(x, "contrasts")
 	class(value) <- oldClass(x)
 	value
 }

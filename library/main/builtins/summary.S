@@ -9,7 +9,14 @@ range <- function(..., na.rm = F) .Internal(range(..., na.rm = na.rm), "do_summa
 any <- function(..., na.rm = F) .Internal(any(..., na.rm = na.rm), "do_summary", T, 119)
 all <- function(..., na.rm = F) .Internal(all(..., na.rm = na.rm), "do_summary", T, 120)
 
-is.na <- function(x) .Internal(is.na(x), "S_na_funs", T, 0)
+# A factor's flags are those of its codes, without the class: a factor that
+# carries contrasts or names besides its levels would otherwise keep its
+# class on the flags.
+is.na <- function(x)
+{
+	if(is.factor(x)) x <- unclass(x)
+	.Internal(is.na(x), "S_na_funs", T, 0)
+}
 which.na <- function(x) .Internal(which.na(x), "S_na_funs", T, 1)
 which.nan <- function(x) .Internal(which.nan(x), "S_na_funs", T, 2)
 is.nan <- function(x) .Internal(is.nan(x), "S_na_funs", T, 3)

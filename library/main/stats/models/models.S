@@ -456,6 +456,10 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			frame[[v]] <- .mm.prepare(x, v)
 	}
 	funs <- lapply(as.character(options("contrasts")[[1]]), .model.function)
+	# Contrasts given by name, as functions.
+	if(is.list(contrasts))
+		for(k in seq(along = contrasts))
+			if(is.character(contrasts[[k]])) contrasts[[k]] <- .model.function(contrasts[[k]])
 	.Internal(model.matrix(t, frame, funs, attr(data, "row.names"), as.logical(attr(t, "intercept")),
 		contrasts), "do_model_matrix", T, 0)
 }

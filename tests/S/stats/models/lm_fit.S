@@ -41,6 +41,15 @@ coef(update(sfit, . ~ . - z))
 v <- data.frame(x = c(1, 2, 3, 4, 5), y = c(2, 4, 5, 4, 6), z = c(1, 0, 1, 0, 2))
 coef(lm(cbind(y, z) ~ x, data = v))
 hat(v$x)
+# Contrasts set on a factor of the data, or given to the call by name:
+# sum-to-zero coefficients (numpy's least squares on the same design:
+# 3.6666667, -1.6666667, -0.1666667), missing factor values left out.
+g <- data.frame(y = c(1, 2, 4, 3, 5, 7, 9), f = factor(c("a", "b", "c", "a", "b", "c", NA)))
+contrasts(g$f) <- contr.sum(3)
+is.na(g$f)
+coef(lm(y ~ f, g, na.action = na.omit))
+g <- data.frame(y = g$y, f = factor(c("a", "b", "c", "a", "b", "c", NA)))
+coef(lm(y ~ f, g, na.action = na.omit, contrasts = list(f = "contr.sum")))
 # Mistakes.
 r <- try(lm(y ~ x + k, data = data.frame(x = c(1, 2, 3), k = factor(c("u", "u", "u")), y = c(1, 2, 4))))
 r <- try(lm(y ~ x, data = data.frame(x = c(NA, NA, NA), y = c(1, 2, 3)), na.action = na.omit))
