@@ -27,3 +27,16 @@ l <- list()
 for (i in 1:3) l[[i]] <- x * i
 names(l[[2]])[1] <- "two"
 print(l)
+# The unary operators as well: minus of names and of dimnames, not of flags.
+u <- c(a = 1, b = 2)
+v <- -u
+names(v)[1] <- "z"
+print(u)
+print(v)
+n <- -m
+dimnames(n)[[2]][1] <- "first"
+print(dimnames(m)[[2]])
+print(n)
+k <- !c(p = T, q = F)
+names(k)[2] <- "Q"
+print(k)
