@@ -297,23 +297,7 @@ s_object *do_unary_op(s_object *call, s_object *arglist, evaluator_record *ev) {
     if (code != OP_ADD && code != OP_SUB && code != OP_NOT && code != OP_CMP3)
         s_error(ev, "System error: invalid unary operator");
     if (!x || x == S_void || x->mode == S_MODE_MISSING) s_error(ev, "Missing first operand");
-    if (!op_reusable(x, ev)) {
-        // A bound numeric structure: only its data is copied, its names,
-        // dim and the rest are shared with the result, as for the binary
-        // operators.
-        s_object *c0 = x->mode == S_MODE_STRUCTURE && x->length > 0 ? x->value.tree[0] : nullptr;
-        if (c0 && (c0->mode == S_MODE_LGL || c0->mode == S_MODE_INT || c0->mode == S_MODE_REAL ||
-                   c0->mode == S_MODE_DOUBLE || c0->mode == S_MODE_COMPLEX)) {
-            s_object *data = nullptr;
-            s_object *r = op_result_structure(x, c0->mode, c0->length, &data, ev);
-            if (c0->length > 0)
-                std::memcpy(data->value.Ptr, c0->value.Ptr,
-                            static_cast<size_t>(c0->length) * static_cast<size_t>(mode_size(c0->mode)));
-            x = r;
-        } else {
-            x = copy_data(x, nullptr, ev);
-        }
-    }
+    if (!op_reusable(x, ev)) x = op_copy_for_change(x, ev);
     s_object *d = nullptr;
     x = coeves(x, code == OP_NOT ? S_MODE_LGL : S_MODE_ANY, 0, 0, &d, ev);
     if (!d) d = x;

@@ -501,7 +501,7 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
     }
 
     if (absent(x)) return S_void;
-    if (!op_reusable(x, ev)) x = copy_data(x, nullptr, ev);
+    if (!op_reusable(x, ev)) x = op_copy_for_change(x, ev);
     s_object *d = op_data_part(x, ev);
     if (absent(d)) return S_void;
     if (x->mode == S_MODE_STRUCTURE) {

@@ -247,6 +247,19 @@ s_object *op_result_structure(s_object *templ, long mode, long length, s_object 
     return r;
 }
 
+s_object *op_copy_for_change(s_object *x, evaluator_record *ev) {
+    s_object *c0 = x->mode == S_MODE_STRUCTURE ? first_component(x) : nullptr;
+    if (!c0 || !(c0->mode == S_MODE_LGL || c0->mode == S_MODE_INT || c0->mode == S_MODE_REAL ||
+                 c0->mode == S_MODE_DOUBLE || c0->mode == S_MODE_COMPLEX))
+        return copy_data(x, nullptr, ev);
+    s_object *data = nullptr;
+    s_object *r = op_result_structure(x, c0->mode, c0->length, &data, ev);
+    if (c0->length > 0)
+        std::memcpy(data->value.Ptr, c0->value.Ptr,
+                    static_cast<size_t>(c0->length) * static_cast<size_t>(mode_size(c0->mode)));
+    return r;
+}
+
 s_object *op_like_structure(s_object *first, s_object *second, long mode, s_object **data_out,
                             evaluator_record *ev) {
     s_object *t = first;

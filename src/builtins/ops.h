@@ -58,6 +58,11 @@ s_object *op_result_vector(s_object *data, long mode, int copy, evaluator_record
 // handed back through *data_out.
 s_object *op_result_structure(s_object *templ, long mode, long length, s_object **data_out,
                               evaluator_record *ev);
+// A copy of a bound operand whose data an operation is about to change in
+// place: a numeric structure gets its data copied and shares its names,
+// dim and other components with the operand (copied on a later change);
+// anything else is copied whole.
+s_object *op_copy_for_change(s_object *x, evaluator_record *ev);
 // The result for two structures of equal data length.
 s_object *op_union_structure(s_object *first, s_object *second, long mode,
                              s_object **data_out, evaluator_record *ev);

@@ -40,3 +40,12 @@ print(n)
 k <- !c(p = T, q = F)
 names(k)[2] <- "Q"
 print(k)
+# And the mathematical functions.
+w <- sqrt(c(a = 1, b = 4))
+names(w)[2] <- "B"
+print(w)
+print(u)
+e <- exp(m / 100)
+dimnames(e)[[1]][1] <- "first"
+print(dimnames(m)[[1]])
+print(round(e, 3))
