@@ -27,9 +27,13 @@ st_dataset::~st_dataset() {
     if (h >= 0) ST_CloseEnvironment(h);
 }
 
-st_dataset *STQV_CreateDataset(int read) {
+st_dataset *STQV_CreateDataset(int n) {
     auto *ds = new st_dataset();
-    ds->read = read > 0 ? 1 : 0;
+    ds->read = n == 0 || n < -1 ? 1 : 0;
+    if (n >= 1) {
+        ds->vars.assign(static_cast<size_t>(n), st_field{});
+        ds->net_nvars = n;
+    }
     ds->h = ST_OpenEnvironment();
     STQV_Trace(ds, "%d = ST_OpenEnvironment()\n", ds->h);
     ds->identity = ++import_st().last_identity;
@@ -172,7 +176,7 @@ int STQV_OpenInput(st_dataset *ds) {
     if (ds->lRowNamesCol < 0) {
         ds->lRowNamesCol = 0;
         for (int i = 0; i < nvar; ++i)
-            if (compare_nocase(ds->vars[i].name.c_str(), "RowNames") == 0) {
+            if (strcmpi(ds->vars[i].name.c_str(), "RowNames") == 0) {
                 ds->lRowNamesCol = i + 1;
                 break;
             }

@@ -77,8 +77,9 @@ struct st_dataset {
     ~st_dataset();
 };
 
-// A new dataset with its own environment; read 0 or -1 makes a writing one.
-st_dataset *STQV_CreateDataset(int read);
+// A new dataset with its own environment: for reading with n 0 (or below
+// -1), for writing with n variables (n 1 or more) or none yet (n -1).
+st_dataset *STQV_CreateDataset(int n);
 // Closes its files and environment and frees it; -1 when a destination
 // failed to be finished (the layer's text in *message when given).
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);

@@ -153,7 +153,7 @@ int STQV_DirectDBSourceInfoIsValid(const direct_source &s) {
     if (!has_shome() || s.name.empty() || s.tag.empty()) return 0;
     int code = -1;
     for (int c : kDriverCodes)
-        if (compare_nocase(row_of(c).tag, s.tag.c_str()) == 0 && ST_DirectDriverInstalled(c)) {
+        if (strcmpi(row_of(c).tag, s.tag.c_str()) == 0 && ST_DirectDriverInstalled(c)) {
             code = c;
             break;
         }

@@ -193,7 +193,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
 // Fills a reading dataset from the import arguments and opens its source.
 st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     evaluator_record *ev = S_evaluator;
-    st_dataset *ds = STQV_CreateDataset(1);
+    st_dataset *ds = STQV_CreateDataset(0);
     dataset_guard guard{ds};
     ds->filename = text_arg(a[0]);
     check_file_name(ds->filename);
@@ -387,6 +387,18 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     return h;
 }
 
+extern "C" S_EXPORT s_object *OpenDataForWrite(
+    s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *a8,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a24) {
+    evaluator_record *ev = S_evaluator;
+    s_object *point = alcvec(S_MODE_CHAR, 1, ev), *none = alcvec(S_MODE_CHAR, 1, ev);
+    point->value.String[0] = c_s_cpy(".", ev);
+    none->value.String[0] = c_s_cpy("", ev);
+    return OpenDataForWrite31(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19,
+                              a20, a21, point, none, a24);
+}
+
 namespace {
 
 // The destination's variables from the first block's columns, the
@@ -527,19 +539,9 @@ extern "C" S_EXPORT s_object *GetDataInfo(s_object *handle) {
     for (int i = 0; i < n; ++i) {
         const st_field &v = ds->vars[i];
         names->value.String[i] = c_s_cpy(v.name.c_str(), ev);
-        const char *cls = "unknown or user-defined column type";
-        if (ds->read) {
-            switch (v.qv_type) {
-            case QV_INTEGER: cls = "integer"; break;
-            case QV_DOUBLE: cls = "double"; break;
-            case QV_CHARACTER: cls = "character"; break;
-            case QV_DAYS: cls = "timeDate"; break;
-            case QV_FACTOR: cls = "factor"; break;
-            }
-        } else {
-            cls = v.st_type == ST_STRING ? "character" : v.st_type == ST_NUMERIC ? "double" : "timeDate";
-        }
-        classes->value.String[i] = c_s_cpy(cls, ev);
+        const int type = ds->read ? v.qv_type
+                         : v.st_type == ST_STRING ? QV_CHARACTER : v.st_type == ST_NUMERIC ? QV_DOUBLE : QV_DAYS;
+        classes->value.String[i] = STQV_SColTypeNameFromSColType(type);
         keep->value.Long[i] = v.drop == 0;
     }
     s_object *parts[4] = {nrows, names, classes, keep};

@@ -261,7 +261,7 @@ int ST_SetVarSelectName(int h, const char *name, int on) {
     st_env *env = st_env_of(h);
     if (!env || !name) return -1;
     for (size_t i = 0; i < env->vars.size(); ++i)
-        if (compare_nocase(env->vars[i].name.c_str(), name) == 0) {
+        if (strcmpi(env->vars[i].name.c_str(), name) == 0) {
             env->vars[i].selected = on != 0;
             return static_cast<int>(i);
         }

@@ -346,6 +346,18 @@ getDataInfo <- function(dataHandle)
 getDataConnections <- function()
 .Call("S_getDBConnections")
 
+# Keeping the connections of database sources open across imports, and
+# closing them; closeStatTransfer closes the data-transfer layer's session
+# environment.  The session's end calls the last two.
+openDBConnection <- function()
+invisible(.Call("s_OpenDBConnection"))
+
+closeDBConnection <- function()
+invisible(.Call("s_CloseDBConnection"))
+
+closeStatTransfer <- function()
+invisible(.Call("s_closeStatTransfer"))
+
 # The file-type list texts: what names the parts ("description",
 # "extension", "subcommand", "defaultext" or "filterformat").
 importFileTypes <- function(what = "description", exportList = F)

@@ -1,0 +1,23 @@
+# The entry points under their own names: an export opened by
+# OpenDataForWrite (the decimal point "." and no thousands separator), the
+# handle's column classes, and the session-environment switches.
+h <- .Call("OpenDataForWrite", "plain.csv", "", "", "", ",", T, F, NULL, "", "", "", "", 0,
+	F, "", "", "", "", "", "", "", 0)
+h$openType
+.Call("WriteNextDataRows", h, list(x = c(1.5, 2.25), s = c("a", "b")), as.integer(c(1, 2)), NULL)
+getDataInfo(h)$class
+closeData(h)
+readLines("plain.csv")
+# A reading handle given to the writer is refused by name.
+writeLines(c("a,b", "1,x", "2,y"), "two.csv")
+r <- openData("two.csv", rowsToRead = 1)
+getDataInfo(r)$class
+w <- try(.Call("WriteNextDataRows", r, list(1), as.integer(1), NULL))
+closeData(r)
+# A closed handle is not an error for the readers, and closes nothing.
+closeData(r)
+length(.Call("ReadNextDataRows", r))
+openDBConnection()
+closeDBConnection()
+closeStatTransfer()
+length(getDataConnections())
