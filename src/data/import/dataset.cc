@@ -111,7 +111,7 @@ std::string unwritable_type_message(int code) {
            "; write a delimited text file (type \"ascii\") instead";
 }
 
-void set_database_parameters(const st_dataset *ds) {
+void STQV_SetDBParms(const st_dataset *ds) {
     const int dir = ds->read ? 1 : 2;
     traced_db_set_parm(ds, dir, ST_DB_SERVER, ds->server);
     traced_db_set_parm(ds, dir, ST_DB_USER, ds->user);
@@ -122,6 +122,48 @@ void set_database_parameters(const st_dataset *ds) {
     traced_db_set_parm(ds, dir, ST_DB_SQL, ds->sqlquery_str);
 }
 
+void FixUpImportColumnNames(st_dataset *ds, int) {
+    const int t = ds->st_filetype;
+    if (t != FILE_SAS_TRANSPORT && t != FILE_SPSS_PORTABLE && t != FILE_SAS_V6 && t != FILE_SPSS) return;
+    for (st_field &v : ds->vars)
+        for (char &ch : v.name)
+            if (static_cast<unsigned char>(ch) < 0x80) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+}
+
+void STQV_ReadDictionary(st_dataset *ds, int nvar) {
+    const int h = ds->h;
+    std::vector<st_field> fixed = std::move(ds->vars);  // a fixed-format dictionary's S types
+    ds->vars.assign(nvar, st_field{});
+    const int has_labels = ST_FileHasVarLabels(h);
+    STQV_Trace(ds, "%d = ST_FileHasVarLabels(%d)\r\n", has_labels, h);
+    for (int i = 0; i < nvar; ++i) {
+        st_field &v = ds->vars[i];
+        v.name = std::string(ST_GetVarName(h, i)).substr(0, 35);
+        v.st_type = ST_GetVarTypeExt(h, i);
+        const int ttype = ST_GetTType(h, i);
+        v.st_ttype = ttype + 1;
+        v.width = ST_GetVarPrintWidth(h, i);
+        v.ndec = ST_GetVarNDec(h, i);
+        STQV_Trace(nullptr, "'%s' = ST_GetVarName(%d, %d)\r\n%d = ST_GetVarTypeExt(%d, %d)\r\n", v.name.c_str(), h, i,
+                   v.st_type, h, i);
+        STQV_Trace(nullptr, "%d = ST_GetTType(%d, %d)\r\n%d = ST_GetVarPrintWidth(%d, %d)\r\n%d = ST_GetVarNDec(%d, %d)\r\n",
+                   ttype, h, i, v.width, h, i, v.ndec, h, i);
+        if (has_labels) {
+            v.label = ST_GetVarLabel(h, i);
+            STQV_Trace(nullptr, "'%s' = ST_GetVarLabel(%d, %d)\r\n", v.label.c_str(), h, i);
+        }
+        v.n_labels = ST_GetNValueLabels(h, i);
+        STQV_Trace(nullptr, "%d = ST_GetNValueLabels(%d, %d)\r\n", v.n_labels, h, i);
+        if (i < static_cast<int>(fixed.size()) && fixed[i].qv_type) v.qv_type = fixed[i].qv_type;
+        else if (v.st_type == ST_STRING) v.qv_type = ds->lStringsAsFactors ? QV_FACTOR : QV_CHARACTER;
+        else if (v.st_type == ST_DATE || v.st_type == ST_DATETIME) v.qv_type = QV_DAYS;
+        else v.qv_type = QV_DOUBLE;
+        if (v.st_type == ST_STRING && ds->lStringsAsFactors && v.qv_type == QV_CHARACTER) v.qv_type = QV_FACTOR;
+    }
+    // SAS and SPSS names are upper case in the file; S users get them lower-cased.
+    FixUpImportColumnNames(ds, 0);
+}
+
 int STQV_OpenInput(st_dataset *ds) {
     const int h = ds->h;
     if (!ST_HaveBackend(ds->st_filetype, 0)) {
@@ -129,7 +171,6 @@ int STQV_OpenInput(st_dataset *ds) {
         return -1;
     }
     STQV_SetDatasetOptions(ds);
-    std::vector<st_field> fixed;
     if (ds->st_filetype == FILE_FIXED_ASCII) {
         const int n = make_fascii_dict(ds);
         if (n <= 0) {
@@ -138,7 +179,6 @@ int STQV_OpenInput(st_dataset *ds) {
                                               : "The format items define no variable.";
             return -1;
         }
-        fixed = std::move(ds->vars);
     }
     const int opened = ST_OpenInputFile(h, ds->st_filetype, ds->filename.c_str());
     STQV_Trace(ds, "%d = ST_OpenInputFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
@@ -154,25 +194,7 @@ int STQV_OpenInput(st_dataset *ds) {
         STQV_Trace(ds, "'%s' = ST_GetErrorMsg(%d)\r\n", ds->error_msg.c_str(), h);
         return -1;
     }
-    ds->vars.assign(nvar, st_field{});
-    for (int i = 0; i < nvar; ++i) {
-        st_field &v = ds->vars[i];
-        v.name = ST_GetVarName(h, i);
-        // SAS and SPSS names are upper case in the file; S users get them lower-cased.
-        if (ds->st_filetype == FILE_SAS_TRANSPORT || ds->st_filetype == FILE_SPSS_PORTABLE || ds->st_filetype == FILE_SAS_V6 || ds->st_filetype == FILE_SPSS)
-            for (char &ch : v.name)
-                if (static_cast<unsigned char>(ch) < 0x80) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-        v.st_type = ST_GetVarTypeExt(h, i);
-        v.width = ST_GetVarPrintWidth(h, i);
-        v.ndec = ST_GetVarNDec(h, i);
-        STQV_Trace(nullptr, "'%s' = ST_GetVarName(%d, %d)\r\n%d = ST_GetVarTypeExt(%d, %d)\r\n", v.name.c_str(), h, i,
-                   v.st_type, h, i);
-        if (i < static_cast<int>(fixed.size()) && fixed[i].qv_type) v.qv_type = fixed[i].qv_type;
-        else if (v.st_type == ST_STRING) v.qv_type = ds->lStringsAsFactors ? QV_FACTOR : QV_CHARACTER;
-        else if (v.st_type == ST_DATE || v.st_type == ST_DATETIME) v.qv_type = QV_DAYS;
-        else v.qv_type = QV_DOUBLE;
-        if (v.st_type == ST_STRING && ds->lStringsAsFactors && v.qv_type == QV_CHARACTER) v.qv_type = QV_FACTOR;
-    }
+    STQV_ReadDictionary(ds, nvar);
     if (ds->lRowNamesCol < 0) {
         ds->lRowNamesCol = 0;
         for (int i = 0; i < nvar; ++i)

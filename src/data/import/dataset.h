@@ -30,6 +30,9 @@ struct st_field {
     std::vector<int32_t> ints;
     std::vector<std::string> strs;
     std::vector<char> str_na;
+    std::string label;       // the variable's label in the file
+    int st_ttype = 0;        // the layer's ST_GetTType of the variable plus 1 (kept for the trace)
+    int n_labels = 0;        // its number of value labels
     // Factor levels in code order (code = index + 1) and their codes.
     std::vector<std::string> levels;
     std::unordered_map<std::string, int32_t> level_codes;
@@ -50,7 +53,9 @@ struct st_dataset {
     int net_nvars = 0;
     int wks_scol = 0, wks_ecol = -1, wks_srow = 0, wks_erow = -1, wks_page = 0;
     int txt_vnamerow = 1;
+    int wks_nrow = 1;             // worksheets: the row of the column names, from 1; 0 none
     int txt_delim = 0;
+    int txt_maxcols = 1024, txt_maxwidth = 65536, txt_maxlines = 0;  // text input limits handed to the layer
     int txt_cent_cutoff = 1930;
     int wtxt_delim = ',';
     int wtxt_quote = '"';
@@ -85,6 +90,12 @@ st_dataset *STQV_CreateDataset(int n);
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);
 // Opens the source described by ds and fills its variables; 0 or -1.
 int STQV_OpenInput(st_dataset *ds);
+// The variable records of an open source from the layer's dictionary of
+// nvar variables (names, types, widths, labels, the S column types).
+void STQV_ReadDictionary(st_dataset *ds, int nvar);
+// The names of SAS transport, SPSS portable, SAS and SPSS files in lower
+// case (bytes above 127 left as they are); other types keep theirs.
+void FixUpImportColumnNames(st_dataset *ds, int);
 // Reads up to n rows (0: all) into the buffers: the rows read, -1 failure.
 long STQV_ReadRows(st_dataset *ds, long n);
 // Sorts the levels of variable i byte-wise and recodes its buffer.
@@ -100,5 +111,5 @@ std::string unwritable_type_message(int code);
 
 // Hands a database dataset's server, user, password, source, connection
 // string, table and query to the layer.
-void set_database_parameters(const st_dataset *ds);
+void STQV_SetDBParms(const st_dataset *ds);
 

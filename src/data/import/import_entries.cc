@@ -243,6 +243,7 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     }
     ds->st_filetype = code;
     ds->is_db = STQV_IsDB(code);
+    if (ds->flags & 1) ds->wks_nrow = ds->txt_vnamerow;
     if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (STQV_IsDirectDBType(code)) use_direct_source(ds);
     if (STQV_OpenInput(ds) < 0) {

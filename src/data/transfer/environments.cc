@@ -149,7 +149,22 @@ KELB_TXT_SETTING(ST_SetWksPage, page)
 KELB_TXT_SETTING(ST_TxtWriteCentury, write_century)
 KELB_TXT_SETTING(ST_TxtWriteSchema, write_schema)
 KELB_TXT_SETTING(ST_SetSasStyle, sas_style)
+KELB_TXT_SETTING(ST_TxtMaxCols, max_cols)
+KELB_TXT_SETTING(ST_TxtMaxLineWidth, max_line_width)
+KELB_TXT_SETTING(ST_TxtLookMaxLines, look_max_lines)
 #undef KELB_TXT_SETTING
+
+int ST_SetWksRange(int h, int first_row, int first_col, int last_row, int last_col) {
+    return ST_TxtSetRange(h, first_row, last_row, first_col, last_col);
+}
+
+int ST_SetWksNameRow(int h, int mode, int row) {
+    if (mode == ST_VN_NOLAB) return ST_TxtReadVnames(h, 0);
+    if (mode == ST_VN_GOTO && row >= 0) return ST_TxtReadVnames(h, row + 1);
+    return -1;
+}
+
+int ST_SetWksNoVnames(int h, int on) { return ST_TxtWriteVnames(h, on ? 0 : 1); }
 
 int ST_TxtWritePrecision(int h, int digits) {
     st_env *env = st_env_of(h);
@@ -242,6 +257,28 @@ int ST_GetVarNDec(int h, int i) {
     st_env *env = st_env_of(h);
     return var_ok(env, i) ? env->vars[i].ndec : -1;
 }
+
+int ST_GetTType(int h, int i) {
+    const st_env *env = st_env_of(h);
+    if (!var_ok(env, i)) return -1;
+    const int type = env->vars[static_cast<size_t>(i)].type;
+    return type == ST_DATE ? 1 : type == ST_DATETIME ? 2 : 0;
+}
+
+const char *ST_GetVarLabel(int h, int i) {
+    const st_env *env = st_env_of(h);
+    return var_ok(env, i) ? env->vars[static_cast<size_t>(i)].label.c_str() : "";
+}
+
+int ST_FileHasVarLabels(int h) {
+    const st_env *env = st_env_of(h);
+    if (!env) return 0;
+    for (const st_var &v : env->vars)
+        if (!v.label.empty()) return 1;
+    return 0;
+}
+
+int ST_GetNValueLabels(int h, int i) { return var_ok(st_env_of(h), i) ? 0 : -1; }
 
 int ST_SelectAllVarsExt(int h, int all) {
     st_env *env = st_env_of(h);
@@ -360,6 +397,13 @@ int ST_SetVarString(int h, int i, const char *value) {
     env->values[i].missing = false;
     env->values[i].text = value;
     return 0;
+}
+
+int ST_SetVarData(int h, int i, const void *value) {
+    const st_env *env = st_env_of(h);
+    if (!var_ok(env, i) || !value) return -1;
+    if (env->vars[static_cast<size_t>(i)].type == ST_STRING) return ST_SetVarString(h, i, static_cast<const char *>(value));
+    return ST_SetVarDouble(h, i, *static_cast<const double *>(value));
 }
 
 int ST_SetVarMissing(int h, int i) {

@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/na.h"
 #include "frontend/services/dialog_template.h"
+#include "frontend/services/frontend_state.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -50,9 +51,6 @@ const type_spec types[9] = {
     {"SLIDER", "slider", "SCROLLBAR", 0x10000, 0x84},         {"BUTTON", "button", "BUTTON", 0x10000, 0x80},
     {"RADIOBUTTON", "radiobutton", "BUTTON", 0x10009, 0x80},  {"CHECKBOX", "checkbox", "BUTTON", 0x10003, 0x80},
     {"GROUPBOX", "groupbox", "BUTTON", 0x7, 0x80}};
-
-// Why the last object check failed; empty after a sound object.
-std::string sdlg_message;
 
 // The infinities and not-a-number the front end reads slider values with.
 const double dialog_pos_inf = dPosInf, dialog_neg_inf = dNegInf, dialog_nan = std::nan("");
@@ -135,11 +133,12 @@ s_object *FindSDlgComponent(bool is_dialog, const s_object *x, int index) {
 }
 
 bool ValidSDlgObject(bool is_dialog, const s_object *x, s_object *parts[8]) {
-    sdlg_message = check_object(is_dialog, x, parts);
-    return sdlg_message.empty();
+    std::string &message = frontend_st().sdlg_message;
+    message = check_object(is_dialog, x, parts);
+    return message.empty();
 }
 
-const std::string &SDlgMessage() { return sdlg_message; }
+const std::string &SDlgMessage() { return frontend_st().sdlg_message; }
 
 long FindSDlgControl(const s_object *controls, long key, const char *text) {
     if (!controls || controls->mode != S_MODE_LIST) return -1;
