@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "core/errors.h"
@@ -154,11 +156,15 @@ void STQV_ReadDictionary(st_dataset *ds, int nvar) {
         }
         v.n_labels = ST_GetNValueLabels(h, i);
         STQV_Trace(nullptr, "%d = ST_GetNValueLabels(%d, %d)\r\n", v.n_labels, h, i);
-        if (i < static_cast<int>(fixed.size()) && fixed[i].qv_type) v.qv_type = fixed[i].qv_type;
-        else if (v.st_type == ST_STRING) v.qv_type = ds->lStringsAsFactors ? QV_FACTOR : QV_CHARACTER;
-        else if (v.st_type == ST_DATE || v.st_type == ST_DATETIME) v.qv_type = QV_DAYS;
-        else v.qv_type = QV_DOUBLE;
-        if (v.st_type == ST_STRING && ds->lStringsAsFactors && v.qv_type == QV_CHARACTER) v.qv_type = QV_FACTOR;
+        int qv;
+        if (i < static_cast<int>(fixed.size()) && fixed[i].qv_type) qv = fixed[i].qv_type;
+        else if (v.st_type == ST_STRING) qv = ds->lStringsAsFactors ? QV_FACTOR : QV_CHARACTER;
+        else if (v.st_type == ST_DATE || v.st_type == ST_DATETIME) qv = QV_DAYS;
+        else if (v.n_labels > 0 && !ds->lVLabelAsNumber) qv = QV_VALUE_LABELS;
+        else qv = QV_DOUBLE;
+        if (v.st_type == ST_STRING && ds->lStringsAsFactors && qv == QV_CHARACTER) qv = QV_FACTOR;
+        set_stype(ds, i, qv);
+        if (v.value_labelled) STQV_SetVarLabels(ds, i);
     }
     // SAS and SPSS names are upper case in the file; S users get them lower-cased.
     FixUpImportColumnNames(ds, 0);
@@ -209,7 +215,7 @@ int STQV_OpenInput(st_dataset *ds) {
         return -1;
     }
     if (ds->lRowNamesCol > 0 && ds->vars[ds->lRowNamesCol - 1].qv_type == QV_FACTOR)
-        ds->vars[ds->lRowNamesCol - 1].qv_type = QV_CHARACTER;
+        set_stype(ds, ds->lRowNamesCol - 1, QV_CHARACTER);
     ds->net_nvars = nvar;
     if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0) return -1;
     if (ds->lRowNamesCol > 0 && ds->vars[ds->lRowNamesCol - 1].drop) {
@@ -227,18 +233,7 @@ int STQV_OpenInput(st_dataset *ds) {
 
 namespace {
 
-void clear_buffers(st_field &v) {
-    v.dbl.clear();
-    v.ints.clear();
-    v.strs.clear();
-    v.str_na.clear();
-}
-
 constexpr int32_t kNaInt = na_integer;
-
-}  // namespace
-
-namespace {
 
 // The call the user made: the innermost frame whose function is neither
 // one of the library's helpers (named with a leading ".") nor eval.
@@ -253,91 +248,237 @@ s_object *user_call(evaluator_record *ev) {
 
 }  // namespace
 
+int CompareVLabelValue(const void *a, const void *b) {
+    const auto *x = static_cast<const value_label_pair *>(a), *y = static_cast<const value_label_pair *>(b);
+    return x->m_lValue < y->m_lValue ? -1 : x->m_lValue > y->m_lValue ? 1 : 0;
+}
+
+int CompareVLabelLabel(const void *a, const void *b) {
+    const auto *x = static_cast<const value_label_pair *>(a), *y = static_cast<const value_label_pair *>(b);
+    return std::strcmp(x->m_pszLabel ? x->m_pszLabel : "", y->m_pszLabel ? y->m_pszLabel : "");
+}
+
+void set_stype(st_dataset *ds, int i, int qv_type) {
+    st_field &v = ds->vars[static_cast<size_t>(i)];
+    v.value_labelled = qv_type == QV_VALUE_LABELS;
+    v.qv_type = v.value_labelled ? QV_FACTOR : qv_type;
+    switch (v.qv_type) {
+    case 7: v.esize_shift = 4; break;                           // complex, 16 bytes
+    case 1: case 2: case 3: case QV_FACTOR: v.esize_shift = 2; break;  // 4 bytes
+    default: v.esize_shift = 3;                                 // doubles, day numbers, text pointers
+    }
+}
+
+int STQV_AddFactorLevel(st_field *set, const char *text, int32_t *code) {
+    if (!set) return 0;
+    set->levels.emplace_back(text ? text : "");
+    const int32_t k = static_cast<int32_t>(set->levels.size());
+    set->level_codes.emplace(set->levels.back(), k);
+    if (code) *code = k;
+    return 1;
+}
+
+int STQV_SetFactorString(const char *text, int32_t *code, st_field *variable) {
+    if (!variable) return 0;
+    const char *t = text ? text : "";
+    if (auto it = variable->level_codes.find(t); it != variable->level_codes.end()) {
+        *code = it->second;
+        return 1;
+    }
+    if (variable->bHavePreSetFactorLevels) {
+        *code = kNaInt;
+        return 1;
+    }
+    return STQV_AddFactorLevel(variable, t, code);
+}
+
+void get_factor_int(const char *text, int32_t *element, int missing, st_field *variable) {
+    int32_t code = kNaInt;
+    if (missing || !text || !STQV_SetFactorString(text, &code, variable)) code = kNaInt;
+    *element = code;
+}
+
+void get_valuelabel_int(double value, int32_t *element, int missing, st_field *variable) {
+    if (missing || !(value >= -2147483648.0 && value < 2147483648.0)) {
+        *element = kNaInt;
+        return;
+    }
+    const auto v = static_cast<int32_t>(value);
+    int32_t code = kNaInt;
+    if (variable->plValueLabelsValues.empty()) {
+        const int64_t k = static_cast<int64_t>(v) + variable->lValueLabelsValueShift;
+        if (k >= 1 && k <= variable->n_labels) code = static_cast<int32_t>(k);
+    } else {
+        for (const auto &[label_value, label_code] : variable->plValueLabelsValues)
+            if (label_value == v) {
+                code = label_code;
+                break;
+            }
+    }
+    *element = code;
+}
+
+int STQV_SetVarLabels(st_dataset *ds, int i) {
+    st_field &v = ds->vars[static_cast<size_t>(i)];
+    const int h = ds->h;
+    const int n = v.n_labels;
+    try {
+        if (n > 0) {
+            std::vector<value_label_pair> pairs(static_cast<size_t>(n));
+            std::vector<std::string> texts(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                int32_t value = 0;
+                const char *label = nullptr;
+                const int r = ST_GetValueLabel(h, k, &value, &label);
+                STQV_Trace(nullptr, "%ld = ST_GetValueLabel(%ld, %d, tempValueLabelArray[ iLabel ].m_lValue=%d, "
+                                    "tempValueLabelArray[ iLabel ].m_pszLabel='%s')\r\n",
+                           static_cast<long>(r), static_cast<long>(h), k, value, label ? label : "");
+                texts[static_cast<size_t>(k)] = label ? label : "";
+                pairs[static_cast<size_t>(k)] = {value, nullptr};
+            }
+            for (int k = 0; k < n; ++k) pairs[static_cast<size_t>(k)].m_pszLabel = texts[static_cast<size_t>(k)].c_str();
+            std::qsort(pairs.data(), pairs.size(), sizeof(value_label_pair), CompareVLabelValue);
+            bool regular = true;
+            v.plValueLabelsValues.clear();
+            for (int k = 0; k < n; ++k) {
+                int32_t code = kNaInt;
+                STQV_SetFactorString(pairs[static_cast<size_t>(k)].m_pszLabel, &code, &v);
+                v.plValueLabelsValues.emplace_back(pairs[static_cast<size_t>(k)].m_lValue, code);
+                if (code != k + 1 || (k > 0 && pairs[static_cast<size_t>(k)].m_lValue != pairs[static_cast<size_t>(k) - 1].m_lValue + 1))
+                    regular = false;
+            }
+            if (regular) {
+                const int32_t first = v.plValueLabelsValues.front().first;
+                v.plValueLabelsValues.clear();
+                if (first != 1) v.lValueLabelsValueShift = 1 - first;
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    v.bHavePreSetFactorLevels = true;
+    return 0;
+}
+
+int STQV_AllocateRows(st_dataset *ds, long n) {
+    if (ds->max_alloc_row == 0) {
+        if (n < 0) n = 0;
+        if (n == 0) {
+            const int cases = ST_GetNCases(ds->h);
+            STQV_Trace(nullptr, "%ld = ST_GetNCases(%d)\r\n", static_cast<long>(cases), ds->h);
+            ds->rows_in_chunk = cases >= 1 ? cases : 256;
+        } else {
+            ds->rowset_size = ds->rows_in_chunk = n;
+        }
+    }
+    ds->max_alloc_row += ds->rows_in_chunk;
+    const auto rows = static_cast<size_t>(ds->max_alloc_row);
+    try {
+        for (st_field &v : ds->vars) {
+            if (v.drop) continue;
+            switch (v.qv_type) {
+            case QV_CHARACTER:
+                v.strs.resize(rows);
+                v.str_na.resize(rows);
+                break;
+            case QV_INTEGER:
+            case QV_FACTOR: v.ints.resize(rows); break;
+            default: v.dbl.resize(rows);
+            }
+        }
+    } catch (const std::bad_alloc &) {
+        return -1;
+    }
+    return 0;
+}
+
+void STQV_FetchRecord(st_dataset *ds) {
+    const int h = ds->h;
+    const size_t row = ds->cur_row;
+    for (size_t i = 0; i < ds->vars.size(); ++i) {
+        st_field &v = ds->vars[i];
+        if (v.drop) continue;
+        const void *value;
+        int type;
+        const bool missing = ST_GetVarData(h, static_cast<int>(i), &value, &type) != 0;
+        // S texts end at a NUL byte: a field holding one is cut there.
+        if (!missing && type == ST_STRING &&
+            ST_GetVarTextLength(h, static_cast<int>(i)) != std::strlen(static_cast<const char *>(value)))
+            s_warning_call(user_call(S_evaluator), S_evaluator,
+                           "file %s, row %lu, column %s: the text holds a NUL byte and is cut there",
+                           ds->filename.c_str(), static_cast<unsigned long>(ds->nobs + row + 1), v.name.c_str());
+        switch (v.qv_type) {
+        case QV_CHARACTER:
+            v.strs[row] = missing ? "" : static_cast<const char *>(value);
+            v.str_na[row] = missing;
+            break;
+        case QV_FACTOR:
+            if (v.value_labelled)
+                get_valuelabel_int(missing ? 0 : *static_cast<const double *>(value), &v.ints[row], missing, &v);
+            else
+                get_factor_int(missing ? nullptr : static_cast<const char *>(value), &v.ints[row], missing, &v);
+            break;
+        case QV_INTEGER: {
+            const double x = missing ? 0 : *static_cast<const double *>(value);
+            v.ints[row] = missing || !(x >= -2147483647.0 && x <= 2147483647.0) ? kNaInt : static_cast<int32_t>(x);
+            break;
+        }
+        default: v.dbl[row] = missing ? na_double_value : *static_cast<const double *>(value);
+        }
+    }
+}
+
 long STQV_ReadRows(st_dataset *ds, long n) {
-    for (auto &v : ds->vars) clear_buffers(v);
     ds->cur_row = 0;
     const int h = ds->h;
     // The trace options are read once a block: a row is too small a step
     // to look .Options up for.
     const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;
-    long rows = 0;
-    while (n <= 0 || rows < n) {
-        const int rc = ST_ReadRecord(h);
-        if (tracing) STQV_Trace(nullptr, "%d = ST_ReadRecord(%d)\r\n", rc, h);
-        if (rc == -1) {
-            ds->atEOF = 1;
-            break;
-        }
-        if (rc < 0) {
-            ds->error_msg = ST_GetErrorMsg(h);
-            return -1;
-        }
-        for (size_t i = 0; i < ds->vars.size(); ++i) {
-            st_field &v = ds->vars[i];
-            if (v.drop) continue;
-            const void *value;
-            int type;
-            const bool missing = ST_GetVarData(h, static_cast<int>(i), &value, &type) != 0;
-            // S texts end at a NUL byte: a field holding one is cut there.
-            if (!missing && type == ST_STRING &&
-                ST_GetVarTextLength(h, static_cast<int>(i)) != std::strlen(static_cast<const char *>(value)))
-                s_warning_call(user_call(S_evaluator), S_evaluator,
-                               "file %s, row %lu, column %s: the text holds a NUL byte and is cut there",
-                               ds->filename.c_str(), static_cast<unsigned long>(ds->nobs + rows + 1),
-                               v.name.c_str());
-            switch (v.qv_type) {
-            case QV_CHARACTER:
-                v.strs.emplace_back(missing ? "" : static_cast<const char *>(value));
-                v.str_na.push_back(missing);
-                break;
-            case QV_FACTOR: {
-                if (missing) {
-                    v.ints.push_back(kNaInt);
-                    break;
-                }
-                const char *text = static_cast<const char *>(value);
-                auto [it, fresh] = v.level_codes.try_emplace(text, static_cast<int32_t>(v.levels.size() + 1));
-                if (fresh) v.levels.push_back(text);
-                v.ints.push_back(it->second);
-                break;
-            }
-            case QV_INTEGER: {
-                const double x = *static_cast<const double *>(value);
-                v.ints.push_back(missing || !(x >= -2147483647.0 && x <= 2147483647.0)
-                                     ? kNaInt
-                                     : static_cast<int32_t>(x));
-                break;
-            }
-            default: {
-                double x;
-                if (missing) x = na_double_value;
-                else x = *static_cast<const double *>(value);
-                v.dbl.push_back(x);
-            }
-            }
-        }
-        ++rows;
+    int r = 0;
+    for (;;) {
+        if ((ds->max_alloc_row == 0 || ds->cur_row >= ds->max_alloc_row) && STQV_AllocateRows(ds, n) < 0) return -2;
+        r = ST_ReadRecord(h);
+        if (tracing) STQV_Trace(nullptr, "%d = ST_ReadRecord(%d)\r\n", r, h);
+        if (r < 0) break;
+        STQV_FetchRecord(ds);
+        ++ds->cur_row;
+        if (ds->rowset_size > 0 && ds->cur_row >= ds->rowset_size) break;
     }
-    ds->cur_row = static_cast<uint32_t>(rows);
-    ds->nobs += static_cast<uint32_t>(rows);
+    if (r == -1) ds->atEOF = 1;
+    ds->nobs += ds->cur_row;
     ++ds->blockNum;
-    return rows;
+    if (r < -1) {
+        ds->error_msg = ST_GetErrorMsg(h);
+        return -1;
+    }
+    return ds->cur_row;
 }
 
 void STQV_SortFactorLevelsAndFixData(st_dataset *ds, int i) {
     st_field &v = ds->vars[i];
-    if (v.qv_type != QV_FACTOR || v.levels.empty()) return;
-    std::vector<int32_t> order(v.levels.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&v](int32_t a, int32_t b) { return v.levels[a] < v.levels[b]; });
+    if (v.levels.empty()) return;
+    if (v.qv_type != QV_FACTOR) s_error(S_evaluator, "INTERNAL ERROR: Factor column does not have integer values.\n");
+    // (old code, text) pairs in byte order of the texts; a map from old codes to new.
+    std::vector<value_label_pair> pairs(v.levels.size());
+    for (size_t k = 0; k < pairs.size(); ++k) pairs[k] = {static_cast<int32_t>(k + 1), v.levels[k].c_str()};
+    std::qsort(pairs.data(), pairs.size(), sizeof(value_label_pair), CompareVLabelLabel);
     std::vector<int32_t> map(v.levels.size());
     std::vector<std::string> sorted(v.levels.size());
-    for (size_t p = 0; p < order.size(); ++p) {
-        map[order[p]] = static_cast<int32_t>(p + 1);
-        sorted[p] = v.levels[order[p]];
-        v.level_codes[sorted[p]] = static_cast<int32_t>(p + 1);
+    for (size_t p = 0; p < pairs.size(); ++p) {
+        map[static_cast<size_t>(pairs[p].m_lValue - 1)] = static_cast<int32_t>(p + 1);
+        sorted[p] = pairs[p].m_pszLabel;
     }
     v.levels = std::move(sorted);
-    for (int32_t &code : v.ints)
-        if (code != kNaInt) code = map[code - 1];
+    v.level_codes.clear();
+    for (size_t p = 0; p < v.levels.size(); ++p) v.level_codes.emplace(v.levels[p], static_cast<int32_t>(p + 1));
+    const long nlev = static_cast<long>(v.levels.size());
+    for (uint32_t r = 0; r < ds->cur_row && r < v.ints.size(); ++r) {
+        int32_t &code = v.ints[r];
+        if (code == kNaInt) continue;
+        if (code < 1 || code > nlev)
+            s_error(S_evaluator, "INTERNAL ERROR: Illegal factor level value %ld = 0x%lx, col=%d, row=%ld.\n",
+                    static_cast<long>(code), static_cast<unsigned long>(static_cast<uint32_t>(code)), i,
+                    static_cast<long>(r));
+        code = map[static_cast<size_t>(code - 1)];
+    }
 }

@@ -17,7 +17,17 @@ enum : int {
     QV_CHARACTER = 5,
     QV_DAYS = 102,     // spreadsheet day numbers, made timeDate
     QV_FACTOR = 103,   // level codes
+    QV_VALUE_LABELS = 105,  // labelled numbers read as factor codes (stored as QV_FACTOR)
 };
+
+// One value label while the labels of a variable are read.
+struct value_label_pair {
+    int32_t m_lValue;
+    const char *m_pszLabel;
+};
+// Orders of value-label pairs (qsort style): by value, and byte-wise by label.
+int CompareVLabelValue(const void *a, const void *b);
+int CompareVLabelLabel(const void *a, const void *b);
 
 struct st_field {
     std::string name;
@@ -36,6 +46,14 @@ struct st_field {
     // Factor levels in code order (code = index + 1) and their codes.
     std::vector<std::string> levels;
     std::unordered_map<std::string, int32_t> level_codes;
+    bool bHavePreSetFactorLevels = false;  // the levels are the value labels: no text adds one
+    bool value_labelled = false;           // codes come from labelled numbers (get_valuelabel_int)
+    // Labelled numbers: (value, code) by ascending value when the values do
+    // not simply run on from the first; else empty and the code is the
+    // value plus the shift.
+    std::vector<std::pair<int32_t, int32_t>> plValueLabelsValues;
+    int32_t lValueLabelsValueShift = 0;
+    int esize_shift = 3;                   // log2 of the element size of the S column type
 };
 
 struct st_dataset {
@@ -45,6 +63,9 @@ struct st_dataset {
     uint32_t identity = 0;        // ties handles to this dataset
     std::vector<st_field> vars;
     uint32_t nobs = 0, cur_row = 0, blockNum = 0;
+    long max_alloc_row = 0;       // rows the buffers have room for
+    long rows_in_chunk = 0;       // rows they grow by
+    long rowset_size = 0;         // rows of a block; 0 reads to the end
     int atEOF = 0;
     int32_t flags = 0;
     std::string filter;
@@ -98,6 +119,27 @@ void STQV_ReadDictionary(st_dataset *ds, int nvar);
 void FixUpImportColumnNames(st_dataset *ds, int);
 // Reads up to n rows (0: all) into the buffers: the rows read, -1 failure.
 long STQV_ReadRows(st_dataset *ds, long n);
+// Gives the buffers room for rows_in_chunk more rows (the first call fixes
+// the chunk: n rows, or for n 0 the layer's row count or 256); 0, -1 when
+// there is no memory.
+int STQV_AllocateRows(st_dataset *ds, long n);
+// Converts the layer's current record into row cur_row of the buffers.
+void STQV_FetchRecord(st_dataset *ds);
+// Installs the S column type of variable i (105: factor codes of labelled
+// numbers, stored as 103) and its element size.
+void set_stype(st_dataset *ds, int i, int qv_type);
+// Appends text as a new level of the variable: its code through *code.
+int STQV_AddFactorLevel(st_field *set, const char *text, int32_t *code);
+// The level code of text (null: the empty text) for the variable, a new
+// level unless the levels are preset (then NA); 1, or 0 for no variable.
+int STQV_SetFactorString(const char *text, int32_t *code, st_field *variable);
+// The value labels of variable i as its preset levels, with the map or
+// shift from values to codes; 0, -1 when storage runs out.
+int STQV_SetVarLabels(st_dataset *ds, int i);
+// Get converters: a text (null: missing) to its level code, and a number
+// to the code of its value label; NA for a missing value.
+void get_factor_int(const char *text, int32_t *element, int missing, st_field *variable);
+void get_valuelabel_int(double value, int32_t *element, int missing, st_field *variable);
 // Sorts the levels of variable i byte-wise and recodes its buffer.
 void STQV_SortFactorLevelsAndFixData(st_dataset *ds, int i);
 // The text of a failure: error_msg, else scratch_pad, else fallback.

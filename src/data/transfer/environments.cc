@@ -280,6 +280,12 @@ int ST_FileHasVarLabels(int h) {
 
 int ST_GetNValueLabels(int h, int i) { return var_ok(st_env_of(h), i) ? 0 : -1; }
 
+int ST_GetValueLabel(int, int, int32_t *value, const char **label) {
+    if (value) *value = 0;
+    if (label) *label = "";
+    return -1;
+}
+
 int ST_SelectAllVarsExt(int h, int all) {
     st_env *env = st_env_of(h);
     if (!env) return -1;

@@ -141,6 +141,8 @@ int ST_FileHasVarLabels(int h);
 // here turn labelled numbers into their labels themselves (or keep the
 // numbers, by option 2).
 int ST_GetNValueLabels(int h, int i);
+// Value label k of the variable last asked about: none are kept here, -1.
+int ST_GetValueLabel(int h, int k, int32_t *value, const char **label);
 int ST_SelectAllVarsExt(int h, int all);
 int ST_SetVarSelect(int h, int i, int on);
 int ST_SetVarSelectName(int h, const char *name, int on);  // the index, or -1
