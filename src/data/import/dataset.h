@@ -54,6 +54,10 @@ struct st_field {
     std::vector<std::pair<int32_t, int32_t>> plValueLabelsValues;
     int32_t lValueLabelsValueShift = 0;
     int esize_shift = 3;                   // log2 of the element size of the S column type
+    // Writing: the S vector that is the variable's row buffer, owned by the
+    // caller (free_data 0).
+    const struct s_object *data = nullptr;
+    int free_data = 0;
 };
 
 struct st_dataset {
@@ -93,6 +97,7 @@ struct st_dataset {
     int32_t lFilterSampleSeed = 0;
     int lSeparateDelimiters = 0;
     std::string pszFormat;
+    std::vector<int32_t> plFormatValueArray;  // (width, decimals) per variable, parsed once
     int bRowNameFlag = 0;
     std::string filename;
     std::string error_msg, scratch_pad;

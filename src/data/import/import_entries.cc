@@ -26,6 +26,7 @@
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
 #include "data/import/import_state.h"
+#include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "ffi/arg_signatures.h"
 #include "data/transfer/stattran.h"
@@ -400,54 +401,6 @@ extern "C" S_EXPORT s_object *OpenDataForWrite(
                               a20, a21, point, none, a24);
 }
 
-namespace {
-
-// The destination's variables from the first block's columns, the
-// selection and formats applied, and the file opened.
-void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_object *row_names) {
-    const int h = ds->h;
-    const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
-    const int ncol = columns->length + (with_rn ? 1 : 0);
-    STQV_SetDatasetOptions(ds);
-    ST_InitUserDict(h, ncol);
-    ds->vars.assign(ncol, st_field{});
-    int at = 0;
-    if (with_rn) {
-        ds->vars[0].name = "RowNames";
-        ds->vars[0].st_type = ST_STRING;
-        at = 1;
-    }
-    for (int j = 0; j < columns->length; ++j, ++at) {
-        st_field &v = ds->vars[at];
-        const char *name = columns->value.tree[j]->name;
-        v.name = name && *name ? name : "V" + std::to_string(j + 1);
-        v.st_type = kinds->value.Long[j] == kLogicalKind ? ST_STRING : kinds->value.Long[j];
-    }
-    ds->net_nvars = ncol;
-    if (!ds->pszFormat.empty()) STQV_ApplyExportFormats(ds);
-    for (int i = 0; i < ncol; ++i) {
-        const st_field &v = ds->vars[i];
-        const int added = ST_AddUserVar(h, i, v.name.c_str(), v.st_type, v.width, v.ndec);
-        STQV_Trace(ds, "%d = ST_AddUserVar(%d, %d, '%s', %d, %d, %d)\r\n", added, h, i, v.name.c_str(), v.st_type,
-                   v.width, v.ndec);
-        if (added < 0)
-            fail_closing(ds, "Cannot define the column " + v.name + ": " + ST_GetErrorMsg(h));
-    }
-    if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0)
-        fail_closing(ds, dataset_message(ds, "Bad drop/keep statement."));
-    if (!ds->col_specs.empty() && STQV_SelectColumnRange(ds) < 0)
-        fail_closing(ds, dataset_message(ds, "Bad column range."));
-    if (!ds->row_specs.empty() && STQV_SetRowFilter(ds) < 0)
-        fail_closing(ds, "Error in 'Rows=' statement: " + ds->row_specs);
-    if (!ds->filter.empty() && STQV_ParseFilter(h, ds->filter, 1) != 0) fail_closing(ds, ST_GetErrorMsg(h));
-    const int opened = ST_OpenOutFile(h, ds->st_filetype, ds->filename.c_str());
-    STQV_Trace(ds, "%d = ST_OpenOutFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
-    if (opened < 0) fail_closing(ds, ST_GetErrorMsg(h));
-    ds->output_open = true;
-}
-
-}  // namespace
-
 extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *columns, s_object *kinds,
                                                 s_object *row_names) {
     evaluator_record *ev = S_evaluator;
@@ -470,44 +423,40 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     }
     const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
     if (with_rn && row_names->length != nrow) s_error(ev, "WriteNextDataRows: one row name is needed per row");
+    const int ncol = columns->length + (with_rn ? 1 : 0);
     if (!ds->output_open) {
-        open_destination(ds, columns, kinds, row_names);
-    } else if (static_cast<int>(ds->vars.size()) != columns->length + (with_rn ? 1 : 0)) {
+        if (!STQV_InitializeDatasetVars(ds, ncol)) s_error(ev, "Out of memory");
+    } else if (static_cast<int>(ds->vars.size()) != ncol) {
         s_error(ev, "WriteNextDataRows: a block must have the columns of the first block");
     }
-    const int h = ds->h;
-    long written = 0;
-    const int off = with_rn ? 1 : 0;
-    const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;  // once a block, as for reads
-    const bool any_nan_missing = import_st().use_stqv_is_na != 0;
-    for (long r = 0; r < nrow; ++r) {
-        if (with_rn) {
-            const char *s = row_names->value.String[r];
-            if (s == na_string) ST_SetVarMissing(h, 0);
-            else ST_SetVarString(h, 0, s);
-        }
-        for (int j = 0; j < columns->length; ++j) {
-            s_object *c = columns->value.tree[j];
-            if (c->mode == S_MODE_CHAR) {
-                const char *s = c->value.String[r];
-                if (s == na_string) ST_SetVarMissing(h, j + off);
-                else ST_SetVarString(h, j + off, s);
-            } else {
-                const double x = c->value.Double[r];
-                // Day numbers are missing only as NA; other numbers also as
-                // any not-a-number while the switch is on.
-                const int na = test_na(&x, S_MODE_DOUBLE, ev);
-                const bool dated = kinds->value.Long[j] == ST_DATE || kinds->value.Long[j] == ST_DATETIME;
-                if (na == NA_CODE_NA || (na != 0 && any_nan_missing && !dated)) ST_SetVarMissing(h, j + off);
-                else if (kinds->value.Long[j] == kLogicalKind) ST_SetVarString(h, j + off, x != 0 ? "TRUE" : "FALSE");
-                else ST_SetVarDouble(h, j + off, x);
-            }
-        }
-        const int rc = ST_WriteRecord(h);
-        if (tracing) STQV_Trace(nullptr, "%d = ST_WriteRecord(%d)\r\n", rc, h);
-        if (rc < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(h));
-        if (rc == 0) ++written;
+    if (ds->plFormatValueArray.empty()) {
+        std::vector<int32_t> pairs;
+        if (ParseFormatString(ds->pszFormat.c_str(), &pairs, ncol) != 1)
+            s_error(ev, "There is a problem with the format string for the file '%s'.Check that the number of format "
+                        "elements matches the number of exported columns, including the row names column, if exported.",
+                    ds->filename.c_str());
+        ds->plFormatValueArray = std::move(pairs);
     }
+    // An item not given leaves the width and decimals to the layer (0).
+    const auto item = [ds](int i, int k) { return std::max(0, ds->plFormatValueArray[2 * static_cast<size_t>(i) + k]); };
+    int at = 0;
+    if (with_rn) {
+        STQV_SetVarValues(ds, 0, "RowNames", QV_CHARACTER, row_names, item(0, 0), item(0, 1));
+        at = 1;
+    }
+    for (int j = 0; j < columns->length; ++j, ++at) {
+        const int kind = kinds->value.Long[j];
+        const int type = kind == ST_STRING ? QV_CHARACTER : kind == kLogicalKind ? 1
+                       : kind == ST_DATE || kind == ST_DATETIME ? QV_DAYS : QV_DOUBLE;
+        const char *name = columns->value.tree[j]->name;
+        const std::string fallback = "V" + std::to_string(j + 1);
+        STQV_SetVarValues(ds, at, name && *name ? name : fallback.c_str(), type, columns->value.tree[j], item(at, 0),
+                          item(at, 1));
+        if (kind == ST_DATETIME) ds->vars[static_cast<size_t>(at)].st_type = ST_DATETIME;
+    }
+    if (!ds->output_open && STQV_OpenOutput(ds) < 0) fail_closing(ds, ds->error_msg);
+    const long written = nrow > 0 ? STQV_WriteRows(ds, nrow) : 0;
+    if (written < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ds->error_msg);
     ds->nobs += static_cast<uint32_t>(written);
     ++ds->blockNum;
     out->value.Long[0] = static_cast<int32_t>(written);

@@ -21,3 +21,8 @@ openDBConnection()
 closeDBConnection()
 closeStatTransfer()
 length(getDataConnections())
+# The format items must match the columns written, the row names included.
+df <- data.frame(n = c(1.5, 2), s = c("a", "b"))
+r <- try(exportData(df, "mis.fix", format = "%6.1f", rowNames = F, colNames = F))
+exportData(df, "two.fix", format = "%6.1f %3s", rowNames = F, colNames = F)
+readLines("two.fix")
