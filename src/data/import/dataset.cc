@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -138,6 +140,8 @@ void STQV_ReadDictionary(st_dataset *ds, int nvar) {
     ds->vars.assign(nvar, st_field{});
     const int has_labels = ST_FileHasVarLabels(h);
     STQV_Trace(ds, "%d = ST_FileHasVarLabels(%d)\r\n", has_labels, h);
+    const int complex = ST_ComplexFileGet(h);
+    STQV_Trace(ds, "%d = ST_ComplexFileGet(%d)\r\n", complex, h);
     for (int i = 0; i < nvar; ++i) {
         st_field &v = ds->vars[i];
         v.name = std::string(ST_GetVarName(h, i)).substr(0, 35);
@@ -186,6 +190,8 @@ int STQV_OpenInput(st_dataset *ds) {
             return -1;
         }
     }
+    ST_SetWksReadMode(h, 2);
+    STQV_Trace(ds, "ST_SetWksReadMode(%d, %d)\r\n", h, 2);
     const int opened = ST_OpenInputFile(h, ds->st_filetype, ds->filename.c_str());
     STQV_Trace(ds, "%d = ST_OpenInputFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
     if (opened < 0) {
@@ -217,7 +223,12 @@ int STQV_OpenInput(st_dataset *ds) {
     if (ds->lRowNamesCol > 0 && ds->vars[ds->lRowNamesCol - 1].qv_type == QV_FACTOR)
         set_stype(ds, ds->lRowNamesCol - 1, QV_CHARACTER);
     ds->net_nvars = nvar;
-    if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0) return -1;
+    if (!ds->var_select.empty()) {
+        if (STQV_ProcessDropKeep(ds) < 0) return -1;
+    } else {
+        const int all = ST_SelectAllVars(h);
+        STQV_Trace(ds, "%d = ST_SelectAllVars(%d)\r\n", all, h);
+    }
     if (ds->lRowNamesCol > 0 && ds->vars[ds->lRowNamesCol - 1].drop) {
         // A dropped row-names column is read all the same: it is not data.
         ds->vars[ds->lRowNamesCol - 1].drop = 0;
@@ -228,6 +239,8 @@ int STQV_OpenInput(st_dataset *ds) {
         ds->error_msg = ST_GetErrorMsg(h);
         return -1;
     }
+    ST_InitReadOnly(h);
+    STQV_Trace(ds, "ST_InitReadOnly(%d)\r\n", h);
     return 0;
 }
 
@@ -258,15 +271,138 @@ int CompareVLabelLabel(const void *a, const void *b) {
     return std::strcmp(x->m_pszLabel ? x->m_pszLabel : "", y->m_pszLabel ? y->m_pszLabel : "");
 }
 
+namespace {
+
+double double_of(const void *src) { return *static_cast<const double *>(src); }
+
+bool nan_missing(const double *x) {
+    const int na = test_na(x, S_MODE_DOUBLE, S_evaluator);
+    return na == NA_CODE_NA || (na != 0 && import_st().use_stqv_is_na);
+}
+
+bool exact_na(const double *x) { return test_na(x, S_MODE_DOUBLE, S_evaluator) == NA_CODE_NA; }
+
+}  // namespace
+
+void get_int(const void *src, void *element, int missing, st_field *) {
+    const double x = missing ? 0 : double_of(src);
+    *static_cast<int32_t *>(element) =
+        missing || !(x > -2147483648.0 && x < 2147483648.0) ? kNaInt : static_cast<int32_t>(x);
+}
+
+void get_real(const void *src, void *element, int missing, st_field *) {
+    float f = static_cast<float>(missing ? 0 : double_of(src));
+    if (missing) std::memcpy(&f, &na_pattern, sizeof f);
+    *static_cast<float *>(element) = f;
+}
+
+void get_double(const void *src, void *element, int missing, st_field *) {
+    *static_cast<double *>(element) = missing ? na_double_value : double_of(src);
+}
+
+void get_timedate(const void *src, void *element, int missing, st_field *v) { get_double(src, element, missing, v); }
+
+void get_short(const void *src, void *element, int missing, st_field *) {
+    *static_cast<int16_t *>(element) =
+        missing ? int16_t{-32768} : static_cast<int16_t>(static_cast<int64_t>(double_of(src)) & 0xFFFF);
+}
+
+void get_byte(const void *src, void *element, int missing, st_field *) {
+    *static_cast<int8_t *>(element) =
+        missing ? int8_t{-128} : static_cast<int8_t>(static_cast<int64_t>(double_of(src)) & 0xFF);
+}
+
+void get_complex(const void *src, void *element, int missing, st_field *) {
+    auto *out = static_cast<double *>(element);
+    if (missing) {
+        out[0] = out[1] = na_double_value;
+    } else {
+        std::memcpy(out, src, 2 * sizeof(double));
+    }
+}
+
+void get_string(const void *src, void *element, int missing, st_field *) {
+    *static_cast<std::string *>(element) = missing || !src ? "" : static_cast<const char *>(src);
+}
+
+void put_int(int h, const void *element, int i) {
+    const int32_t x = *static_cast<const int32_t *>(element);
+    if (x == kNaInt) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, x);
+}
+
+void put_real(int h, const void *element, int i) {
+    const double x = *static_cast<const float *>(element);
+    int32_t word;
+    std::memcpy(&word, element, sizeof word);
+    const bool missing = word == kNaInt || (import_st().use_stqv_is_na && std::isnan(x));
+    if (missing) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, x);
+}
+
+void put_double(int h, const void *element, int i) {
+    const auto *x = static_cast<const double *>(element);
+    if (nan_missing(x)) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, *x);
+}
+
+void put_timedate(int h, const void *element, int i) {
+    const auto *x = static_cast<const double *>(element);
+    if (exact_na(x)) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, *x);
+}
+
+void put_short(int h, const void *element, int i) {
+    const int16_t x = *static_cast<const int16_t *>(element);
+    if (x == -32768) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, x);
+}
+
+void put_byte(int h, const void *element, int i) {
+    const int8_t x = *static_cast<const int8_t *>(element);
+    if (x == -128) ST_SetVarMissing(h, i);
+    else ST_SetVarDouble(h, i, x);
+}
+
+void put_complex(int h, const void *element, int i) {
+    const auto *z = static_cast<const double *>(element);
+    const bool missing = import_st().use_stqv_is_na ? nan_missing(&z[0]) || nan_missing(&z[1]) : exact_na(&z[0]);
+    if (missing) ST_SetVarMissing(h, i);
+    else ST_SetVarData(h, i, z);
+}
+
+void put_string(int h, const void *element, int i) {
+    const char *text = *static_cast<const char *const *>(element);
+    if (text == na_string) ST_SetVarMissing(h, i);
+    else ST_SetVarString(h, i, text);
+}
+
 void set_stype(st_dataset *ds, int i, int qv_type) {
     st_field &v = ds->vars[static_cast<size_t>(i)];
-    v.value_labelled = qv_type == QV_VALUE_LABELS;
-    v.qv_type = v.value_labelled ? QV_FACTOR : qv_type;
-    switch (v.qv_type) {
-    case 7: v.esize_shift = 4; break;                           // complex, 16 bytes
-    case 1: case 2: case 3: case QV_FACTOR: v.esize_shift = 2; break;  // 4 bytes
-    default: v.esize_shift = 3;                                 // doubles, day numbers, text pointers
-    }
+    struct converters {
+        int type, shift;
+        st_get_func get;
+        st_put_func put;
+    };
+    static const converters table[] = {
+        {1, 2, get_int, put_int},           {2, 2, get_int, put_int},
+        {3, 2, get_real, put_real},         {4, 3, get_double, put_double},
+        {5, 3, get_string, put_string},     {7, 4, get_complex, put_complex},
+        {100, 1, get_short, put_short},     {101, 0, get_byte, put_byte},
+        {QV_DAYS, 3, get_timedate, put_timedate}, {QV_FACTOR, 2, nullptr, nullptr},
+        {104, 3, get_double, nullptr},      {QV_VALUE_LABELS, 2, nullptr, nullptr},
+    };
+    for (const converters &c : table)
+        if (c.type == qv_type) {
+            v.value_labelled = qv_type == QV_VALUE_LABELS;
+            v.qv_type = v.value_labelled ? QV_FACTOR : qv_type;
+            v.esize_shift = c.shift;
+            v.get_func = c.get;
+            v.put_func = c.put;
+            return;
+        }
+    v.qv_type = qv_type;
+    std::printf("invalid type\n");
 }
 
 int STQV_AddFactorLevel(st_field *set, const char *text, int32_t *code) {
@@ -409,8 +545,8 @@ void STQV_FetchRecord(st_dataset *ds) {
                            ds->filename.c_str(), static_cast<unsigned long>(ds->nobs + row + 1), v.name.c_str());
         switch (v.qv_type) {
         case QV_CHARACTER:
-            v.strs[row] = missing ? "" : static_cast<const char *>(value);
-            v.str_na[row] = missing;
+            get_string(value, &v.strs[row], missing, &v);
+            v.str_na[row] = missing;  // a missing text is NA in S
             break;
         case QV_FACTOR:
             if (v.value_labelled)
@@ -418,12 +554,8 @@ void STQV_FetchRecord(st_dataset *ds) {
             else
                 get_factor_int(missing ? nullptr : static_cast<const char *>(value), &v.ints[row], missing, &v);
             break;
-        case QV_INTEGER: {
-            const double x = missing ? 0 : *static_cast<const double *>(value);
-            v.ints[row] = missing || !(x >= -2147483647.0 && x <= 2147483647.0) ? kNaInt : static_cast<int32_t>(x);
-            break;
-        }
-        default: v.dbl[row] = missing ? na_double_value : *static_cast<const double *>(value);
+        case QV_INTEGER: get_int(value, &v.ints[row], missing, &v); break;
+        default: (v.get_func ? v.get_func : get_double)(value, &v.dbl[row], missing, &v);
         }
     }
 }

@@ -29,6 +29,13 @@ struct value_label_pair {
 int CompareVLabelValue(const void *a, const void *b);
 int CompareVLabelLabel(const void *a, const void *b);
 
+struct st_field;
+// Converters of one value: from the layer into a row's element (src a
+// double, or a text for character columns; missing 1 when the layer marks
+// it missing), and from a row's element to the layer's variable i.
+using st_get_func = void (*)(const void *src, void *element, int missing, st_field *variable);
+using st_put_func = void (*)(int h, const void *element, int i);
+
 struct st_field {
     std::string name;
     int drop = 0;            // 1: not read or written
@@ -54,6 +61,8 @@ struct st_field {
     std::vector<std::pair<int32_t, int32_t>> plValueLabelsValues;
     int32_t lValueLabelsValueShift = 0;
     int esize_shift = 3;                   // log2 of the element size of the S column type
+    st_get_func get_func = nullptr;        // installed by set_stype
+    st_put_func put_func = nullptr;
     // Writing: the S vector that is the variable's row buffer, owned by the
     // caller (free_data 0).
     const struct s_object *data = nullptr;
@@ -141,6 +150,29 @@ int STQV_SetFactorString(const char *text, int32_t *code, st_field *variable);
 // The value labels of variable i as its preset levels, with the map or
 // shift from values to codes; 0, -1 when storage runs out.
 int STQV_SetVarLabels(st_dataset *ds, int i);
+// Get converters by S column type: integers (truncated), singles, doubles
+// and day numbers, shorts and bytes (their sentinels -32768 and -128 for
+// missing), complex pairs, and texts (element: a std::string; missing is
+// the empty text).
+void get_int(const void *src, void *element, int missing, st_field *variable);
+void get_real(const void *src, void *element, int missing, st_field *variable);
+void get_double(const void *src, void *element, int missing, st_field *variable);
+void get_timedate(const void *src, void *element, int missing, st_field *variable);
+void get_short(const void *src, void *element, int missing, st_field *variable);
+void get_byte(const void *src, void *element, int missing, st_field *variable);
+void get_complex(const void *src, void *element, int missing, st_field *variable);
+void get_string(const void *src, void *element, int missing, st_field *variable);
+// Put converters: the NA word, NA (or, while s_set_use_stqv_is_na is on,
+// any not-a-number), the sentinels, or for day numbers only the NA pattern,
+// are sent as missing; texts as they are.
+void put_int(int h, const void *element, int i);
+void put_real(int h, const void *element, int i);
+void put_double(int h, const void *element, int i);
+void put_timedate(int h, const void *element, int i);
+void put_short(int h, const void *element, int i);
+void put_byte(int h, const void *element, int i);
+void put_complex(int h, const void *element, int i);
+void put_string(int h, const void *element, int i);
 // Get converters: a text (null: missing) to its level code, and a number
 // to the code of its value label; NA for a missing value.
 void get_factor_int(const char *text, int32_t *element, int missing, st_field *variable);

@@ -253,7 +253,17 @@ int STQV_DirectDBCodes(std::vector<int> *codes, int installed_only) {
     return static_cast<int>(codes->size());
 }
 
-int STQV_IsDirectDBType(int code) { return is_direct_database_code(code); }
+void STQV_DirectDBSources_ArrayFree(std::vector<std::string> *lines, int) {
+    if (lines) std::vector<std::string>().swap(*lines);
+}
+
+void STQV_DirectDBGetSources_free(std::vector<std::string> *names, int n) { STQV_DirectDBSources_ArrayFree(names, n); }
+
+void STQV_DirectDBCodes_free(std::vector<int> *codes) {
+    if (codes) std::vector<int>().swap(*codes);
+}
+
+int STQV_IsDirectDatabaseType(int code) { return is_direct_database_code(code); }
 
 namespace {
 

@@ -246,7 +246,7 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     ds->is_db = STQV_IsDB(code);
     if (ds->flags & 1) ds->wks_nrow = ds->txt_vnamerow;
     if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
-    if (STQV_IsDirectDBType(code)) use_direct_source(ds);
+    if (STQV_IsDirectDatabaseType(code)) use_direct_source(ds);
     if (STQV_OpenInput(ds) < 0) {
         const std::string m = dataset_message(ds, "An unknown error occurred while importing file.");
         s_error(ev, "%s", m.c_str());  // the guard closes the dataset
@@ -345,7 +345,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         s_error(ev, "%s", refused.c_str());
     if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
-    if (STQV_IsDirectDBType(code)) {
+    if (STQV_IsDirectDatabaseType(code)) {
         ds->conn_str = text_arg(a9);
         use_direct_source(ds);
     }

@@ -152,7 +152,7 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceConnection(s_object *window_a, s
     text_arg(source_a, &source);
     int valid = 0, code = -1;
     const int found = STQV_DirectDBGetConnectionString(source, &valid, &code, &text);
-    if (!STQV_IsDirectDBType(code)) {
+    if (!STQV_IsDirectDatabaseType(code)) {
         fresh_env env;
         set_window(env.h, window_arg(window_a));
         set_parm(env.h, 1, ST_DB_CONNECTION, "");

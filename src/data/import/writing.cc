@@ -187,7 +187,6 @@ int STQV_WriteRecord(st_dataset *ds) {
     evaluator_record *ev = S_evaluator;
     const int h = ds->h;
     const long r = ds->cur_row;
-    const bool any_nan_missing = import_st().use_stqv_is_na != 0;
     for (size_t i = 0; i < ds->vars.size(); ++i) {
         const st_field &v = ds->vars[i];
         const s_object *c = v.data;
@@ -197,19 +196,19 @@ int STQV_WriteRecord(st_dataset *ds) {
             continue;
         }
         if (c->mode == S_MODE_CHAR) {
-            const char *s = c->value.String[r];
-            if (s == na_string) ST_SetVarMissing(h, j);
-            else ST_SetVarString(h, j, s);
+            put_string(h, &c->value.String[r], j);
             continue;
         }
-        const double x = c->value.Double[r];
-        // Day numbers are missing only as NA; other numbers also as any
-        // not-a-number while the switch is on.
-        const int na = test_na(&x, S_MODE_DOUBLE, ev);
-        const bool dated = v.qv_type == QV_DAYS;
-        if (na == NA_CODE_NA || (na != 0 && any_nan_missing && !dated)) ST_SetVarMissing(h, j);
-        else if (v.qv_type == 1) ST_SetVarString(h, j, x != 0 ? "TRUE" : "FALSE");
-        else ST_SetVarDouble(h, j, x);
+        const double *x = &c->value.Double[r];
+        if (v.qv_type == 1) {
+            // Logical values as words, NA as missing.
+            if (test_na(x, S_MODE_DOUBLE, ev) == NA_CODE_NA) ST_SetVarMissing(h, j);
+            else ST_SetVarString(h, j, *x != 0 ? "TRUE" : "FALSE");
+        } else {
+            // Day numbers are missing only as NA; other numbers also as any
+            // not-a-number while the switch is on.
+            (v.qv_type == QV_DAYS ? put_timedate : put_double)(h, x, j);
+        }
     }
     return ST_WriteRecord(h);
 }

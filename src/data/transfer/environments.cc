@@ -258,6 +258,19 @@ int ST_GetVarNDec(int h, int i) {
     return var_ok(env, i) ? env->vars[i].ndec : -1;
 }
 
+int ST_SelectAllVars(int h) { return ST_SelectAllVarsExt(h, 1); }
+
+int ST_SetWksReadMode(int h, int mode) {
+    st_env *env = st_env_of(h);
+    if (!env) return -1;
+    env->wks_read_mode = mode;
+    return 0;
+}
+
+int ST_InitReadOnly(int h) { return st_env_of(h) ? 0 : -1; }
+
+int ST_ComplexFileGet(int) { return 0; }
+
 int ST_GetTType(int h, int i) {
     const st_env *env = st_env_of(h);
     if (!var_ok(env, i)) return -1;
@@ -354,6 +367,11 @@ size_t ST_GetVarTextLength(int h, int i) {
     st_env *env = st_env_of(h);
     if (!var_ok(env, i) || i >= static_cast<int>(env->values.size())) return 0;
     return env->vars[i].type == ST_STRING ? env->values[i].text.size() : 0;
+}
+
+int ST_GetVarDataExt(int h, int i, const void **value, const char **label, int *type) {
+    if (label) *label = "";
+    return ST_GetVarData(h, i, value, type);
 }
 
 int ST_InitUserDict(int h, int n) {

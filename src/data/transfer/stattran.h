@@ -144,12 +144,22 @@ int ST_GetNValueLabels(int h, int i);
 // Value label k of the variable last asked about: none are kept here, -1.
 int ST_GetValueLabel(int h, int k, int32_t *value, const char **label);
 int ST_SelectAllVarsExt(int h, int all);
+int ST_SelectAllVars(int h);  // every variable read
+// Reading modes kept for the worksheet readers (2: cells as values); the
+// end of the set-up of a source (nothing more is set before reading);
+// whether numbers are complex (never, here).
+int ST_SetWksReadMode(int h, int mode);
+int ST_InitReadOnly(int h);
+int ST_ComplexFileGet(int h);
 int ST_SetVarSelect(int h, int i, int on);
 int ST_SetVarSelectName(int h, const char *name, int on);  // the index, or -1
 int ST_ParseWhere(int h, const char *text, int flag);      // 0 accepted
 int ST_ReadRecord(int h);  // 0 a row was read; -1 end of the data; -2 failure
 // 1 missing, 0 present; *value is a double* or a const char*.
 int ST_GetVarData(int h, int i, const void **value, int *type);
+// The same, with the value's label: always "" (labels are applied by the
+// readers themselves).
+int ST_GetVarDataExt(int h, int i, const void **value, const char **label, int *type);
 // The length in bytes of a text value as read, NUL bytes included (0 for
 // a number).
 size_t ST_GetVarTextLength(int h, int i);

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -131,6 +133,60 @@ TEST_F(ReadingRows, ValueLabelPairsOrderByValueAndByLabel) {
     set_stype(ds, 0, QV_DOUBLE);
     EXPECT_FALSE(ds->vars[0].value_labelled);
     EXPECT_EQ(ds->vars[0].esize_shift, 3);
+    STQV_CloseDataset(ds);
+}
+
+TEST_F(ReadingRows, ConvertersByColumnType) {
+    const double x = 300.75, neg = -2.5;
+    int32_t i = 0;
+    get_int(&x, &i, 0, nullptr);
+    EXPECT_EQ(i, 300);
+    get_int(&neg, &i, 0, nullptr);
+    EXPECT_EQ(i, -2);  // toward zero
+    get_int(&x, &i, 1, nullptr);
+    EXPECT_EQ(i, na_integer);
+    int16_t sh = 0;
+    get_short(&x, &sh, 1, nullptr);
+    EXPECT_EQ(sh, -32768);
+    const double big = 70000;
+    get_short(&big, &sh, 0, nullptr);
+    EXPECT_EQ(sh, static_cast<int16_t>(70000 & 0xFFFF));
+    int8_t b = 0;
+    get_byte(&x, &b, 0, nullptr);
+    EXPECT_EQ(b, static_cast<int8_t>(300 & 0xFF));
+    get_byte(&x, &b, 1, nullptr);
+    EXPECT_EQ(b, -128);
+    float f = 0;
+    get_real(&x, &f, 0, nullptr);
+    EXPECT_EQ(f, 300.75f);
+    get_real(&x, &f, 1, nullptr);
+    int32_t word;
+    std::memcpy(&word, &f, sizeof word);
+    EXPECT_EQ(word, na_integer);
+    double d = 0, z[2] = {0, 0};
+    const double pair[2] = {1.5, -2};
+    get_complex(pair, z, 0, nullptr);
+    EXPECT_EQ(z[1], -2);
+    get_double(&x, &d, 1, nullptr);
+    EXPECT_TRUE(std::isnan(d));
+    std::string text = "old";
+    get_string("new", &text, 0, nullptr);
+    EXPECT_EQ(text, "new");
+    get_string(nullptr, &text, 0, nullptr);
+    EXPECT_EQ(text, "");
+
+    st_dataset *ds = STQV_CreateDataset(0);
+    ds->vars.resize(1);
+    struct {
+        int type, shift;
+    } sizes[] = {{1, 2}, {2, 2}, {3, 2}, {4, 3}, {5, 3}, {7, 4}, {100, 1}, {101, 0}, {QV_DAYS, 3}, {QV_FACTOR, 2}};
+    for (const auto &c : sizes) {
+        set_stype(ds, 0, c.type);
+        EXPECT_EQ(ds->vars[0].esize_shift, c.shift) << c.type;
+    }
+    set_stype(ds, 0, QV_DAYS);
+    EXPECT_EQ(ds->vars[0].get_func, &get_timedate);
+    EXPECT_EQ(ds->vars[0].put_func, &put_timedate);
     STQV_CloseDataset(ds);
 }
 
