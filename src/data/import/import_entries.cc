@@ -200,53 +200,27 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     check_file_name(ds->filename);
     const std::string type = text_arg(a[1]);
     if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
-    ds->lRowsToRead = std::max(0, int_arg(a[2]));
-    ds->wks_scol = int_arg(a[3], 1) - 1;
-    const int32_t ecol = int_arg(a[4], -1);
-    ds->wks_ecol = ecol < 1 ? -1 : ecol - 1;
-    ds->txt_vnamerow = int_arg(a[5], 1);
-    ds->wks_srow = std::max(0, int_arg(a[6], 1) - 1);
-    const int32_t erow = int_arg(a[7], -1);
-    ds->wks_erow = erow < 1 ? -1 : erow - 1;
-    ds->wks_page = int_arg(a[8], 1) - 1;
-    if (a[9] && a[9]->length == 1) ds->col_names = text_arg(a[9]);
-    ds->formats = text_arg(a[10]);
-    ds->txt_delim = STQV_ParseDelimiter(text_arg(a[11]).c_str());
-    ds->filter = text_arg(a[12]);
-    ds->conn_str = text_arg(a[13]);
-    ds->sqlquery_str = text_arg(a[14]);
-    ds->var_select = text_arg(a[15]);
-    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a[16]) ? 2 : 1);
-    ds->lRowNamesCol = int_arg(a[17]);
-    ds->server = text_arg(a[18]);
-    ds->user = text_arg(a[19]);
-    ds->password = text_arg(a[20]);
-    ds->table = text_arg(a[21]);
-    ds->database = text_arg(a[22]);
-    ds->lStringsAsFactors = lgl_arg(a[23]);
-    ds->lSortFactorLevels = lgl_arg(a[24]);
-    ds->lVLabelAsNumber = lgl_arg(a[25]);
-    ds->txt_cent_cutoff = int_arg(a[26], 1930);
-    ds->lFilterSampleSeed = int_arg(a[27]);
-    ds->lSeparateDelimiters = int_arg(a[28]);
-    ds->pszTimeImportFormat = text_arg(a[29]);
-    ds->lReturnDataForSQL = int_arg(a[30], 1);
-    ds->decimal_point = decimal;
-    ds->thousands = thousands;
-    if (ds->wks_scol < 0) s_error(ev, "The first column must be 1 or more.");
-    if (ds->wks_ecol >= 0 && ds->wks_ecol < ds->wks_scol) s_error(ev, "The last column is before the first.");
-    if (ds->wks_erow >= 0 && ds->wks_erow < ds->wks_srow) s_error(ev, "The last row is before the first.");
-    const int code = type.empty() ? STQV_LookUpFileTypeCode(ds->filename.c_str(), 1, &ds->flags)
-                                  : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);
-    if (code < 0) {
-        if (type.empty()) s_error(ev, "Unrecognized file extension - Cannot determine file type: %s.", ds->filename.c_str());
-        s_error(ev, "Bad file type: %s", type.c_str());
+    const int32_t scol = int_arg(a[3], 1), ecol = int_arg(a[4], -1), srow = int_arg(a[6], 1), erow = int_arg(a[7], -1);
+    if (scol < 1) s_error(ev, "The first column must be 1 or more.");
+    if (ecol >= 1 && ecol < scol) s_error(ev, "The last column is before the first.");
+    if (erow >= 1 && erow < std::max(1, srow)) s_error(ev, "The last row is before the first.");
+    const std::string col_names = a[9] && a[9]->length == 1 ? text_arg(a[9]) : "";
+    const std::string t[] = {text_arg(a[10]), text_arg(a[11]), text_arg(a[12]), text_arg(a[13]), text_arg(a[14]),
+                             text_arg(a[15]), text_arg(a[18]), text_arg(a[19]), text_arg(a[20]), text_arg(a[21]),
+                             text_arg(a[22]), text_arg(a[29])};
+    // The settings go over in the dataset's own order, in which the date
+    // format comes before the separate-delimiters flag.
+    if (STQV_InitializeDataSetInfo(ds, ds->filename.c_str(), type.c_str(), int_arg(a[2]), scol, ecol, int_arg(a[5], 1),
+                                   srow, erow, int_arg(a[8], 1), col_names.c_str(), t[0].c_str(), t[1].c_str(),
+                                   t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), int_arg(a[16]),
+                                   int_arg(a[17]), t[6].c_str(), t[7].c_str(), t[8].c_str(), t[9].c_str(), t[10].c_str(),
+                                   lgl_arg(a[23]), lgl_arg(a[24]), lgl_arg(a[25]), int_arg(a[26], 1930), int_arg(a[27]),
+                                   t[11].c_str(), int_arg(a[28]), int_arg(a[30], 1), decimal, thousands) < 0) {
+        const std::string m = dataset_message(ds, "Problem initializing file information for file: ");
+        s_error(ev, "%s", (ds->error_msg.empty() ? m + ds->filename + "." : m).c_str());
     }
-    ds->st_filetype = code;
-    ds->is_db = STQV_IsDB(code);
-    if (ds->flags & 1) ds->wks_nrow = ds->txt_vnamerow;
     if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
-    if (STQV_IsDirectDatabaseType(code)) use_direct_source(ds);
+    if (STQV_IsDirectDatabaseType(ds->st_filetype)) use_direct_source(ds);
     if (STQV_OpenInput(ds) < 0) {
         const std::string m = dataset_message(ds, "An unknown error occurred while importing file.");
         s_error(ev, "%s", m.c_str());  // the guard closes the dataset

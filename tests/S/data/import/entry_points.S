@@ -26,3 +26,7 @@ df <- data.frame(n = c(1.5, 2), s = c("a", "b"))
 r <- try(exportData(df, "mis.fix", format = "%6.1f", rowNames = F, colNames = F))
 exportData(df, "two.fix", format = "%6.1f %3s", rowNames = F, colNames = F)
 readLines("two.fix")
+# A file name without an extension needs a type.
+writeLines(c("a b", "1 2"), "plain")
+r <- try(importData("plain"))
+importData("plain", type = "ascii")
