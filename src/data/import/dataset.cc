@@ -126,19 +126,12 @@ void STQV_SetDBParms(const st_dataset *ds) {
     traced_db_set_parm(ds, dir, ST_DB_SQL, ds->sqlquery_str);
 }
 
-int STQV_InitializeDataSetInfo(st_dataset *ds, const char *file, const char *type, int rows, int first_col,
-                               int last_col, int names_row, int first_row, int last_row, int page,
-                               const char *col_names, const char *formats, const char *delimiter, const char *filter,
-                               const char *connection, const char *query, const char *selection, int keep,
-                               int row_names_col, const char *server, const char *user, const char *password,
-                               const char *table, const char *database, int strings_as_factors, int sort_levels,
-                               int labels_as_numbers, int century_cutoff, int seed, const char *time_format,
-                               int separate_delimiters, int return_data, int decimal_point, int thousands) {
+int STQV_InitializeDataSetInfo(st_dataset *ds, const st_import_settings &a) {
     const auto text = [](const char *t) { return std::string(t ? t : ""); };
-    ds->lReturnDataForSQL = return_data;
-    ds->decimal_point = decimal_point;
-    ds->thousands = thousands;
-    const std::string name = text(file), tag = text(type);
+    ds->lReturnDataForSQL = a.return_data;
+    ds->decimal_point = a.decimal_point;
+    ds->thousands = a.thousands;
+    const std::string name = text(a.file), tag = text(a.type);
     int code;
     if (tag.empty()) {
         if (get_ext(name.c_str()).empty()) {
@@ -160,47 +153,47 @@ int STQV_InitializeDataSetInfo(st_dataset *ds, const char *file, const char *typ
         }
     }
     // A fixed-format file without format items is read as plain text.
-    if (code == FILE_FIXED_ASCII && text(formats).empty()) code = STQV_LookUpFileTypeCode("ASCII", 2, &ds->flags);
+    if (code == FILE_FIXED_ASCII && text(a.formats).empty()) code = STQV_LookUpFileTypeCode("ASCII", 2, &ds->flags);
     ds->is_db = STQV_IsDB(code);
-    ds->conn_str = text(connection);
-    ds->sqlquery_str = text(query);
+    ds->conn_str = text(a.connection);
+    ds->sqlquery_str = text(a.query);
     if (ds->is_db || code == FILE_ACCESS) {
-        ds->server = text(server);
-        ds->user = text(user);
-        ds->password = text(password);
-        ds->table = text(table);
-        ds->database = text(database);
+        ds->server = text(a.server);
+        ds->user = text(a.user);
+        ds->password = text(a.password);
+        ds->table = text(a.table);
+        ds->database = text(a.database);
     }
     ds->st_filetype = code;
     ds->filename = name.substr(0, 254);
-    ds->filter = text(filter);
-    ds->var_select = text(selection);
-    ds->drop_keep = ds->var_select.empty() ? 0 : keep ? 2 : 1;
-    ds->col_names = text(col_names);
-    ds->formats = text(formats);
-    ds->txt_delim = STQV_ParseDelimiter(text(delimiter).c_str());
+    ds->filter = text(a.filter);
+    ds->var_select = text(a.selection);
+    ds->drop_keep = ds->var_select.empty() ? 0 : a.keep ? 2 : 1;
+    ds->col_names = text(a.col_names);
+    ds->formats = text(a.formats);
+    ds->txt_delim = STQV_ParseDelimiter(text(a.delimiter).c_str());
     ds->blockNum = 0;
     ds->atEOF = 0;
-    ds->lStringsAsFactors = strings_as_factors;
-    ds->lSortFactorLevels = sort_levels;
-    ds->lVLabelAsNumber = labels_as_numbers;
-    ds->lRowsToRead = std::max(0, rows);
-    ds->lRowNamesCol = row_names_col;
+    ds->lStringsAsFactors = a.strings_as_factors;
+    ds->lSortFactorLevels = a.sort_levels;
+    ds->lVLabelAsNumber = a.labels_as_numbers;
+    ds->lRowsToRead = std::max(0, a.rows);
+    ds->lRowNamesCol = a.row_names_col;
     ds->pszFormat.clear();
     ds->bRowNameFlag = 1;
-    ds->txt_vnamerow = names_row;
-    ds->txt_cent_cutoff = century_cutoff;
-    ds->lFilterSampleSeed = seed;
-    ds->lSeparateDelimiters = separate_delimiters;
+    ds->txt_vnamerow = a.names_row;
+    ds->txt_cent_cutoff = a.century_cutoff;
+    ds->lFilterSampleSeed = a.seed;
+    ds->lSeparateDelimiters = a.separate_delimiters;
     // Rows and columns from 0; an open last row or column is -1, as the
     // layer takes it.
-    ds->wks_scol = std::max(-1, first_col - 1);
-    ds->wks_ecol = last_col < 1 ? -1 : last_col - 1;
-    ds->wks_srow = std::max(0, first_row - 1);
-    ds->wks_erow = last_row < 1 ? -1 : last_row - 1;
-    ds->wks_page = std::max(0, page - 1);
-    if (ds->flags & 1) ds->wks_nrow = names_row;
-    ds->pszTimeImportFormat = text(time_format);
+    ds->wks_scol = std::max(-1, a.first_col - 1);
+    ds->wks_ecol = a.last_col < 1 ? -1 : a.last_col - 1;
+    ds->wks_srow = std::max(0, a.first_row - 1);
+    ds->wks_erow = a.last_row < 1 ? -1 : a.last_row - 1;
+    ds->wks_page = std::max(0, a.page - 1);
+    if (ds->flags & 1) ds->wks_nrow = a.names_row;
+    ds->pszTimeImportFormat = text(a.time_format);
     return 0;
 }
 

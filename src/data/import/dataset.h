@@ -123,23 +123,23 @@ st_dataset *STQV_CreateDataset(int n);
 // Closes its files and environment and frees it; -1 when a destination
 // failed to be finished (the layer's text in *message when given).
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);
-// Describes the source of a reading dataset from the 33 import settings, in
-// this order: file, type tag ("" by the extension), rows per block, first
-// and last column, names row, first and last row, page (all from 1), column
-// names, format items, delimiter, filter, connection string, SQL query,
-// variable selection, keep flag, row-names column, server, user, password,
-// table, database, strings as factors, sort levels, value labels as
-// numbers, century cut-off, sampling seed, date format, separate
-// delimiters, return data for SQL, decimal point and thousands separator.
-// 0, or -1 with the text in error_msg.
-int STQV_InitializeDataSetInfo(st_dataset *ds, const char *file, const char *type, int rows, int first_col,
-                               int last_col, int names_row, int first_row, int last_row, int page,
-                               const char *col_names, const char *formats, const char *delimiter, const char *filter,
-                               const char *connection, const char *query, const char *selection, int keep,
-                               int row_names_col, const char *server, const char *user, const char *password,
-                               const char *table, const char *database, int strings_as_factors, int sort_levels,
-                               int labels_as_numbers, int century_cutoff, int seed, const char *time_format,
-                               int separate_delimiters, int return_data, int decimal_point, int thousands);
+// The 33 settings of an import, in the order the dataset takes them (the
+// S call's order but for the date format, which comes before the
+// separate-delimiters flag).  Rows, columns and the page count from 1.
+struct st_import_settings {
+    const char *file = "", *type = "";  // type "": by the file's extension
+    int rows = 0, first_col = 1, last_col = -1, names_row = 1, first_row = 1, last_row = -1, page = 1;
+    const char *col_names = "", *formats = "", *delimiter = "", *filter = "", *connection = "", *query = "",
+               *selection = "";
+    int keep = 0, row_names_col = 0;
+    const char *server = "", *user = "", *password = "", *table = "", *database = "";
+    int strings_as_factors = 0, sort_levels = 0, labels_as_numbers = 0, century_cutoff = 1930, seed = 0;
+    const char *time_format = "";
+    int separate_delimiters = 0, return_data = 1, decimal_point = '.', thousands = 0;
+};
+// Describes the source of a reading dataset; 0, or -1 with the text in
+// error_msg.
+int STQV_InitializeDataSetInfo(st_dataset *ds, const st_import_settings &a);
 // Opens the source described by ds and fills its variables; 0 or -1.
 int STQV_OpenInput(st_dataset *ds);
 // The variable records of an open source from the layer's dictionary of

@@ -208,14 +208,18 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     const std::string t[] = {text_arg(a[10]), text_arg(a[11]), text_arg(a[12]), text_arg(a[13]), text_arg(a[14]),
                              text_arg(a[15]), text_arg(a[18]), text_arg(a[19]), text_arg(a[20]), text_arg(a[21]),
                              text_arg(a[22]), text_arg(a[29])};
-    // The settings go over in the dataset's own order, in which the date
-    // format comes before the separate-delimiters flag.
-    if (STQV_InitializeDataSetInfo(ds, ds->filename.c_str(), type.c_str(), int_arg(a[2]), scol, ecol, int_arg(a[5], 1),
-                                   srow, erow, int_arg(a[8], 1), col_names.c_str(), t[0].c_str(), t[1].c_str(),
-                                   t[2].c_str(), t[3].c_str(), t[4].c_str(), t[5].c_str(), int_arg(a[16]),
-                                   int_arg(a[17]), t[6].c_str(), t[7].c_str(), t[8].c_str(), t[9].c_str(), t[10].c_str(),
-                                   lgl_arg(a[23]), lgl_arg(a[24]), lgl_arg(a[25]), int_arg(a[26], 1930), int_arg(a[27]),
-                                   t[11].c_str(), int_arg(a[28]), int_arg(a[30], 1), decimal, thousands) < 0) {
+    const st_import_settings settings{
+        .file = ds->filename.c_str(), .type = type.c_str(), .rows = int_arg(a[2]), .first_col = scol,
+        .last_col = ecol, .names_row = int_arg(a[5], 1), .first_row = srow, .last_row = erow,
+        .page = int_arg(a[8], 1), .col_names = col_names.c_str(), .formats = t[0].c_str(),
+        .delimiter = t[1].c_str(), .filter = t[2].c_str(), .connection = t[3].c_str(), .query = t[4].c_str(),
+        .selection = t[5].c_str(), .keep = int_arg(a[16]), .row_names_col = int_arg(a[17]),
+        .server = t[6].c_str(), .user = t[7].c_str(), .password = t[8].c_str(), .table = t[9].c_str(),
+        .database = t[10].c_str(), .strings_as_factors = lgl_arg(a[23]), .sort_levels = lgl_arg(a[24]),
+        .labels_as_numbers = lgl_arg(a[25]), .century_cutoff = int_arg(a[26], 1930), .seed = int_arg(a[27]),
+        .time_format = t[11].c_str(), .separate_delimiters = int_arg(a[28]), .return_data = int_arg(a[30], 1),
+        .decimal_point = decimal, .thousands = thousands};
+    if (STQV_InitializeDataSetInfo(ds, settings) < 0) {
         const std::string m = dataset_message(ds, "Problem initializing file information for file: ");
         s_error(ev, "%s", (ds->error_msg.empty() ? m + ds->filename + "." : m).c_str());
     }
