@@ -26,6 +26,7 @@
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
 #include "data/import/import_state.h"
+#include "data/import/string_hash.h"
 #include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "ffi/arg_signatures.h"
@@ -96,6 +97,23 @@ void use_direct_source(st_dataset *ds) {
 }
 
 s_object *empty_integer() { return alcvec(S_MODE_INT, 0, S_evaluator); }
+
+// A Paradox table is named by its file's base name, which must be a legal
+// ODBC name: an illegal one is replaced by its legal form, with a warning.
+void paradox_file_name(st_dataset *ds) {
+    const std::string &path = ds->filename;
+    const size_t slash = path.find_last_of("/\\");
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    const size_t end = dot == std::string::npos || dot < start ? path.size() : dot;
+    const std::string base = path.substr(start, end - start);
+    if (base.empty() || is_legal_odbc_name(base.c_str())) return;
+    char legal[256];
+    make_legal_odbc_name(legal, sizeof legal, base.c_str());
+    ds->filename = (path.substr(0, start) + legal + path.substr(end)).substr(0, kMaxFileName);
+    s_warning(S_evaluator, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
+              ds->filename.c_str());
+}
 
 // The S vector of one variable's block.
 s_object *column_vector(st_field &v, long n) {
@@ -351,6 +369,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->pszFormat = text_arg(a15);
     ds->bRowNameFlag = lgl_arg(a14);
     ds->filename = file;
+    if (code == FILE_PARADOX) paradox_file_name(ds);
     const bool worksheet = (ds->flags & 1) != 0;
     if (!ds->wtxt_vnames && !worksheet && code != FILE_DELIMITED_ASCII && code != FILE_HTML &&
         code != FILE_FIXED_ASCII)
@@ -432,9 +451,11 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
                           item(at, 1));
         if (kind == ST_DATETIME) ds->vars[static_cast<size_t>(at)].st_type = ST_DATETIME;
     }
-    if (!ds->output_open && STQV_OpenOutput(ds) < 0) fail_closing(ds, ds->error_msg);
+    if (columns->length == 0) s_warning(ev, "There are no columns to export.");
+    if (!ds->output_open && STQV_OpenOutput(ds) < 0) fail_closing(ds, "Error opening file for export - " + ds->error_msg);
     const long written = nrow > 0 ? STQV_WriteRows(ds, nrow) : 0;
-    if (written < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ds->error_msg);
+    if (written < 0) fail_closing(ds, "Error writing file - " + ds->filename + ". " + ds->error_msg);
+    if (written == 0) s_warning(ev, "No rows were selected for export to the file %s.", ds->filename.c_str());
     ds->nobs += static_cast<uint32_t>(written);
     ++ds->blockNum;
     out->value.Long[0] = static_cast<int32_t>(written);

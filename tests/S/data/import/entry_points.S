@@ -30,3 +30,11 @@ readLines("two.fix")
 writeLines(c("a b", "1 2"), "plain")
 r <- try(importData("plain"))
 importData("plain", type = "ascii")
+# A Paradox table takes the legal form of an illegal base name; a blank is legal.
+{
+	options(warn = 1)
+	exportData(data.frame(x = 1:2), "my.data.db", rowNames = F)
+	exportData(data.frame(x = 1:2), "my data.db", rowNames = F)
+	options(warn = 0)
+}
+file.exists(c("my_data.db", "my data.db", "my.data.db"))
