@@ -476,6 +476,20 @@ void set_stype(st_dataset *ds, int i, int qv_type) {
     std::printf("invalid type\n");
 }
 
+int STQV_InitializeFactorLevels(st_field *set) {
+    if (!set) return 0;
+    set->levels.clear();
+    set->level_codes.clear();
+    return 1;
+}
+
+void STQV_FreeFactorLevels(st_field *set) {
+    if (!set) return;
+    std::vector<std::string>().swap(set->levels);
+    std::unordered_map<std::string, int32_t>().swap(set->level_codes);
+    set->bHavePreSetFactorLevels = false;
+}
+
 int STQV_AddFactorLevel(st_field *set, const char *text, int32_t *code) {
     if (!set) return 0;
     set->levels.emplace_back(text ? text : "");

@@ -159,6 +159,9 @@ void STQV_FetchRecord(st_dataset *ds);
 // Installs the S column type of variable i (105: factor codes of labelled
 // numbers, stored as 103) and its element size.
 void set_stype(st_dataset *ds, int i, int qv_type);
+// Empties the variable's level set (1; 0 for no variable), and releases it.
+int STQV_InitializeFactorLevels(st_field *set);
+void STQV_FreeFactorLevels(st_field *set);
 // Appends text as a new level of the variable: its code through *code.
 int STQV_AddFactorLevel(st_field *set, const char *text, int32_t *code);
 // The level code of text (null: the empty text) for the variable, a new

@@ -115,6 +115,18 @@ void paradox_file_name(st_dataset *ds) {
               ds->filename.c_str());
 }
 
+}  // namespace
+
+s_object *STQV_CreateLevelsSVec(const st_field *set) {
+    evaluator_record *ev = S_evaluator;
+    const long n = set ? static_cast<long>(set->levels.size()) : 0;
+    s_object *levels = alcvec(S_MODE_CHAR, n, ev);
+    for (long k = 0; k < n; ++k) levels->value.String[k] = STQV_StrDup(set->levels[static_cast<size_t>(k)].c_str());
+    return levels;
+}
+
+namespace {
+
 // The S vector of one variable's block.
 s_object *column_vector(st_field &v, long n) {
     evaluator_record *ev = S_evaluator;
@@ -138,9 +150,7 @@ s_object *column_vector(st_field &v, long n) {
     default: s_error(ev, "INTERNAL ERROR: Invalid data type");
     }
     if (v.qv_type == QV_FACTOR) {
-        s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(v.levels.size()), ev);
-        for (size_t k = 0; k < v.levels.size(); ++k) levels->value.String[k] = c_s_cpy(v.levels[k].c_str(), ev);
-        S_attribute(x, STRING_VECTOR("levels", ev), levels);  // the levels slot, not a plain attribute
+        S_attribute(x, STRING_VECTOR("levels", ev), STQV_CreateLevelsSVec(&v));  // the levels slot, not a plain attribute
         set_attr(x, "class", STRING_VECTOR("factor", ev), ev);
     } else if (v.qv_type == QV_DAYS) {
         set_attr(x, "spreadsheet.days", STRING_VECTOR(v.st_type == ST_DATETIME ? "datetime" : "date", ev), ev);

@@ -5,6 +5,12 @@
 
 #include <S.h>
 
+struct st_field;
+
+// The levels of a variable's level set as a character vector (none: of
+// length 0).
+s_object *STQV_CreateLevelsSVec(const st_field *set);
+
 extern "C" {
 // The 31 arguments of the S call (file, type, rows per block, ...).
 S_EXPORT s_object *OpenOrImportData(s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5,

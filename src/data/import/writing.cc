@@ -43,9 +43,7 @@ void STQV_SetVarValues(st_dataset *ds, int i, const char *name, int type, const 
     st_field &v = ds->vars[static_cast<size_t>(i)];
     v.name = std::string(name ? name : "").substr(0, 35);
     STQV_SetDataPtr(ds, i, data);
-    v.levels.clear();
-    v.level_codes.clear();
-    v.bHavePreSetFactorLevels = false;
+    STQV_FreeFactorLevels(&v);
     v.plValueLabelsValues.clear();
     v.lValueLabelsValueShift = 0;
     v.width = width == -1 ? 15 : width;
