@@ -22,8 +22,6 @@
 #include <ctime>
 #include <vector>
 
-#include <sys/stat.h>
-
 namespace {
 
 std::string trimmed(const std::string &s) {
