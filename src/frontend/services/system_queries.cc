@@ -308,6 +308,16 @@ S_EXPORT void S_write_text_to_clipboard(char **file, char **text, char **message
 }
 
 S_EXPORT void S_read_text_from_clipboard(char **file, char **text, char **message) {
+    // Data on the clipboard, but none of it text.
+    const int text_format = CLIP_FORMAT_TEXT;
+    void *data = nullptr;
+    size_t size = 0;
+    int found = 0;
+    if (CopyFromClipboard(&data, &size, &text_format, 1, &found) == CLIP_STATUS_NO_FORMAT) {
+        message[0] = frame_copy("No text available in Clipboard");
+        text[0] = frame_copy("");
+        return;
+    }
     char *got = nullptr;
     int status = S_safecopy_text_from_clip(&got);
     std::string t = got ? S_crlf_to_lf(got) : "";

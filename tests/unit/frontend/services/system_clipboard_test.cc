@@ -102,6 +102,10 @@ TEST_F(ClipboardBlocks, OtherFormatsReplaceTheTextAndAreFoundByList) {
     EXPECT_EQ(status, CLIP_STATUS_NO_FORMAT);
     EXPECT_EQ(read({CLIP_FORMAT_TEXT, 49300}, &status, &found), std::string(bytes, 3));
     EXPECT_EQ(found, 49300);
+    char *file[1] = {const_cast<char *>("")}, *text[1] = {nullptr}, *message[1] = {nullptr};
+    S_read_text_from_clipboard(file, text, message);
+    EXPECT_STREQ(message[0], "No text available in Clipboard");
+    EXPECT_STREQ(text[0], "");
     // A bitmap is handed over as it is and drops what was pending.
     CopyToClipboard("pending", 7, CLIP_FORMAT_TEXT, 0);
     EXPECT_EQ(CopyToClipboard("BM", 2, CLIP_FORMAT_DIB, CLIP_APPEND | CLIP_HAND_OVER), CLIP_STATUS_OK);
