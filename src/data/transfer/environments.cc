@@ -128,6 +128,12 @@ int ST_DBSetParm(int h, int, int parameter, const char *text) {
     return 0;
 }
 
+std::string ST_DBGetParm(int h, int, int parameter) {
+    st_env *env = st_env_of(h);
+    if (!env || parameter < 0 || parameter > ST_DB_SQL) return "";
+    return parameter == ST_DB_CONNECTION ? ST_DBConnectionString(h) : env->db[parameter];
+}
+
 int ST_HaveBackend(int type, int write) { return write ? make_writer(type) != nullptr : make_reader(type) != nullptr; }
 
 #define KELB_TXT_SETTING(fn, field)          \

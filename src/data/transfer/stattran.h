@@ -101,6 +101,9 @@ enum : int {
 };
 // direction 1 read, 2 write (one set of settings serves both).
 int ST_DBSetParm(int h, int direction, int parameter, const char *text);
+// A database setting as set; for the connection string (4) the one the
+// driver completes for the settings ("" on failure).
+std::string ST_DBGetParm(int h, int direction, int parameter);
 int ST_SetWindowHandle(int h, int window);
 // The ODBC data sources the driver manager knows (kind 24): their number,
 // -1 on failure; ST_DBGetSource gives source i's name and driver.
