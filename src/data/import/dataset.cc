@@ -40,6 +40,9 @@ st_dataset *STQV_CreateDataset(int n) {
     }
     ds->h = ST_OpenEnvironment();
     STQV_Trace(ds, "%d = ST_OpenEnvironment()\n", ds->h);
+    // The layer is told who calls it (option 9, iVEXAL_CALLER).
+    ST_SetOption(ds->h, 9, 1, nullptr);
+    STQV_Trace(ds, "ST_SetOption(%d, %d, %d, NULL)\r\n", ds->h, 9, 1);
     ds->identity = ++import_st().last_identity;
     if (ds->identity == 0) ds->identity = ++import_st().last_identity;
     return ds;

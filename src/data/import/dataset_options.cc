@@ -10,6 +10,7 @@
 #include "data/import/dataset.h"
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
+#include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "data/transfer/stattran.h"
 
@@ -141,7 +142,8 @@ void STQV_SetDatasetOptions(const st_dataset *ds) {
     else writing_options(ds);
     // An Access file is a file, but its table is a database setting.
     if (ds->is_db || ds->st_filetype == FILE_ACCESS) STQV_SetDBParms(ds);
-    if (ds->is_db) set_option(ds, kOptAppendToTables, "iAPPEND_TO_TABLES", ds->lAppendToTables);
+    // Appending is the one setting that is not traced.
+    if (STQV_CanAppendToTables(ds)) ST_SetOption(ds->h, kOptAppendToTables, ds->lAppendToTables, nullptr);
     if (ds->lFilterSampleSeed > 0) set_option(ds, kOptRandSeed, "RAND_SEED", ds->lFilterSampleSeed);
 }
 

@@ -118,6 +118,7 @@ int ST_SetOption(int h, int option, int value, const char *text) {
     if (option == 66) env->max_row = value;
     if (option == 73) env->log_level = value;
     if (option == 74) env->log_path = text ? text : "";
+    if (option == 9) env->caller = value;
     return 0;
 }
 
