@@ -127,8 +127,9 @@ s_object *STQV_CreateLevelsSVec(const st_field *set) {
 
 namespace {
 
-// The S vector of one variable's block.
-s_object *column_vector(st_field &v, long n) {
+// The S vector of one variable's block; a day-number column carries the
+// output format of dates and times the S side gives its timeDate ("" none).
+s_object *column_vector(st_field &v, long n, const std::string &time_format) {
     evaluator_record *ev = S_evaluator;
     s_object *x;
     switch (v.qv_type) {
@@ -154,6 +155,7 @@ s_object *column_vector(st_field &v, long n) {
         set_attr(x, "class", STRING_VECTOR("factor", ev), ev);
     } else if (v.qv_type == QV_DAYS) {
         set_attr(x, "spreadsheet.days", STRING_VECTOR(v.st_type == ST_DATETIME ? "datetime" : "date", ev), ev);
+        if (!time_format.empty()) set_attr(x, "spreadsheet.format", STRING_VECTOR(time_format.c_str(), ev), ev);
     }
     return x;
 }
@@ -177,6 +179,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
         return empty_integer();
     }
     const int nvar = static_cast<int>(ds->vars.size());
+    const std::string time_format = STQV_GetTimeDateFormat(1, ds);
     if (ds->atEOF && ds->blockNum == 1 && ds->lSortFactorLevels)
         for (int i = 0; i < nvar; ++i)
             if (!ds->vars[i].drop) STQV_SortFactorLevelsAndFixData(ds, i);
@@ -200,7 +203,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
         st_field &v = ds->vars[i];
         if (v.drop) continue;
         if (name_at < k) names->value.String[name_at] = c_s_cpy(v.name.c_str(), ev);
-        s_object *x = column_vector(v, n);
+        s_object *x = column_vector(v, n, time_format);
         if (i + 1 == ds->lRowNamesCol) {
             rn = x;
             if (shifted) ++name_at;

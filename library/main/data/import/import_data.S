@@ -100,7 +100,12 @@ eval(expr, local = .import.caller())
 	nrows <- length(rn)
 	for(i in seq(length = n - 1)) {
 		x <- value[[i]]
-		if(!is.null(attr(x, "spreadsheet.days"))) x <- .import.time(as.vector(x))
+		if(!is.null(attr(x, "spreadsheet.days"))) {
+			# The output format the engine found for dates and times, if any.
+			format <- attr(x, "spreadsheet.format")
+			x <- .import.time(as.vector(x))
+			if(!is.null(format)) x@format <- format
+		}
 		cols[[i]] <- x
 		nrows <- length(x)
 	}

@@ -38,3 +38,10 @@ importData("plain", type = "ascii")
 	options(warn = 0)
 }
 file.exists(c("my_data.db", "my data.db", "my.data.db"))
+# Dates read from a file take the output format of time.out.format.
+writeLines(c("d", "2001-02-03", "2002-03-04"), "d.csv")
+importData("d.csv")$d@format
+options(time.out.format = "%d.%m.%Y")
+x <- importData("d.csv")
+x$d@format
+x
