@@ -376,14 +376,20 @@ void get_double(const void *src, void *element, int missing, st_field *) {
 
 void get_timedate(const void *src, void *element, int missing, st_field *v) { get_double(src, element, missing, v); }
 
+// The low bits of a number truncated toward zero (none of a not-a-number).
+static uint32_t low_bits(double x, double modulus) {
+    const double r = std::fmod(std::trunc(std::isfinite(x) ? x : 0.0), modulus);
+    return static_cast<uint32_t>(static_cast<int64_t>(r < 0 ? r + modulus : r));
+}
+
 void get_short(const void *src, void *element, int missing, st_field *) {
     *static_cast<int16_t *>(element) =
-        missing ? int16_t{-32768} : static_cast<int16_t>(static_cast<int64_t>(double_of(src)) & 0xFFFF);
+        missing ? int16_t{-32768} : static_cast<int16_t>(static_cast<uint16_t>(low_bits(double_of(src), 65536.0)));
 }
 
 void get_byte(const void *src, void *element, int missing, st_field *) {
     *static_cast<int8_t *>(element) =
-        missing ? int8_t{-128} : static_cast<int8_t>(static_cast<int64_t>(double_of(src)) & 0xFF);
+        missing ? int8_t{-128} : static_cast<int8_t>(static_cast<uint8_t>(low_bits(double_of(src), 256.0)));
 }
 
 void get_complex(const void *src, void *element, int missing, st_field *) {
