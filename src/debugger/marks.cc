@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "classes/elements.h"
@@ -88,7 +89,14 @@ void dump_marks(debugger_state &st) {
     S_newio_fprintf(e, "seq chain :\n");
     S_newio_fprintf(e, "first_mark = %p\n", st.mark_chain.empty() ? nullptr : addr(&st.mark_chain.front()));
     bool first = true;
-    for (const dbg_mark &m : st.mark_chain) {
+    // The neighbours of a mark in its function's list (prev, next) and in
+    // the sequence chain (prev_seq, next_seq); none at either end.
+    auto neighbours = [](const auto &list, auto at, const void **before, const void **after) {
+        *before = at == list.begin() ? nullptr : addr(&**std::prev(at));
+        *after = std::next(at) == list.end() ? nullptr : addr(&**std::next(at));
+    };
+    for (auto it = st.mark_chain.begin(); it != st.mark_chain.end(); ++it) {
+        const dbg_mark &m = *it;
         if (!first) S_newio_fprintf(e, "->next_seq :\n");
         first = false;
         S_newio_fprintf(e, "\taddr = %p\n\tmark_no = %d\n\tfun = %p\n", addr(&m), m.mark_no, addr(m.fun));
@@ -96,7 +104,13 @@ void dump_marks(debugger_state &st) {
                         addr(m.index.data()));
         for (int32_t v : m.index) S_newio_fprintf(e, "%ld ", static_cast<long>(v));
         S_newio_fprintf(e, "], sum = %ld]\n", static_cast<long>(m.sum));
-        S_newio_fprintf(e, "\th = %d\n\n", m.h);
+        const void *prev = nullptr, *next = nullptr;
+        auto in_fun = std::find(m.fun->marks.begin(), m.fun->marks.end(), &m);
+        if (in_fun != m.fun->marks.end()) neighbours(m.fun->marks, in_fun, &prev, &next);
+        const void *prev_seq = it == st.mark_chain.begin() ? nullptr : addr(&*std::prev(it));
+        const void *next_seq = std::next(it) == st.mark_chain.end() ? nullptr : addr(&*std::next(it));
+        S_newio_fprintf(e, "\th = %d\n\tprev = %p\n\tnext = %p\n", m.h, prev, next);
+        S_newio_fprintf(e, "\tprev_seq = %p\n\tnext_seq = %p\n\n", prev_seq, next_seq);
     }
     S_newio_fprintf(e, "last_mark = %p\n", st.mark_chain.empty() ? nullptr : addr(&st.mark_chain.back()));
     S_newio_fprintf(e, "------------\n\n");
@@ -106,11 +120,14 @@ void dump_marks(debugger_state &st) {
         if (st.marks_htbl[b].empty()) continue;
         S_newio_fprintf(e, "\nmarks_htbl[%d] = %p :\n", static_cast<int>(b), addr(&st.marks_htbl[b].front()));
         bool head = true;
-        for (const dbg_function &f : st.marks_htbl[b]) {
+        const auto &bucket = st.marks_htbl[b];
+        for (auto f = bucket.begin(); f != bucket.end(); ++f) {
             if (!head) S_newio_fprintf(e, "\t->next :\n");
             head = false;
-            S_newio_fprintf(e, "\t\taddr = %p\n\t\tfname = \"%s\"\n", addr(&f), f.fname.c_str());
-            S_newio_fprintf(e, "\t\tmarks = %p\n\n", f.marks.empty() ? nullptr : addr(f.marks.front()));
+            S_newio_fprintf(e, "\t\taddr = %p\n\t\tfname = \"%s\"\n", addr(&*f), f->fname.c_str());
+            S_newio_fprintf(e, "\t\tmarks = %p\n\t\tprev = %p\n", f->marks.empty() ? nullptr : addr(f->marks.front()),
+                            f == bucket.begin() ? nullptr : addr(&*std::prev(f)));
+            S_newio_fprintf(e, "\t\tnext = %p\n\n", std::next(f) == bucket.end() ? nullptr : addr(&*std::next(f)));
         }
     }
     S_newio_fprintf(e, "------------\n\n");

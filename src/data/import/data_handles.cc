@@ -9,8 +9,12 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/na.h"
 #include "data/import/dataset.h"
 #include "data/import/import_state.h"
+#include "data/import/string_hash.h"
+#include "data/import/trace.h"
+#include "data/transfer/stattran.h"
 
 namespace {
 
@@ -102,20 +106,24 @@ s_object *MakeSDataHandle(st_dataset *ds) {
 
 s_object *make_handle_for_slot(int slot) { return handle_list(import_st().slots[slot], slot); }
 
-st_dataset *STDH_GetDataSetFromSHandle(s_object *handle, int direction, int error_mode, int *slot_out) {
+st_dataset *STDH_GetDataSetFromHandle(int slot) {
+    if (slot < 0 || slot >= kDataHandleSlots || !import_st().slots[slot]) s_error(S_evaluator, "Invalid file handle");
+    return import_st().slots[slot];
+}
+
+bool STDH_GetInfoFromSHandle(s_object *handle, int direction, int error_mode, int32_t info[2]) {
     evaluator_record *ev = S_evaluator;
-    if (slot_out) *slot_out = -1;
-    auto invalid = [&]() -> st_dataset * {
+    auto invalid = [&]() {
         if (error_mode == 1) s_error(ev, "%s", kInvalidHandle);
         if (error_mode == 2) s_warning(ev, "%s", kInvalidHandle);
-        return nullptr;
+        return false;
     };
     if (!handle || handle->mode != S_MODE_LIST || handle->length < 5) return invalid();
-    s_object *info = handle->value.tree[2];
-    if (!named(info, "info") || info->mode != S_MODE_RAW || info->length < 8) return invalid();
+    s_object *raw = handle->value.tree[2];
+    if (!named(raw, "info") || raw->mode != S_MODE_RAW || raw->length < 8) return invalid();
     int32_t words[2];
-    std::memcpy(words, info->value.Raw, 8);
-    if (words[0] == kSlotAtEnd) return nullptr;
+    std::memcpy(words, raw->value.Raw, 8);
+    if (words[0] == kSlotAtEnd) return false;
     if (words[0] < 0 || words[0] >= kDataHandleSlots || words[1] == 0) return invalid();
     st_dataset *ds = import_st().slots[words[0]];
     if (!ds || ds->identity != static_cast<uint32_t>(words[1]) || STDH_GetHandleFromDataSet(ds) != words[0])
@@ -132,8 +140,105 @@ st_dataset *STDH_GetDataSetFromSHandle(s_object *handle, int direction, int erro
         if (ds->read != direction)
             s_error(ev, "INTERNAL ERROR: The handle for the file %s has an inconsistent openType.", ds->filename.c_str());
     }
-    if (slot_out) *slot_out = words[0];
-    return ds;
+    info[0] = words[0];
+    info[1] = words[1];
+    return true;
+}
+
+int STDH_GetDataHandleFromSHandle(s_object *handle, int direction, int error_mode) {
+    int32_t info[2];
+    return STDH_GetInfoFromSHandle(handle, direction, error_mode, info) ? info[0] : -1;
+}
+
+st_dataset *STDH_GetDataSetFromSHandle(s_object *handle, int direction, int error_mode, int *slot_out) {
+    const int slot = STDH_GetDataHandleFromSHandle(handle, direction, error_mode);
+    if (slot_out) *slot_out = slot;
+    return slot < 0 ? nullptr : STDH_GetDataSetFromHandle(slot);
+}
+
+// ---- shared helpers ---------------------------------------------------------
+
+char *STQV_StrDup(const char *text) { return c_s_cpy(text ? text : "", S_evaluator); }
+
+char *STQV_SafeStrDup(const char *text) { return text && *text ? st_strdup(text) : nullptr; }
+
+std::string STQV_GetTimeDateFormat(int which, const st_dataset *ds) {
+    if (ds) {
+        const std::string &own = which == 0 ? ds->pszTimeImportFormat : ds->pszTimeExportFormat;
+        if (!own.empty()) return own;
+    }
+    s_object *x = import_option(which == 0 ? "time.in.format" : which == 1 ? "time.out.format"
+                                                                           : "time.out.format.notime");
+    if (!x || x == blt_in_MISSING || x->mode != S_MODE_CHAR || x->length < 1) return "";
+    const char *text = x->value.String[0];
+    if (!text || text == na_string) return "";
+    static const char *const default_input = "[%m[/][.]%d[/][,]%y] [%H[:%M[:%S[.%N]]][%p][[(]%3Z[)]]]";
+    return std::strcmp(text, default_input) == 0 ? "" : text;
+}
+
+char *STQV_SColTypeNameFromSColType(int type) {
+    const char *name;
+    switch (type) {
+    case 1: name = "logical"; break;
+    case 2: name = "integer"; break;
+    case 3: name = "single"; break;
+    case 4: name = "double"; break;
+    case 5: name = "character"; break;
+    case 6: name = "list"; break;
+    case 7: name = "complex"; break;
+    case 9: name = "raw"; break;
+    case 21: name = "structure"; break;
+    case 102: name = "timeDate"; break;
+    case 103: case 105: name = "factor"; break;
+    case 104: name = "double (value label)"; break;
+    default: name = "unknown or user-defined column type";
+    }
+    return STQV_StrDup(name);
+}
+
+// ---- the session's environment ----------------------------------------------
+
+int STQV_OpenEnvironment() {
+    int &h = import_st().session_env;
+    if (h < 0) {
+        h = ST_OpenEnvironment();
+        STQV_Trace(nullptr, "%d = ST_OpenEnvironment()\n", h);
+    }
+    return h;
+}
+
+void STQV_CloseEnvironment(int, int really) {
+    int &h = import_st().session_env;
+    if (!really || h < 0) return;
+    ST_CloseEnvironment(h);
+    STQV_Trace(nullptr, "ST_CloseEnvironment(%d)\n", h);
+    h = -1;
+}
+
+void STQV_OpenConnection() { import_st().close_files = false; }
+
+void STQV_CloseConnection() {
+    import_st().close_files = true;
+    const int h = STQV_OpenEnvironment();
+    if (h >= 0) {
+        ST_CloseFiles(h);
+        STQV_Trace(nullptr, "ST_CloseFiles(%d)\r\n", h);
+    }
+}
+
+extern "C" S_EXPORT s_object *s_OpenDBConnection() {
+    STQV_OpenConnection();
+    return blt_in_NULL;
+}
+
+extern "C" S_EXPORT s_object *s_CloseDBConnection() {
+    STQV_CloseConnection();
+    return blt_in_NULL;
+}
+
+extern "C" S_EXPORT s_object *s_closeStatTransfer() {
+    STQV_CloseEnvironment(-1, 1);
+    return blt_in_NULL;
 }
 
 extern "C" S_EXPORT s_object *S_getDBConnections() {

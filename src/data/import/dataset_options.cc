@@ -10,6 +10,7 @@
 #include "data/import/dataset.h"
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
+#include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "data/transfer/stattran.h"
 
@@ -51,21 +52,44 @@ void row_range_options(const st_dataset *ds) {
     if (ds->wks_erow >= 0) set_option(ds, kOptMaxRow, "iMAX_ROW", ds->wks_erow + 1);
 }
 
+bool is_worksheet(const st_dataset *ds) {
+    const int row = file_type_row_for_code(ds->st_filetype);
+    return row >= 0 && (file_type_table[row].flags & FT_WORKSHEET);
+}
+
 void reading_options(const st_dataset *ds) {
     row_range_options(ds);
     // White space whose runs are one delimiter: the layer's blank delimiter,
     // combining.
     const bool white = ds->txt_delim == -1;
+    const bool worksheet = is_worksheet(ds);
     KELB_TRACED_SETTING(ST_TxtDelimiter, white ? ' ' : ds->txt_delim);
-    KELB_TRACED_SETTING(ST_TxtReadVnames, ds->txt_vnamerow);
+    if (!worksheet) {
+        KELB_TRACED_SETTING(ST_TxtReadVnames, ds->txt_vnamerow);
+    } else if (ds->wks_nrow >= 0) {
+        const int mode = ds->wks_nrow > 0 ? ST_VN_GOTO : ST_VN_NOLAB, row = ds->wks_nrow > 0 ? ds->wks_nrow - 1 : 0;
+        ST_SetWksNameRow(ds->h, mode, row);
+        STQV_Trace(ds, "ST_SetWksNameRow(%d, %d, %d)\r\n", ds->h, mode, row);
+    }
+    if (ds->st_filetype == FILE_DELIMITED_ASCII) {
+        KELB_TRACED_SETTING(ST_TxtMaxCols, ds->txt_maxcols);
+        KELB_TRACED_SETTING(ST_TxtMaxLineWidth, ds->txt_maxwidth);
+        KELB_TRACED_SETTING(ST_TxtLookMaxLines, ds->txt_maxlines);
+    }
     KELB_TRACED_SETTING(ST_TxtCenturyCutoff, ds->txt_cent_cutoff);
     KELB_TRACED_SETTING(ST_TxtDecimalPoint, ds->decimal_point);
     KELB_TRACED_SETTING(ST_Txt000Punct, ds->thousands);
     set_option(ds, kOptCombineDelimiters, "iCOMBINE_DELIMITERS", white || !ds->lSeparateDelimiters ? 1 : 0);
     KELB_TRACED_SETTING(ST_SetWksPage, ds->wks_page);
-    ST_TxtSetRange(ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
-    STQV_Trace(ds, "ST_TxtSetRange(%d, %d, %d, %d, %d)\r\n", ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol,
-               ds->wks_ecol);
+    if (worksheet) {
+        ST_SetWksRange(ds->h, ds->wks_srow, ds->wks_scol, ds->wks_erow, ds->wks_ecol);
+        STQV_Trace(ds, "ST_SetWksRange(%d, %d, %d, %d, %d)\r\n", ds->h, ds->wks_srow, ds->wks_scol, ds->wks_erow,
+                   ds->wks_ecol);
+    } else {
+        ST_TxtSetRange(ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol, ds->wks_ecol);
+        STQV_Trace(ds, "ST_TxtSetRange(%d, %d, %d, %d, %d)\r\n", ds->h, ds->wks_srow, ds->wks_erow, ds->wks_scol,
+                   ds->wks_ecol);
+    }
     set_option(ds, kOptLabelsAsNumbers, "iVLABEL_AS_NUMBER", ds->lVLabelAsNumber);
     if (ds->st_filetype == FILE_DELIMITED_ASCII || ds->st_filetype == FILE_FIXED_ASCII) {
         ST_SetNaString(ds->h, 1, "NA");
@@ -92,7 +116,8 @@ void writing_options(const st_dataset *ds) {
     if (ds->st_filetype == FILE_DELIMITED_ASCII || ds->st_filetype == FILE_FIXED_ASCII) KELB_TRACED_SETTING(ST_TxtWriteSchema, 0);
     if (ds->wtxt_delim != 0) KELB_TRACED_SETTING(ST_TxtDelimiter, ds->wtxt_delim == -1 ? ' ' : ds->wtxt_delim);
     KELB_TRACED_SETTING(ST_TxtQuoteChar, ds->wtxt_quote);
-    KELB_TRACED_SETTING(ST_TxtWriteVnames, ds->wtxt_vnames);
+    if (is_worksheet(ds) && !ds->wtxt_vnames) KELB_TRACED_SETTING(ST_SetWksNoVnames, 1);
+    else KELB_TRACED_SETTING(ST_TxtWriteVnames, ds->wtxt_vnames);
     KELB_TRACED_SETTING(ST_TxtWriteCentury, ds->wtxt_wcentury);
     KELB_TRACED_SETTING(ST_TxtWritePrecision, 17);
     KELB_TRACED_SETTING(ST_TxtDecimalPoint, ds->decimal_point);
@@ -116,8 +141,9 @@ void STQV_SetDatasetOptions(const st_dataset *ds) {
     if (ds->read) reading_options(ds);
     else writing_options(ds);
     // An Access file is a file, but its table is a database setting.
-    if (ds->is_db || ds->st_filetype == FILE_ACCESS) set_database_parameters(ds);
-    if (ds->is_db) set_option(ds, kOptAppendToTables, "iAPPEND_TO_TABLES", ds->lAppendToTables);
+    if (ds->is_db || ds->st_filetype == FILE_ACCESS) STQV_SetDBParms(ds);
+    // Appending is the one setting that is not traced.
+    if (STQV_CanAppendToTables(ds)) ST_SetOption(ds->h, kOptAppendToTables, ds->lAppendToTables, nullptr);
     if (ds->lFilterSampleSeed > 0) set_option(ds, kOptRandSeed, "RAND_SEED", ds->lFilterSampleSeed);
 }
 

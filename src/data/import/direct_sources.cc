@@ -153,7 +153,7 @@ int STQV_DirectDBSourceInfoIsValid(const direct_source &s) {
     if (!has_shome() || s.name.empty() || s.tag.empty()) return 0;
     int code = -1;
     for (int c : kDriverCodes)
-        if (compare_nocase(row_of(c).tag, s.tag.c_str()) == 0 && ST_DirectDriverInstalled(c)) {
+        if (strcmpi(row_of(c).tag, s.tag.c_str()) == 0 && ST_DirectDriverInstalled(c)) {
             code = c;
             break;
         }
@@ -253,7 +253,17 @@ int STQV_DirectDBCodes(std::vector<int> *codes, int installed_only) {
     return static_cast<int>(codes->size());
 }
 
-int STQV_IsDirectDBType(int code) { return is_direct_database_code(code); }
+void STQV_DirectDBSources_ArrayFree(std::vector<std::string> *lines, int) {
+    if (lines) std::vector<std::string>().swap(*lines);
+}
+
+void STQV_DirectDBGetSources_free(std::vector<std::string> *names, int n) { STQV_DirectDBSources_ArrayFree(names, n); }
+
+void STQV_DirectDBCodes_free(std::vector<int> *codes) {
+    if (codes) std::vector<int>().swap(*codes);
+}
+
+int STQV_IsDirectDatabaseType(int code) { return is_direct_database_code(code); }
 
 namespace {
 

@@ -24,6 +24,8 @@ bool directdb_split(const std::string &text, std::vector<std::string> *fields);
 int STQV_DirectDBGetINIPathName(std::string *path);
 // The lines up to the first empty one; -1 when the file cannot be read.
 int STQV_DirectDBSources_ReadFromFile(std::vector<std::string> *lines, const std::string &path);
+// Releases the lines read (the vector owns them: it is emptied).
+void STQV_DirectDBSources_ArrayFree(std::vector<std::string> *lines, int n);
 // Replaces the file with the lines, each ended by CR LF; the lines written,
 // 0 when the file cannot be made.
 int STQV_DirectDBSources_WriteToFile(const std::vector<std::string> &lines, const std::string &path);
@@ -46,10 +48,12 @@ int STQV_DirectDBRemoveSourceInfo(const std::string &position);
 // The names of the sources, the file made with one line per installed
 // driver when missing; the number of lines.
 int STQV_DirectDBGetSources(std::vector<std::string> *names);
+void STQV_DirectDBGetSources_free(std::vector<std::string> *names, int n);
 // The library codes of the drivers (installed ones only when asked).
 int STQV_DirectDBCodes(std::vector<int> *codes, int installed_only);
+void STQV_DirectDBCodes_free(std::vector<int> *codes);
 // The code is one of the direct database rows (42 to 45).
-int STQV_IsDirectDBType(int code);
+int STQV_IsDirectDatabaseType(int code);
 
 extern "C" {
 S_EXPORT s_object *s_IsDirectDBSource(s_object *name, s_object *valid);

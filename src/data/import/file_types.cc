@@ -3,6 +3,7 @@
 #include "data/import/file_types.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -143,7 +144,7 @@ int STQV_FindFileType(const char *name, int mode) {
         return -1;
     }
     for (int r = 0; r < kFileTypeRows; ++r)
-        if (compare_nocase(file_type_table[r].tag, name) == 0) return r;
+        if (strcmpi(file_type_table[r].tag, name) == 0) return r;
     return -1;
 }
 
@@ -168,6 +169,26 @@ int file_type_row_for_code(int code) {
     for (int r = 0; r < kFileTypeRows; ++r)
         if (file_type_table[r].code == code) return r;
     return -1;
+}
+
+namespace {
+
+int copy_field_for_code(char *buffer, int size, int code, const char *file_type_entry::*field) {
+    if (!buffer || size < 1) return -1;
+    const int r = file_type_row_for_code(code);
+    if (r < 0) return -1;
+    std::snprintf(buffer, static_cast<size_t>(size), "%s", file_type_table[r].*field);
+    return r;
+}
+
+}  // namespace
+
+int STQV_GetFileTypeTagForCode(char *buffer, int size, int code) {
+    return copy_field_for_code(buffer, size, code, &file_type_entry::tag);
+}
+
+int STQV_GetFileTypeDescForCode(char *buffer, int size, int code) {
+    return copy_field_for_code(buffer, size, code, &file_type_entry::description);
 }
 
 int STQV_IsDB(int code) {
@@ -206,7 +227,7 @@ int STQV_IsReadOnlyFileType(const char *path, const char *tag) {
 int STQV_IsCSVFileType(const char *path, const char *tag) {
     if (!path || get_ext(path).empty()) return 0;
     const int r = test_row(path, tag);
-    return r >= 0 && file_type_table[r].code == FILE_DELIMITED_ASCII && compare_nocase(get_ext(path).c_str(), "csv") == 0;
+    return r >= 0 && file_type_table[r].code == FILE_DELIMITED_ASCII && strcmpi(get_ext(path).c_str(), "csv") == 0;
 }
 
 int STQV_ConvertExtensionsToWildCards(char *out, int size, const char *extensions) {

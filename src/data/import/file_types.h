@@ -36,6 +36,11 @@ int STQV_LookUpFileTypeCode(const char *name, int mode, int32_t *flags);
 int STQV_GetFileTypeCodeForTag(int *code, const char *tag);
 // The first row with the code, or -1.
 int file_type_row_for_code(int code);
+// The tag (or description) of the first row with the code into buffer, cut
+// to size - 1 characters: the row, or -1 for no buffer, a size below 1 or
+// no such row.
+int STQV_GetFileTypeTagForCode(char *buffer, int size, int code);
+int STQV_GetFileTypeDescForCode(char *buffer, int size, int code);
 int STQV_IsDB(int code);
 int STQV_GetTotalFileTypes(int with_extensions);
 // The tag for the extension of path, or null.

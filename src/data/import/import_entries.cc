@@ -26,6 +26,8 @@
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
 #include "data/import/import_state.h"
+#include "data/import/string_hash.h"
+#include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "ffi/arg_signatures.h"
 #include "data/transfer/stattran.h"
@@ -96,8 +98,38 @@ void use_direct_source(st_dataset *ds) {
 
 s_object *empty_integer() { return alcvec(S_MODE_INT, 0, S_evaluator); }
 
-// The S vector of one variable's block.
-s_object *column_vector(st_field &v, long n) {
+// A Paradox table is named by its file's base name, which must be a legal
+// ODBC name: an illegal one is replaced by its legal form, with a warning.
+void paradox_file_name(st_dataset *ds) {
+    const std::string &path = ds->filename;
+    const size_t slash = path.find_last_of("/\\");
+    const size_t start = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    const size_t end = dot == std::string::npos || dot < start ? path.size() : dot;
+    const std::string base = path.substr(start, end - start);
+    if (base.empty() || is_legal_odbc_name(base.c_str())) return;
+    char legal[256];
+    make_legal_odbc_name(legal, sizeof legal, base.c_str());
+    ds->filename = (path.substr(0, start) + legal + path.substr(end)).substr(0, kMaxFileName);
+    s_warning(S_evaluator, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
+              ds->filename.c_str());
+}
+
+}  // namespace
+
+s_object *STQV_CreateLevelsSVec(const st_field *set) {
+    evaluator_record *ev = S_evaluator;
+    const long n = set ? static_cast<long>(set->levels.size()) : 0;
+    s_object *levels = alcvec(S_MODE_CHAR, n, ev);
+    for (long k = 0; k < n; ++k) levels->value.String[k] = STQV_StrDup(set->levels[static_cast<size_t>(k)].c_str());
+    return levels;
+}
+
+namespace {
+
+// The S vector of one variable's block; a day-number column carries the
+// output format of dates and times the S side gives its timeDate ("" none).
+s_object *column_vector(st_field &v, long n, const std::string &time_format) {
     evaluator_record *ev = S_evaluator;
     s_object *x;
     switch (v.qv_type) {
@@ -119,12 +151,11 @@ s_object *column_vector(st_field &v, long n) {
     default: s_error(ev, "INTERNAL ERROR: Invalid data type");
     }
     if (v.qv_type == QV_FACTOR) {
-        s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(v.levels.size()), ev);
-        for (size_t k = 0; k < v.levels.size(); ++k) levels->value.String[k] = c_s_cpy(v.levels[k].c_str(), ev);
-        S_attribute(x, STRING_VECTOR("levels", ev), levels);  // the levels slot, not a plain attribute
+        S_attribute(x, STRING_VECTOR("levels", ev), STQV_CreateLevelsSVec(&v));  // the levels slot, not a plain attribute
         set_attr(x, "class", STRING_VECTOR("factor", ev), ev);
     } else if (v.qv_type == QV_DAYS) {
         set_attr(x, "spreadsheet.days", STRING_VECTOR(v.st_type == ST_DATETIME ? "datetime" : "date", ev), ev);
+        if (!time_format.empty()) set_attr(x, "spreadsheet.format", STRING_VECTOR(time_format.c_str(), ev), ev);
     }
     return x;
 }
@@ -148,6 +179,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
         return empty_integer();
     }
     const int nvar = static_cast<int>(ds->vars.size());
+    const std::string time_format = STQV_GetTimeDateFormat(1, ds);
     if (ds->atEOF && ds->blockNum == 1 && ds->lSortFactorLevels)
         for (int i = 0; i < nvar; ++i)
             if (!ds->vars[i].drop) STQV_SortFactorLevelsAndFixData(ds, i);
@@ -171,7 +203,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
         st_field &v = ds->vars[i];
         if (v.drop) continue;
         if (name_at < k) names->value.String[name_at] = c_s_cpy(v.name.c_str(), ev);
-        s_object *x = column_vector(v, n);
+        s_object *x = column_vector(v, n, time_format);
         if (i + 1 == ds->lRowNamesCol) {
             rn = x;
             if (shifted) ++name_at;
@@ -193,58 +225,37 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
 // Fills a reading dataset from the import arguments and opens its source.
 st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     evaluator_record *ev = S_evaluator;
-    st_dataset *ds = STQV_CreateDataset(1);
+    st_dataset *ds = STQV_CreateDataset(0);
     dataset_guard guard{ds};
     ds->filename = text_arg(a[0]);
     check_file_name(ds->filename);
     const std::string type = text_arg(a[1]);
     if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
-    ds->lRowsToRead = std::max(0, int_arg(a[2]));
-    ds->wks_scol = int_arg(a[3], 1) - 1;
-    const int32_t ecol = int_arg(a[4], -1);
-    ds->wks_ecol = ecol < 1 ? -1 : ecol - 1;
-    ds->txt_vnamerow = int_arg(a[5], 1);
-    ds->wks_srow = std::max(0, int_arg(a[6], 1) - 1);
-    const int32_t erow = int_arg(a[7], -1);
-    ds->wks_erow = erow < 1 ? -1 : erow - 1;
-    ds->wks_page = int_arg(a[8], 1) - 1;
-    if (a[9] && a[9]->length == 1) ds->col_names = text_arg(a[9]);
-    ds->formats = text_arg(a[10]);
-    ds->txt_delim = STQV_ParseDelimiter(text_arg(a[11]).c_str());
-    ds->filter = text_arg(a[12]);
-    ds->conn_str = text_arg(a[13]);
-    ds->sqlquery_str = text_arg(a[14]);
-    ds->var_select = text_arg(a[15]);
-    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a[16]) ? 2 : 1);
-    ds->lRowNamesCol = int_arg(a[17]);
-    ds->server = text_arg(a[18]);
-    ds->user = text_arg(a[19]);
-    ds->password = text_arg(a[20]);
-    ds->table = text_arg(a[21]);
-    ds->database = text_arg(a[22]);
-    ds->lStringsAsFactors = lgl_arg(a[23]);
-    ds->lSortFactorLevels = lgl_arg(a[24]);
-    ds->lVLabelAsNumber = lgl_arg(a[25]);
-    ds->txt_cent_cutoff = int_arg(a[26], 1930);
-    ds->lFilterSampleSeed = int_arg(a[27]);
-    ds->lSeparateDelimiters = int_arg(a[28]);
-    ds->pszTimeImportFormat = text_arg(a[29]);
-    ds->lReturnDataForSQL = int_arg(a[30], 1);
-    ds->decimal_point = decimal;
-    ds->thousands = thousands;
-    if (ds->wks_scol < 0) s_error(ev, "The first column must be 1 or more.");
-    if (ds->wks_ecol >= 0 && ds->wks_ecol < ds->wks_scol) s_error(ev, "The last column is before the first.");
-    if (ds->wks_erow >= 0 && ds->wks_erow < ds->wks_srow) s_error(ev, "The last row is before the first.");
-    const int code = type.empty() ? STQV_LookUpFileTypeCode(ds->filename.c_str(), 1, &ds->flags)
-                                  : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);
-    if (code < 0) {
-        if (type.empty()) s_error(ev, "Unrecognized file extension - Cannot determine file type: %s.", ds->filename.c_str());
-        s_error(ev, "Bad file type: %s", type.c_str());
+    const int32_t scol = int_arg(a[3], 1), ecol = int_arg(a[4], -1), srow = int_arg(a[6], 1), erow = int_arg(a[7], -1);
+    if (scol < 1) s_error(ev, "The first column must be 1 or more.");
+    if (ecol >= 1 && ecol < scol) s_error(ev, "The last column is before the first.");
+    if (erow >= 1 && erow < std::max(1, srow)) s_error(ev, "The last row is before the first.");
+    const std::string col_names = a[9] && a[9]->length == 1 ? text_arg(a[9]) : "";
+    const std::string t[] = {text_arg(a[10]), text_arg(a[11]), text_arg(a[12]), text_arg(a[13]), text_arg(a[14]),
+                             text_arg(a[15]), text_arg(a[18]), text_arg(a[19]), text_arg(a[20]), text_arg(a[21]),
+                             text_arg(a[22]), text_arg(a[29])};
+    const st_import_settings settings{
+        .file = ds->filename.c_str(), .type = type.c_str(), .rows = int_arg(a[2]), .first_col = scol,
+        .last_col = ecol, .names_row = int_arg(a[5], 1), .first_row = srow, .last_row = erow,
+        .page = int_arg(a[8], 1), .col_names = col_names.c_str(), .formats = t[0].c_str(),
+        .delimiter = t[1].c_str(), .filter = t[2].c_str(), .connection = t[3].c_str(), .query = t[4].c_str(),
+        .selection = t[5].c_str(), .keep = int_arg(a[16]), .row_names_col = int_arg(a[17]),
+        .server = t[6].c_str(), .user = t[7].c_str(), .password = t[8].c_str(), .table = t[9].c_str(),
+        .database = t[10].c_str(), .strings_as_factors = lgl_arg(a[23]), .sort_levels = lgl_arg(a[24]),
+        .labels_as_numbers = lgl_arg(a[25]), .century_cutoff = int_arg(a[26], 1930), .seed = int_arg(a[27]),
+        .time_format = t[11].c_str(), .separate_delimiters = int_arg(a[28]), .return_data = int_arg(a[30], 1),
+        .decimal_point = decimal, .thousands = thousands};
+    if (STQV_InitializeDataSetInfo(ds, settings) < 0) {
+        const std::string m = dataset_message(ds, "Problem initializing file information for file: ");
+        s_error(ev, "%s", (ds->error_msg.empty() ? m + ds->filename + "." : m).c_str());
     }
-    ds->st_filetype = code;
-    ds->is_db = STQV_IsDB(code);
     if (ds->filename.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
-    if (STQV_IsDirectDBType(code)) use_direct_source(ds);
+    if (STQV_IsDirectDatabaseType(ds->st_filetype)) use_direct_source(ds);
     if (STQV_OpenInput(ds) < 0) {
         const std::string m = dataset_message(ds, "An unknown error occurred while importing file.");
         s_error(ev, "%s", m.c_str());  // the guard closes the dataset
@@ -343,7 +354,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
         s_error(ev, "%s", refused.c_str());
     if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
-    if (STQV_IsDirectDBType(code)) {
+    if (STQV_IsDirectDatabaseType(code)) {
         ds->conn_str = text_arg(a9);
         use_direct_source(ds);
     }
@@ -371,6 +382,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->pszFormat = text_arg(a15);
     ds->bRowNameFlag = lgl_arg(a14);
     ds->filename = file;
+    if (code == FILE_PARADOX) paradox_file_name(ds);
     const bool worksheet = (ds->flags & 1) != 0;
     if (!ds->wtxt_vnames && !worksheet && code != FILE_DELIMITED_ASCII && code != FILE_HTML &&
         code != FILE_FIXED_ASCII)
@@ -387,53 +399,17 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     return h;
 }
 
-namespace {
-
-// The destination's variables from the first block's columns, the
-// selection and formats applied, and the file opened.
-void open_destination(st_dataset *ds, s_object *columns, s_object *kinds, s_object *row_names) {
-    const int h = ds->h;
-    const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
-    const int ncol = columns->length + (with_rn ? 1 : 0);
-    STQV_SetDatasetOptions(ds);
-    ST_InitUserDict(h, ncol);
-    ds->vars.assign(ncol, st_field{});
-    int at = 0;
-    if (with_rn) {
-        ds->vars[0].name = "RowNames";
-        ds->vars[0].st_type = ST_STRING;
-        at = 1;
-    }
-    for (int j = 0; j < columns->length; ++j, ++at) {
-        st_field &v = ds->vars[at];
-        const char *name = columns->value.tree[j]->name;
-        v.name = name && *name ? name : "V" + std::to_string(j + 1);
-        v.st_type = kinds->value.Long[j] == kLogicalKind ? ST_STRING : kinds->value.Long[j];
-    }
-    ds->net_nvars = ncol;
-    if (!ds->pszFormat.empty()) STQV_ApplyExportFormats(ds);
-    for (int i = 0; i < ncol; ++i) {
-        const st_field &v = ds->vars[i];
-        const int added = ST_AddUserVar(h, i, v.name.c_str(), v.st_type, v.width, v.ndec);
-        STQV_Trace(ds, "%d = ST_AddUserVar(%d, %d, '%s', %d, %d, %d)\r\n", added, h, i, v.name.c_str(), v.st_type,
-                   v.width, v.ndec);
-        if (added < 0)
-            fail_closing(ds, "Cannot define the column " + v.name + ": " + ST_GetErrorMsg(h));
-    }
-    if (!ds->var_select.empty() && STQV_ProcessDropKeep(ds) < 0)
-        fail_closing(ds, dataset_message(ds, "Bad drop/keep statement."));
-    if (!ds->col_specs.empty() && STQV_SelectColumnRange(ds) < 0)
-        fail_closing(ds, dataset_message(ds, "Bad column range."));
-    if (!ds->row_specs.empty() && STQV_SetRowFilter(ds) < 0)
-        fail_closing(ds, "Error in 'Rows=' statement: " + ds->row_specs);
-    if (!ds->filter.empty() && STQV_ParseFilter(h, ds->filter, 1) != 0) fail_closing(ds, ST_GetErrorMsg(h));
-    const int opened = ST_OpenOutFile(h, ds->st_filetype, ds->filename.c_str());
-    STQV_Trace(ds, "%d = ST_OpenOutFile(%d, %d, '%s')\r\n", opened, h, ds->st_filetype, ds->filename.c_str());
-    if (opened < 0) fail_closing(ds, ST_GetErrorMsg(h));
-    ds->output_open = true;
+extern "C" S_EXPORT s_object *OpenDataForWrite(
+    s_object *a1, s_object *a2, s_object *a3, s_object *a4, s_object *a5, s_object *a6, s_object *a7, s_object *a8,
+    s_object *a9, s_object *a10, s_object *a11, s_object *a12, s_object *a13, s_object *a14, s_object *a15,
+    s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a24) {
+    evaluator_record *ev = S_evaluator;
+    s_object *point = alcvec(S_MODE_CHAR, 1, ev), *none = alcvec(S_MODE_CHAR, 1, ev);
+    point->value.String[0] = c_s_cpy(".", ev);
+    none->value.String[0] = c_s_cpy("", ev);
+    return OpenDataForWrite31(a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15, a16, a17, a18, a19,
+                              a20, a21, point, none, a24);
 }
-
-}  // namespace
 
 extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *columns, s_object *kinds,
                                                 s_object *row_names) {
@@ -457,44 +433,42 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     }
     const bool with_rn = ds->bRowNameFlag && row_names && row_names->mode == S_MODE_CHAR;
     if (with_rn && row_names->length != nrow) s_error(ev, "WriteNextDataRows: one row name is needed per row");
+    const int ncol = columns->length + (with_rn ? 1 : 0);
     if (!ds->output_open) {
-        open_destination(ds, columns, kinds, row_names);
-    } else if (static_cast<int>(ds->vars.size()) != columns->length + (with_rn ? 1 : 0)) {
+        if (!STQV_InitializeDatasetVars(ds, ncol)) s_error(ev, "Out of memory");
+    } else if (static_cast<int>(ds->vars.size()) != ncol) {
         s_error(ev, "WriteNextDataRows: a block must have the columns of the first block");
     }
-    const int h = ds->h;
-    long written = 0;
-    const int off = with_rn ? 1 : 0;
-    const bool tracing = STQV_Trace_GetOptionFlags() & TRACE_CALLS;  // once a block, as for reads
-    const bool any_nan_missing = import_st().use_stqv_is_na != 0;
-    for (long r = 0; r < nrow; ++r) {
-        if (with_rn) {
-            const char *s = row_names->value.String[r];
-            if (s == na_string) ST_SetVarMissing(h, 0);
-            else ST_SetVarString(h, 0, s);
-        }
-        for (int j = 0; j < columns->length; ++j) {
-            s_object *c = columns->value.tree[j];
-            if (c->mode == S_MODE_CHAR) {
-                const char *s = c->value.String[r];
-                if (s == na_string) ST_SetVarMissing(h, j + off);
-                else ST_SetVarString(h, j + off, s);
-            } else {
-                const double x = c->value.Double[r];
-                // Day numbers are missing only as NA; other numbers also as
-                // any not-a-number while the switch is on.
-                const int na = test_na(&x, S_MODE_DOUBLE, ev);
-                const bool dated = kinds->value.Long[j] == ST_DATE || kinds->value.Long[j] == ST_DATETIME;
-                if (na == NA_CODE_NA || (na != 0 && any_nan_missing && !dated)) ST_SetVarMissing(h, j + off);
-                else if (kinds->value.Long[j] == kLogicalKind) ST_SetVarString(h, j + off, x != 0 ? "TRUE" : "FALSE");
-                else ST_SetVarDouble(h, j + off, x);
-            }
-        }
-        const int rc = ST_WriteRecord(h);
-        if (tracing) STQV_Trace(nullptr, "%d = ST_WriteRecord(%d)\r\n", rc, h);
-        if (rc < 0) fail_closing(ds, std::string("Error writing file: ") + ds->filename + ". " + ST_GetErrorMsg(h));
-        if (rc == 0) ++written;
+    if (ds->plFormatValueArray.empty()) {
+        std::vector<int32_t> pairs;
+        if (ParseFormatString(ds->pszFormat.c_str(), &pairs, ncol) != 1)
+            s_error(ev, "There is a problem with the format string for the file '%s'.Check that the number of format "
+                        "elements matches the number of exported columns, including the row names column, if exported.",
+                    ds->filename.c_str());
+        ds->plFormatValueArray = std::move(pairs);
     }
+    // An item not given leaves the width and decimals to the layer (0).
+    const auto item = [ds](int i, int k) { return std::max(0, ds->plFormatValueArray[2 * static_cast<size_t>(i) + k]); };
+    int at = 0;
+    if (with_rn) {
+        STQV_SetVarValues(ds, 0, "RowNames", QV_CHARACTER, row_names, item(0, 0), item(0, 1));
+        at = 1;
+    }
+    for (int j = 0; j < columns->length; ++j, ++at) {
+        const int kind = kinds->value.Long[j];
+        const int type = kind == ST_STRING ? QV_CHARACTER : kind == kLogicalKind ? 1
+                       : kind == ST_DATE || kind == ST_DATETIME ? QV_DAYS : QV_DOUBLE;
+        const char *name = columns->value.tree[j]->name;
+        const std::string fallback = "V" + std::to_string(j + 1);
+        STQV_SetVarValues(ds, at, name && *name ? name : fallback.c_str(), type, columns->value.tree[j], item(at, 0),
+                          item(at, 1));
+        if (kind == ST_DATETIME) ds->vars[static_cast<size_t>(at)].st_type = ST_DATETIME;
+    }
+    if (columns->length == 0) s_warning(ev, "There are no columns to export.");
+    if (!ds->output_open && STQV_OpenOutput(ds) < 0) fail_closing(ds, "Error opening file for export - " + ds->error_msg);
+    const long written = nrow > 0 ? STQV_WriteRows(ds, nrow) : 0;
+    if (written < 0) fail_closing(ds, "Error writing file - " + ds->filename + ". " + ds->error_msg);
+    if (written == 0) s_warning(ev, "No rows were selected for export to the file %s.", ds->filename.c_str());
     ds->nobs += static_cast<uint32_t>(written);
     ++ds->blockNum;
     out->value.Long[0] = static_cast<int32_t>(written);
@@ -527,19 +501,9 @@ extern "C" S_EXPORT s_object *GetDataInfo(s_object *handle) {
     for (int i = 0; i < n; ++i) {
         const st_field &v = ds->vars[i];
         names->value.String[i] = c_s_cpy(v.name.c_str(), ev);
-        const char *cls = "unknown or user-defined column type";
-        if (ds->read) {
-            switch (v.qv_type) {
-            case QV_INTEGER: cls = "integer"; break;
-            case QV_DOUBLE: cls = "double"; break;
-            case QV_CHARACTER: cls = "character"; break;
-            case QV_DAYS: cls = "timeDate"; break;
-            case QV_FACTOR: cls = "factor"; break;
-            }
-        } else {
-            cls = v.st_type == ST_STRING ? "character" : v.st_type == ST_NUMERIC ? "double" : "timeDate";
-        }
-        classes->value.String[i] = c_s_cpy(cls, ev);
+        const int type = ds->read ? v.qv_type
+                         : v.st_type == ST_STRING ? QV_CHARACTER : v.st_type == ST_NUMERIC ? QV_DOUBLE : QV_DAYS;
+        classes->value.String[i] = STQV_SColTypeNameFromSColType(type);
         keep->value.Long[i] = v.drop == 0;
     }
     s_object *parts[4] = {nrows, names, classes, keep};

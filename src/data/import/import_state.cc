@@ -2,12 +2,14 @@
 #include "data/import/import_state.h"
 
 #include "data/import/dataset.h"
+#include "data/transfer/stattran.h"
 
 import_state::~import_state() {
     for (st_dataset *&ds : slots) {
         STQV_CloseDataset(ds);
         ds = nullptr;
     }
+    if (session_env >= 0) ST_CloseEnvironment(session_env);
 }
 
 void drop_import_state(engine_record &engine) {

@@ -39,6 +39,11 @@ struct import_state {
     // 1: a written double or complex value that is any not-a-number is
     // missing; 0: only the NA pattern is (s_set_use_stqv_is_na).
     int use_stqv_is_na = 1;
+    // The session's environment of the layer (STQV_OpenEnvironment), -1 when
+    // none is open, and whether closing files closes its connections
+    // (STQV_OpenConnection turns it off, STQV_CloseConnection on).
+    int session_env = -1;
+    bool close_files = true;
     ~import_state();
 };
 

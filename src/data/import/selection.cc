@@ -64,8 +64,8 @@ int STQV_ProcessDropKeep(st_dataset *ds) {
         size_t e = p;
         while (e < stmt.size() && stmt[e] != '=' && stmt[e] != ' ') ++e;
         const std::string word = stmt.substr(p, e - p);
-        if (compare_nocase(word.c_str(), "drop") == 0) ds->drop_keep = 1;
-        else if (compare_nocase(word.c_str(), "keep") == 0) ds->drop_keep = 2;
+        if (strcmpi(word.c_str(), "drop") == 0) ds->drop_keep = 1;
+        else if (strcmpi(word.c_str(), "keep") == 0) ds->drop_keep = 2;
         else {
             ds->scratch_pad = "Incorrect Syntax in Drop/Keep statement: " + ds->var_select;
             return -1;

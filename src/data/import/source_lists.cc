@@ -152,7 +152,7 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceConnection(s_object *window_a, s
     text_arg(source_a, &source);
     int valid = 0, code = -1;
     const int found = STQV_DirectDBGetConnectionString(source, &valid, &code, &text);
-    if (!STQV_IsDirectDBType(code)) {
+    if (!STQV_IsDirectDatabaseType(code)) {
         fresh_env env;
         set_window(env.h, window_arg(window_a));
         set_parm(env.h, 1, ST_DB_CONNECTION, "");
@@ -160,7 +160,7 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceConnection(s_object *window_a, s
         set_parm(env.h, 1, ST_DB_SOURCE, source.substr(0, 2308));
         // The completed string may carry the password the data source keeps:
         // it is masked before it reaches S.
-        text = trace_connection(ST_DBConnectionString(env.h));
+        text = trace_connection(ST_DBGetParm(env.h, 1, ST_DB_CONNECTION));
         STQV_Trace(nullptr, "'%s' = ST_DBGetParm(%d, DB_READ=%d, DB_CONNSTR=%d)\n", text.c_str(), env.h, 1, 4);
     } else if (!found || !valid) {
         text.clear();

@@ -20,16 +20,6 @@ namespace {
 
 constexpr size_t kLineSize = 2048;
 
-// The component of .Options called name, or null.
-s_object *option(const char *name) {
-    evaluator_record *ev = S_evaluator;
-    if (!ev) return nullptr;
-    s_object *options = find_data(make_name(".Options", ev), 1, 1, ev);
-    if (!options || options->length < 1 || options->mode != S_MODE_LIST) return nullptr;
-    const long k = x_which_comp(name, options, ev);
-    return k > 0 ? options->value.tree[k - 1] : nullptr;
-}
-
 void append(const std::string &path, const std::string &text) {
     if (std::FILE *f = std::fopen(path.c_str(), "a")) {
         std::fwrite(text.data(), 1, text.size(), f);
@@ -64,8 +54,17 @@ bool equal_nocase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+s_object *import_option(const char *name) {
+    evaluator_record *ev = S_evaluator;
+    if (!ev) return nullptr;
+    s_object *options = find_data(make_name(".Options", ev), 1, 1, ev);
+    if (!options || options->length < 1 || options->mode != S_MODE_LIST) return nullptr;
+    const long k = x_which_comp(name, options, ev);
+    return k > 0 ? options->value.tree[k - 1] : nullptr;
+}
+
 int STQV_Trace_GetOptionFlags() {
-    s_object *x = option("stattran.trace");
+    s_object *x = import_option("stattran.trace");
     if (!x || x->length < 1 || (x->mode != S_MODE_INT && x->mode != S_MODE_DOUBLE && x->mode != S_MODE_LGL))
         return 0;
     const int32_t v = long_value(x, nullptr, S_evaluator);
@@ -73,7 +72,7 @@ int STQV_Trace_GetOptionFlags() {
 }
 
 std::string STQV_Trace_GetOutputPathName(int which) {
-    if (s_object *x = option(which ? "stattran.trace.dblogfile" : "stattran.trace.logfile"))
+    if (s_object *x = import_option(which ? "stattran.trace.dblogfile" : "stattran.trace.logfile"))
         if (x->mode == S_MODE_CHAR && x->length >= 1 && x->value.String[0] && *x->value.String[0])
             return x->value.String[0];
     const char *home = std::getenv("S_HOME");

@@ -4,9 +4,15 @@
 // stattran.trace.dblogfile.  No database password reaches the file.
 #pragma once
 
+#include <S.h>
+
 #include <string>
 
 struct st_dataset;
+
+// The component of .Options (looked up from the current frame outwards)
+// called name, or null.
+s_object *import_option(const char *name);
 
 // Bit flags of stattran.trace.
 enum : int {

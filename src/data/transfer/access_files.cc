@@ -39,7 +39,7 @@ public:
         for (unsigned k = 0; k < mdb_->num_catalog && !entry; ++k) {
             auto *e = static_cast<MdbCatalogEntry *>(g_ptr_array_index(mdb_->catalog, k));
             if (e->object_type != MDB_TABLE || !mdb_is_user_table(e)) continue;
-            if (wanted.empty() || compare_nocase(wanted.c_str(), e->object_name) == 0) entry = e;
+            if (wanted.empty() || strcmpi(wanted.c_str(), e->object_name) == 0) entry = e;
         }
         if (!entry)
             return fail(env, wanted.empty() ? "The Access file " + path + " has no tables"

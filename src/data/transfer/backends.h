@@ -22,6 +22,7 @@ struct st_var {
     bool selected = true;   // read or written
     int line = 0;           // fixed format: line of the record, from 0
     int column = 0;         // fixed format: first column, from 0
+    std::string label;      // the variable's label in the file, or empty
 };
 
 // One value of the current record; text holds strings, num the rest.
@@ -48,6 +49,9 @@ struct st_text_settings {
     int write_precision = 17; // text output: most significant digits of a number
     int write_schema = 0;     // text output: no schema file is written whatever it says
     int sas_style = 0;        // SAS output: the style bits of the file type (platform of the file)
+    // Text input limits, kept: the readers here take any number of columns
+    // and lines of any length, and guess the layout from the first line.
+    int max_cols = 1024, max_line_width = 65536, look_max_lines = 0;
 };
 
 class st_reader {

@@ -118,6 +118,7 @@ int ST_SetOption(int h, int option, int value, const char *text) {
     if (option == 66) env->max_row = value;
     if (option == 73) env->log_level = value;
     if (option == 74) env->log_path = text ? text : "";
+    if (option == 9) env->caller = value;
     return 0;
 }
 
@@ -126,6 +127,12 @@ int ST_DBSetParm(int h, int, int parameter, const char *text) {
     if (!env || parameter < 0 || parameter > ST_DB_SQL) return -1;
     env->db[parameter] = text ? text : "";
     return 0;
+}
+
+std::string ST_DBGetParm(int h, int, int parameter) {
+    st_env *env = st_env_of(h);
+    if (!env || parameter < 0 || parameter > ST_DB_SQL) return "";
+    return parameter == ST_DB_CONNECTION ? ST_DBConnectionString(h) : env->db[parameter];
 }
 
 int ST_HaveBackend(int type, int write) { return write ? make_writer(type) != nullptr : make_reader(type) != nullptr; }
@@ -149,7 +156,22 @@ KELB_TXT_SETTING(ST_SetWksPage, page)
 KELB_TXT_SETTING(ST_TxtWriteCentury, write_century)
 KELB_TXT_SETTING(ST_TxtWriteSchema, write_schema)
 KELB_TXT_SETTING(ST_SetSasStyle, sas_style)
+KELB_TXT_SETTING(ST_TxtMaxCols, max_cols)
+KELB_TXT_SETTING(ST_TxtMaxLineWidth, max_line_width)
+KELB_TXT_SETTING(ST_TxtLookMaxLines, look_max_lines)
 #undef KELB_TXT_SETTING
+
+int ST_SetWksRange(int h, int first_row, int first_col, int last_row, int last_col) {
+    return ST_TxtSetRange(h, first_row, last_row, first_col, last_col);
+}
+
+int ST_SetWksNameRow(int h, int mode, int row) {
+    if (mode == ST_VN_NOLAB) return ST_TxtReadVnames(h, 0);
+    if (mode == ST_VN_GOTO && row >= 0) return ST_TxtReadVnames(h, row + 1);
+    return -1;
+}
+
+int ST_SetWksNoVnames(int h, int on) { return ST_TxtWriteVnames(h, on ? 0 : 1); }
 
 int ST_TxtWritePrecision(int h, int digits) {
     st_env *env = st_env_of(h);
@@ -243,6 +265,47 @@ int ST_GetVarNDec(int h, int i) {
     return var_ok(env, i) ? env->vars[i].ndec : -1;
 }
 
+int ST_SelectAllVars(int h) { return ST_SelectAllVarsExt(h, 1); }
+
+int ST_SetWksReadMode(int h, int mode) {
+    st_env *env = st_env_of(h);
+    if (!env) return -1;
+    env->wks_read_mode = mode;
+    return 0;
+}
+
+int ST_InitReadOnly(int h) { return st_env_of(h) ? 0 : -1; }
+
+int ST_ComplexFileGet(int) { return 0; }
+
+int ST_GetTType(int h, int i) {
+    const st_env *env = st_env_of(h);
+    if (!var_ok(env, i)) return -1;
+    const int type = env->vars[static_cast<size_t>(i)].type;
+    return type == ST_DATE ? 1 : type == ST_DATETIME ? 2 : 0;
+}
+
+const char *ST_GetVarLabel(int h, int i) {
+    const st_env *env = st_env_of(h);
+    return var_ok(env, i) ? env->vars[static_cast<size_t>(i)].label.c_str() : "";
+}
+
+int ST_FileHasVarLabels(int h) {
+    const st_env *env = st_env_of(h);
+    if (!env) return 0;
+    for (const st_var &v : env->vars)
+        if (!v.label.empty()) return 1;
+    return 0;
+}
+
+int ST_GetNValueLabels(int h, int i) { return var_ok(st_env_of(h), i) ? 0 : -1; }
+
+int ST_GetValueLabel(int, int, int32_t *value, const char **label) {
+    if (value) *value = 0;
+    if (label) *label = "";
+    return -1;
+}
+
 int ST_SelectAllVarsExt(int h, int all) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
@@ -261,7 +324,7 @@ int ST_SetVarSelectName(int h, const char *name, int on) {
     st_env *env = st_env_of(h);
     if (!env || !name) return -1;
     for (size_t i = 0; i < env->vars.size(); ++i)
-        if (compare_nocase(env->vars[i].name.c_str(), name) == 0) {
+        if (strcmpi(env->vars[i].name.c_str(), name) == 0) {
             env->vars[i].selected = on != 0;
             return static_cast<int>(i);
         }
@@ -313,6 +376,11 @@ size_t ST_GetVarTextLength(int h, int i) {
     return env->vars[i].type == ST_STRING ? env->values[i].text.size() : 0;
 }
 
+int ST_GetVarDataExt(int h, int i, const void **value, const char **label, int *type) {
+    if (label) *label = "";
+    return ST_GetVarData(h, i, value, type);
+}
+
 int ST_InitUserDict(int h, int n) {
     st_env *env = st_env_of(h);
     if (!env || n < 0) return -1;
@@ -360,6 +428,13 @@ int ST_SetVarString(int h, int i, const char *value) {
     env->values[i].missing = false;
     env->values[i].text = value;
     return 0;
+}
+
+int ST_SetVarData(int h, int i, const void *value) {
+    const st_env *env = st_env_of(h);
+    if (!var_ok(env, i) || !value) return -1;
+    if (env->vars[static_cast<size_t>(i)].type == ST_STRING) return ST_SetVarString(h, i, static_cast<const char *>(value));
+    return ST_SetVarDouble(h, i, *static_cast<const double *>(value));
 }
 
 int ST_SetVarMissing(int h, int i) {

@@ -226,7 +226,7 @@ struct parser {
             static const struct { const char *w; op k; size_t nargs; } samplers[] = {
                 {"samp_rand", op::samp_rand, 1}, {"samp_fixed", op::samp_fixed, 2}, {"samp_syst", op::samp_syst, 1}};
             for (const auto &sm : samplers)
-                if (compare_nocase(word.c_str(), sm.w) == 0) {
+                if (strcmpi(word.c_str(), sm.w) == 0) {
                     std::vector<double> args;
                     if (!numbers(args) || args.size() != sm.nargs)
                         return fail(word + " takes " + std::to_string(sm.nargs) + " numeric argument(s)");
@@ -242,9 +242,9 @@ struct parser {
                     n->count = sm.nargs > 1 ? static_cast<long>(args[1]) : 0;
                     return n;
                 }
-            if (compare_nocase(word.c_str(), "_rownum") == 0) return make(op::rownum);
+            if (strcmpi(word.c_str(), "_rownum") == 0) return make(op::rownum);
             for (size_t i = 0; i < env.vars.size(); ++i)
-                if (compare_nocase(env.vars[i].name.c_str(), word.c_str()) == 0) {
+                if (strcmpi(env.vars[i].name.c_str(), word.c_str()) == 0) {
                     auto n = make(op::var);
                     n->var = static_cast<int>(i);
                     return n;

@@ -31,6 +31,7 @@ struct parsed_var {
     bool text = false;
     std::string label_set;  // the value-label set's name, or empty
     std::string format;     // the display format, e.g. DATE11, %td, DATETIME20
+    std::string label;      // the variable's label, or empty
 };
 
 // How a format of each file kind stores dates and times.  SPSS counts
@@ -122,6 +123,8 @@ int on_variable(int index, readstat_variable_t *variable, const char *val_labels
     else v.label_set = val_labels;
     const char *format = readstat_variable_get_format(variable);
     v.format = format ? format : "";
+    const char *label = readstat_variable_get_label(variable);
+    v.label = label ? label : "";
     return READSTAT_HANDLER_OK;
 }
 
@@ -407,6 +410,7 @@ public:
             parsed_var &pv = ctx_.vars[i];
             st_var v;
             v.name = pv.name;
+            v.label = pv.label;
             auto set = ctx_.labels.find(pv.label_set);
             const bool labelled = !pv.text && !pv.label_set.empty() && set != ctx_.labels.end() && !env.vlabel_as_number;
             v.type = pv.text || labelled ? ST_STRING : ST_NUMERIC;

@@ -47,6 +47,18 @@ int ST_Txt000Punct(int h, int ch);              // 0: none
 int ST_TxtSeparateDelimiters(int h, int on);    // 0: adjacent delimiters combine (blank delimiter only)
 int ST_SetWksPage(int h, int page);             // worksheet, from 0
 int ST_TxtSetRange(int h, int first_row, int last_row, int first_col, int last_col);  // from 0; -1 open
+// Text input limits: most columns, longest line, lines looked at to guess
+// the layout (kept; the readers here have no such limits).
+int ST_TxtMaxCols(int h, int n);
+int ST_TxtMaxLineWidth(int h, int n);
+int ST_TxtLookMaxLines(int h, int n);
+// Worksheets: the cells read (rows and columns from 0; a last of -1 is
+// open), the row of the column names (mode 1 none, 2 the given row, from
+// 0), and writing without names (on 1).
+int ST_SetWksRange(int h, int first_row, int first_col, int last_row, int last_col);
+enum : int { ST_VN_NOLAB = 1, ST_VN_GOTO = 2 };
+int ST_SetWksNameRow(int h, int mode, int row);
+int ST_SetWksNoVnames(int h, int on);
 // Text output: four-digit years (1) or two (0) in dates written without a
 // format; the most significant digits of a number (1 to 17; 17 writes the
 // shortest text that reads back the same double); a schema file is never
@@ -89,6 +101,9 @@ enum : int {
 };
 // direction 1 read, 2 write (one set of settings serves both).
 int ST_DBSetParm(int h, int direction, int parameter, const char *text);
+// A database setting as set; for the connection string (4) the one the
+// driver completes for the settings ("" on failure).
+std::string ST_DBGetParm(int h, int direction, int parameter);
 int ST_SetWindowHandle(int h, int window);
 // The ODBC data sources the driver manager knows (kind 24): their number,
 // -1 on failure; ST_DBGetSource gives source i's name and driver.
@@ -118,13 +133,36 @@ const char *ST_GetVarName(int h, int i);
 int ST_GetVarTypeExt(int h, int i);
 int ST_GetVarPrintWidth(int h, int i);
 int ST_GetVarNDec(int h, int i);
+// The kind of a variable's values: 0 numbers and texts, 1 dates, 2 dates
+// with times; -1 for no such variable.
+int ST_GetTType(int h, int i);
+// The variable's label in the file ("" none); 1 when any variable of the
+// open file has one.
+const char *ST_GetVarLabel(int h, int i);
+int ST_FileHasVarLabels(int h);
+// The number of value labels of a variable: always 0, since the readers
+// here turn labelled numbers into their labels themselves (or keep the
+// numbers, by option 2).
+int ST_GetNValueLabels(int h, int i);
+// Value label k of the variable last asked about: none are kept here, -1.
+int ST_GetValueLabel(int h, int k, int32_t *value, const char **label);
 int ST_SelectAllVarsExt(int h, int all);
+int ST_SelectAllVars(int h);  // every variable read
+// Reading modes kept for the worksheet readers (2: cells as values); the
+// end of the set-up of a source (nothing more is set before reading);
+// whether numbers are complex (never, here).
+int ST_SetWksReadMode(int h, int mode);
+int ST_InitReadOnly(int h);
+int ST_ComplexFileGet(int h);
 int ST_SetVarSelect(int h, int i, int on);
 int ST_SetVarSelectName(int h, const char *name, int on);  // the index, or -1
 int ST_ParseWhere(int h, const char *text, int flag);      // 0 accepted
 int ST_ReadRecord(int h);  // 0 a row was read; -1 end of the data; -2 failure
 // 1 missing, 0 present; *value is a double* or a const char*.
 int ST_GetVarData(int h, int i, const void **value, int *type);
+// The same, with the value's label: always "" (labels are applied by the
+// readers themselves).
+int ST_GetVarDataExt(int h, int i, const void **value, const char **label, int *type);
 // The length in bytes of a text value as read, NUL bytes included (0 for
 // a number).
 size_t ST_GetVarTextLength(int h, int i);
@@ -136,4 +174,7 @@ int ST_OpenOutFile(int h, int type, const char *name);
 int ST_SetVarDouble(int h, int i, double value);
 int ST_SetVarString(int h, int i, const char *value);
 int ST_SetVarMissing(int h, int i);
+// The value at value by the variable's type: a double for numbers and
+// dates, a zero-terminated text for texts.
+int ST_SetVarData(int h, int i, const void *value);
 int ST_WriteRecord(int h);

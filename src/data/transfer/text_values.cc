@@ -52,11 +52,16 @@ int days_in_month(long y, int m) {
 
 }  // namespace
 
-int compare_nocase(const char *a, const char *b) {
+int strcmpi(const char *a, const char *b) {
     for (;; ++a, ++b) {
         const int x = std::tolower(static_cast<unsigned char>(*a)), y = std::tolower(static_cast<unsigned char>(*b));
         if (x != y || !x) return x - y;
     }
+}
+
+char *strupr(char *text) {
+    for (char *p = text; p && *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    return text;
 }
 
 bool prefix_nocase(const char *a, const char *b, size_t n) {

@@ -10,7 +10,9 @@
 #include "data/transfer/backends.h"
 
 // Compares two texts without regard to (ASCII) case: negative, 0, positive.
-int compare_nocase(const char *a, const char *b);
+int strcmpi(const char *a, const char *b);
+// Upper-cases the (ASCII) letters of a text in place; the text.
+char *strupr(char *text);
 // Whether the first n bytes of a and b agree without regard to case.
 bool prefix_nocase(const char *a, const char *b, size_t n);
 // Leading and trailing blanks and tabs removed.

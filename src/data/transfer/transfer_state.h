@@ -38,6 +38,8 @@ struct st_env {
     int vlabel_as_number = 0;          // labelled numbers are read as numbers, not their labels
     std::mt19937 rng;                  // the sampling words' generator, seeded by ST_ParseWhere
     bool dict_read = false;
+    int wks_read_mode = 2;             // ST_SetWksReadMode, kept
+    int caller = 0;                    // option 9: 1 when the engine's import code calls, kept
     std::string read_date_format;      // text input: dates by this S input format; empty: the built-in forms
     std::string write_date_format[3];  // text output by kind (0 date, 1 time, 2 datetime); empty: ISO forms
     ~st_env();

@@ -4,6 +4,7 @@
 // mode 1 with a request block of six words that it writes back into.
 #include "frontend/commands/arg_dialog.h"
 
+#include "frontend/commands/dialogs.h"
 #include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
@@ -29,7 +30,7 @@ void add(dialog_template &t, int x, int y, int w, int h, uint16_t id, uint32_t s
          const char *text) {
     int16_t rect[4] = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
                        static_cast<int16_t>(h)};
-    if (!add_control(t, rect, id, style, atom, text)) s_error(S_evaluator, "Unable to %s", "add control");
+    if (!AddControl(t, rect, id, style, atom, text)) s_error(S_evaluator, "Unable to %s", "add control");
 }
 
 }  // namespace
@@ -46,7 +47,7 @@ S_EXPORT void S_ArgDialog(char **title, char **result_name, int *count, char **n
     int frame_h = (shown ? shown : 1) * row_step + 14;
     int buttons_y = 24 + frame_h + (*history >= 0 ? 18 : 4);
     int16_t rect[4] = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(buttons_y + 22)};
-    dialog_template t = create_template(0x90C80000, rect, 25700, title[0], 0, "");
+    dialog_template t = CreateTemplate(0x90C80000, rect, 25700, title[0], 0, "");
     const char *wanted = default_button && default_button[0] ? default_button[0] : "";
     add(t, 4, 6, 76, 10, 0xFFFF, STATIC_RIGHT, STATIC_ATOM, "&Assign results to:");
     add(t, 84, 4, 120, 12, 10, EDIT_STYLE, EDIT_ATOM, result_name[0]);
@@ -72,17 +73,10 @@ S_EXPORT void S_ArgDialog(char **title, char **result_name, int *count, char **n
     for (int b = 0; b < buttons; b++)
         add(t, 4 + 54 * b, buttons_y, 50, 14, row[b].id, std::strcmp(row[b].label, wanted) == 0 ? DEFAULT_PUSH : PUSH,
             BUTTON_ATOM, row[b].label);
-    if (!gui_application()) s_error(ev, "Customizable S Dialogs not supported in this application");
     intptr_t block[6] = {reinterpret_cast<intptr_t>(result_name), reinterpret_cast<intptr_t>(values),
                          reinterpret_cast<intptr_t>(default_button), reinterpret_cast<intptr_t>(front_end_b),
                          reinterpret_cast<intptr_t>(front_end_a), reinterpret_cast<intptr_t>(history)};
-    int32_t largest = 0;
-    for (size_t i = 0; i < t.control_at.size(); i++) {
-        int32_t id = template_control_id(t, i);
-        if (id < 65535) largest = std::max(largest, id);
-    }
-    intptr_t result = gui_request(1030, 4, reinterpret_cast<intptr_t>(t.bytes.data()), intptr_t{1},
-                                  static_cast<intptr_t>(largest), reinterpret_cast<intptr_t>(block));
+    intptr_t result = RunDynamicDialog(t, 1, block);
     if (result < 0) s_error(ev, "Unable to %s", "run dialog");
     const char *word = result == 1 ? "OK" : result == 2 ? "Cancel" : result == 13 ? "Methods"
                      : result == 14 ? "Generic" : result == 25711 ? "FileOpen" : nullptr;

@@ -9,11 +9,13 @@
 #include "core/errors.h"
 #include "core/na.h"
 #include "frontend/services/dialog_template.h"
+#include "frontend/services/frontend_state.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -36,20 +38,22 @@ const component_spec control_components[8] = {
     {"type", S_MODE_CHAR, 1},  {"options", S_MODE_CHAR, 0}, {"label", S_MODE_CHAR, 1}, {"value", S_MODE_ANY, 0},
     {"size", S_MODE_INT, 2},   {"position", S_MODE_INT, 2}, {"id", S_MODE_INT, 1},     {"hook", S_MODE_CHAR, -1}};
 
-enum control_type { STATICTEXT, EDITFIELD, LISTBOX, COMBOBOX, SLIDER, BUTTON, RADIOBUTTON, CHECKBOX, GROUPBOX };
-
 struct type_spec {
     const char *word;
     const char *name;
+    const char *window_class;
     uint32_t style;
     uint16_t atom;
 };
 const type_spec types[9] = {
-    {"STATICTEXT", "statictext", 0x0, 0x82},    {"EDITFIELD", "editfield", 0x810080, 0x81},
-    {"LISTBOX", "listbox", 0xA100C1, 0x83},     {"COMBOBOX", "combobox", 0xA10242, 0x85},
-    {"SLIDER", "slider", 0x10000, 0x84},        {"BUTTON", "button", 0x10000, 0x80},
-    {"RADIOBUTTON", "radiobutton", 0x10009, 0x80}, {"CHECKBOX", "checkbox", 0x10003, 0x80},
-    {"GROUPBOX", "groupbox", 0x7, 0x80}};
+    {"STATICTEXT", "statictext", "STATIC", 0x0, 0x82},        {"EDITFIELD", "editfield", "EDIT", 0x810080, 0x81},
+    {"LISTBOX", "listbox", "LISTBOX", 0xA100C1, 0x83},        {"COMBOBOX", "combobox", "COMBOBOX", 0xA10242, 0x85},
+    {"SLIDER", "slider", "SCROLLBAR", 0x10000, 0x84},         {"BUTTON", "button", "BUTTON", 0x10000, 0x80},
+    {"RADIOBUTTON", "radiobutton", "BUTTON", 0x10009, 0x80},  {"CHECKBOX", "checkbox", "BUTTON", 0x10003, 0x80},
+    {"GROUPBOX", "groupbox", "BUTTON", 0x7, 0x80}};
+
+// The infinities and not-a-number the front end reads slider values with.
+const double dialog_pos_inf = dPosInf, dialog_neg_inf = dNegInf, dialog_nan = std::nan("");
 
 constexpr uint32_t WS_CHILD_VISIBLE = 0x50000000, WS_VISIBLE = 0x10000000, WS_TABSTOP = 0x10000,
                    WS_GROUP = 0x20000, WS_DISABLED = 0x8000000, BS_DEFPUSHBUTTON = 0x1;
@@ -69,16 +73,7 @@ const char *mode_name(int32_t mode) {
 
 bool is_null(const s_object *x) { return !x || x->mode == S_MODE_NULL; }
 
-bool valid_component(const s_object *x, int32_t mode, long length) {
-    if (!x) return false;
-    if (length <= 0 && x->mode == S_MODE_NULL) return true;
-    if (mode != S_MODE_ANY && x->mode != mode) return false;
-    if (length > 0) return x->length == length;
-    if (length < 0) return x->length <= -length;
-    return true;
-}
-
-s_object *find_component(const s_object *x, const char *name) {
+s_object *component_named(const s_object *x, const char *name) {
     if (!x || x->mode != S_MODE_LIST) return nullptr;
     for (int32_t i = 0; i < x->length; i++)
         if (x->value.tree[i]->name && std::strcmp(x->value.tree[i]->name, name) == 0) return x->value.tree[i];
@@ -92,7 +87,7 @@ std::string check_object(bool dialog, const s_object *x, s_object *parts[8]) {
     if (x->length != 8) return "must be of length 8";
     const component_spec *table = dialog ? dialog_components : control_components;
     for (int i = 0; i < 8; i++) {
-        s_object *c = find_component(x, table[i].name);
+        s_object *c = component_named(x, table[i].name);
         if (!c) {
             std::snprintf(buffer, sizeof buffer, "missing $%s component", table[i].name);
             return buffer;
@@ -101,7 +96,7 @@ std::string check_object(bool dialog, const s_object *x, s_object *parts[8]) {
             std::snprintf(buffer, sizeof buffer, "$%s component must be of mode %s", table[i].name, mode_name(table[i].mode));
             return buffer;
         }
-        if (!valid_component(c, table[i].mode, table[i].length)) {
+        if (!ValidSGUIComponent(c, table[i].mode, table[i].length)) {
             if (table[i].length > 0)
                 std::snprintf(buffer, sizeof buffer, "$%s component must be of length %ld", table[i].name, table[i].length);
             else
@@ -117,56 +112,149 @@ std::string check_object(bool dialog, const s_object *x, s_object *parts[8]) {
 enum { C_TYPE, C_OPTIONS, C_LABEL, C_VALUE, C_SIZE, C_POSITION, C_ID, C_HOOK };
 enum { D_TITLE, D_SIZE, D_POSITION, D_FONT_NAME, D_FONT_SIZE, D_CONTROLS, D_FOCUS, D_DEFAULT };
 
-int control_type_of(const s_object *control) {
-    s_object *type = find_component(control, "type");
-    if (!type || type->mode != S_MODE_CHAR || type->length != 1) return -1;
-    for (int k = 0; k < 9; k++)
-        if (QvStrcasecmp(type->value.String[0], types[k].word) == 0) return k;
-    return -1;
-}
-
 const char *text_of(const s_object *x) {
     return x && x->mode == S_MODE_CHAR && x->length >= 1 ? x->value.String[0] : "";
 }
 
-// The style of a control from its type and option words; *first_radio is
-// true until the first radio button has taken its group bit.
-uint32_t control_style(int type, const s_object *options, bool *first_radio, bool *have_default,
-                       evaluator_record *ev) {
+}  // namespace
+
+bool ValidSGUIComponent(const s_object *x, int32_t mode, long length) {
+    if (!x) return false;
+    if (length <= 0 && x->mode == S_MODE_NULL) return true;
+    if (mode != S_MODE_ANY && x->mode != mode) return false;
+    if (length > 0) return x->length == length;
+    if (length < 0) return x->length <= -length;
+    return true;
+}
+
+s_object *FindSDlgComponent(bool is_dialog, const s_object *x, int index) {
+    if (index < 0 || index > 7) return nullptr;
+    return component_named(x, (is_dialog ? dialog_components : control_components)[index].name);
+}
+
+bool ValidSDlgObject(bool is_dialog, const s_object *x, s_object *parts[8]) {
+    std::string &message = frontend_st().sdlg_message;
+    message = check_object(is_dialog, x, parts);
+    return message.empty();
+}
+
+const std::string &SDlgMessage() { return frontend_st().sdlg_message; }
+
+long FindSDlgControl(const s_object *controls, long key, const char *text) {
+    if (!controls || controls->mode != S_MODE_LIST) return -1;
+    for (int32_t i = 0; i < controls->length; i++) {
+        const s_object *c = controls->value.tree[i];
+        if (!text) {
+            const s_object *id = component_named(c, "id");
+            if (id && id->mode == S_MODE_INT && id->length >= 1 && id->value.Long[0] == key) return i;
+            continue;
+        }
+        bool is_static = SDlgControlType(nullptr, c) == SDLG_STATICTEXT;
+        if (key == 3 ? !is_static : is_static) continue;
+        const s_object *x = component_named(c, key == 3 ? "value" : "label");
+        if (x && x->mode == S_MODE_CHAR && x->length == 1 && std::strcmp(x->value.String[0], text) == 0) return i;
+    }
+    return -1;
+}
+
+int SDlgControlType(const sdlg_window *window, const s_object *control) {
+    if (control) {
+        s_object *type = component_named(control, "type");
+        if (!type || type->mode != S_MODE_CHAR || type->length != 1) return -1;
+        for (int k = 0; k < 9; k++)
+            if (QvStrcasecmp(type->value.String[0], types[k].word) == 0) return k;
+        return -1;
+    }
+    if (!window) return -1;
+    // An existing window: its class name, and for buttons the low four
+    // bits of its style.
+    std::string cls = window->class_name.substr(0, 12);
+    for (char &ch : cls) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (cls == "BUTTON") {
+        switch (window->style & 0xF) {
+        case 0: case 1: return SDLG_BUTTON;
+        case 9: return SDLG_RADIOBUTTON;
+        case 3: case 6: return SDLG_CHECKBOX;
+        case 7: return SDLG_GROUPBOX;
+        default: return -1;
+        }
+    }
+    for (int k = 0; k < 9; k++)
+        if (cls == types[k].window_class) return k;
+    return -1;
+}
+
+// *first_radio is true until the first radio button has taken its group
+// bit; *have_default until a button took the default bit.
+uint32_t SDlgControlStyle(int type, const s_object *options, bool *first_radio, bool *have_default) {
     uint32_t style = types[type].style | WS_CHILD_VISIBLE;
     long n = is_null(options) ? 0 : options->length;
     for (long i = 0; i < n; i++) {
         const char *w = options->value.String[i];
         auto is = [w](const char *word) { return QvStrcasecmp(w, word) == 0; };
-        if (type == RADIOBUTTON && i == 0 && first_radio && *first_radio) style |= WS_GROUP;
-        if (is("group") && type != RADIOBUTTON) style |= WS_GROUP;
+        if (type == SDLG_RADIOBUTTON && i == 0 && first_radio && *first_radio) style |= WS_GROUP;
+        if (is("group") && type != SDLG_RADIOBUTTON) style |= WS_GROUP;
         else if (is("disabled")) style |= WS_DISABLED;
         else if (is("invisible")) style &= ~WS_VISIBLE;
         else if (is("notab")) style &= ~WS_TABSTOP;
-        else if (type == STATICTEXT && (is("left") || is("center") || is("right")))
+        else if (type == SDLG_STATICTEXT && (is("left") || is("center") || is("right")))
             style = (style & ~3u) | (is("left") ? 0 : is("center") ? 1 : 2);
-        else if (type == STATICTEXT && is("noprefix")) style |= 0x80;
-        else if (type == EDITFIELD && is("multiline")) style |= 0x1044;
-        else if (type == EDITFIELD && is("password")) style |= 0x20;
-        else if (type == EDITFIELD && is("readonly")) style |= 0x800;
-        else if (type == LISTBOX && is("multiplesel")) style |= 0x808;
-        else if (type == LISTBOX && is("hscroll")) style |= 0x100000;
-        else if (type == LISTBOX && is("sort")) style |= 0x2;
-        else if (type == COMBOBOX && is("showlist")) style = (style & ~3u) | 1;
-        else if (type == COMBOBOX && is("noedit")) style = (style & ~3u) | 3;
-        else if (type == COMBOBOX && is("sort")) style |= 0x100;
-        else if (type == SLIDER && (is("horizontal") || is("vertical"))) style = (style & ~1u) | (is("vertical") ? 1 : 0);
-        else if (type == BUTTON && is("default") && have_default && !*have_default) style |= BS_DEFPUSHBUTTON;
-        else if (type == RADIOBUTTON && is("left")) style |= 0x20;
-        else if (type == RADIOBUTTON && is("begin")) style |= WS_GROUP;
-        else if (type == CHECKBOX && is("left")) style |= 0x20;
-        else if (type == CHECKBOX && is("3state")) style = (style & ~0xFu) | 6;
-        else if (type == GROUPBOX && (is("vscroll") || is("hscroll")))
-            s_warning(ev, "\"%s\" option for groupboxes not yet implemented", is("vscroll") ? "vscroll" : "hscroll");
+        else if (type == SDLG_STATICTEXT && is("noprefix")) style |= 0x80;
+        else if (type == SDLG_EDITFIELD && is("multiline")) style |= 0x1044;
+        else if (type == SDLG_EDITFIELD && is("password")) style |= 0x20;
+        else if (type == SDLG_EDITFIELD && is("readonly")) style |= 0x800;
+        else if (type == SDLG_LISTBOX && is("multiplesel")) style |= 0x808;
+        else if (type == SDLG_LISTBOX && is("hscroll")) style |= 0x100000;
+        else if (type == SDLG_LISTBOX && is("sort")) style |= 0x2;
+        else if (type == SDLG_COMBOBOX && is("showlist")) style = (style & ~3u) | 1;
+        else if (type == SDLG_COMBOBOX && is("noedit")) style = (style & ~3u) | 3;
+        else if (type == SDLG_COMBOBOX && is("sort")) style |= 0x100;
+        else if (type == SDLG_SLIDER && (is("horizontal") || is("vertical"))) style = (style & ~1u) | (is("vertical") ? 1 : 0);
+        else if (type == SDLG_BUTTON && is("default") && have_default && !*have_default) style |= BS_DEFPUSHBUTTON;
+        else if (type == SDLG_RADIOBUTTON && is("left")) style |= 0x20;
+        else if (type == SDLG_RADIOBUTTON && is("begin")) style |= WS_GROUP;
+        else if (type == SDLG_CHECKBOX && is("left")) style |= 0x20;
+        else if (type == SDLG_CHECKBOX && is("3state")) style = (style & ~0xFu) | 6;
+        else if (type == SDLG_GROUPBOX && (is("vscroll") || is("hscroll")))
+            s_warning(S_evaluator, "\"%s\" option for groupboxes not yet implemented", is("vscroll") ? "vscroll" : "hscroll");
     }
-    if (type == RADIOBUTTON && first_radio) *first_radio = false;
+    if (type == SDLG_RADIOBUTTON && first_radio) *first_radio = false;
     return style;
 }
+
+long GetTextWidth(const sdlg_text_context *dc, const char *text, long length) {
+    if (!dc || !text) return 0;
+    long n = length < 0 ? static_cast<long>(std::strlen(text)) : length;
+    return n * dc->char_width;
+}
+
+long GetTextHeight(const sdlg_text_context *dc, const char *text, long) {
+    if (!dc || !text) return 0;
+    return dc->line_height;
+}
+
+void DynDlgInit(int on) {
+    if (on)
+        gui_request(1029, 3, reinterpret_cast<intptr_t>(&dialog_pos_inf), reinterpret_cast<intptr_t>(&dialog_neg_inf),
+                    reinterpret_cast<intptr_t>(&dialog_nan));
+}
+
+intptr_t RunDynamicDialog(dialog_template &t, int mode, intptr_t block[6]) {
+    if (!gui_application()) {
+        t = dialog_template{};
+        s_error(S_evaluator, "Customizable S Dialogs not supported in this application");
+    }
+    DynDlgInit(1);
+    int32_t largest = 0;
+    for (size_t i = 0; i < t.control_at.size(); i++) {
+        int32_t id = template_control_id(t, i);
+        if (id < 65535) largest = std::max(largest, id);
+    }
+    return gui_request(1030, 4, reinterpret_cast<intptr_t>(t.bytes.data()), static_cast<intptr_t>(mode),
+                       static_cast<intptr_t>(largest), reinterpret_cast<intptr_t>(block));
+}
+
+namespace {
 
 [[noreturn]] void control_error(long n, const char *name, const std::string &why, evaluator_record *ev) {
     s_error(ev, "Control object [[%ld]] (named \"%s\") %s", n, name ? name : "", why.c_str());
@@ -178,7 +266,6 @@ s_object *checked_dialog(const s_object *dialog, s_object *parts[8], evaluator_r
     return const_cast<s_object *>(dialog);
 }
 
-const double dialog_pos_inf = dPosInf, dialog_neg_inf = dNegInf, dialog_nan = std::nan("");
 
 // ---- layout ----
 
@@ -211,7 +298,7 @@ struct laid_control {
 };
 
 bool has_option(const s_object *control, const char *word) {
-    s_object *options = find_component(control, "options");
+    s_object *options = component_named(control, "options");
     for (long i = 0; options && options->mode == S_MODE_CHAR && i < options->length; i++)
         if (QvStrcasecmp(options->value.String[i], word) == 0) return true;
     return false;
@@ -229,11 +316,11 @@ void share_positions(laid_control &c, laid_control &l) {
 void lay_out(std::vector<laid_control> &cs, int32_t *dialog_size) {
     for (size_t i = 0; i < cs.size(); i++) {
         int t = cs[i].type;
-        if (t != EDITFIELD && t != LISTBOX && t != COMBOBOX && t != SLIDER) continue;
-        const char *label = text_of(find_component(cs[i].control, "label"));
+        if (t != SDLG_EDITFIELD && t != SDLG_LISTBOX && t != SDLG_COMBOBOX && t != SDLG_SLIDER) continue;
+        const char *label = text_of(component_named(cs[i].control, "label"));
         for (size_t j = 0; j < cs.size(); j++)
-            if (cs[j].type == STATICTEXT && !cs[j].is_label &&
-                std::strcmp(text_of(find_component(cs[j].control, "value")), label) == 0) {
+            if (cs[j].type == SDLG_STATICTEXT && !cs[j].is_label &&
+                std::strcmp(text_of(component_named(cs[j].control, "value")), label) == 0) {
                 cs[i].label = static_cast<int>(j);
                 cs[j].is_label = true;
                 cs[i].side = has_option(cs[j].control, "right");
@@ -306,7 +393,7 @@ void lay_out(std::vector<laid_control> &cs, int32_t *dialog_size) {
 void assign_ids(std::vector<laid_control> &cs, evaluator_record *ev) {
     std::vector<int32_t> used;
     for (size_t i = 0; i < cs.size(); i++) {
-        s_object *id = find_component(cs[i].control, "id");
+        s_object *id = component_named(cs[i].control, "id");
         int32_t v = id->value.Long[0];
         if (v <= 0) continue;
         const char *name = cs[i].control->name;
@@ -318,7 +405,7 @@ void assign_ids(std::vector<laid_control> &cs, evaluator_record *ev) {
     }
     int32_t next = 10;
     for (size_t i = 0; i < cs.size(); i++) {
-        s_object *id = find_component(cs[i].control, "id");
+        s_object *id = component_named(cs[i].control, "id");
         if (id->value.Long[0] != 0) continue;
         while (reserved_id(next) || std::find(used.begin(), used.end(), next) != used.end()) next++;
         id->value.Long[0] = next;
@@ -383,7 +470,7 @@ S_EXPORT s_object *S_ValidDialogValue(s_object *, s_object *args, evaluator_reco
     const s_object *value = a[0];
     const char *value_name = text_of(a[1]);
     bool is_control = a[5] && a[5]->length > 0 && a[5]->value.Long[0] == 1;
-    int type = is_control ? control_type_of(a[4]) : -1;
+    int type = is_control ? SDlgControlType(nullptr, a[4]) : -1;
     const component_spec *table = is_control ? control_components : dialog_components;
     long base = a[2] && a[2]->length > 0 ? (a[2]->mode == S_MODE_DOUBLE ? static_cast<long>(a[2]->value.Double[0])
                                                                          : a[2]->value.Long[0]) : 0;
@@ -394,15 +481,15 @@ S_EXPORT s_object *S_ValidDialogValue(s_object *, s_object *args, evaluator_reco
     long length = spec.length;
     bool value_component = is_control && base - 1 == C_VALUE;
     if (value_component) {
-        if (type == LISTBOX || type == COMBOBOX) length = 2;
-        else if (type == SLIDER) length = 4;
-        else if (type == RADIOBUTTON) length = -1;
-        else if (type == CHECKBOX) length = 1;
+        if (type == SDLG_LISTBOX || type == SDLG_COMBOBOX) length = 2;
+        else if (type == SDLG_SLIDER) length = 4;
+        else if (type == SDLG_RADIOBUTTON) length = -1;
+        else if (type == SDLG_CHECKBOX) length = 1;
     }
     if (sub != 0) {
         if (sub < 0 || sub > std::labs(length) || std::labs(length) < 2)
             s_error(ev, "Invalid 'sub.index' argument to S_ValidDialogValue");
-        length = value_component && (type == LISTBOX || type == COMBOBOX) ? 0 : 1;
+        length = value_component && (type == SDLG_LISTBOX || type == SDLG_COMBOBOX) ? 0 : 1;
     }
     auto fail = [&](const std::string &why) { s_error(ev, "Value '%s' %s", value_name, why.c_str()); };
     long n = is_null(value) ? 0 : value->length;
@@ -418,17 +505,17 @@ S_EXPORT s_object *S_ValidDialogValue(s_object *, s_object *args, evaluator_reco
     int32_t mode = spec.mode;
     if (value_component) {
         switch (type) {
-        case STATICTEXT: case EDITFIELD: mode = S_MODE_CHAR; break;
-        case LISTBOX: case COMBOBOX:
-            mode = sub == 0 ? S_MODE_LIST : (type == LISTBOX && sub == 2 ? S_MODE_INT : S_MODE_CHAR);
+        case SDLG_STATICTEXT: case SDLG_EDITFIELD: mode = S_MODE_CHAR; break;
+        case SDLG_LISTBOX: case SDLG_COMBOBOX:
+            mode = sub == 0 ? S_MODE_LIST : (type == SDLG_LISTBOX && sub == 2 ? S_MODE_INT : S_MODE_CHAR);
             break;
-        case SLIDER: mode = S_MODE_DOUBLE; break;
-        case RADIOBUTTON:
+        case SDLG_SLIDER: mode = S_MODE_DOUBLE; break;
+        case SDLG_RADIOBUTTON:
             mode = n == 0 ? S_MODE_NULL
                           : (value->mode == S_MODE_COMPLEX || value->mode == S_MODE_INT || value->mode == S_MODE_DOUBLE)
                                 ? S_MODE_INT : S_MODE_CHAR;
             break;
-        case CHECKBOX: mode = value && value->mode == S_MODE_LGL ? S_MODE_LGL : S_MODE_INT; break;
+        case SDLG_CHECKBOX: mode = value && value->mode == S_MODE_LGL ? S_MODE_LGL : S_MODE_INT; break;
         default: mode = S_MODE_NULL;
         }
     }
@@ -460,7 +547,7 @@ S_EXPORT s_object *S_DisplaySDlg(s_object *, s_object *args, evaluator_record *e
     uint32_t style = DIALOG_STYLE | (*font || font_size ? DS_SETFONT_BIT : 0);
     int16_t rect[4] = {static_cast<int16_t>(parts[D_POSITION]->value.Long[0]), static_cast<int16_t>(parts[D_POSITION]->value.Long[1]),
                        static_cast<int16_t>(parts[D_SIZE]->value.Long[0]), static_cast<int16_t>(parts[D_SIZE]->value.Long[1])};
-    dialog_template t = create_template(style, rect, DIALOG_MENU, text_of(parts[D_TITLE]),
+    dialog_template t = CreateTemplate(style, rect, DIALOG_MENU, text_of(parts[D_TITLE]),
                                         static_cast<uint16_t>(font_size), font);
     s_object *controls = parts[D_CONTROLS];
     long count = controls->length;
@@ -475,49 +562,40 @@ S_EXPORT s_object *S_DisplaySDlg(s_object *, s_object *args, evaluator_record *e
         s_object *cp[8];
         std::string why = check_object(false, control, cp);
         if (!why.empty()) control_error(i + 1, control->name, why, ev);
-        int type = control_type_of(control);
+        int type = SDlgControlType(nullptr, control);
         if (type < 0) control_error(i + 1, control->name, "has invalid $type component", ev);
-        uint32_t cstyle = control_style(type, cp[C_OPTIONS], &first_radio, &have_default, ev);
+        uint32_t cstyle = SDlgControlStyle(type, cp[C_OPTIONS], &first_radio, &have_default);
         std::string text;
         const s_object *value = cp[C_VALUE];
-        if (type == STATICTEXT || type == EDITFIELD) {
+        if (type == SDLG_STATICTEXT || type == SDLG_EDITFIELD) {
             if (value->mode == S_MODE_CHAR) {
-                const char *eol = type == STATICTEXT || (cstyle & 0x4) ? "\r\n" : "\n";
+                const char *eol = type == SDLG_STATICTEXT || (cstyle & 0x4) ? "\r\n" : "\n";
                 for (int32_t k = 0; k < value->length; k++) text += (k ? eol : "") + std::string(value->value.String[k]);
                 if (text.size() > 32767) text.resize(32767);
-            } else if (type == STATICTEXT) {
+            } else if (type == SDLG_STATICTEXT) {
                 control_error(i + 1, control->name, "has invalid $value component for statictext", ev);
             }
-        } else if (type != LISTBOX && type != COMBOBOX && type != SLIDER) {
+        } else if (type != SDLG_LISTBOX && type != SDLG_COMBOBOX && type != SDLG_SLIDER) {
             text = text_of(cp[C_LABEL]);
         }
-        if (type == BUTTON && *default_label && std::strcmp(text_of(cp[C_LABEL]), default_label) == 0)
+        if (type == SDLG_BUTTON && *default_label && std::strcmp(text_of(cp[C_LABEL]), default_label) == 0)
             cstyle |= BS_DEFPUSHBUTTON;
-        if (type == BUTTON && (cstyle & BS_DEFPUSHBUTTON)) {
+        if (type == SDLG_BUTTON && (cstyle & BS_DEFPUSHBUTTON)) {
             if (default_at >= 0)
-                change_control(t, default_at, false, TEMPLATE_STYLE, nullptr, 0,
+                ChangeControl(t, default_at, false, TEMPLATE_STYLE, nullptr, 0,
                                template_control_style(t, static_cast<size_t>(default_at)) & ~BS_DEFPUSHBUTTON, 0, nullptr);
             default_at = static_cast<long>(t.control_at.size());
             have_default = true;
         }
         int16_t crect[4] = {static_cast<int16_t>(cp[C_POSITION]->value.Long[0]), static_cast<int16_t>(cp[C_POSITION]->value.Long[1]),
                             static_cast<int16_t>(cp[C_SIZE]->value.Long[0]), static_cast<int16_t>(cp[C_SIZE]->value.Long[1])};
-        if (!add_control(t, crect, static_cast<uint16_t>(cp[C_ID]->value.Long[0]), cstyle, types[type].atom, text.c_str()))
+        if (!AddControl(t, crect, static_cast<uint16_t>(cp[C_ID]->value.Long[0]), cstyle, types[type].atom, text.c_str()))
             control_error(i + 1, control->name, "could not be added to dialog template", ev);
-    }
-    if (!gui_application()) s_error(ev, "Customizable S Dialogs not supported in this application");
-    gui_request(1029, 3, reinterpret_cast<intptr_t>(&dialog_pos_inf), reinterpret_cast<intptr_t>(&dialog_neg_inf),
-                reinterpret_cast<intptr_t>(&dialog_nan));
-    int32_t largest = 0;
-    for (size_t i = 0; i < t.control_at.size(); i++) {
-        int32_t id = template_control_id(t, i);
-        if (id < 65535) largest = std::max(largest, id);
     }
     intptr_t block[6] = {reinterpret_cast<intptr_t>(controls), 0, reinterpret_cast<intptr_t>(changed->value.Long),
                          reinterpret_cast<intptr_t>(focus->value.String), reinterpret_cast<intptr_t>(button->value.String),
                          reinterpret_cast<intptr_t>(extra)};
-    intptr_t result = gui_request(1030, 4, reinterpret_cast<intptr_t>(t.bytes.data()), intptr_t{2},
-                                  static_cast<intptr_t>(largest), reinterpret_cast<intptr_t>(block));
+    intptr_t result = RunDynamicDialog(t, 2, block);
     s_object *values = gui_take_object(block[1], ev);
     if (result < 0) s_error(ev, "Unable to run dialog");
     if (result == 2) s_error(ev, "Cancelled");
@@ -549,7 +627,7 @@ S_EXPORT s_object *S_FillSDlgDefaults(s_object *, s_object *args, evaluator_reco
         s_object *cp[8];
         std::string why = check_object(false, control, cp);
         if (!why.empty()) control_error(i + 1, control->name, why, ev);
-        int type = control_type_of(control);
+        int type = SDlgControlType(nullptr, control);
         if (type < 0) control_error(i + 1, control->name, "has unknown $type", ev);
         cs.push_back({control, type, cp[C_POSITION]->value.Long, cp[C_SIZE]->value.Long});
     }
@@ -597,24 +675,25 @@ S_EXPORT void S_SliderValues(double *values, int *operation, double *argument, d
 S_EXPORT void S_DialogUnitWidth(char **strings, int *count, int *type, int *underline, int *result) {
     // Without a front end's screen font the metric is fixed: every
     // character is one average character, 4 dialog units wide.
+    static const sdlg_text_context screen;
     long widest = 0;
     int n = *count;
     for (int i = 0; i < n; i++) {
         const char *s = strings[i] ? strings[i] : "";
-        long line = 0;
+        std::string line;
         for (const char *p = s;; p++) {
             if (*p == 0 || (*p == '\n' && *type != 6 && *type != 7)) {
-                widest = std::max(widest, line);
-                line = 0;
+                widest = std::max(widest, GetTextWidth(&screen, line.c_str(), static_cast<long>(line.size())));
+                line.clear();
                 if (*p == 0) break;
                 continue;
             }
             if (*p == '&' && *underline == 0) continue;
-            line++;
+            line += *p;
         }
         if (*type == 6 || *type == 7) break;
     }
-    long pixels = std::min(widest * 8, 65535L);
+    long pixels = std::min(widest, 65535L);
     *result = static_cast<int>((4 * pixels + 7) / 8) + (*type == 6 || *type == 7 ? 8 : 0);
 }
 

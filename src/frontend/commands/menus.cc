@@ -250,7 +250,8 @@ const s_object *found_item(const s_object *found, evaluator_record *ev) {
 
 // ---- item specifications ----------------------------------------------------
 
-struct item_spec {
+// One item of a menu object, as checked: its kind, name, id and action.
+struct smenu_item {
     int32_t kind = KIND_NONE;
     std::string name;
     int32_t id = 0;
@@ -269,10 +270,10 @@ int32_t id_value(const s_object *id, long i, evaluator_record *ev) {
 }
 
 // Checks a new item (old null) or the new values of a found one.
-item_spec check_spec(const item_spec *old, const s_object *type, const s_object *name,
+smenu_item check_spec(const smenu_item *old, const s_object *type, const s_object *name,
                      const s_object *id, const s_object *action, const char *prefix,
                      evaluator_record *ev) {
-    item_spec spec;
+    smenu_item spec;
     // Type.
     const char *word = nullptr;
     if (!is_null(type) && type->length > 0) {
@@ -350,8 +351,8 @@ item_spec check_spec(const item_spec *old, const s_object *type, const s_object 
     return spec;
 }
 
-item_spec spec_of(const s_object *item) {
-    item_spec spec;
+smenu_item spec_of(const s_object *item) {
+    smenu_item spec;
     spec.name = item->value.tree[0]->value.String[0];
     spec.id = item->value.tree[1]->value.Long[0];
     spec.kind = kind_of_id(spec.id);
@@ -498,13 +499,13 @@ S_EXPORT s_object *S_AccessSMenu(s_object *, s_object *args, evaluator_record *e
         return r;
     }
     case 2: {
-        item_spec spec = check_spec(nullptr, a[1], a[2], a[3], a[4], "", ev);
+        smenu_item spec = check_spec(nullptr, a[1], a[2], a[3], a[4], "", ev);
         return logical_result(send_change(2, location, spec.name.c_str(), spec.id, spec.action, spec.kind,
                                           kind_filter{}) != 0, ev);
     }
     case 3: {
-        item_spec old = spec_of(found_item(found, ev));
-        item_spec spec = check_spec(&old, a[2], a[3], a[4], a[5], "new.", ev);
+        smenu_item old = spec_of(found_item(found, ev));
+        smenu_item spec = check_spec(&old, a[2], a[3], a[4], a[5], "new.", ev);
         bool kind_changed = spec.kind != old.kind, name_changed = spec.name != old.name,
              id_changed = spec.id != old.id, action_changed = !same_action(spec.action, old.action);
         if (!kind_changed && !name_changed && !id_changed && !action_changed) return logical_result(false, ev);

@@ -110,7 +110,7 @@ std::string from_utf16(const uint16_t *units, size_t n) {
     return out;
 }
 
-dialog_template create_template(uint32_t style, const int16_t *rect, uint16_t menu_ordinal, const char *title,
+dialog_template CreateTemplate(uint32_t style, const int16_t *rect, uint16_t menu_ordinal, const char *title,
                                 uint16_t point_size, const char *typeface) {
     dialog_template t;
     std::vector<uint8_t> &b = t.bytes;
@@ -134,7 +134,7 @@ dialog_template create_template(uint32_t style, const int16_t *rect, uint16_t me
     return t;
 }
 
-bool add_control(dialog_template &t, const int16_t *rect, uint16_t id, uint32_t style, uint16_t class_atom,
+bool AddControl(dialog_template &t, const int16_t *rect, uint16_t id, uint32_t style, uint16_t class_atom,
                  const char *text) {
     if (static_cast<long>(t.control_at.size()) >= TEMPLATE_MAX_CONTROLS) return false;
     std::vector<uint8_t> c = control_bytes(rect, id, style, class_atom, text);
@@ -158,7 +158,7 @@ std::string template_control_text(const dialog_template &t, size_t i) {
     return from_utf16(units.data(), units.size());
 }
 
-bool change_control(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
+bool ChangeControl(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
                     uint32_t style, uint16_t class_atom, const char *text) {
     long found = -1;
     for (size_t i = 0; i < t.control_at.size() && found < 0; i++)

@@ -19,18 +19,18 @@ struct dialog_template {
     size_t count_at = 8;             // offset of the item count
 };
 
-// Masks of change_control, in the order of the new values.
+// Masks of ChangeControl, in the order of the new values.
 enum : int { TEMPLATE_RECT = 1, TEMPLATE_ID = 2, TEMPLATE_STYLE = 4, TEMPLATE_CLASS = 8, TEMPLATE_TEXT = 16 };
 
 // A template without controls; rect is x, y, cx, cy (null: zeros).
-dialog_template create_template(uint32_t style, const int16_t *rect, uint16_t menu_ordinal, const char *title,
+dialog_template CreateTemplate(uint32_t style, const int16_t *rect, uint16_t menu_ordinal, const char *title,
                                 uint16_t point_size, const char *typeface);
 // Appends a control; false when the template holds 65535 controls already.
-bool add_control(dialog_template &t, const int16_t *rect, uint16_t id, uint32_t style, uint16_t class_atom,
+bool AddControl(dialog_template &t, const int16_t *rect, uint16_t id, uint32_t style, uint16_t class_atom,
                  const char *text);
 // Replaces the masked fields of the control at position key (or with the id
 // key when by_id); false when there is no such control.
-bool change_control(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
+bool ChangeControl(dialog_template &t, long key, bool by_id, int mask, const int16_t *rect, uint16_t id,
                     uint32_t style, uint16_t class_atom, const char *text);
 // The style, id and text of the control at position i, read back.
 uint32_t template_control_style(const dialog_template &t, size_t i);

@@ -35,6 +35,9 @@ struct frontend_state {
     bool gui_has_error = false, gui_has_warning = false;
     std::string gui_error, gui_warning;  // texts collected, joined by line feeds
 
+    // ---- commands/dialogs.cc ----
+    std::string sdlg_message;  // why the last dialog or control object check failed
+
     // ---- processes.cc ----
     struct emulated_pipe {
         FILE *stream = nullptr;  // null: the slot is free

@@ -87,7 +87,7 @@ const char *temp_directory(int warn) {
     return nullptr;  // the system's, as the platform chooses it
 }
 
-char *S_mktemp_name(const char *templ) {
+char *S_mktemp(const char *templ) {
     std::string t = templ ? templ : "";
     for (char &c : t)
         if (c == '\\') c = '/';
@@ -146,7 +146,7 @@ S_EXPORT long dos_tmpnam(char **prefixes, int *count, char **names) {
     for (int i = 0; i < n; i++) {
         std::string prefix;
         for (const char *p = prefixes[i]; p && *p && prefix.size() < 2 && file_name_char(*p); p++) prefix += *p;
-        char *made = S_mktemp_name(("/tmp/" + prefix + "XXXXXX.tmp").c_str());
+        char *made = S_mktemp(("/tmp/" + prefix + "XXXXXX.tmp").c_str());
         if (!made) s_error(S_evaluator, "Unable to make a temporary name: %s", std::strerror(errno));
         size_t m = std::strlen(made);
         char *copy = static_cast<char *>(S_alloc(static_cast<long>(m + 1), 1, S_evaluator));

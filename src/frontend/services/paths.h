@@ -20,7 +20,7 @@ const char *temp_directory(int warn);
 // Replaces the template's "/tmp/" prefix by the temporary directory and its
 // run of "X" by random characters, creating the file exclusively (mode
 // 0600).  The name in malloc'd memory (release with free), null on failure.
-char *S_mktemp_name(const char *templ);
+char *S_mktemp(const char *templ);
 
 extern "C" {
 S_EXPORT void S_change_delim(char **path, int *to_backslash);

@@ -13,8 +13,10 @@
 #include "platform/process_events.h"
 #include "storage/alloc.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -149,7 +151,7 @@ void NewProcess(const void *request, int flags, int *error, char **message, int 
         text = words[1];
     } else {
         text = static_cast<const char *>(request);
-        if (flags & START_SHELL) words = {"/bin/sh", "-c", text};
+        if (flags & START_SHELL) words = {GetSystemCmdPath(), "-c", text};
         else words = split_words(text.c_str());
     }
     if ((flags & START_SYNCHRONOUS) && !(flags & START_NO_WAIT) && S_evaluator)
@@ -160,10 +162,54 @@ void NewProcess(const void *request, int flags, int *error, char **message, int 
     *error = rc;
     if (rc == START_INTERRUPTED) return;
     if (message) {
-        std::string m = std::strerror(rc);
+        char *text = GetSystemMessage(rc);
+        std::string m = text ? text : "";
+        std::free(text);
         if (rc == ENOENT) m += "  Full path needed?";
         *message = copy_message(m);
     }
+}
+
+const char *GetSystemCmdPath() { return "/bin/sh"; }
+
+char *GetSystemMessage(int code) { return copy_message(std::strerror(code)); }
+
+int QvGetExeFileType(const char *path) {
+    int code = 0;
+    if (FILE *f = path ? QvFopen(path, "rb") : nullptr) {
+        unsigned char head[4] = {0, 0, 0, 0};
+        size_t n = std::fread(head, 1, 4, f);
+        std::fclose(f);
+        bool elf = n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
+        bool script = n >= 2 && head[0] == '#' && head[1] == '!';
+        if ((elf || script) && QvAccess(path, 1) == 0) code = 2;
+    }
+    return code;
+}
+
+long QvGetExeFullPath(const char *name, char *buffer, size_t size) {
+    std::string n = name ? name : "";
+    std::string found;
+    if (n.empty() || !buffer || size == 0) return 0;
+    if (n.find('/') != std::string::npos) {
+        if (QvAccess(n.c_str(), 1) == 0) found = n;
+    } else if (const char *p = std::getenv("PATH")) {
+        std::string list = p;
+        size_t start = 0;
+        while (found.empty() && start <= list.size()) {
+            size_t end = list.find(':', start);
+            if (end == std::string::npos) end = list.size();
+            std::string dir = list.substr(start, end - start);
+            std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + n;
+            if (QvAccess(candidate.c_str(), 1) == 0) found = candidate;
+            start = end + 1;
+        }
+    }
+    if (found.empty()) return 0;
+    size_t k = std::min(found.size(), size - 1);
+    std::memcpy(buffer, found.data(), k);
+    buffer[k] = 0;
+    return static_cast<long>(k + 1);
 }
 
 int System(const char *command, int flags) {
@@ -190,14 +236,14 @@ FILE *redir_popen(const char *command, const char *mode) {
         return nullptr;
     }
     std::string templ = "/tmp/pipe" + std::to_string(slot) + "XXXXXX";
-    char *made = S_mktemp_name(templ.c_str());
+    char *made = S_mktemp(templ.c_str());
     if (!made) return nullptr;
     std::string path = made;
     std::free(made);
     FILE *stream = nullptr;
     if (mode[0] == 'r') {
         int status = 0;
-        std::vector<std::string> words = {"/bin/sh", "-c", command};
+        std::vector<std::string> words = {GetSystemCmdPath(), "-c", command};
         int rc = run_words(words, 0, nullptr, path.c_str(), &status);
         if (rc == 0) stream = QvFopen(path.c_str(), "r");
         if (rc != 0) errno = rc;
@@ -224,7 +270,7 @@ int redir_pclose(FILE *stream) {
         int r = std::fclose(stream);
         if (r == 0 && pipe.mode == 'w') {
             int status = 0;
-            std::vector<std::string> words = {"/bin/sh", "-c", pipe.command};
+            std::vector<std::string> words = {GetSystemCmdPath(), "-c", pipe.command};
             int rc = run_words(words, 0, pipe.path.c_str(), nullptr, &status);
             r = rc ? -1 : status;
         }
@@ -262,17 +308,9 @@ S_EXPORT long S_GetCmdArgsFromLine(char **line, char **arguments) {
 }
 
 S_EXPORT void S_GetExeFileType(char **path, int *numeric, char **type) {
-    // Console programs are the only kind here: an executable ELF file or script.
-    int code = 0;
-    if (FILE *f = QvFopen(path[0], "rb")) {
-        unsigned char head[4] = {0, 0, 0, 0};
-        size_t n = std::fread(head, 1, 4, f);
-        std::fclose(f);
-        bool elf = n == 4 && head[0] == 0x7f && head[1] == 'E' && head[2] == 'L' && head[3] == 'F';
-        bool script = n >= 2 && head[0] == '#' && head[1] == '!';
-        if ((elf || script) && QvAccess(path[0], 1) == 0) code = 2;
-    }
-    const char *name = code == 2 ? "Console" : "";
+    int code = QvGetExeFileType(path[0]);
+    static const char *const names[5] = {"", "DOS", "Console", "Win16", "Win32"};
+    const char *name = code >= 1 && code <= 4 ? names[code] : "";
     if (*numeric) {
         type[0] = static_cast<char *>(S_alloc(12, 1, S_evaluator));
         std::snprintf(type[0], 12, "%d", code);
@@ -283,26 +321,12 @@ S_EXPORT void S_GetExeFileType(char **path, int *numeric, char **type) {
 }
 
 S_EXPORT long S_GetExeFullPath(char **name, char **path) {
-    std::string n = name[0] ? name[0] : "";
-    std::string found;
-    if (n.find('/') != std::string::npos) {
-        if (QvAccess(n.c_str(), 1) == 0) found = n;
-    } else if (const char *p = std::getenv("PATH")) {
-        std::string list = p;
-        size_t start = 0;
-        while (found.empty() && start <= list.size()) {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos) end = list.size();
-            std::string dir = list.substr(start, end - start);
-            std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + n;
-            if (QvAccess(candidate.c_str(), 1) == 0) found = candidate;
-            start = end + 1;
-        }
-    }
-    if (found.empty()) return 0;
-    path[0] = static_cast<char *>(S_alloc(static_cast<long>(found.size() + 1), 1, S_evaluator));
-    std::memcpy(path[0], found.c_str(), found.size() + 1);
-    return static_cast<long>(found.size() + 1);
+    char buffer[4096];
+    long n = QvGetExeFullPath(name[0], buffer, sizeof buffer);
+    if (n == 0) return 0;
+    path[0] = static_cast<char *>(S_alloc(n, 1, S_evaluator));
+    std::memcpy(path[0], buffer, static_cast<size_t>(n));
+    return n;
 }
 
 }  // extern "C"

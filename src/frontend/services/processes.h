@@ -52,6 +52,17 @@ FILE *redir_popen(const char *command, const char *mode);
 int redir_pclose(FILE *stream);
 // The offsets of the command and of its arguments in a command line, or -1.
 int QvFindCommandAndArgsInLine(const char *line, long *command_at, long *args_at);
+// The full path of the command shell that runs START_SHELL commands.
+const char *GetSystemCmdPath();
+// The system's text for an error number, malloc'd (release with free).
+char *GetSystemMessage(int code);
+// The executable type of a file: 2 (a console program: an executable ELF
+// file or script, the only kind here), 0 for anything else.
+int QvGetExeFileType(const char *path);
+// The full path of a program (a path with a "/" as it is, else searched
+// along PATH) into buffer, cut to size - 1 characters: its length with the
+// terminating zero, 0 (buffer untouched) when it is not found.
+long QvGetExeFullPath(const char *name, char *buffer, size_t size);
 
 extern "C" {
 S_EXPORT void S_dos_system(char **command, int *keep_open, int *minimized, int *result);

@@ -151,6 +151,29 @@ std::string S_crlf_to_lf(const char *text) {
     return out;
 }
 
+int S_copy_text_to_clip(const char *file, const char *text, int add_line_end) {
+    std::string data;
+    if (file && *file) {
+        struct stat st;
+        if (QvStat(file, &st) != 0) return 70;
+        FILE *f = QvFopen(file, "rb");
+        if (!f) return 71;
+        char buffer[512];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
+        std::fclose(f);
+        if (data.size() < static_cast<size_t>(st.st_size)) return 72;
+        add_line_end = 1;
+    } else {
+        data = text ? text : "";
+    }
+    // Files here end their lines with a line feed alone: they are converted
+    // as texts are.
+    if (add_line_end && (data.empty() || data.back() != '\n')) data += '\n';
+    std::string block = S_lf_to_crlf(data.c_str());
+    return CopyToClipboard(block.c_str(), block.size() + 1, CLIP_FORMAT_TEXT, CLIP_HAND_OVER);
+}
+
 extern "C" {
 
 S_EXPORT long S_GetTickCount(int *result) {
@@ -276,26 +299,25 @@ S_EXPORT void S_WriteINIValue(char **value, char **key, char **section, char **f
 }
 
 S_EXPORT void S_write_text_to_clipboard(char **file, char **text, char **message) {
-    std::string data;
-    if (file && file[0] && file[0][0]) {
-        FILE *f = QvFopen(file[0], "rb");
-        if (!f) {
-            message[0] = frame_copy("Unable to open the file for the Clipboard");
-            return;
-        }
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) data.append(buffer, n);
-        std::fclose(f);
-    } else {
-        data = text && text[0] ? text[0] : "";
-    }
-    if (data.empty() || data.back() != '\n') data += '\n';
-    int status = S_safecopy_text_to_clip(S_lf_to_crlf(data.c_str()).c_str());
-    message[0] = frame_copy(status ? "Unable to put the text on the Clipboard" : "");
+    int status = S_copy_text_to_clip(file ? file[0] : nullptr, text ? text[0] : nullptr, 1);
+    const char *why = status == 0 ? ""
+                    : status == 70 || status == 71 ? "Unable to open the file for the Clipboard"
+                    : status == 72 ? "Unable to read the file for the Clipboard"
+                                   : "Unable to put the text on the Clipboard";
+    message[0] = frame_copy(why);
 }
 
 S_EXPORT void S_read_text_from_clipboard(char **file, char **text, char **message) {
+    // Data on the clipboard, but none of it text.
+    const int text_format = CLIP_FORMAT_TEXT;
+    void *data = nullptr;
+    size_t size = 0;
+    int found = 0;
+    if (CopyFromClipboard(&data, &size, &text_format, 1, &found) == CLIP_STATUS_NO_FORMAT) {
+        message[0] = frame_copy("No text available in Clipboard");
+        text[0] = frame_copy("");
+        return;
+    }
     char *got = nullptr;
     int status = S_safecopy_text_from_clip(&got);
     std::string t = got ? S_crlf_to_lf(got) : "";

@@ -21,6 +21,12 @@ void WaitCursor(int on);
 // Every line feed preceded by a carriage return, and back.
 std::string S_lf_to_crlf(const char *text);
 std::string S_crlf_to_lf(const char *text);
+// Puts the file's contents (when file is given and not empty) or the text
+// on the clipboard as text with carriage return and line feed line ends:
+// a file always ends in a line end, a text only with add_line_end.  The
+// clipboard's status, or 70 (the file cannot be examined), 71 (cannot be
+// opened), 72 (was not read whole).
+int S_copy_text_to_clip(const char *file, const char *text, int add_line_end);
 
 extern "C" {
 S_EXPORT long S_GetTickCount(int *result);

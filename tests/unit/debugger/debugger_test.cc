@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,41 @@ TEST_F(Debugger, CountersAndErrorProcessing) {
     EXPECT_EQ(debugger_st().do_counter, 5);
     EXPECT_EQ(debugger_st().do_ix_len, 1);
     EXPECT_EQ(debugger_st().go_frame, 4);
+}
+
+// The dump of the marks table links every mark to its neighbours in its
+// function's list (newest first) and in the sequence chain.
+TEST_F(Debugger, TheMarksDumpShowsBothChains) {
+    int32_t a[] = {1, 2}, c[] = {3};
+    S_dbg_marks_drvr(2, "f", 2, a);
+    S_dbg_marks_drvr(2, "f", 1, c);
+    S_dbg_marks_drvr(2, "g", 1, c);
+    S_newio_stream *saved = S_newio_stderr;
+    S_newio_stream *t = S_newio_tmpfile();
+    S_newio_stderr = t;
+    S_dbg_marks_drvr(9, "", 0, nullptr);
+    S_newio_fflush(t);
+    S_newio_stderr = saved;
+    S_newio_fseek(t, 0, 0);
+    std::map<std::string, std::vector<std::string>> field;
+    char buf[512];
+    bool in_chain = true;
+    while (S_newio_fgets(buf, sizeof buf, t)) {
+        std::string line = buf;
+        if (line.rfind("marks hash table", 0) == 0) in_chain = false;
+        size_t eq = line.find(" = ");
+        if (!in_chain || line[0] != '\t' || eq == std::string::npos) continue;
+        field[line.substr(1, eq - 1)].push_back(line.substr(eq + 3, line.size() - eq - 4));
+    }
+    S_newio_fclose(t);
+    const auto &addr = field["addr"];
+    ASSERT_EQ(addr.size(), 3u);
+    EXPECT_EQ(field["prev_seq"], (std::vector<std::string>{"(nil)", addr[0], addr[1]}));
+    EXPECT_EQ(field["next_seq"], (std::vector<std::string>{addr[1], addr[2], "(nil)"}));
+    // f holds its second mark first: the first mark's prev is the second.
+    EXPECT_EQ(field["prev"], (std::vector<std::string>{addr[1], "(nil)", "(nil)"}));
+    EXPECT_EQ(field["next"], (std::vector<std::string>{"(nil)", addr[0], "(nil)"}));
+    S_dbg_marks_drvr(1, "", 0, nullptr);
 }
 
 TEST_F(Debugger, MarksAreNumberedAndFound) {

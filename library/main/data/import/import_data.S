@@ -100,7 +100,12 @@ eval(expr, local = .import.caller())
 	nrows <- length(rn)
 	for(i in seq(length = n - 1)) {
 		x <- value[[i]]
-		if(!is.null(attr(x, "spreadsheet.days"))) x <- .import.time(as.vector(x))
+		if(!is.null(attr(x, "spreadsheet.days"))) {
+			# The output format the engine found for dates and times, if any.
+			format <- attr(x, "spreadsheet.format")
+			x <- .import.time(as.vector(x))
+			if(!is.null(format)) x@format <- format
+		}
 		cols[[i]] <- x
 		nrows <- length(x)
 	}
@@ -345,6 +350,18 @@ getDataInfo <- function(dataHandle)
 # The open import and export handles.
 getDataConnections <- function()
 .Call("S_getDBConnections")
+
+# Keeping the connections of database sources open across imports, and
+# closing them; closeStatTransfer closes the data-transfer layer's session
+# environment.  The session's end calls the last two.
+openDBConnection <- function()
+invisible(.Call("s_OpenDBConnection"))
+
+closeDBConnection <- function()
+invisible(.Call("s_CloseDBConnection"))
+
+closeStatTransfer <- function()
+invisible(.Call("s_closeStatTransfer"))
 
 # The file-type list texts: what names the parts ("description",
 # "extension", "subcommand", "defaultext" or "filterformat").

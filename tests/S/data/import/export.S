@@ -24,7 +24,8 @@ importData("out.fix", format = "%8.3f, %3d, %8s", colNames = "n i s", stringsAsF
 importData("out.fix", format = "%8f *3 %8s", colNames = "*skip x y")
 writeLines(c("  12  ab", "xyz", "   7  cd", "uvw"), "two.fix")
 importData("two.fix", format = "%4d %4s / %3s", stringsAsFactors = F)
-r <- try(importData("two.fix"))
+# Without format items a fixed-format file is read as whitespace-delimited text.
+importData("two.fix", stringsAsFactors = F)
 exportData(df[, 1:3], "t.html")
 readLines("t.html")
 # Block-wise writing.

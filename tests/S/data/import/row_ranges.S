@@ -23,7 +23,12 @@ writeLines("a,b", "header.csv")
 empty <- importData("header.csv")
 dim(empty)
 names(empty)
-exportData(data.frame(a = 1:3, b = c("x", "y", "z"))[0, ], "none.csv", rowNames = F)
+# Writing no rows says so at once.
+{
+	options(warn = 1)
+	exportData(data.frame(a = 1:3, b = c("x", "y", "z"))[0, ], "none.csv", rowNames = F)
+	options(warn = 0)
+}
 dim(importData("none.csv"))
 past <- importData("fx.txt", type = "fascii", format = "%2f, %1f", startRow = 9)
 dim(past)

@@ -175,7 +175,7 @@ def main():
         for text in ('Problem in exportData(big, "%s/big.wks..: Error writing file: %s/big.wks. Lotus 1-2-3 release 1A '
                      'worksheets hold at most 2048 rows and 256 columns; %s/big.wks would need 2101 rows and 1 '
                      'columns.' % (work, work, work),
-                     'Problem in exportData(df, "%s/frame.wk..: exportData writes Lotus 1-2-3 worksheets as .wks or '
+                     'Problem in exportData(df, "%s/frame.wk..: Error opening file for export - exportData writes Lotus 1-2-3 worksheets as .wks or '
                      '.wk1 files; %s/frame.wk3 names another version.' % (work, work),
                      'exportData: Lotus 1-2-3 release 2 worksheets hold Latin-1 texts of at most 240 characters: in '
                      '%s/long.wk1, 1 text cut to 240 characters.' % work,

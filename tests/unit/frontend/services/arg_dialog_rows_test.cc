@@ -16,17 +16,17 @@ struct row {
 };
 
 dialog_template layout(const std::vector<row> &rows, bool history, bool methods) {
-    dialog_template t = create_template(0x90C80000, nullptr, 0, "lm", 0, "");
-    add_control(t, nullptr, 0xFFFF, 0, 0x82, "&Assign results to:");
-    add_control(t, nullptr, 10, 0, 0x81, "fit");
+    dialog_template t = CreateTemplate(0x90C80000, nullptr, 0, "lm", 0, "");
+    AddControl(t, nullptr, 0xFFFF, 0, 0x82, "&Assign results to:");
+    AddControl(t, nullptr, 10, 0, 0x81, "fit");
     for (size_t i = 0; i < rows.size(); i++) {
-        add_control(t, nullptr, static_cast<uint16_t>(20 + 2 * i), 0, 0x82, rows[i].label);
-        add_control(t, nullptr, static_cast<uint16_t>(21 + 2 * i), 0, 0x81, rows[i].value);
+        AddControl(t, nullptr, static_cast<uint16_t>(20 + 2 * i), 0, 0x82, rows[i].label);
+        AddControl(t, nullptr, static_cast<uint16_t>(21 + 2 * i), 0, 0x81, rows[i].value);
     }
-    if (history) add_control(t, nullptr, 12, 0, 0x80, "&Save in Commands History");
-    add_control(t, nullptr, 1, 0, 0x80, "OK");
-    add_control(t, nullptr, 2, 0, 0x80, "Cancel");
-    if (methods) add_control(t, nullptr, 13, 0, 0x80, "&Methods");
+    if (history) AddControl(t, nullptr, 12, 0, 0x80, "&Save in Commands History");
+    AddControl(t, nullptr, 1, 0, 0x80, "OK");
+    AddControl(t, nullptr, 2, 0, 0x80, "Cancel");
+    if (methods) AddControl(t, nullptr, 13, 0, 0x80, "&Methods");
     return t;
 }
 

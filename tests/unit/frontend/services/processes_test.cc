@@ -93,6 +93,43 @@ TEST_F(EmulatedPipes, APolledWaitKeepsTheStatusAndStopsOnRequest) {
     EXPECT_EQ(message, nullptr);
 }
 
+TEST_F(EmulatedPipes, AMissingProgramIsReportedWithTheSystemsText) {
+    int error = -1, status = -1;
+    char *message = nullptr;
+    NewProcess("/nonexistent/program", 0, &error, &message, &status);
+    EXPECT_EQ(error, ENOENT);
+    char *text = GetSystemMessage(ENOENT);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(std::string(message), std::string(text) + "  Full path needed?");
+    std::free(text);
+    std::free(message);
+}
+
+TEST(ProgramPaths, TheShellAndProgramsAreFoundAndTyped) {
+    EXPECT_EQ(QvGetExeFileType(GetSystemCmdPath()), 2);
+    char buffer[4096];
+    long n = QvGetExeFullPath("sh", buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(static_cast<size_t>(n), std::strlen(buffer) + 1);
+    EXPECT_EQ(QvGetExeFileType(buffer), 2);
+    // Cut to the buffer, and a program that is not there leaves it alone.
+    char small[4] = "abc";
+    EXPECT_EQ(QvGetExeFullPath("sh", small, sizeof small), 4);
+    EXPECT_EQ(std::strlen(small), 3u);
+    std::strcpy(small, "abc");
+    EXPECT_EQ(QvGetExeFullPath("no-such-program-here", small, sizeof small), 0);
+    EXPECT_STREQ(small, "abc");
+    // A readable file that is not a program, and no file at all.
+    std::string text = testing::TempDir() + "not_a_program.txt";
+    FILE *f = std::fopen(text.c_str(), "w");
+    ASSERT_TRUE(f);
+    std::fputs("hello\n", f);
+    std::fclose(f);
+    EXPECT_EQ(QvGetExeFileType(text.c_str()), 0);
+    std::remove(text.c_str());
+    EXPECT_EQ(QvGetExeFileType(text.c_str()), 0);
+}
+
 TEST(NameMatch, Patterns) {
     struct row {
         const char *pattern, *name;

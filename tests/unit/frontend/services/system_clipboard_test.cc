@@ -2,10 +2,12 @@
 // ends turned into line feeds, and the choice of the system tool.
 #include "engine_fixture.h"
 #include "frontend/services/system_clipboard.h"
+#include "frontend/services/system_queries.h"
 #include "saved_env.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -100,6 +102,10 @@ TEST_F(ClipboardBlocks, OtherFormatsReplaceTheTextAndAreFoundByList) {
     EXPECT_EQ(status, CLIP_STATUS_NO_FORMAT);
     EXPECT_EQ(read({CLIP_FORMAT_TEXT, 49300}, &status, &found), std::string(bytes, 3));
     EXPECT_EQ(found, 49300);
+    char *file[1] = {const_cast<char *>("")}, *text[1] = {nullptr}, *message[1] = {nullptr};
+    S_read_text_from_clipboard(file, text, message);
+    EXPECT_STREQ(message[0], "No text available in Clipboard");
+    EXPECT_STREQ(text[0], "");
     // A bitmap is handed over as it is and drops what was pending.
     CopyToClipboard("pending", 7, CLIP_FORMAT_TEXT, 0);
     EXPECT_EQ(CopyToClipboard("BM", 2, CLIP_FORMAT_DIB, CLIP_APPEND | CLIP_HAND_OVER), CLIP_STATUS_OK);
@@ -107,6 +113,36 @@ TEST_F(ClipboardBlocks, OtherFormatsReplaceTheTextAndAreFoundByList) {
     CopyToClipboard("more", 4, CLIP_FORMAT_TEXT, CLIP_APPEND | CLIP_HAND_OVER);
     EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), std::string("more\0", 5));
     EXPECT_EQ(read({CLIP_FORMAT_DIB}, &status, &found), "(none)");
+}
+
+// The clipboard of this platform is read back with line feeds alone.
+TEST_F(ClipboardBlocks, TextsAndFilesGetTheirLastLineEnd) {
+    int status = -1, found = -1;
+    struct {
+        const char *text;
+        int add_line_end;
+        std::string on_clipboard;
+    } texts[] = {{"abc", 1, std::string("abc\n\0", 5)},
+                 {"a\nb", 0, std::string("a\nb\0", 4)},
+                 {"a\nb\n", 1, std::string("a\nb\n\0", 5)},
+                 {"", 1, std::string("\n\0", 2)}};
+    for (const auto &c : texts) {
+        EXPECT_EQ(S_copy_text_to_clip(nullptr, c.text, c.add_line_end), CLIP_STATUS_OK);
+        EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), c.on_clipboard) << c.text;
+    }
+    // A file is taken whole and always ends in a line end, also when empty.
+    std::string path = testing::TempDir() + "clip_source.txt";
+    for (const std::string &contents : {std::string("x\ny"), std::string()}) {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(contents.data(), 1, contents.size(), f);
+        std::fclose(f);
+        EXPECT_EQ(S_copy_text_to_clip(path.c_str(), "ignored", 0), CLIP_STATUS_OK);
+        EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found),
+                  contents.empty() ? std::string("\n\0", 2) : std::string("x\ny\n\0", 5));
+    }
+    std::remove(path.c_str());
+    EXPECT_EQ(S_copy_text_to_clip(path.c_str(), "ignored", 0), 70);
 }
 
 }  // namespace
