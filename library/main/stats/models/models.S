@@ -456,10 +456,14 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			frame[[v]] <- .mm.prepare(x, v)
 	}
 	funs <- lapply(as.character(options("contrasts")[[1]]), .model.function)
-	# Contrasts given by name, as functions.
+	# Contrasts given by the name of their function, as the function (a
+	# fit's own record of the columns of a matrix variable stays as it is).
 	if(is.list(contrasts))
-		for(k in seq(along = contrasts))
-			if(is.character(contrasts[[k]])) contrasts[[k]] <- .model.function(contrasts[[k]])
+		for(k in seq(along = contrasts)) {
+			c <- contrasts[[k]]
+			f <- if(is.character(c) && length(c) == 1 && exists(c)) get(c)
+			if(is.function(f)) contrasts[[k]] <- f
+		}
 	.Internal(model.matrix(t, frame, funs, attr(data, "row.names"), as.logical(attr(t, "intercept")),
 		contrasts), "do_model_matrix", T, 0)
 }
