@@ -112,22 +112,31 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	as.double(fx)
 }
 
-# The 15-point rule on each interval (a[k], b[k]): estimate, error, the
-# integrals of |f| and of |f - mean|, four numbers per interval.
-.integrate.rule <- function(f, ..., .a, .b, .kind, .bound, .nodes)
+# The nodes of the 15-point rule on (-1, 1): the centre, then the Kronrod
+# pairs, outermost first; fetched once, when the library is made.
+.integrate.nodes <- (function()
 {
-	a <- .a
-	b <- .b
-	h <- 0.5 * (b - a)
-	centre <- 0.5 * (a + b)
-	t <- NULL
-	for(k in seq(along = a)) t <- c(t, centre[k] + h[k] * .nodes)
+	n <- .Fortran("qgk15n", n = double(7))$n
+	c(0, rbind(- n, n))
+})()
+
+# The 15-point rule on the interval (a, b), or on the two halves (a[1], b[1])
+# and (a[2], b[2]) of a bisection: estimate, error, the integrals of |f| and
+# of |f - mean|, four numbers per interval.
+.integrate.rule <- function(f, ..., .a, .b, .kind, .bound)
+{
+	h <- 0.5 * (.b - .a)
+	centre <- 0.5 * (.a + .b)
+	nodes <- .integrate.nodes
+	if(length(.a) == 1) {
+		t <- centre + h * nodes
+		fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
+		return(.Fortran("qgk15", fv, res = c(0, 0, h, 0))$res)
+	}
+	t <- c(centre[1] + h[1] * nodes, centre[2] + h[2] * nodes)
 	fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
-	res <- NULL
-	for(k in seq(along = a))
-		res <- c(res, .Fortran("qgk15", fv[15 * (k - 1) + 1:15],
-			res = c(0, 0, h[k], 0))$res)
-	res
+	c(.Fortran("qgk15", fv[1:15], res = c(0, 0, h[1], 0))$res,
+		.Fortran("qgk15", fv[16:30], res = c(0, 0, h[2], 0))$res)
 }
 
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
@@ -154,8 +163,6 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		lower <- upper
 		upper <- tmp
 	}
-	n <- .Fortran("qgk15n", n = double(7))$n
-	nodes <- c(0, rbind(- n, n))
 	kind <- 0
 	bound <- 0
 	if(lower == - Inf && upper == Inf) kind <- 3
@@ -169,7 +176,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 	}
 	if(kind == 0) {
 		r <- .integrate.rule(f, ..., .a = lower, .b = upper, .kind = 0,
-			.bound = 0, .nodes = nodes)
+			.bound = 0)
 		z <- .Fortran("quad1f", work = as.double(c(limit, lower, upper, abs.tol,
 			rel.tol, r[3], r[4], 0)), code = as.integer(0), count = as.integer(0),
 			value = r[1], error = r[2], lo = double(limit), hi = double(limit),
@@ -181,7 +188,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 			m <- 0.5 * (a1 + b2)
 			state <- .search.state("quad1f_state", 15)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = 0,
-				.bound = 0, .nodes = nodes)
+				.bound = 0)
 			.search.state("quad1f_state", 15, state, 1)
 			z <- .Fortran("quad1f", work = w, code = z$code, count = z$count,
 				value = z$value, error = z$error, lo = z$lo, hi = z$hi,
@@ -191,8 +198,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		error <- z$error
 	}
 	else {
-		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound,
-			.nodes = nodes)
+		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound)
 		z <- .Fortran("quad1i", work = as.double(c(limit, 0, abs.tol, rel.tol, 0,
 			r[4], 0, 0)), code = as.integer(0), count = as.integer(0),
 			sign = as.integer(0), calls = as.integer(0), kappa = as.integer(0),
@@ -208,7 +214,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 			m <- 0.5 * (a1 + b2)
 			state <- .search.state("quad1i_state", 18)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = kind,
-				.bound = bound, .nodes = nodes)
+				.bound = bound)
 			.search.state("quad1i_state", 18, state, 1)
 			z <- .Fortran("quad1i", work = w, code = z$code, count = z$count,
 				sign = z$sign, calls = z$calls, kappa = z$kappa, nu = z$nu,
@@ -221,9 +227,10 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		error <- z$alpha
 	}
 	code <- z$code
-	message <- .integrate.messages[code + 1]
-	structure(list(integral = sgn * value, abs.error = error,
-		subdivisions = z$count, code = code, message = message), class = "integrate")
+	z <- list(integral = sgn * value, abs.error = error, subdivisions = z$count, code = code,
+		message = .integrate.messages[code + 1])
+	oldClass(z) <- "integrate"
+	z
 }
 
 print.integrate <- function(x, ...)
