@@ -115,8 +115,7 @@ double flike_t(const T *y, const double *xnew, const float *codes, const float *
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t c = censored_code(codes[i]);
         if (c == 0) continue;
-        const int32_t row = i + 1;
-        const double mu = dfxmu_(&row, xnew, nrow, nter, gam, nparm, q, &sigma);
+        const double mu = censored_mu(i, xnew, *nrow, *nter, gam, *q, sigma);
         const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
         sum += (fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac) * weights[i];
     }
@@ -249,8 +248,7 @@ void gtdev_(const float *y, const double *xnew, const float *codes, const float 
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t c = censored_code(codes[i]);
         if (c == 0) continue;
-        const int32_t row = i + 1;
-        const double mu = dfxmu_(&row, xnew, nrow, nter, gam, nparm, q, &sigma);
+        const double mu = censored_mu(i, xnew, *nrow, *nter, gam, *q, sigma);
         const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
         const double l = fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac;
         double d[5];
