@@ -135,8 +135,7 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	}
 	t <- c(centre[1] + h[1] * nodes, centre[2] + h[2] * nodes)
 	fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
-	c(.Fortran("qgk15", fv[1:15], res = c(0, 0, h[1], 0))$res,
-		.Fortran("qgk15", fv[16:30], res = c(0, 0, h[2], 0))$res)
+	.Fortran("qgk15h", fv, res = c(0, 0, h[1], 0, 0, 0, h[2], 0))$res
 }
 
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
