@@ -3,7 +3,8 @@
 # point, the S code here evaluates the user's function there and calls
 # again.  A search keeps its state in a process-wide cell, which is saved
 # before and restored after every evaluation, so that the function may run
-# a search of the same kind itself.
+# a search of the same kind itself; integrate saves the cell only when it
+# runs inside the integrand of another integration (see integrate).
 
 .oned.eps <- 2.220446049250313e-16
 
@@ -138,6 +139,21 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	.Fortran("qgk15h", fv, res = c(0, 0, h[1], 0, 0, 0, h[2], 0))$res
 }
 
+# Whether an integration over a finite range (1) or an infinite one (2) is
+# in its rounds, as set in frame 0 by integrate: an integration that starts
+# while its kind is running is inside that one's integrand, and keeps the
+# outer search's cell for it.  A mark left set by an error only costs the
+# saving of the cell.
+.integrate.running <- c(F, F)
+.integrate.cells <- c("quad1f_state", "quad1i_state")
+.integrate.sizes <- c(15, 18)
+
+.integrate.mark <- function(running, slot, on)
+{
+	running[slot] <- on
+	assign(".integrate.running", running, frame = 0)
+}
+
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
 	"roundoff error was detected", "extremely bad integrand behaviour",
 	"roundoff error is detected in the extrapolation table",
@@ -173,6 +189,12 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		kind <- 2
 		bound <- upper
 	}
+	slot <- if(kind == 0) 1 else 2
+	running <- .integrate.running
+	if(running[slot]) {
+		saved <- .search.state(.integrate.cells[slot], .integrate.sizes[slot])
+		on.exit(.search.state(.integrate.cells[slot], .integrate.sizes[slot], saved, 1))
+	}
 	if(kind == 0) {
 		r <- .integrate.rule(f, ..., .a = lower, .b = upper, .kind = 0,
 			.bound = 0)
@@ -181,14 +203,13 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 			value = r[1], error = r[2], lo = double(limit), hi = double(limit),
 			est = double(limit), err = double(limit), order = integer(limit),
 			rc = integer(2))
+		if(z$code == -1 && !running[1]) .integrate.mark(running, 1, T)
 		while(z$code == -1) {
 			a1 <- z$work[1]
 			b2 <- z$work[2]
 			m <- 0.5 * (a1 + b2)
-			state <- .search.state("quad1f_state", 15)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = 0,
 				.bound = 0)
-			.search.state("quad1f_state", 15, state, 1)
 			z <- .Fortran("quad1f", work = w, code = z$code, count = z$count,
 				value = z$value, error = z$error, lo = z$lo, hi = z$hi,
 				est = z$est, err = z$err, order = z$order, rc = z$rc)
@@ -207,14 +228,13 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 			lo = double(limit), hi = double(limit), est = double(limit),
 			err = double(limit), order = integer(limit), rc = integer(3),
 			flags = integer(2))
+		if(z$code == -1 && !running[2]) .integrate.mark(running, 2, T)
 		while(z$code == -1) {
 			a1 <- z$work[1]
 			b2 <- z$work[2]
 			m <- 0.5 * (a1 + b2)
-			state <- .search.state("quad1i_state", 18)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = kind,
 				.bound = bound)
-			.search.state("quad1i_state", 18, state, 1)
 			z <- .Fortran("quad1i", work = w, code = z$code, count = z$count,
 				sign = z$sign, calls = z$calls, kappa = z$kappa, nu = z$nu,
 				alpha = z$alpha, chi = z$chi, absint = z$absint, lambda = z$lambda,
@@ -225,6 +245,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		value <- z$rho
 		error <- z$alpha
 	}
+	if(!running[slot] && z$count > 1) .integrate.mark(running, slot, F)
 	code <- z$code
 	z <- list(integral = sgn * value, abs.error = error, subdivisions = z$count, code = code,
 		message = .integrate.messages[code + 1])
