@@ -76,9 +76,7 @@ double fpfail_(const float *codes, const float *weights, const int32_t *nrow) {
 
 double dfxmu_(const int32_t *i, const double *xnew, const int32_t *nrow, const int32_t *nter, const double *g,
               const int32_t *, const double *q, const double *sigma) {
-    double s = 0;
-    for (int32_t j = 0; j < *nter; j++) s += xnew[at(*i - 1, j, *nrow)] * g[j];
-    return s - *q * *sigma;
+    return censored_mu(static_cast<size_t>(*i - 1), xnew, *nrow, *nter, g, *q, *sigma);
 }
 
 float fxmu_(const int32_t *i, const float *x, const int32_t *nrow, const int32_t *nter, const float *theta,

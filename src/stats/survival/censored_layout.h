@@ -4,6 +4,7 @@
 // from reals, and the print routines (which print nothing).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // A code held in a real: the integer part of code + 0.01.
@@ -22,6 +23,13 @@ void vcvgam_(const double *vbeta, const double *dvec, const double *tmat, const 
 void vcvbet_(const double *vgam, const double *dvec, const double *tmat, const int32_t *n, double *vbeta);
 double fpfail_(const float *codes, const float *weights, const int32_t *nrow);
 // Location of observation i (1-based): sum_j xnew(i,j) g(j) - q sigma.
+// censored_mu is the same for a 0-based row, inlined into the loops over rows.
+inline double censored_mu(size_t i, const double *xnew, int32_t nrow, int32_t nter, const double *g, double q,
+                          double sigma) {
+    double s = 0;
+    for (int32_t j = 0; j < nter; j++) s += xnew[static_cast<size_t>(j) * nrow + i] * g[j];
+    return s - q * sigma;
+}
 double dfxmu_(const int32_t *i, const double *xnew, const int32_t *nrow, const int32_t *nter, const double *g,
               const int32_t *nparm, const double *q, const double *sigma);
 float fxmu_(const int32_t *i, const float *x, const int32_t *nrow, const int32_t *nter, const float *theta,

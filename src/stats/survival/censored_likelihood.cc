@@ -23,12 +23,10 @@ const limits &limits_of(int32_t kdist) {
     return sev;
 }
 
-}  // namespace
-
-double ztran_(const double *zp, const int32_t *kdist) {
-    const double z = *zp;
-    const limits &l = limits_of(*kdist);
-    if (survival_st().censored_soft) {
+// z kept where the family's logarithms are finite; soft is the switch that
+// the minimiser sets, read once per pass over the rows by the callers.
+inline double bounded_z(double z, const limits &l, bool soft) {
+    if (soft) {
         // Tends to twice the soft limit: the family's range bound.
         if (z > l.soft_hi) return l.soft_hi + (z - l.soft_hi) / (1 + (z - l.soft_hi) / l.soft_hi);
         if (z <= l.soft_lo) return l.soft_lo + (z - l.soft_lo) / (1 + (z - l.soft_lo) / l.soft_lo);
@@ -36,6 +34,12 @@ double ztran_(const double *zp, const int32_t *kdist) {
     if (z > l.hard_hi) return l.hard_hi;
     if (z < l.hard_lo) return l.hard_lo;
     return z;
+}
+
+}  // namespace
+
+double ztran_(const double *zp, const int32_t *kdist) {
+    return bounded_z(*zp, limits_of(*kdist), survival_st().censored_soft);
 }
 
 double flikei_(const int32_t *c, const double *z1, const double *z2, const double *lsig, const int32_t *kdist) {
@@ -73,26 +77,19 @@ struct row_values {
 };
 
 template <typename T>
-row_values row_at(size_t i, int32_t c, double mu, double sigma, const T *y, const int32_t *nty, const T *ty,
-                  const float *tcodes, int32_t nrow, int32_t ny, const int32_t *kdist) {
+inline row_values row_at(size_t i, int32_t c, double mu, double sigma, const T *y, const int32_t *nty, const T *ty,
+                         const float *tcodes, int32_t nrow, int32_t ny, const int32_t *kdist, const limits &l,
+                         bool soft) {
     row_values r;
     r.c = c;
     const double delta = c == 5 ? 0.0001 : 0;
     if ((*kdist % 2) == 0 && c == 1) r.jac = -y[i];
-    double v = (y[i] - mu - delta) / sigma;
-    r.z1 = ztran_(&v, kdist);
-    if (c >= 4) {
-        v = (y[i + static_cast<size_t>(ny - 1) * nrow] - mu + delta) / sigma;
-        r.z2 = ztran_(&v, kdist);
-    }
+    r.z1 = bounded_z((y[i] - mu - delta) / sigma, l, soft);
+    if (c >= 4) r.z2 = bounded_z((y[i + static_cast<size_t>(ny - 1) * nrow] - mu + delta) / sigma, l, soft);
     if (*nty > 0) {
-        v = (ty[i] - mu) / sigma;
-        r.tz1 = ztran_(&v, kdist);
+        r.tz1 = bounded_z((ty[i] - mu) / sigma, l, soft);
         r.t = censored_code(tcodes[i]);
-        if (r.t == 4) {
-            v = (ty[i + static_cast<size_t>(nrow)] - mu) / sigma;
-            r.tz2 = ztran_(&v, kdist);
-        }
+        if (r.t == 4) r.tz2 = bounded_z((ty[i + static_cast<size_t>(nrow)] - mu) / sigma, l, soft);
     }
     return r;
 }
@@ -112,13 +109,14 @@ double flike_t(const T *y, const double *xnew, const float *codes, const float *
     const double lsig = gam[*nparm - 1];
     if (lsig < -39 || lsig > 39) return 1e15;
     const double sigma = std::exp(lsig);
+    const limits &l = limits_of(*kdist);
+    const bool soft = survival_st().censored_soft;
     double sum = 0;
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t c = censored_code(codes[i]);
         if (c == 0) continue;
-        const int32_t row = i + 1;
-        const double mu = dfxmu_(&row, xnew, nrow, nter, gam, nparm, q, &sigma);
-        const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist);
+        const double mu = censored_mu(i, xnew, *nrow, *nter, gam, *q, sigma);
+        const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
         sum += (fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac) * weights[i];
     }
     if (beta) trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
@@ -245,12 +243,13 @@ void gtdev_(const float *y, const double *xnew, const float *codes, const float 
     const double sigma = gam[*nparm - 1], lsig = std::log(sigma);
     const int32_t two = 2;
     const size_t n = static_cast<size_t>(*nrow);
+    const limits &l = limits_of(*kdist);
+    const bool soft = survival_st().censored_soft;
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t c = censored_code(codes[i]);
         if (c == 0) continue;
-        const int32_t row = i + 1;
-        const double mu = dfxmu_(&row, xnew, nrow, nter, gam, nparm, q, &sigma);
-        const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist);
+        const double mu = censored_mu(i, xnew, *nrow, *nter, gam, *q, sigma);
+        const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
         const double l = fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac;
         double d[5];
         derivt_(d, &r.c, &r.z1, &r.z2, nty, &r.t, &r.tz1, &r.tz2, kdist, &two);

@@ -3,7 +3,8 @@
 # point, the S code here evaluates the user's function there and calls
 # again.  A search keeps its state in a process-wide cell, which is saved
 # before and restored after every evaluation, so that the function may run
-# a search of the same kind itself.
+# a search of the same kind itself; integrate saves the cell only when it
+# runs inside the integrand of another integration (see integrate).
 
 .oned.eps <- 2.220446049250313e-16
 
@@ -112,22 +113,45 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	as.double(fx)
 }
 
-# The 15-point rule on each interval (a[k], b[k]): estimate, error, the
-# integrals of |f| and of |f - mean|, four numbers per interval.
-.integrate.rule <- function(f, ..., .a, .b, .kind, .bound, .nodes)
+# The nodes of the 15-point rule on (-1, 1): the centre, then the Kronrod
+# pairs, outermost first; fetched once, when the library is made.
+.integrate.nodes <- (function()
 {
-	a <- .a
-	b <- .b
-	h <- 0.5 * (b - a)
-	centre <- 0.5 * (a + b)
-	t <- NULL
-	for(k in seq(along = a)) t <- c(t, centre[k] + h[k] * .nodes)
+	n <- .Fortran("qgk15n", n = double(7))$n
+	c(0, rbind(- n, n))
+})()
+
+# The 15-point rule on the interval (a, b), or on the two halves (a[1], b[1])
+# and (a[2], b[2]) of a bisection: estimate, error, the integrals of |f| and
+# of |f - mean|, four numbers per interval.
+.integrate.rule <- function(f, ..., .a, .b, .kind, .bound)
+{
+	h <- 0.5 * (.b - .a)
+	centre <- 0.5 * (.a + .b)
+	nodes <- .integrate.nodes
+	if(length(.a) == 1) {
+		t <- centre + h * nodes
+		fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
+		return(.Fortran("qgk15", fv, res = c(0, 0, h, 0))$res)
+	}
+	t <- c(centre[1] + h[1] * nodes, centre[2] + h[2] * nodes)
 	fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
-	res <- NULL
-	for(k in seq(along = a))
-		res <- c(res, .Fortran("qgk15", fv[15 * (k - 1) + 1:15],
-			res = c(0, 0, h[k], 0))$res)
-	res
+	.Fortran("qgk15h", fv, res = c(0, 0, h[1], 0, 0, 0, h[2], 0))$res
+}
+
+# Whether an integration over a finite range (1) or an infinite one (2) is
+# in its rounds, as set in frame 0 by integrate: an integration that starts
+# while its kind is running is inside that one's integrand, and keeps the
+# outer search's cell for it.  A mark left set by an error only costs the
+# saving of the cell.
+.integrate.running <- c(F, F)
+.integrate.cells <- c("quad1f_state", "quad1i_state")
+.integrate.sizes <- c(15, 18)
+
+.integrate.mark <- function(running, slot, on)
+{
+	running[slot] <- on
+	assign(".integrate.running", running, frame = 0)
 }
 
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
@@ -154,8 +178,6 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		lower <- upper
 		upper <- tmp
 	}
-	n <- .Fortran("qgk15n", n = double(7))$n
-	nodes <- c(0, rbind(- n, n))
 	kind <- 0
 	bound <- 0
 	if(lower == - Inf && upper == Inf) kind <- 3
@@ -167,22 +189,27 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		kind <- 2
 		bound <- upper
 	}
+	slot <- if(kind == 0) 1 else 2
+	running <- .integrate.running
+	if(running[slot]) {
+		saved <- .search.state(.integrate.cells[slot], .integrate.sizes[slot])
+		on.exit(.search.state(.integrate.cells[slot], .integrate.sizes[slot], saved, 1))
+	}
 	if(kind == 0) {
 		r <- .integrate.rule(f, ..., .a = lower, .b = upper, .kind = 0,
-			.bound = 0, .nodes = nodes)
+			.bound = 0)
 		z <- .Fortran("quad1f", work = as.double(c(limit, lower, upper, abs.tol,
 			rel.tol, r[3], r[4], 0)), code = as.integer(0), count = as.integer(0),
 			value = r[1], error = r[2], lo = double(limit), hi = double(limit),
 			est = double(limit), err = double(limit), order = integer(limit),
 			rc = integer(2))
+		if(z$code == -1 && !running[1]) .integrate.mark(running, 1, T)
 		while(z$code == -1) {
 			a1 <- z$work[1]
 			b2 <- z$work[2]
 			m <- 0.5 * (a1 + b2)
-			state <- .search.state("quad1f_state", 15)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = 0,
-				.bound = 0, .nodes = nodes)
-			.search.state("quad1f_state", 15, state, 1)
+				.bound = 0)
 			z <- .Fortran("quad1f", work = w, code = z$code, count = z$count,
 				value = z$value, error = z$error, lo = z$lo, hi = z$hi,
 				est = z$est, err = z$err, order = z$order, rc = z$rc)
@@ -191,8 +218,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		error <- z$error
 	}
 	else {
-		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound,
-			.nodes = nodes)
+		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound)
 		z <- .Fortran("quad1i", work = as.double(c(limit, 0, abs.tol, rel.tol, 0,
 			r[4], 0, 0)), code = as.integer(0), count = as.integer(0),
 			sign = as.integer(0), calls = as.integer(0), kappa = as.integer(0),
@@ -202,14 +228,13 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 			lo = double(limit), hi = double(limit), est = double(limit),
 			err = double(limit), order = integer(limit), rc = integer(3),
 			flags = integer(2))
+		if(z$code == -1 && !running[2]) .integrate.mark(running, 2, T)
 		while(z$code == -1) {
 			a1 <- z$work[1]
 			b2 <- z$work[2]
 			m <- 0.5 * (a1 + b2)
-			state <- .search.state("quad1i_state", 18)
 			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = kind,
-				.bound = bound, .nodes = nodes)
-			.search.state("quad1i_state", 18, state, 1)
+				.bound = bound)
 			z <- .Fortran("quad1i", work = w, code = z$code, count = z$count,
 				sign = z$sign, calls = z$calls, kappa = z$kappa, nu = z$nu,
 				alpha = z$alpha, chi = z$chi, absint = z$absint, lambda = z$lambda,
@@ -220,10 +245,12 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		value <- z$rho
 		error <- z$alpha
 	}
+	if(!running[slot] && z$count > 1) .integrate.mark(running, slot, F)
 	code <- z$code
-	message <- .integrate.messages[code + 1]
-	structure(list(integral = sgn * value, abs.error = error,
-		subdivisions = z$count, code = code, message = message), class = "integrate")
+	z <- list(integral = sgn * value, abs.error = error, subdivisions = z$count, code = code,
+		message = .integrate.messages[code + 1])
+	oldClass(z) <- "integrate"
+	z
 }
 
 print.integrate <- function(x, ...)

@@ -14,6 +14,12 @@ extern "C" {
 // The seven Kronrod abscissae of the 15-point rule, outermost first.
 S_EXPORT void qgk15n_(double *nodes);
 S_EXPORT void qgk15_(const double *fv, double *res);
+// The rule on both halves of a bisection in one call: fv holds the left
+// half's 15 values, then the right half's; res(3) and res(7) carry the two
+// half-lengths in, and res comes back as the rule's four numbers for the
+// left half, then for the right, which is the work that quad1f_ and
+// quad1i_ take for a pair of halves.
+S_EXPORT void qgk15h_(const double *fv, double *res);
 S_EXPORT void q1dsrt_(const int32_t *count, int32_t *j, double *emax, const double *err,
                       int32_t *order, const int32_t *p);
 S_EXPORT void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double *error,

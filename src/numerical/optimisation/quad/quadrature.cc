@@ -31,11 +31,7 @@ void load_constants(finite_search &s) {
     s.c2 = 1000.0 * s.tiny;
 }
 
-}  // namespace
-
-void qgk15n_(double *nodes) { std::copy(xgk, xgk + 7, nodes); }
-
-void qgk15_(const double *fv, double *res) {
+void rule15(const double *fv, double *res) {
     double eps = machine(4), tiny = machine(1), h = res[2];
     double k = wgk[7] * fv[0], g = wg[3] * fv[0];
     double a = std::fabs(wgk[7] * fv[0]);
@@ -58,6 +54,17 @@ void qgk15_(const double *fv, double *res) {
     res[1] = error;
     res[2] = a;
     res[3] = d;
+}
+
+}  // namespace
+
+void qgk15n_(double *nodes) { std::copy(xgk, xgk + 7, nodes); }
+
+void qgk15_(const double *fv, double *res) { rule15(fv, res); }
+
+void qgk15h_(const double *fv, double *res) {
+    rule15(fv, res);
+    rule15(fv + 15, res + 4);
 }
 
 void q1dsrt_(const int32_t *count, int32_t *j, double *emax, const double *err, int32_t *order,

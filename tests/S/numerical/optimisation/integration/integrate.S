@@ -22,3 +22,20 @@ inner <- function(y) sapply(y, function(v) integrate(function(x, v) x * v, 0, 1,
 check(integrate(inner, 0, 2), 1)
 root <- function(y) sapply(y, function(v) uniroot(function(x, v) x - v, c(-1, 10), v = v, tol = 1e-12)$root)
 check(integrate(root, 0, 3), 4.5)
+# Integrals inside the integrand that bisect while the outer one bisects
+# too, over a finite and an infinite range: each keeps the other's search.
+# The references are 8/15 and (pi/2) E1(1), by scipy.special.exp1.
+inner <- function(v) sapply(v, function(v)
+	integrate(function(x, v) sqrt(abs(x - v)), 0, 1, v = v, rel.tol = 1e-10)$integral)
+r <- integrate(inner, 0, 1, rel.tol = 1e-8)
+c(r$subdivisions > 2, abs(r$integral - 8/15) < 1e-8)
+beyond <- function(v) sapply(v, function(v)
+	integrate(function(x, v) 1/(1 + (x * v)^2), 0, Inf, v = v, rel.tol = 1e-10)$integral)
+r <- integrate(function(v) beyond(v) * exp(-v), 1, Inf, rel.tol = 1e-8)
+c(r$subdivisions > 2, abs(r$integral - 0.34460747830629634) < 1e-10)
+# An integrand that fails in a round leaves later integrations right.
+class(try(integrate(function(x) if(length(x) > 15) stop("refused") else sqrt(x), 0, 1),
+	silent = T))
+check(integrate(function(x) 1/sqrt(x), 0, 1), 2)
+r <- integrate(inner, 0, 1, rel.tol = 1e-8)
+abs(r$integral - 8/15) < 1e-8

@@ -181,6 +181,29 @@ TEST(Qgk15, ExactForPolynomialsOfDegree22) {
     EXPECT_GT(std::fabs(res[0] - 2.0 / 25), 1e-10);  // beyond the rule's degree
 }
 
+// Both halves of a bisection in one call give what two calls of the rule
+// give, bit for bit, in the layout of a pair of halves.
+TEST(Qgk15, HalvesInOneCallMatchTwoCalls) {
+    const std::vector<fn> fs = {[](double x) { return std::exp(-x * x); },
+                                [](double x) { return 1 / (x * x + 1e-3); },
+                                [](double x) { return std::fabs(x - 0.3); }};
+    for (const fn &f : fs) {
+        double left[4], right[4], both[8];
+        rule(f, -1.0, 0.25, left);
+        rule(f, 0.25, 1.5, right);
+        std::vector<double> fv;
+        for (double x : rule_points(-1.0, 0.25)) fv.push_back(f(x));
+        for (double x : rule_points(0.25, 1.5)) fv.push_back(f(x));
+        both[2] = 0.625;
+        both[6] = 0.625;
+        qgk15h_(fv.data(), both);
+        for (int k = 0; k < 4; k++) {
+            EXPECT_EQ(both[k], left[k]);
+            EXPECT_EQ(both[4 + k], right[k]);
+        }
+    }
+}
+
 struct quad_run {
     double value, error;
     int32_t code, count;
