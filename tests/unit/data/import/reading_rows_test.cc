@@ -14,13 +14,16 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
 class ReadingRows : public kelb_test::EngineTest {
   protected:
+    bool opened = false;
+    std::string path = testing::TempDir() + "reading_rows_" + std::to_string(getpid()) + ".csv";
+    ~ReadingRows() override { std::remove(path.c_str()); }
     std::string csv(long rows) {
-        std::string path = testing::TempDir() + "reading_rows.csv";
         FILE *f = std::fopen(path.c_str(), "w");
         std::fputs("i,g\n", f);
         for (long r = 1; r <= rows; ++r) std::fprintf(f, "%ld,%s\n", r, r % 3 == 0 ? "b" : "a");
@@ -33,7 +36,8 @@ class ReadingRows : public kelb_test::EngineTest {
         ds->filter = filter;
         ds->st_filetype = FILE_DELIMITED_ASCII;
         ds->lStringsAsFactors = 1;
-        EXPECT_EQ(STQV_OpenInput(ds), 0) << ds->error_msg;
+        opened = STQV_OpenInput(ds) == 0;
+        EXPECT_TRUE(opened) << ds->error_msg;
         return ds;
     }
 };
@@ -42,12 +46,14 @@ TEST_F(ReadingRows, WithoutABlockSizeTheBuffersGrowByTheRowCount) {
     // A count the layer knows: room for it, and once more before the end
     // is seen.
     st_dataset *known = open(csv(1000));
+    ASSERT_TRUE(opened);
     EXPECT_EQ(STQV_ReadRows(known, 0), 1000);
     EXPECT_EQ(known->rows_in_chunk, 1000);
     EXPECT_EQ(known->max_alloc_row, 2000);
     STQV_CloseDataset(known);
     // A filter leaves the count unknown: chunks of 256.
     st_dataset *ds = open(csv(1000), "i > 0");
+    ASSERT_TRUE(opened);
     EXPECT_EQ(STQV_ReadRows(ds, 0), 1000);
     EXPECT_EQ(ds->atEOF, 1);
     EXPECT_EQ(ds->rows_in_chunk, 256);
@@ -62,6 +68,7 @@ TEST_F(ReadingRows, WithoutABlockSizeTheBuffersGrowByTheRowCount) {
 
 TEST_F(ReadingRows, ABlockSizeIsFixedByTheFirstBlock) {
     st_dataset *ds = open(csv(250));
+    ASSERT_TRUE(opened);
     std::vector<long> blocks;
     for (long n : {100L, 7L, 100L}) {
         blocks.push_back(STQV_ReadRows(ds, n));

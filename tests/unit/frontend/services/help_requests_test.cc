@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(HelpRequests, CommandsMapToTheViewersCommands) {
 class HelpDisplay : public kelb_test::EngineTest {};
 
 TEST_F(HelpDisplay, AMaskedKeywordShowsTheRealPage) {
-    std::string chm = testing::TempDir() + "viewer_test.chm", hmx = HelpMaskPath(chm.c_str());
+    std::string chm = testing::TempDir() + "viewer_test_" + std::to_string(getpid()) + ".chm", hmx = HelpMaskPath(chm.c_str());
     FILE *f = std::fopen(hmx.c_str(), "w");
     ASSERT_TRUE(f);
     std::fputs("figure9\tplot.default\n", f);

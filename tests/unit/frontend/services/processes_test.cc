@@ -120,7 +120,7 @@ TEST(ProgramPaths, TheShellAndProgramsAreFoundAndTyped) {
     EXPECT_EQ(QvGetExeFullPath("no-such-program-here", small, sizeof small), 0);
     EXPECT_STREQ(small, "abc");
     // A readable file that is not a program, and no file at all.
-    std::string text = testing::TempDir() + "not_a_program.txt";
+    std::string text = testing::TempDir() + "not_a_program_" + std::to_string(getpid()) + ".txt";
     FILE *f = std::fopen(text.c_str(), "w");
     ASSERT_TRUE(f);
     std::fputs("hello\n", f);

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -131,7 +132,7 @@ TEST_F(ClipboardBlocks, TextsAndFilesGetTheirLastLineEnd) {
         EXPECT_EQ(read({CLIP_FORMAT_TEXT}, &status, &found), c.on_clipboard) << c.text;
     }
     // A file is taken whole and always ends in a line end, also when empty.
-    std::string path = testing::TempDir() + "clip_source.txt";
+    std::string path = testing::TempDir() + "clip_source_" + std::to_string(getpid()) + ".txt";
     for (const std::string &contents : {std::string("x\ny"), std::string()}) {
         FILE *f = std::fopen(path.c_str(), "wb");
         ASSERT_TRUE(f);
