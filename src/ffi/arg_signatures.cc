@@ -3,11 +3,14 @@
 // length expressions in 64 bits, and the messages users see.
 #include "ffi/arg_signatures.h"
 
+#include "ffi/ffi_state.h"
+
 #include <climits>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include <S.h>
 
@@ -313,12 +316,22 @@ arg_signature_span all_arg_signatures() {
 }
 
 const routine_signature *find_arg_signature(const char *routine) {
-    arg_signature_span all = all_arg_signatures();
-    size_t n = std::strlen(routine);
-    for (const routine_signature *s = all.first; s != all.last; ++s)
-        if (std::strncmp(s->routine, routine, n) == 0 && (s->routine[n] == 0 || std::strcmp(s->routine + n, "_") == 0))
-            return s;
-    return nullptr;
+    // The tables are fixed once the library is loaded: each name is looked
+    // up in an index of them made at the first call, not by a walk of
+    // every declaration at every call.
+    std::unordered_map<std::string_view, const routine_signature *> &index = ffi_st().signature_index;
+    if (index.empty()) {
+        arg_signature_span all = all_arg_signatures();
+        for (const routine_signature *s = all.first; s != all.last; ++s) index.emplace(s->routine, s);
+    }
+    // The routine by its name, or a Fortran routine by its symbol (name
+    // and "_"); the first declared when both are.
+    auto found = index.find(routine);
+    const routine_signature *plain = found == index.end() ? nullptr : found->second;
+    auto symbol = index.find(std::string(routine) + "_");
+    const routine_signature *fortran = symbol == index.end() ? nullptr : symbol->second;
+    if (plain && fortran) return plain < fortran ? plain : fortran;
+    return plain ? plain : fortran;
 }
 
 const char *arg_signature_fault(const routine_signature &sig) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/engine.h"
+#include "ffi/arg_signatures.h"
 #include "ffi/dll_declarations.h"
 #include "ffi/encoders.h"
 #include "ffi/entry_points.h"
@@ -129,6 +130,11 @@ struct ffi_state {
 
     // ---- stack_files.cc
     int stack_file_depth = 0;  // nesting of the record being read
+
+    // ---- arg_signatures.cc
+    // Each declared routine name and its first declaration (made at the
+    // first lookup).
+    std::unordered_map<std::string_view, const routine_signature *> signature_index;
 };
 
 KELB_STATE_ACCESSOR(ffi_state, ffi, ffi_st)
