@@ -173,10 +173,13 @@ struct mat_walk {
             size_t after = next;
             if (klass == mxOBJECT && !element(after, end, &type, &data, &size, &after)) return false;
             if (!element(after, end, &type, &data, &size, &after)) return false;
-            const uint32_t name_length = size >= 4 ? u32(data) : 0;
+            // The length of every field name: one 32-bit number, and names
+            // of at least one field after it.
+            const uint32_t name_length = size == 4 ? u32(data) : 0;
             if (type != miINT32 || name_length == 0) return damaged("structure field names");
             if (!element(after, end, &type, &data, &size, &after)) return false;
             fields = size / name_length;
+            if (type != miINT8 || fields == 0 || size % name_length) return damaged("structure field names");
         }
         if (fields && count > ((end - next) / 8 + 1) / fields) return damaged("dimensions");
         // Their parts within the array, arrays among them checked in turn.
