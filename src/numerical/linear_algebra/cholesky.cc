@@ -46,4 +46,16 @@ void zchol_(blas_complex16 *a, const int *n, blas_complex16 *work, int *jpvt, co
     checked_cholesky(a, n, work, jpvt, job, info);
 }
 
+// The factor that S's chol returns: dchdc_ on the upper triangle, as it
+// stands (no symmetry test), then everything below the factor cleared: the
+// strict lower triangle, and with pivoting the rows after the rank.
+void chfac_(double *a, const int *n, double *work, int *jpvt, const int *job, int *rank) {
+    const int nn = *n;
+    dchdc_(a, n, n, work, jpvt, job, rank);
+    for (int j = 1; j <= nn; j++) {
+        const int first = j < *rank ? j + 1 : *rank + 1;
+        for (int i = first; i <= nn; i++) at(a, nn, i, j) = 0;
+    }
+}
+
 }  // extern "C"

@@ -28,8 +28,11 @@ S_EXPORT void dqrsl1_(double *x, const int *n, double *qraux, const int *k, doub
                       const int *ny, double *out1, double *out2, const int *job, int *info);
 S_EXPORT s_object *s_dqrls(s_object *x, s_object *y, s_object *tol);
 
-// Cholesky of an exactly symmetric matrix, and back substitution R X = B.
+// Cholesky of an exactly symmetric matrix, the factor of S's chol (no
+// symmetry test, the part below the factor cleared), and back substitution
+// R X = B.
 S_EXPORT void chol_(double *a, const int *n, double *work, int *jpvt, const int *job, int *info);
+S_EXPORT void chfac_(double *a, const int *n, double *work, int *jpvt, const int *job, int *rank);
 S_EXPORT void dbksl_(const double *x, const int *ldx, const int *k, double *b, const int *nb,
                      int *info);
 // rs_ (symmetric eigenproblem) with dims = (leading dimension, order).

@@ -145,11 +145,12 @@ solve <- function(a, b, tol = 1e-07)
 {
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
-	a <- .numlib.matrix(a, "a", complex = cplx)
+	# s_dqrls and qr decompose a copy of data that a variable holds.
+	a <- .numlib.matrix(a, "a", fresh = F, complex = cplx)
 	n <- nrow(a)
 	if(n != ncol(a)) stop("matrix must be square")
 	if(n == 0 && missing(b)) return(a)
-	y <- if(missing(b)) diag(1, n) else .numlib.matrix(b, "b", complex = cplx)
+	y <- if(missing(b)) diag(1, n) else .numlib.matrix(b, "b", fresh = F, complex = cplx)
 	if(nrow(y) != n) stop(paste("b has", nrow(y), "rows, not the", n, "of a"))
 	if(n == 0) return(y)
 	if(cplx || any(is.na(a)) || any(is.na(y))) {

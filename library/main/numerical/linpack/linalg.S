@@ -89,16 +89,10 @@ chol <- function(x, pivot = F)
 		stop("chol requires a numeric matrix")
 	n <- as.integer(d[1])
 	z <- if(n == 0) list(r = double(0), pivot = integer(0), rank = integer(1))
-		else .Fortran("dchdc", r = as.double(x), n, n, double(n), pivot = integer(n),
+		else .Fortran("chfac", r = as.double(x), n, double(n), pivot = integer(n),
 			as.integer(if(pivot) 1 else 0), rank = integer(1))
 	r <- z$r
 	dim(r) <- c(n, n)
-	if(n > 0) {
-		# One row index serves both tests; rows after the rank need
-		# clearing only when there are such rows.
-		i <- row(r)
-		r[if(z$rank < n) i > col(r) | i > z$rank else i > col(r)] <- 0
-	}
 	if(!pivot) {
 		if(z$rank < n)
 			stop(paste("matrix not positive definite: the leading minor of order",
