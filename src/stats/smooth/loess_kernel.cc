@@ -346,6 +346,29 @@ void unit_response(int i, int nf, double *b, const double *w, double *eta, fit_s
     for (int j = 0; j < sc.k; j++) sc.gamma[j] = sc.sigma[j] > sc.tol ? sc.ut_times(j, eta) / sc.sigma[j] : 0;
 }
 
+// The first k columns of the fit's Q, one after another, into q: row i of
+// them is the part of Qᵀ e_i that unit_response needs, so that the operator
+// diagonal costs O(k) a point instead of a pass over the neighbourhood.
+void thin_q(int nf, double *b, double *eta, fit_scratch &sc, std::vector<double> &q) {
+    const int k = sc.k;
+    q.resize(static_cast<size_t>(nf) * k);
+    for (int j = 0; j < k; j++) {
+        std::fill(eta, eta + nf, 0.0);
+        eta[j] = 1;
+        int job = 10000, info = 0, kk = k;
+        dqrsl_(b, &nf, &nf, &kk, sc.qraux, eta, eta, sc.work, sc.work, sc.work, sc.work, &job, &info);
+        std::copy(eta, eta + nf, q.begin() + static_cast<long>(j) * nf);
+    }
+}
+
+// unit_response from the columns thin_q gave.
+void unit_response_from(int i, int nf, const double *w, const std::vector<double> &q,
+                        fit_scratch &sc) {
+    double e[15];
+    for (int j = 0; j < sc.k; j++) e[j] = w[i] * q[static_cast<long>(j) * nf + i];
+    for (int j = 0; j < sc.k; j++) sc.gamma[j] = sc.sigma[j] > sc.tol ? sc.ut_times(j, e) / sc.sigma[j] : 0;
+}
+
 // Column j of Q U Σ⁺ times w: the operator weights of the neighbours on
 // the coefficients through singular direction j, into eta.
 void operator_column(int j, int nf, double *b, const double *w, double *eta, fit_scratch &sc) {
@@ -644,7 +667,7 @@ void vertex_fits(tree &tr, const fit_data &dat, int32_t *pi, int32_t *psi, const
     if (*ws.k > nf - 1) fail(104);
     if (*ws.k > 15) fail(105);
     std::vector<int32_t> phi, leaves;
-    std::vector<double> vwork;
+    std::vector<double> qcols;
     if (trace) {
         std::fill(diagonal, diagonal + n, 0.0);
         std::fill(ws.vertex_work, ws.vertex_work + static_cast<long>(D) * tr.nv, 0.0);
@@ -661,6 +684,7 @@ void vertex_fits(tree &tr, const fit_data &dat, int32_t *pi, int32_t *psi, const
         if (trace) {
             std::fill(phi.begin(), phi.end(), 0);
             for (int i = 0; i < nf; i++) phi[psi[i] - 1] = i + 1;
+            thin_q(nf, ws.b, ws.eta, sc, qcols);
             const int nleaf = tr.leaves_at(q, leaves.data());
             double *vw = ws.vertex_work + (l - 1) * D;
             for (int e = 0; e < nleaf; e++) {
@@ -670,7 +694,7 @@ void vertex_fits(tree &tr, const fit_data &dat, int32_t *pi, int32_t *psi, const
                     const int i = phi[o - 1];
                     if (i == 0) continue;
                     if (psi[i - 1] != o) fail(194);
-                    unit_response(i - 1, nf, ws.b, ws.w, ws.eta, sc);
+                    unit_response_from(i - 1, nf, ws.w, qcols, sc);
                     for (int c = 0; c < D; c++) vw[c] = c < sc.k ? sc.v_times(c, sc.gamma) : 0;
                     double xo[8];
                     for (int j = 0; j < d; j++) xo[j] = dat.x[j * n + o - 1];
