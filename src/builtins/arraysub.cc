@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/elements.h"

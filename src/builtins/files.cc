@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "core/constants.h"
 #include "core/errors.h"

@@ -14,7 +14,7 @@
 
 #include "builtins/arith.h"
 #include "builtins/compare.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/bytes.h"
 #include "builtins/tabulate.h"

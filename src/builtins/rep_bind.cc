@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/string_class.h"
 #include "builtins/structure.h"

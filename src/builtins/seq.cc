@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"

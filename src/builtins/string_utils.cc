@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "io/streams.h"

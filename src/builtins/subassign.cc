@@ -10,7 +10,7 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"

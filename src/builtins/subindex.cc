@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "builtins/arraysub.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"

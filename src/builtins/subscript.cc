@@ -8,7 +8,7 @@
 #include "builtins/arraysub.h"
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "builtins/subassign.h"
@@ -144,7 +144,7 @@ extern "C" S_EXPORT void s_set_int_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().int_index_shortcut, value);
 }
 extern "C" S_EXPORT void s_set_always_use_set_name_text(int32_t *value) {
-    swap_switch(&builtin_st().always_use_set_name_text, value);
+    swap_switch(set_name_text_switch(), value);
 }
 extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().arr_index_shortcut, value);
