@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -15,7 +16,6 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"

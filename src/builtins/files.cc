@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "core/constants.h"
@@ -26,7 +27,6 @@
 #include "io/streams.h"
 #include "platform/builtin_files.h"
 #include "platform/posix.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"

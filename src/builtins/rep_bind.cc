@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/string_class.h"
@@ -23,7 +24,6 @@
 #include "core/errors.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
