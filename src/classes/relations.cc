@@ -199,13 +199,7 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
         n = classes->length;
     }
     if (n == 0) {
-        class_record *old = object->Class;
-        complete_class(old, ev);
-        class_record *fresh =
-            object->mode == S_MODE_STRUCTURE ? s_structure_class() : token_class(object->mode, ev);
-        if (fresh == old) return;
-        if (old && class_has_slots(old) && !old->is_virtual) insert_slot_names(object, old, ev);
-        object->Class = fresh;
+        remove_class(object, ev);
         return;
     }
     if (n >= 2) do_old_classes(classes, ev);

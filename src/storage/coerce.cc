@@ -526,7 +526,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         }
         return object;
     }
-    storage_hooks.set_class(object, blt_in_NULL, ev);
+    remove_class(object, ev);
     return object;
 }
 

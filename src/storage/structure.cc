@@ -185,6 +185,17 @@ void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev)
     }
 }
 
+void remove_class(s_object *object, evaluator_record *ev) {
+    tag_named_components(object, ev);
+    class_record *old = object->Class;
+    complete_class_record(old, ev);
+    class_record *fresh =
+        object->mode == S_MODE_STRUCTURE ? s_structure_class() : mode_class(object->mode, ev);
+    if (fresh == old) return;
+    if (old && class_has_slots(old) && !old->is_virtual) insert_slot_names(object, old, ev);
+    object->Class = fresh;
+}
+
 // ---- the attribute store --------------------------------------------------------
 
 s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *settle_class,
@@ -268,7 +279,10 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
     }
 
     if (std::strcmp(name, "class") == 0) {
-        storage_hooks.set_class(x, null_value ? blt_in_NULL : value, ev);
+        if (null_value)
+            remove_class(x, ev);
+        else
+            storage_hooks.set_class(x, value, ev);
     } else if (cls) {
         x->Class = cls;
     } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {

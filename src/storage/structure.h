@@ -59,6 +59,10 @@ void tag_named_components(s_object *object, evaluator_record *ev);
 // Element names from the class's slot names (on the object, in place).
 void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev);
 
+// The object loses its class: it gets the class of its mode ("structure"
+// for a structure), a slotted object's elements keeping the slot names.
+void remove_class(s_object *object, evaluator_record *ev);
+
 // Sets, or with a NULL/absent/missing value deletes, attribute `name` as a
 // component of a structure (or a slot of a class with slots), x becoming a
 // structure when it needs one; returns the stored value.  Setting "class"
