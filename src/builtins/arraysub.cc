@@ -7,7 +7,8 @@
 
 #include <cstring>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
@@ -19,9 +20,9 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

@@ -7,7 +7,8 @@
 #include <cstring>
 
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/seq.h"
 #include "builtins/structure.h"
@@ -20,7 +21,6 @@
 #include "db/frame_names.h"
 #include "core/errors.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -45,12 +45,6 @@ constexpr attribute_name_entry attribute_name_table[] = {
     {".Names", "names"}, {".Label", "levels"}, {nullptr, nullptr},
 };
 
-// A class whose objects carry their definition with them: a prototype, or
-// one of the classes of the modes.
-bool has_prototype(class_record *cl, evaluator_record *ev) {
-    return cl && (cl->prototype || token_class_mode(cl, ev) >= 0);
-}
-
 s_object *one_string(const char *text, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_CHAR, 1, ev);
     v->value.String[0] = make_name(text, ev)->value.Char;
@@ -61,12 +55,6 @@ s_object *as_character(s_object *v, evaluator_record *ev) {
     if (v->Class == s_character_class()) return v;
     s_object *chars = as_class(v, s_character_class(), 0, ev);
     return chars ? chars : coevec(v, S_MODE_CHAR, 0, 1, ev);
-}
-
-long slot_position(class_record *cl, const char *name, evaluator_record *ev) {
-    if (!cl || !cl->slot_table) return 0;
-    int32_t hash = -1;
-    return text_lookup(name, &hash, cl->slot_table, nullptr, ev);
 }
 
 }  // namespace
@@ -122,91 +110,10 @@ s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
 // ---- set_attr --------------------------------------------------------------------------
 
 s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_record *ev) {
-    if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
-    bool null_value = is_null_value(value);
-    if (!null_value) {
-        char *interned = make_name(name, ev)->value.Char;
-        if (value->frame && value->name != interned) value = duplicate_header(value, ev);
-        value->name = interned;
-        value = prepare_replacement(value, x, ev);
-    }
-    class_record *cls = nullptr;
-    if ((x->mode == S_MODE_STRUCTURE || !has_prototype(x->Class, ev)) &&
-        x->Class != s_structure_class())
-        cls = x->Class;
-
-    if (!cls || !cls->slot_table) {
-        if (x->mode == S_MODE_STRUCTURE) {
-            long p = x_which_comp(name, x, ev);
-            if (p == 0) {
-                if (!null_value) {
-                    tag_named_components(x, ev);
-                    append_data(x, x->length, 1, nullptr, ev);
-                    x->value.tree[x->length - 1] = value;
-                }
-            } else if (null_value) {
-                del_comp(x, p, ev);
-            } else {
-                s_object *old = x->value.tree[p - 1];
-                if (x->frame && old != value) decr_ref_count(old, 1, x->frame, ev);
-                x->value.tree[p - 1] = value;
-            }
-        } else if (!null_value) {
-            if (!is_vector_class(x, ev)) make_data_vector(x, ev);
-            s_object *s = new_structure(2, x, nullptr, ev);
-            s_object *data = duplicate_header(x, ev);
-            data->name = make_name(".Data", ev)->value.Char;
-            data->frame = x->frame;
-            s->value.tree[0] = data;
-            s->value.tree[1] = value;
-            become(x, s);
-        }
-    } else {
-        long p = slot_position(cls, name, ev);
-        if (p == 0) {
-            if (!null_value) {
-                insert_slot_names(x, cls, ev);
-                x->Class = s_structure_class();
-                append_data(x, x->length, 1, nullptr, ev);
-                x->value.tree[x->length - 1] = value;
-                cls = nullptr;
-            }
-        } else {
-            s_object *old = p <= x->length ? x->value.tree[p - 1] : nullptr;
-            if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
-            s_object *stored;
-            if (null_value) {
-                s_object *proto = cls->prototype;
-                stored = proto && is_recursive(proto) && proto->length >= p
-                             ? proto->value.tree[p - 1]
-                             : blt_in_NULL;
-                if (x->frame) incr_ref_count(stored, 1, x->frame, ev);
-            } else {
-                class_record *slot_class = cls->slot_classes ? cls->slot_classes[p - 1] : nullptr;
-                stored = value;
-                if (slot_class && value->Class != slot_class) {
-                    s_object *converted = as_class(value, slot_class, 1, ev);
-                    if (!converted)
-                        s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"",
-                                class_name_of(value), slot_class->name);
-                    stored = converted;
-                }
-            }
-            if (s_check_on(ev) && !in_bucket(stored, ev->alloc_frame, ev))
-                s_warning(ev, "in set_attr: header not in current frame");
-            if (p > x->length) set_length2(x, p, ev);
-            x->value.tree[p - 1] = stored;
-        }
-    }
-
-    if (std::strcmp(name, "class") == 0) {
-        set_class(x, null_value ? blt_in_NULL : value, ev);
-    } else if (cls) {
-        x->Class = cls;
-    } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {
-        s_modernize_class(x, ev);
-    }
-    return value;
+    bool settle_class = false;
+    s_object *stored = store_attribute(x, name, value, &settle_class, ev);
+    if (settle_class) s_modernize_class(x, ev);
+    return stored;
 }
 
 // ---- attributes(x) ------------------------------------------------------------------------
@@ -376,23 +283,6 @@ void set_mode2(s_object *x, long mode, const char *text, evaluator_record *ev) {
 
 // ---- length -------------------------------------------------------------------------------
 
-long get_length2(s_object *x, evaluator_record *ev) {
-    if (!x) return 0;
-    if (is_string_object(x, ev) && structure_service().get_string_slots) {
-        s_object *offsets = nullptr;
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-        if (offsets) return offsets->length;
-    }
-    if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
-    bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
-    if (vector_like && x->Class && x->Class != token_class(x->mode, ev) &&
-        (x->Class == s_vector_class() || class_extends(x->Class, s_vector_class(), ev))) {
-        s_object *v = as_class(x, s_vector_class(), 0, ev);
-        if (v) return v->length;
-    }
-    return x->length;
-}
-
 s_object *get_length_vector(s_object *x, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_INT, 1, ev);
     v->value.Long[0] = static_cast<int32_t>(get_length2(x, ev));
@@ -402,68 +292,4 @@ s_object *get_length_vector(s_object *x, evaluator_record *ev) {
 s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *ev) {
     set_length_data(x, long_value(value, nullptr, ev), ev);
     return value;
-}
-
-s_object *set_length2(s_object *x, long n, evaluator_record *ev) { return set_length_data(x, n, ev); }
-
-s_object *set_length_data(s_object *x, long n, evaluator_record *ev) {
-    if (is_string_object(x, ev) && structure_service().get_string_slots) {
-        s_object *offsets = nullptr;
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-        if (offsets && offsets->length != n) {
-            s_copy_check(x, ev);
-            structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-            set_length_data(offsets, n, ev);
-        }
-        return x;
-    }
-    bool structure = x->mode == S_MODE_STRUCTURE;
-    s_object *data = structure ? x_data_slot(x, nullptr, ev) : x;
-    if (n == data->length) return x;
-    if (n < min_length(data->mode))
-        s_error(ev, "Trying to set too short a length for mode \"%s\"",
-                token_name(data->mode, ev));
-    s_object *names = nullptr;
-    if (structure) {
-        s_copy_check(x, ev);
-        data = x_data_slot(x, nullptr, ev);
-        names = get_attr_comp(x, ".Names", 1, ev);
-        if (names == blt_in_NULL) names = nullptr;
-        if (!names) {
-            // Every attribute goes: x becomes its data part.
-            become(x, data);
-            data = x;
-            structure = false;
-        } else {
-            x->value.tree[0] = data;
-            x->value.tree[1] = names;
-            x->length = 2;
-            x->Class = s_named_class();
-        }
-    }
-    if (data->map) {
-        if (set_length_mapped(data, n, ev)) return x;
-        s_object *copy = copy_lev(data, 0, nullptr, ev);
-        copy->map = nullptr;
-        become(data, copy);
-    } else {
-        s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
-    }
-    if (n > data->length) {
-        append_data(data, data->length, n - data->length, nullptr, ev);
-        if (structure) x->value.tree[0] = prepare_replacement(data, x, ev);
-        if (names) {
-            s_object *safe = s_protect_object(names, ev);
-            if (safe->length < n) append_data(safe, safe->length, n - safe->length, nullptr, ev);
-            x->value.tree[1] = prepare_replacement(safe, x, ev);
-        }
-    } else {
-        data->length = static_cast<int32_t>(n);
-        if (names) {
-            s_object *safe = s_protect_object(names, ev);
-            if (safe->length > n) safe->length = static_cast<int32_t>(n);
-            x->value.tree[1] = safe;
-        }
-    }
-    return x;
 }

@@ -1,11 +1,12 @@
-// Attributes: attr(x, which) and its replacement, the generic attribute store
-// set_attr, attributes(x) and its replacement, mode and storage mode, and the
-// length of an object's data part with its setter set_length2.
+// Attributes: attr(x, which) and its replacement, the attribute store
+// set_attr with the class settled, attributes(x) and its replacement, mode
+// and storage mode, and length(x) with its replacement.
 #pragma once
 
 #include <S.h>
 
 #include "storage/components.h"
+#include "storage/structure.h"
 
 struct evaluator_record;
 
@@ -13,15 +14,13 @@ extern "C" {
 // attr(x, which) with value absent (S_void or missing); else attr(x, which) <- value.
 // Uses S_evaluator.
 S_EXPORT s_object *S_attribute(s_object *x, s_object *which, s_object *value);
-// Sets, or with a NULL/absent/missing value deletes, attribute `name`;
+// Sets, or with a NULL/absent/missing value deletes, attribute `name`
+// (store_attribute), then settles the class of an old-style structure;
 // returns the stored value.
 S_EXPORT s_object *set_attr(s_object *x, const char *name, s_object *value,
                             evaluator_record *ev);
 // attributes(x) as a named list.  Uses S_evaluator.
 S_EXPORT s_object *S_get_attrs(s_object *x);
-// Sets the length of x's data part: truncates, or pads with missing values
-// (NA, "", NULL).  Returns x, changed in place.
-S_EXPORT s_object *set_length2(s_object *x, long n, evaluator_record *ev);
 }
 
 // The new attribute name for an old one (".Dim" -> "dim" ...), the text
@@ -37,11 +36,7 @@ s_object *set_mode_from_name(s_object *x, s_object *value, evaluator_record *ev)
 // Converts x's data to the mode (text names it for messages).
 void set_mode2(s_object *x, long mode, const char *text, evaluator_record *ev);
 
-// Length of x's data part (strings of a "string" object).
-long get_length2(s_object *x, evaluator_record *ev);
 // get_length2 as a one-element integer vector.
 s_object *get_length_vector(s_object *x, evaluator_record *ev);
-// The same as set_length2.
-s_object *set_length_data(s_object *x, long n, evaluator_record *ev);
 // length(x) <- value; returns value.
 s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *ev);

@@ -35,7 +35,6 @@ struct builtin_state {
     s_connection *cat_connection = nullptr;  // the connection the running cat() opened
 
     // ---- components.cc
-    int always_use_set_name_text = 1;     // element names stored interned
 
     // ---- eval_routines.cc
     const char *(*program_name_of)() = nullptr;  // the session's program name, once told

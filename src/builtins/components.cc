@@ -8,7 +8,8 @@
 #include <cstring>
 
 #include "builtins/attributes.h"
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/subscript.h"
@@ -18,7 +19,6 @@
 #include "core/tokens.h"
 #include "db/frame_names.h"
 #include "core/errors.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
@@ -30,27 +30,6 @@
 #include "storage/refcount.h"
 #include "storage/scalars.h"
 #include "storage/tables.h"
-
-
-char *set_name_text(const char *name, evaluator_record *ev) {
-    if (!name) name = "";
-    if (builtin_st().always_use_set_name_text) return make_name(name, ev)->value.Char;
-    return const_cast<char *>(name);
-}
-
-// ---- lookup by name ----------------------------------------------------------------
-
-void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev) {
-    if (!is_recursive(x))
-        s_error(ev, "Can't set a component in non-list object of class \"%s\"", class_name_of(x));
-    long p = x_which_comp(name, x, ev);
-    if (p == 0) p = x->length + 1;
-    if (x->length < p) set_length2(x, p, ev);
-    s_object *h = duplicate_header(value, ev);
-    h->name = set_name_text(name, ev);
-    h->Type = S_TYPE_OBJECT;
-    x->value.tree[p - 1] = h;
-}
 
 // ---- $ and $<- ---------------------------------------------------------------------
 
@@ -241,15 +220,6 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
     return subtree_ix(x, path, value, ev);
 }
 
-// ---- what storage asks of the structure routines ---------------------------------
+// ---- what storage asks of the attribute routines ----------------------------------
 
-void builtins_install_storage_hooks() {
-    s_storage_hooks &h = storage_hooks;
-    h.data_slot = x_data_slot;
-    h.names_of = get_names;
-    h.set_dim = set_dim;
-    h.attribute = S_attribute;
-    h.set_attr = set_attr;
-    h.set_comp = s_set_comp;
-    h.set_length = set_length2;
-}
+void builtins_install_storage_hooks() { storage_hooks.attribute = S_attribute; }

@@ -6,12 +6,11 @@
 #include <S.h>
 
 #include "storage/components.h"
+#include "storage/structure.h"
 
 struct evaluator_record;
 
 
-// Stores value as the component called name, appending when absent.
-void s_set_comp(s_object *x, const char *name, s_object *value, evaluator_record *ev);
 // x$name and x$name <- value (name's first string is used); set_dollar
 // returns the modified object.
 s_object *get_dollar(s_object *x, s_object *name, evaluator_record *ev);
@@ -33,8 +32,5 @@ void delete_comp_at(s_object *data, long p, s_object *x, evaluator_record *ev);
 // Recursive x[[path]] (value absent) and x[[path]] <- value.
 s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
 
-// The element name to store: interned when always_use_set_name_text is on.
-char *set_name_text(const char *name, evaluator_record *ev);
-
-// Fills the structure entries of storage's hook table (storage/class_hooks.h).
+// Fills the attribute entry of storage's hook table (storage/class_hooks.h).
 void builtins_install_storage_hooks();

@@ -5,7 +5,8 @@
 
 #include <cstring>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
@@ -15,7 +16,6 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "core/constants.h"
 #include "core/errors.h"
@@ -26,7 +27,6 @@
 #include "io/streams.h"
 #include "platform/builtin_files.h"
 #include "platform/posix.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"

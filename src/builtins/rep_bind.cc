@@ -11,7 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/string_class.h"
 #include "builtins/structure.h"
@@ -23,7 +24,6 @@
 #include "core/errors.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"

@@ -14,7 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -24,11 +25,11 @@
 #include "core/errors.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"

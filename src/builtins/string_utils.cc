@@ -10,12 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "io/streams.h"
 #include "language/quoting.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/scalars.h"

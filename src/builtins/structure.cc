@@ -1,7 +1,6 @@
-// Object structure operations: the data part of a structure, removal of a
-// component, the in-place wrapping of a vector into a structure, values
-// prepared for storing inside another object, "string" subsets and the
-// class queries behind class(), oldClass() and the data class.
+// Object structure operations above storage's: factor labels, "string"
+// subsets and the class queries behind class(), oldClass() and the data
+// class.
 #include "builtins/structure.h"
 #include "builtins/builtins_state.h"
 
@@ -18,30 +17,18 @@
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
 
-// ---- small tests ---------------------------------------------------------------
-
-bool is_vector_class(s_object *x, evaluator_record *ev) {
-    class_record *cl = x->Class;
-    if (!cl || cl == s_vector_class()) return true;
-    if (x->mode >= 0 && x->mode <= TOK_LAST && cl == token_class(x->mode, ev)) return true;
-    return class_extends(cl, s_vector_class(), ev) != 0;
-}
-
 namespace {
-
-bool is_data_name(const char *name) {
-    return !name || !*name || std::strcmp(name, ".Data") == 0;
-}
 
 // The permanent vectors c("factor") and c("ordered", "factor").
 s_object *factor_vector(bool ordered, evaluator_record *ev) {
@@ -66,86 +53,6 @@ s_object *named_component(s_object *x, const char *name, evaluator_record *ev) {
 }
 
 }  // namespace
-
-// ---- data part and components ------------------------------------------------
-
-s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev) {
-    if (position_out) *position_out = 0;
-    if (!x || x->mode != S_MODE_STRUCTURE) return x;
-    if (x->length >= 1) {
-        s_object *first = x->value.tree[0];
-        if (class_has_slots(x->Class) || is_data_name(first->name)) return first;
-        long p = x_which_comp(".Data", x, ev);
-        if (p > 0) {
-            if (position_out) *position_out = static_cast<int32_t>(p);
-            return x->value.tree[p - 1];
-        }
-    }
-    s_error(ev, "Structure (class \"%s\") has no visible data component", class_name_of(x));
-}
-
-s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record *ev) {
-    s_object *s = alcvec(S_MODE_STRUCTURE, n, ev);
-    s->Type = x->Type;
-    s->name = x->name;
-    s->Class = cl ? cl : s_structure_class();
-    if (x->frame) {
-        s_object *frame = ev->cur_frame_obj;
-        if (frame && frame->Class == s_replace_class() && frame->length >= 1 &&
-            is_recursive(frame)) {
-            s_object *target = frame->value.tree[0];
-            if (target == x ||
-                (target->value.Ptr == x->value.Ptr && target->length == x->length)) {
-                incr_ref_count(x, 0, x->frame, ev);
-                frame->Class = s_list_class();
-            }
-        }
-        incr_ref_count(s, 0, x->frame, ev);
-    }
-    return s;
-}
-
-void make_data_vector(s_object *x, evaluator_record *ev) {
-    class_record *cl = x->Class;
-    complete_class(cl, ev);
-    if (x->mode != S_MODE_STRUCTURE && cl && cl->is_virtual) {
-        x->Class = token_class(x->mode, ev);
-        return;
-    }
-    s_object *v = as_class(x, s_vector_class(), 0, ev);
-    if (!v)
-        s_error(ev, "the data part of a structure must be a vector; got class \"%s\"",
-                class_name_of(x));
-    if (v == x) return;
-    bool other = v->value.Ptr != x->value.Ptr || v->length != x->length;
-    if (other && x->frame) {
-        incr_ref_count(v, 1, x->frame, ev);
-        decr_in_frame(x, mode_is_recursive(x->mode) ? 1 : 0, x->frame, ev);
-    }
-    become(x, v);
-}
-
-namespace {
-// The frame object prepare_replacement counts v in, or null when it counts
-// nothing.
-s_object *replacement_count_frame(s_object *v, s_object *target, evaluator_record *ev) {
-    if (!target || !target->frame || !v || !has_counted_values(v)) return nullptr;
-    s_object *frame = v->frame;
-    if (!frame) frame = get_frame_pointer(get_storage_frame(v, ev), ev);
-    return frame && frame != blt_in_NULL ? frame : nullptr;
-}
-}  // namespace
-
-s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev) {
-    s_object *v = s_copy_for_replace(target, value, ev);
-    if (s_object *frame = replacement_count_frame(v, target, ev)) incr_ref_count(v, 1, frame, ev);
-    return v;
-}
-
-void unprepare_replacement(s_object *v, s_object *target, evaluator_record *ev) {
-    // v is bound by now, so the count goes back without freeing anything.
-    if (replacement_count_frame(v, target, ev)) decr_ref_count(v, 1, nullptr, ev);
-}
 
 // ---- services of other subsystems ---------------------------------------------------
 

@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "builtins/arraysub.h"
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
@@ -25,7 +26,6 @@
 #include "io/streams.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"

@@ -8,7 +8,8 @@
 #include "builtins/arraysub.h"
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "builtins/structure_services.h"
 #include "builtins/subassign.h"
@@ -21,11 +22,11 @@
 #include "core/errors.h"
 #include "core/na.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/text_join.h"
@@ -144,7 +145,7 @@ extern "C" S_EXPORT void s_set_int_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().int_index_shortcut, value);
 }
 extern "C" S_EXPORT void s_set_always_use_set_name_text(int32_t *value) {
-    swap_switch(&builtin_st().always_use_set_name_text, value);
+    swap_switch(set_name_text_switch(), value);
 }
 extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().arr_index_shortcut, value);

@@ -137,9 +137,6 @@ s_object *old_class_vector(s_object *value, evaluator_record *ev);
 // class is returned.
 class_record *make_valid_ts(s_object *object, s_object *x, evaluator_record *ev);
 class_record *make_valid_category(s_object *object, s_object *x, evaluator_record *ev);
-// A named vector knows its data and names by place; before it gets another
-// class or attribute they are tagged ".Data" and ".Names".
-void tag_named_components(s_object *object, evaluator_record *ev);
 // Records the old-style inheritance a class vector gives (each class
 // without prototype extends the classes after it).
 void do_old_classes(s_object *classes, evaluator_record *ev);
@@ -151,8 +148,6 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev);
 // element names, slot names for the slots, old-style inheritance as a
 // "class" attribute and the class COMMON; recursively for the elements.
 void make_old(s_object *object, evaluator_record *ev);
-// Element names from the class's slot names (on the object, in place).
-void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev);
 
 // Validity, checked only with options verify (1 or more) or check on, and
 // always for an object of class COMMON, whose class it settles: 0 for a

@@ -18,7 +18,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
@@ -30,6 +30,7 @@
 #include "storage/copy.h"
 #include "storage/scalars.h"
 #include "storage/class_table.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 
 namespace {
@@ -38,7 +39,7 @@ namespace {
 // Conversion between the classes of data modes (and to "vector").
 s_object *as_mode_class(s_object *object, class_record *cl, evaluator_record *ev) {
     if (cl == s_vector_class()) {
-        s_object *data = storage_hooks.data_slot(object, nullptr, ev);
+        s_object *data = x_data_slot(object, nullptr, ev);
         long mode = data->mode;
         bool vector_mode = mode >= 1 && mode <= 21 && S_vector_modes[mode] && mode != 21;
         if (vector_mode && data->Class == token_class(mode, ev)) return data;
@@ -460,7 +461,7 @@ s_object *coerce_object_old(s_object *object, class_record *K, class_record *T, 
         return r;
     }
     if (K->is_virtual && !K->prototype && object->mode == S_MODE_STRUCTURE) {
-        s_object *data = storage_hooks.data_slot(object, nullptr, ev);
+        s_object *data = x_data_slot(object, nullptr, ev);
         if (s_object *r = data ? as_class(data, T, 0, ev) : nullptr) return r;
     }
     s_error(ev, "no direct or indirect coerce defined from  \"%s\" to \"%s\"", K->name, T->name);

@@ -6,19 +6,20 @@
 // elements are copied by their element width.
 #include "classes/elements.h"
 
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
+#include "storage/structure.h"
 
 #include <cstring>
 
@@ -78,7 +79,7 @@ s_object *set_element(s_object *x, long i, s_object *value, int keep_name, evalu
     if (i < 0) i = x->length;
     if (i >= x->length) {
         if (i + 1 > INT32_MAX) s_error(ev, "Result too long");
-        x = storage_hooks.set_length(x, i + 1, ev);
+        x = set_length2(x, i + 1, ev);
     }
     if (mode_is_atomic(x->mode)) {
         long width = atomic_width(x, ev);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/allocation.h"
 #include "storage/components.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -19,15 +20,16 @@
 #include "core/errors.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 
 namespace {
@@ -188,13 +190,6 @@ int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
 
 // ---- setting classes --------------------------------------------------------------
 
-void tag_named_components(s_object *object, evaluator_record *ev) {
-    if (object->Class != s_named_class() || object->mode != S_MODE_STRUCTURE || object->length != 2)
-        return;
-    object->value.tree[0]->name = make_name(".Data", ev)->value.Char;
-    object->value.tree[1]->name = make_name(".Names", ev)->value.Char;
-}
-
 void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
     if (!object) return;
     tag_named_components(object, ev);
@@ -204,13 +199,7 @@ void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
         n = classes->length;
     }
     if (n == 0) {
-        class_record *old = object->Class;
-        complete_class(old, ev);
-        class_record *fresh =
-            object->mode == S_MODE_STRUCTURE ? s_structure_class() : token_class(object->mode, ev);
-        if (fresh == old) return;
-        if (old && class_has_slots(old) && !old->is_virtual) insert_slot_names(object, old, ev);
-        object->Class = fresh;
+        remove_class(object, ev);
         return;
     }
     if (n >= 2) do_old_classes(classes, ev);
@@ -285,7 +274,8 @@ void make_old(s_object *object, evaluator_record *ev) {
     } else {
         if (O && O != s_structure_class()) {
             bool was_structure = object->mode == S_MODE_STRUCTURE;
-            storage_hooks.set_attr(object, "class", old_is_classes(O, ev), ev);
+            // Storing "class" gives the object its class: nothing is left to settle.
+            store_attribute(object, "class", old_is_classes(O, ev), nullptr, ev);
             if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
                 object->value.tree[0]->Class == O)
                 object->value.tree[0]->Class = token_class(object->value.tree[0]->mode, ev);
@@ -385,25 +375,6 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
     if (object->mode == TOK_NAME) return object;
     object->Class = token_class(object->mode, ev);
     return object;
-}
-
-void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev) {
-    if (!class_has_slots(cl) || !cl->slot_names) return;
-    if (!is_recursive(object))
-        s_error(ev, "invalid prototype for class \"%s\": must be list or list-like to have slots",
-                cl->name);
-    long n = cl->slot_count < object->length ? cl->slot_count : object->length;
-    for (long i = 0; i < n; i++) {
-        s_object *el = object->value.tree[i];
-        char *slot = cl->slot_names->value.String[i];
-        if (el->name == slot) continue;
-        long count = get_ref_count(el, ev);
-        if (count < 0 || count >= 2) {
-            el = duplicate_header(el, ev);
-            object->value.tree[i] = el;
-        }
-        el->name = slot;
-    }
 }
 
 // ---- validity ----------------------------------------------------------------------

@@ -23,17 +23,20 @@
 #include "core/tokens.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
 #include "storage/copy.h"
+#include "storage/dimensions.h"
 #include "storage/frame_switch.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
+#include "storage/structure.h"
 
 namespace {
 
@@ -618,25 +621,6 @@ s_object *s_validity_method(s_object *class_name) {
 
 // ---- arrays -----------------------------------------------------------------------
 
-long dims_product(s_object *dims, long *bad) {
-    // Saturates just above the largest length: no data matches it.
-    constexpr long too_long = 2147483648L;
-    long product = 1;
-    bool zero = false;
-    *bad = -1;
-    for (long i = 0; i < dims->length; i++) {
-        int32_t v = dims->value.Long[i];
-        if (v == static_cast<int32_t>(S_NA_WORD) || v < 0) {
-            *bad = i;
-            return 0;
-        }
-        if (v == 0) zero = true;
-        if (__builtin_mul_overflow(product, static_cast<long>(v), &product) || product > too_long)
-            product = too_long;
-    }
-    return zero ? 0 : product;
-}
-
 namespace {
 
 // The dims as integers and their product; the messages count dims from 0.
@@ -659,7 +643,7 @@ s_object *fit_array_data(s_object *data, long product, evaluator_record *ev) {
     if (data->Class == mode_class(data->mode, ev)) {
         if (data->length == product) return data;
         data = copy_data(data, nullptr, ev);
-        storage_hooks.set_length(data, product, ev);
+        set_length2(data, product, ev);
         return data;
     }
     long length = data->length;

@@ -42,9 +42,6 @@ std::string validity_check(s_object *object, const char *name, bool repair, eval
 // The slot count and slot classes alone, recursively: no validity method,
 // no repairs.
 std::string validity_check_light(s_object *object, const char *name, evaluator_record *ev);
-// The product of integer dims, saturating just above the largest length;
-// *bad is the 0-based index of the first NA or negative dim, else -1.
-long dims_product(s_object *dims, long *bad);
 // An object made a valid "matrix" (two dims) or "array", returning that
 // class or null: an old structure (.Data, .Dim and perhaps .Dimnames) is
 // given its class and, with set, the three elements data, integer dims and

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "db/db_state.h"
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/scoped_value.h"
@@ -42,14 +43,15 @@
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "platform/posix.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/frames.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 
 namespace {
@@ -97,7 +99,7 @@ void store_in_object_db(const char *name, long db, s_object *object, evaluator_r
     incr_ref_count(value, 1, r->frame_object, ev);
     if (old && !is_placeholder(old) && has_counted_values(old)) decr_in_frame(old, 1, r->frame_object, ev);
     name_enter(interned, r->table, -1, reinterpret_cast<long>(value), ev);
-    if (mode_is_recursive(r->attached->mode)) storage_hooks.set_comp(r->attached, name, value, ev);
+    if (mode_is_recursive(r->attached->mode)) s_set_comp(r->attached, name, value, ev);
 }
 
 // The object files of the removal: backed up, then unlinked.

@@ -4,14 +4,15 @@
 // backing up over lines.
 #include "io/connections.h"
 
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
-#include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
+#include "storage/structure.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -455,7 +456,9 @@ s_object *con_describe(s_connection *record, evaluator_record *ev) {
         description->value.String[i] = c_s_cpy(texts[i], ev);
         names->value.String[i] = c_s_cpy(labels[i], ev);
     }
-    storage_hooks.set_attr(description, "names", names, ev);
+    // A plain vector with a "names" component (not ".Names") is a structure
+    // whose class follows from nothing: it stays "structure".
+    store_attribute(description, "names", names, nullptr, ev);
     description->name = make_name("Description", ev)->value.Char;
     result->value.tree[0] = description;
     long k = 1;
@@ -473,7 +476,7 @@ s_object *con_describe(s_connection *record, evaluator_record *ev) {
         v->value.Long[2] = static_cast<int32_t>(pos);
         static const char *const side_labels[3] = {"fd", "tag", "pos"};
         for (int i = 0; i < 3; i++) vn->value.String[i] = c_s_cpy(side_labels[i], ev);
-        storage_hooks.set_attr(v, "names", vn, ev);
+        store_attribute(v, "names", vn, nullptr, ev);
         v->name = make_name(reading ? "Read" : "Write", ev)->value.Char;
         result->value.tree[k++] = v;
     }

@@ -9,10 +9,8 @@
 
 #include <clocale>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-struct class_record;
 struct S_newio_stream;
 
 // The deparser's indentation strings and their columns.  A string that
@@ -65,7 +63,6 @@ struct language_state {
     long saved_dp_limit = 0;  // the element limit short_dp replaced
 
     // ---- token_classes.cc
-    std::unordered_map<const class_record *, long> class_modes;  // code each class stands for, + 1
 };
 
 KELB_STATE_ACCESSOR(language_state, language, language_st)

@@ -1,6 +1,7 @@
 // The class objects of the token codes and modes.
 #include "language/token_classes.h"
 
+#include "storage/allocation.h"
 #include "storage/class_table.h"
 #include "core/constants.h"
 #include "core/errors.h"
@@ -10,9 +11,9 @@
 #include "language/lexer.h"
 #include "io/messages.h"
 #include "language/parse_state.h"
-#include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
+#include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 
@@ -23,9 +24,6 @@
 // ---- class objects of the codes ----
 
 namespace {
-
-// The code each class stands for, + 1 (0 is never stored).
-std::unordered_map<const class_record *, long> &modes_of_classes() { return language_st().class_modes; }
 
 // The engine's own database index, given to the classes of the language
 // modes (their definitions come from no database).
@@ -75,7 +73,7 @@ void token_classes_init(evaluator_record *ev) {
         class_record *cl = code == TOK_NAME && s_name_class() ? s_name_class() : make_s_class(name, 1, ev);
         tok_classes()[code] = cl;
         bool token_only = token_info(code) & TOKEN_NOT_A_MODE;
-        modes_of_classes()[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
+        class_modes()[cl] = token_only ? TOK_UNKNOWN + 1 : code + 1;
         if (code >= TOK_FIRST && !token_only) make_builtin_record(cl, code, ev);
     }
 }
@@ -86,7 +84,7 @@ void token_classes_reset(evaluator_record *ev) {
     // s_name_class is the record the class-name table holds for "name", so
     // putting it back in the code tables re-registers it everywhere.
     tok_classes()[TOK_NAME] = s_name_class();
-    modes_of_classes()[s_name_class()] = TOK_NAME + 1;
+    class_modes()[s_name_class()] = TOK_NAME + 1;
 }
 
 class_record *token_class(long code, evaluator_record *ev) {
@@ -108,19 +106,7 @@ class_record *token_class(long code, evaluator_record *ev) {
     return cl;
 }
 
-long token_class_mode(class_record *cl, evaluator_record *ev) {
-    long code;
-    auto hit = modes_of_classes().find(cl);
-    if (hit != modes_of_classes().end()) {
-        code = hit->second - 1;
-    } else {
-        code = !cl || cl->is_virtual ? static_cast<long>(TOK_UNKNOWN) : mode_lookup(cl->name, ev);
-        if (cl && token_code_count()) modes_of_classes().emplace(cl, code + 1);
-    }
-    return code == TOK_UNKNOWN ? -1 : code;
-}
-
-void token_classesCleanup() { modes_of_classes().clear(); }
+void token_classesCleanup() { class_modes().clear(); }
 
 // ---- what storage asks of the language -----------------------------------------
 

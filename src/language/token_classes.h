@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/tokens.h"
+#include "storage/class_table.h"
 
 struct class_record;
 struct evaluator_record;
@@ -15,8 +16,6 @@ void token_classesCleanup();
 
 // Class object of a code, made on first use for unnamed codes.
 class_record *token_class(long code, evaluator_record *ev);
-// Code a class stands for, or -1.
-long token_class_mode(class_record *cl, evaluator_record *ev);
 
 // Fills the language entries of storage's hook table (storage/class_hooks.h).
 void language_install_storage_hooks();

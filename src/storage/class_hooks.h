@@ -1,7 +1,8 @@
 // What storage and the layers below the built-in routines ask of the layers
 // above them: the class of a mode, the class system's coercions and tests,
-// the data part, names, dimensions, attributes, components and length of
-// structures, and the deparser.  Storage makes, copies and coerces objects
+// attr() with its special attributes, and the deparser.  The structural
+// operations themselves are storage's (storage/structure.h,
+// storage/dimensions.h).  Storage makes, copies and coerces objects
 // whose classes and structures those layers own; they fill this table in
 // wire_engine (session/wiring.cc), first in both start-ups, before any
 // object is made.
@@ -42,21 +43,10 @@ struct s_storage_hooks {
     const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
     // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.
     void (*verify_or_unclass)(s_object *object, int level, evaluator_record *ev);
-    // ---- structures ----
-    // The data slot of a structure (its position through position_out).
-    s_object *(*data_slot)(s_object *x, int32_t *position_out, evaluator_record *ev);
-    // The names of an object (NULL when none).
-    s_object *(*names_of)(s_object *x);
-    // Sets the dimensions of x (a matrix or array).
-    s_object *(*set_dim)(s_object *x, s_object *dim);
-    // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute).
+    // ---- built-ins ----
+    // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
+    // the levels of a "string" object are the string class's.
     s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
-    // Sets, or with a NULL value deletes, attribute `name`; the stored value (set_attr).
-    s_object *(*set_attr)(s_object *x, const char *name, s_object *value, evaluator_record *ev);
-    // Stores value as the component called name, appending when absent (s_set_comp).
-    void (*set_comp)(s_object *x, const char *name, s_object *value, evaluator_record *ev);
-    // Sets the length of x's data part, padding with missing values (set_length2).
-    s_object *(*set_length)(s_object *x, long n, evaluator_record *ev);
 };
 
 // A plain table rather than an accessor: mode_class runs for every vector made.

@@ -2,6 +2,7 @@
 // use and kept in the long-lived heap, and the numbers the method tables and
 // is-relations key on.  Everything that names a class reaches its record
 // here; the class system above fills in the definitions.
+#include "storage/allocation.h"
 #include "storage/class_table.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "storage/alloc.h"
+#include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/storage_state.h"
@@ -237,4 +238,20 @@ void class_tableCleanup(evaluator_record *ev) {
     ct.count = ct.capacity = ct.builtin_count = 0;
     ct.classes_changed_flag = false;
     ct.kept.clear();
+}
+
+// ---- the modes the classes stand for ------------------------------------------------
+
+std::unordered_map<const class_record *, long> &class_modes() { return storage_st().classes.modes; }
+
+long token_class_mode(class_record *cl, evaluator_record *ev) {
+    long code;
+    auto hit = class_modes().find(cl);
+    if (hit != class_modes().end()) {
+        code = hit->second - 1;
+    } else {
+        code = !cl || cl->is_virtual ? static_cast<long>(TOK_UNKNOWN) : mode_lookup(cl->name, ev);
+        if (cl && token_code_count()) class_modes().emplace(cl, code + 1);
+    }
+    return code == TOK_UNKNOWN ? -1 : code;
 }

@@ -8,6 +8,7 @@
 #include "core/class_record.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 struct evaluator_record;
 
@@ -41,6 +42,14 @@ void set_old_inheritance(int32_t number, class_record **records, s_object *vecto
 void set_classes_changed(bool changed = true);
 bool classes_changed();
 s_object *class_names_vector();
+
+// The code (a token or mode) each class stands for, + 1: filled for the
+// classes of the token codes when they are made, and on first question for
+// the others.
+std::unordered_map<const class_record *, long> &class_modes();
+// The code a class stands for, or -1: the mode its name names, none for a
+// virtual class.
+long token_class_mode(class_record *cl, evaluator_record *ev);
 
 // Frees every record and the tables (session end).
 void class_tableCleanup(evaluator_record *ev);

@@ -8,6 +8,7 @@
 // written with set_na3 and read with test_na, so the signalling NA pattern
 // is copied bit for bit and never passed through arithmetic.
 #include "core/class_record.h"
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
@@ -18,12 +19,13 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
-#include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
+#include "storage/dimensions.h"
 #include "storage/encode.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
+#include "storage/structure.h"
 #include "storage/text_join.h"
 #include "storage/names.h"
 #include "storage/object.h"
@@ -524,7 +526,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         }
         return object;
     }
-    storage_hooks.set_class(object, blt_in_NULL, ev);
+    remove_class(object, ev);
     return object;
 }
 
@@ -657,7 +659,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
         (object->Class == s_name_class() || x_which_comp(".Names", object, ev) > 0)) {
         s_object *named = New_vector(ev);
         *named = copy ? *copy_lev(result, 0, ev->cur_frame_obj, ev) : *result;
-        s_object *names = storage_hooks.names_of(object);
+        s_object *names = get_names(object);
         long n_names = names ? names->length : 0;
         if (n_names != named->length)
             s_error(ev, "inconsistent names: vector has %ld elements but %ld names",
@@ -680,7 +682,7 @@ extern "C" S_EXPORT s_object *coeves(s_object *object, long mode, int strict, in
     if (out) *out = result;
     if (object->mode != S_MODE_STRUCTURE || !result) return result;
     int32_t position = 0;
-    s_object *data = storage_hooks.data_slot(object, &position, ev);
+    s_object *data = x_data_slot(object, &position, ev);
     if (result == data) return object;
     if (position < 1 || position > object->length) position = 1;
     s_object *target = object;

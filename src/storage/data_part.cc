@@ -12,6 +12,7 @@
 #include "storage/class_table.h"
 #include "storage/components.h"
 #include "storage/object.h"
+#include "storage/structure.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
     while (object->mode == S_MODE_STRUCTURE) {
         if (object->length < 1) s_error_call(object, ev, "Invalid structure: no data");
         s_object *data = object->Class && object->Class->is_virtual
-                             ? storage_hooks.data_slot(object, nullptr, ev)
+                             ? x_data_slot(object, nullptr, ev)
                              : object->value.tree[0];
         if (mode_is_atomic(data->mode)) return data->mode;
         object = data;

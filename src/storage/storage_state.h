@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <unordered_map>
 #include <vector>
 
 #include "core/engine.h"
@@ -41,6 +42,7 @@ struct class_table_state {
     int32_t builtin_count = 0;               // classes numbered by start-up
     bool classes_changed_flag = false;       // set when a class was unset
     std::vector<class_record *> kept;        // the records a reset keeps (made by start-up)
+    std::unordered_map<const class_record *, long> modes;  // code each class stands for, + 1
 };
 
 // The interned names and the fixed-key tables' scratch (names.cc).
@@ -117,6 +119,9 @@ struct storage_state {
 
     // ---- class_table.cc
     class_table_state classes;
+
+    // ---- structure.cc
+    int always_use_set_name_text = 1;        // element names stored interned
 
     // ---- pool_registry.cc
     pool_registry pools;                     // static pools, heap regions, address range

@@ -2,12 +2,14 @@
 // keys to nonzero values), and the name table and map table of each storage
 // frame.
 
+#include "storage/allocation.h"
+#include "storage/dimensions.h"
+#include "storage/frames.h"
 #include "storage/tables.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/streams_hooks.h"
-#include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/open_hash.h"
 
@@ -177,7 +179,7 @@ s_object *index_table_summary(index_table *table, evaluator_record *ev) {
     s_object *dim = alcvec(S_MODE_INT, 2, ev);
     dim->value.Long[0] = 2;
     dim->value.Long[1] = count;
-    storage_hooks.set_dim(result, dim);
+    set_dim(result, dim);
     return result;
 }
 

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "storage/components.h"

@@ -18,7 +18,7 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/errors.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/class_record.h"
 #include "classes/classes.h"
 #include "core/core_state.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/errors.h"
 #include "core/tokens.h"
 #include "ffi/arg_signatures.h"

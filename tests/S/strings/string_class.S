@@ -3,6 +3,13 @@
 x <- string(c("a", "b", "a"))
 x@offsets
 length(x@text)
+# length counts the strings; length<- pads with missing strings or cuts.
+length(x)
+length(x) <- 5
+x@offsets
+length(x) <- 2
+x@offsets
+x <- string(c("a", "b", "a"))
 y <- string(c("a", "b", "a"), table = F)
 y@offsets
 length(y@text)

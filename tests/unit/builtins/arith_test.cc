@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "builtins/arith.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/ops.h"
 #include "builtins/power.h"
 #include "builtins/tsp.h"

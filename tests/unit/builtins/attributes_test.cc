@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -62,6 +62,35 @@ TEST_F(AttributesTest, NewAttributeMakesAStructureAndNullRemovesIt) {
     S_attribute(x, chr({"class"}), chr({"myclass"}));
     EXPECT_EQ(strings(attr(x, "class")), (std::vector<std::string>{"myclass"}));
     EXPECT_STREQ(x->Class->name, "myclass");
+}
+
+// Storage stores the attribute; an old-style structure's class, which its
+// components decide (a matrix by its dim), is left to the caller above it.
+TEST_F(AttributesTest, TheStoreLeavesAnOldStructuresClassToItsCaller) {
+    struct Case {
+        const char *name;
+        s_object *value;
+        bool settle;          // the store leaves the class to be settled
+        const char *settled;  // the class set_attr then gives
+    };
+    const Case cases[] = {
+        {".Dim", ints({2, 2}), true, "matrix"},
+        {"comment", chr({"note"}), true, "structure"},
+        {"class", chr({"myclass"}), false, "myclass"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        s_object *x = num({1, 2, 3, 4});
+        bool settle = !c.settle;
+        store_attribute(x, c.name, c.value, &settle, ev);
+        EXPECT_EQ(settle, c.settle);
+        if (c.settle) {
+            EXPECT_EQ(x->Class, s_structure_class());
+        }
+        s_object *y = num({1, 2, 3, 4});
+        set_attr(y, c.name, c.value, ev);
+        EXPECT_STREQ(y->Class->name, c.settled);
+    }
 }
 
 TEST_F(AttributesTest, ModeAndStorageMode) {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "builtins/compare.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/ops.h"
 #include "ops_test_support.h"
 

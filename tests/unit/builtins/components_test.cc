@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"

@@ -6,7 +6,7 @@
 #include "builtins/files.h"
 #include "storage/copy.h"
 #include "frontend/services/system_clipboard.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "builtins/cxmath.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "numerical/elementary/lgamma.h"
 #include "numerical/elementary/numeric_state.h"
 #include "builtins/math.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/quoting.h"

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "language/token_classes.h"

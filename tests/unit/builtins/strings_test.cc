@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "vecfuns_support.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
 #include "core/constants.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "builtins/arraysub.h"
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/subassign.h"
 #include "builtins/subindex.h"

@@ -380,7 +380,7 @@ TEST_F(SwitchboardTest, SwitchSetters) {
         s.set(&v);
         EXPECT_EQ(v, 0) << s.what;
     }
-    EXPECT_EQ(builtin_st().always_use_set_name_text, 1);
+    EXPECT_EQ(*set_name_text_switch(), 1);
     EXPECT_EQ(builtin_st().fix_23883, 1);
 }
 

@@ -3,7 +3,7 @@
 // summaries and the mode errors.
 #include <climits>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "builtins/summary.h"
 #include "ops_test_support.h"
 

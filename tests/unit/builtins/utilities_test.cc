@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core/constants.h"
 #include "language/parse.h"
 #include "language/token_classes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "meta_fixture.h"
 #include "storage/components.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/dims.h"
+#include "storage/dimensions.h"
 #include "core_support.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"

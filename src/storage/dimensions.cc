@@ -2,25 +2,18 @@
 // structure of class "named" (data, names); one with dim becomes a "matrix"
 // or "array" structure (data, dim, dimnames place).  Lists keep their names
 // in the element headers.
-#include "builtins/dims.h"
-#include "builtins/builtins_state.h"
+#include "storage/dimensions.h"
 
 #include <cstring>
 
-#include "builtins/attributes.h"
-#include "builtins/components.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
-#include "classes/classes.h"
-#include "classes/slots.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "io/sinks.h"
-#include "language/token_classes.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
@@ -28,12 +21,14 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/storage_state.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 
 namespace {
 
 bool is_char_class(s_object *v, evaluator_record *ev) {
-    return v->Class == s_character_class() || class_extends(v->Class, s_character_class(), ev);
+    return v->Class == s_character_class() || storage_hooks.class_extends(v->Class, s_character_class(), ev);
 }
 
 // Slot position of a name in a class with slots, 0 when none.
@@ -82,13 +77,13 @@ void store_component(s_object *x, long p, s_object *value, evaluator_record *ev)
 // An array whose class is "matrix", "array" or extends "array", in the
 // layout where data, dim and dimnames sit at 1, 2 and 3.
 bool new_style_arrays(evaluator_record *ev) {
-    complete_class(s_array_class(), ev);
-    complete_class(s_matrix_class(), ev);
+    complete_class_record(s_array_class(), ev);
+    complete_class_record(s_matrix_class(), ev);
     return s_array_class()->slot_table && s_array_class()->slot_count == 3;
 }
 
 bool array_class(class_record *cl, evaluator_record *ev) {
-    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
+    return cl == s_matrix_class() || cl == s_array_class() || storage_hooks.class_extends(cl, s_array_class(), ev);
 }
 
 s_object *null_if_empty(s_object *v) {
@@ -96,6 +91,25 @@ s_object *null_if_empty(s_object *v) {
 }
 
 }  // namespace
+
+long dims_product(s_object *dims, long *bad) {
+    // Saturates just above the largest length: no data matches it.
+    constexpr long too_long = 2147483648L;
+    long product = 1;
+    bool zero = false;
+    *bad = -1;
+    for (long i = 0; i < dims->length; i++) {
+        int32_t v = dims->value.Long[i];
+        if (v == static_cast<int32_t>(S_NA_WORD) || v < 0) {
+            *bad = i;
+            return 0;
+        }
+        if (v == 0) zero = true;
+        if (__builtin_mul_overflow(product, static_cast<long>(v), &product) || product > too_long)
+            product = too_long;
+    }
+    return zero ? 0 : product;
+}
 
 // ---- names -----------------------------------------------------------------------
 
@@ -186,14 +200,14 @@ s_object *set_names(s_object *x, s_object *names) {
         (x->mode == S_MODE_STRUCTURE && x->length >= 1 &&
          x->value.tree[0]->mode == TOK_FUNCTION))
         return names;
-    complete_class(s_named_class(), ev);
+    complete_class_record(s_named_class(), ev);
     class_record *cl = x->Class;
-    complete_class(cl, ev);
+    complete_class_record(cl, ev);
     bool has_slots = cl != s_structure_class() && class_has_slots(cl);
     long names_pos = 0;
     if (cl == s_named_class())
         names_pos = 2;
-    else if (has_slots && class_has_slots(s_named_class()) && class_extends(cl, s_named_class(), ev))
+    else if (has_slots && class_has_slots(s_named_class()) && storage_hooks.class_extends(cl, s_named_class(), ev))
         names_pos = slot_position(cl, ".Names", ev);
 
     if (is_null_value(names)) {
@@ -220,7 +234,7 @@ s_object *set_names(s_object *x, s_object *names) {
     }
 
     s_object *chars = names->Class == s_character_class() ? names
-                                                        : as_class(names, s_character_class(), 0, ev);
+                                                        : storage_hooks.as_class(names, s_character_class(), 0, ev);
     if (!chars) chars = coevec(names, S_MODE_CHAR, 0, 1, ev);
     names = chars;
     s_object *target = s_protect_object(x, ev);
@@ -237,7 +251,7 @@ s_object *set_names(s_object *x, s_object *names) {
         if (has_slots && !cl->is_virtual) {
             npos = slot_position(cl, ".Names", ev);
             if (npos == 0) {
-                s_object *v = as_class(target, s_vector_class(), 0, ev);
+                s_object *v = storage_hooks.as_class(target, s_vector_class(), 0, ev);
                 if (!v)
                     s_error(ev, "can't interpret object of class \"%s\" as vector", cl->name);
                 become(target, v);
@@ -288,7 +302,7 @@ s_object *set_names(s_object *x, s_object *names) {
     if (get_length2(names, ev) != length) {
         if (has_slots) {
             insert_slot_names(target, cl, ev);
-            target->Class = token_class(target->mode, ev);
+            target->Class = mode_class(target->mode, ev);
             return set_names(target, names);
         }
         s_error(ev, "supplied %ld names for a vector of length %d", get_length2(names, ev),
@@ -373,13 +387,13 @@ s_object *set_dim(s_object *x, s_object *dim) {
             if (p > 0) del_comp(target, p, ev);
             p = x_which_comp(".Dimnames", target, ev);
             if (p > 0) del_comp(target, p, ev);
-        } else if (cl != token_class(target->mode, ev) && cl != s_named_class() &&
+        } else if (cl != mode_class(target->mode, ev) && cl != s_named_class() &&
                    !(cl && cl->is_virtual)) {
-            s_object *v = as_class(target, s_vector_class(), 0, ev);
+            s_object *v = storage_hooks.as_class(target, s_vector_class(), 0, ev);
             if (v) {
                 char *name = target->name;
                 *target = *v;
-                target->name = builtin_st().always_use_set_name_text && name
+                target->name = storage_st().always_use_set_name_text && name
                                    ? make_name(name, ev)->value.Char
                                    : name;
             }
@@ -540,7 +554,7 @@ s_object *set_dimnames(s_object *x, s_object *dimnames) {
         for (long i = 0; i < list->length; i++) {
             s_object *c = list->value.tree[i];
             if (c->mode != S_MODE_NULL && !is_char_class(c, ev)) {
-                s_object *chars = as_class(c, s_character_class(), 0, ev);
+                s_object *chars = storage_hooks.as_class(c, s_character_class(), 0, ev);
                 c = chars ? chars : coevec(c, S_MODE_CHAR, 0, 1, ev);
             }
             fresh->value.tree[i] = c;

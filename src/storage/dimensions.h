@@ -20,7 +20,10 @@ s_object *set_names(s_object *x, s_object *names);
 // empty; *found_names (when given) is set when one of them is ".Names".
 s_object *element_names(s_object *x, int *found_names, evaluator_record *ev);
 
-// dim(x) <- dim returns the stored dim vector (get_dim is storage's).
+// The product of integer dims, saturating just above the largest length;
+// *bad is the 0-based index of the first NA or negative dim, else -1.
+long dims_product(s_object *dims, long *bad);
+// dim(x) <- dim returns the stored dim vector (get_dim is in components.h).
 s_object *set_dim(s_object *x, s_object *dim);
 // dimnames(x), or blt_in_NULL; dimnames(x) <- value returns the stored list.
 s_object *get_dimnames(s_object *x);
