@@ -11,6 +11,7 @@
 #include "builtins/dims.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
+#include "builtins/string_class.h"
 #include "builtins/subscript.h"
 #include "classes/classes.h"
 #include "core/constants.h"
@@ -252,4 +253,5 @@ void builtins_install_storage_hooks() {
     h.set_attr = set_attr;
     h.set_comp = s_set_comp;
     h.set_length = set_length2;
+    h.string_length = count_strings;
 }

@@ -57,6 +57,8 @@ struct s_storage_hooks {
     void (*set_comp)(s_object *x, const char *name, s_object *value, evaluator_record *ev);
     // Sets the length of x's data part, padding with missing values (set_length2).
     s_object *(*set_length)(s_object *x, long n, evaluator_record *ev);
+    // How many strings a "string" object holds, as the string class counts them.
+    long (*string_length)(s_object *object);
 };
 
 // A plain table rather than an accessor: mode_class runs for every vector made.
