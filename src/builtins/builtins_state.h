@@ -36,9 +36,6 @@ struct builtin_state {
 
     // ---- components.cc
 
-    // ---- eval_routines.cc
-    const char *(*program_name_of)() = nullptr;  // the session's program name, once told
-
     // ---- files.cc
     char *pathel_position = nullptr;      // the path splitter's place in its text
     bool pathel_done = true;              // the splitter has given its last element

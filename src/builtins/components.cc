@@ -12,6 +12,7 @@
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
+#include "builtins/string_class.h"
 #include "builtins/subscript.h"
 #include "classes/classes.h"
 #include "core/constants.h"
@@ -222,4 +223,7 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
 
 // ---- what storage asks of the attribute routines ----------------------------------
 
-void builtins_install_storage_hooks() { storage_hooks.attribute = S_attribute; }
+void builtins_install_storage_hooks() {
+    storage_hooks.attribute = S_attribute;
+    storage_hooks.string_length = count_strings;
+}

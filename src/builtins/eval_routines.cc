@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "builtins/seq.h"
-#include "builtins/string_class.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/errors.h"
@@ -55,11 +54,6 @@ s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
 
 }  // namespace
 
-void builtins_install_program_name(const char *(*program_name)()) {
-    builtin_st().program_name_of = program_name;
-    string_class_install_services();
-}
-
 s_object *do_standard_levels(s_object *object, evaluator_record *ev) {
     s_object *frame_object = object->frame ? object->frame : get_frame_pointer(ev->cur_frame, ev);
     held_counts counts{frame_object, ev, {}};
@@ -93,7 +87,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 }
 
 void S_ProgName(char **text_out) {
-    const char *(*program_name)() = builtin_st().program_name_of;
-    const char *name = program_name ? program_name() : nullptr;
+    const s_evaluator_services &s = eval_services();
+    const char *name = s.program_name ? s.program_name() : nullptr;
     *text_out = const_cast<char *>(name ? name : "");
 }

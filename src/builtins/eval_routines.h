@@ -1,16 +1,12 @@
 // The built-in routines that evaluate S code (through the evaluator's
 // services of core/eval_services.h): the quick apply of an expression over
 // a list and the S library's standard levels of a "string" object; and the
-// program name, which the evaluator hands over at start-up.
+// program name, which the session gives through the same services.
 #pragma once
 
 #include <S.h>
 
 struct evaluator_record;
-
-// Takes the evaluator's program name (the first word of the command line,
-// or null) and installs the "string" class services.
-void builtins_install_program_name(const char *(*program_name)());
 
 // The value of standardLevels(object), the S library's levels of a
 // "string" object without any.

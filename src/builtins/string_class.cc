@@ -231,16 +231,12 @@ s_object *s_any_to_string(s_object *object) { return any_to_string(object, S_eva
 
 // ---- services -----------------------------------------------------------------------
 
-namespace {
-
 long count_strings(s_object *object) {
     evaluator_record *ev = S_evaluator;
     long p = slot_position(OFFSETS, ev);
     if (!mode_is_recursive(object->mode) || object->length <= p) return object->length;
     return object->value.tree[p]->length;
 }
-
-}  // namespace
 
 void string_class_install_services() {
     structure_services s = structure_service();
@@ -250,7 +246,6 @@ void string_class_install_services() {
     s.get_string_levels = get_string_levels;
     s.set_string_levels = set_string_levels;
     set_structure_services(&s);
-    s_switches.string_object_length = count_strings;
     builtin_state &st = builtin_st();
     st.string_class_seen = nullptr;
     st.string_slot_names_seen = nullptr;

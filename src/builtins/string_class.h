@@ -22,9 +22,12 @@ struct class_record;
 
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
-// Fills the "string" entries of the structure services and the string
-// count of data_part.h; run at start-up by the evaluator's hook installer.
+// Fills the "string" entries of the structure services; run at start-up by
+// the evaluator's hook installer.
 void string_class_install_services();
+// The number of strings of a "string" object (its offsets), else its length:
+// the string_length entry of the storage hooks.
+long count_strings(s_object *object);
 
 // The class prototype's levels table (the empty default).
 s_object *default_levels_table(evaluator_record *ev);

@@ -20,8 +20,6 @@ struct class_state {
     // ---- class_reps.cc ----
     const class_meta_services *meta = nullptr;  // the meta-database reader; null: none
     // ---- conversion.cc ----
-    class_method_caller method_caller = nullptr;    // the evaluator's call of an as() method
-    class_replace_caller replace_caller = nullptr;  // ... of a replacement as() method
     s_object *coerce_name = nullptr;                // the name "coerce", made on first use
     // ---- methods.cc ----
     int32_t can_store_flag = 1;    // inherited selections are cached
@@ -34,7 +32,6 @@ struct class_state {
     std::vector<path_data> paths;                  // the path records by index
     int32_t free_head = -1;                        // free list chained through next
     std::unordered_map<uint64_t, int32_t> index_of;  // (from, to) pair -> record index
-    class_test_caller test_caller = nullptr;       // the evaluator's call of an is-test method
     int conditional_flag = 0;                      // the last is-test was conditional
     int32_t is_obj_shortcut = 1;                   // quick answers for common classes
     int32_t warn_if_class_unknown = 0;             // warn on a class without definition

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/constants.h"
+#include "core/eval_services.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
@@ -306,7 +307,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             }
             return 0;
         }
-        if (!class_st().test_caller) return 0;
+        if (!eval_services().class_test) return 0;
         // A test method that asks the same question again must not recurse
         // without end.
         int &depth = class_st().test_depth;
@@ -318,7 +319,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             explicit depth_guard(int &x) : d(x) { d++; }
             ~depth_guard() { d--; }
         } guard(depth);
-        return class_st().test_caller(p.test, object, ev) ? 1 : 0;
+        return eval_services().class_test(p.test, object, ev) ? 1 : 0;
     }
     class_record *m = intermediate(K, p);
     for (class_record *c : passed) {
@@ -382,11 +383,6 @@ void check_contained_slots(class_record *K, s_object *contains, evaluator_record
 
 }  // namespace
 
-class_test_caller set_class_test_caller(class_test_caller caller) {
-    class_test_caller old = class_st().test_caller;
-    class_st().test_caller = caller;
-    return old;
-}
 int last_is_test_conditional() { return class_st().conditional_flag; }
 void clear_is_test_conditional() { class_st().conditional_flag = 0; }
 

@@ -40,21 +40,10 @@ const path_data *path_record(int32_t index);
 s_object *standard_test_marker();
 // Old-style inheritance between two undefined classes (relations.cc).
 bool old_style_extends(class_record *from, class_record *to);
-// The evaluator's call of a test method on an object (its first value as
-// logical is the answer); installed by the evaluator.  The setters return
-// the caller they replace.
-using class_test_caller = int (*)(s_object *test, s_object *object, evaluator_record *ev);
-class_test_caller set_class_test_caller(class_test_caller caller);
-// The evaluator's call of a method (a coerce method) on an object.
-using class_method_caller = s_object *(*)(s_object *method, s_object *object, evaluator_record *ev);
-class_method_caller set_class_method_caller(class_method_caller caller);
-// An S function called through that caller with the object as its one
-// argument; null when no caller is installed.
+// An S function called by the evaluator (the class_method entry of
+// core/eval_services.h) with the object as its one argument; null when the
+// evaluator is not installed.
 s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev);
-// The evaluator's call of a replace method: method(object, value).
-using class_replace_caller = s_object *(*)(s_object *method, s_object *object, s_object *value,
-                                           evaluator_record *ev);
-class_replace_caller set_class_replace_caller(class_replace_caller caller);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();

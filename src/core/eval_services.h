@@ -50,12 +50,23 @@ struct s_evaluator_services {
     void (*reset_replace_functions)(evaluator_record *ev);
     // The call of evaluation frame f.
     s_object *(*frame_call)(long f, evaluator_record *ev);
+    // The class system's calls of S methods: an is-test method on an object
+    // (its first value as logical is the answer), a coerce method on an
+    // object, and a replacement method as method(object, value).
+    int (*class_test)(s_object *test, s_object *object, evaluator_record *ev);
+    s_object *(*class_method)(s_object *method, s_object *object, evaluator_record *ev);
+    s_object *(*class_replace)(s_object *method, s_object *object, s_object *value, evaluator_record *ev);
     // ---- ffi ----
     // The address of a routine found by name in the load table (get_entry), or null.
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
     // ---- session ----
     // The storage-trace stream (S_MEM_CHECK), or null.
     S_newio_stream *(*storage_trace)();
+    // Acts on the signal the handler recorded (the safe points of
+    // core/signals.h call it while a signal is pending).
+    void (*process_signal)(evaluator_record *ev);
+    // The name of the running program (the built-in routine's answer).
+    const char *(*program_name)();
 };
 
 // The table in effect (eval_services(), a field of the core's record); empty

@@ -68,8 +68,6 @@ struct process_record {
     volatile sig_atomic_t pipe_breaks = 0;
 
     // ---- the handler's set-up (one per process)
-    // Acts on the pending signal (filled by the evaluator's signal set-up).
-    void (*signal_processor)(evaluator_record *ev) = nullptr;
     // Set once the end-of-task commit has passed its commit point: an
     // interrupt can no longer undo the task, so it waits, and the task's
     // close drops it (release_deferred_interrupt): the task is reported

@@ -510,10 +510,10 @@ int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
 
 }  // namespace
 
-void install_method_services() {
-    set_class_test_caller(call_class_test);
-    set_class_method_caller(call_class_method);
-    set_class_replace_caller(call_class_replace);
+void install_method_services(s_evaluator_services &s) {
+    s.class_test = call_class_test;
+    s.class_method = call_class_method;
+    s.class_replace = call_class_replace;
 }
 
 s_object *select_method(s_object *name, s_object *call, int *opened, evaluator_record *ev) {

@@ -8,6 +8,7 @@
 
 struct evaluator_record;
 struct entry_point;
+struct s_evaluator_services;
 
 // ---- old-style methods ----
 
@@ -18,9 +19,9 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
 
 // ---- signature dispatch ----
 
-// Gives the classes layer the evaluator's call of test methods and its
-// function lookup (start-up).
-void install_method_services();
+// Fills the evaluator's calls of class methods (is-tests, coerce and
+// replacement methods) in the services of the layers below (wire_engine).
+void install_method_services(s_evaluator_services &s);
 
 // The method body for a call of the generic, or 0; *opened: a frame was
 // opened for the generic (in), or here (out).

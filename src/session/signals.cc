@@ -87,7 +87,6 @@ extern "C" void catchall(int native) {
 
 void signal_init() {
     process_record &p = S_process;
-    p.signal_processor = process_signal;
     if (S_isyes(std::getenv("S_CATCH_SIGALRM"))) p.signal_table[14].action = SIG_ACT_ERROR;
     const char *java = std::getenv("S_IGNORE_JAVA_SIGNALS");
     if (java) {

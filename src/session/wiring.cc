@@ -4,7 +4,7 @@
 #include "session/wiring.h"
 
 #include "builtins/components.h"
-#include "builtins/eval_routines.h"
+#include "builtins/string_class.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/eval_services.h"
@@ -20,6 +20,7 @@
 #include "io/io_hooks.h"
 #include "language/token_classes.h"
 #include "session/audit.h"
+#include "session/signals.h"
 #include "session/task.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -42,8 +43,11 @@ void wire_engine(engine_kind kind) {
     require_filled(chapter_library_services(), "chapter library");
     // core/eval_services.h
     eval_install_services(eval_services());
+    install_method_services(eval_services());
     install_load_table_services(eval_services());
     eval_services().storage_trace = &mem_check_stream;
+    eval_services().process_signal = &process_signal;
+    eval_services().program_name = &program_name;
     require_filled(eval_services(), "evaluator services");
     // core/errors.h
     eval_install_raise_hooks(*raise_hooks());
@@ -69,7 +73,6 @@ void wire_engine(engine_kind kind) {
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     require_filled(errors, "error hooks", {offsetof(s_error_hooks, options_expression)});
     require_filled(io, "I/O hooks");
-    // The classes layer's callers of methods and the string class's services.
-    install_method_services();
-    builtins_install_program_name(&program_name);
+    // The string class's services.
+    string_class_install_services();
 }

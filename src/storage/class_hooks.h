@@ -47,6 +47,8 @@ struct s_storage_hooks {
     // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
     // the levels of a "string" object are the string class's.
     s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
+    // How many strings a "string" object holds, as the string class counts them.
+    long (*string_length)(s_object *object);
 };
 
 // A plain table rather than an accessor: mode_class runs for every vector made.

@@ -41,7 +41,7 @@ namespace {
 
 // Number of strings of a string-class object, as its class counts them.
 long string_count(s_object *object) {
-    return s_switches.string_object_length ? s_switches.string_object_length(object) : object->length;
+    return storage_hooks.string_length ? storage_hooks.string_length(object) : object->length;
 }
 
 // A structure's data part: by name for a virtual class, else the first

@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-struct s_object;
-
 struct storage_switch_record {
     // ---- heap.cc
     // Nonzero while something watches every heap call (storage_watch_bits of
@@ -22,10 +20,6 @@ struct storage_switch_record {
     long map_threshold = 2147483647L;  // bytes from which stored objects are mapped
     int32_t map_protection = 3;      // protection of new maps
     int32_t map_read_type = 2;       // type of maps made when reading (S_MAP_PRIVATE)
-    // ---- data_part.cc
-    // How many strings a "string" object holds; the string class sets it when
-    // it starts (until then a "string" object counts its elements).
-    long (*string_object_length)(s_object *object) = nullptr;
 };
 
 extern storage_switch_record s_switches;

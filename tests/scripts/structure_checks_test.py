@@ -1,6 +1,6 @@
 """Tests of the structure checks in scripts/: the mutable-object filter on a
-compiled fixture, the table scan on a small source tree, and the header
-rules of the native-header check."""
+compiled fixture, the table and function-pointer scans on small source
+trees, and the header rules of the native-header check."""
 import importlib.machinery
 import importlib.util
 import os
@@ -131,6 +131,78 @@ class Tables(unittest.TestCase):
         self.assertEqual(ups, {('low', 'high', 'low_hooks.measure'), ('low', 'high', 'low_services.ask')})
         self.assertEqual(layers.strongly_connected({'high': {'low'}, 'low': {'high'}, 'top': {'high'}}),
                          [['high', 'low']])
+
+
+class PointerMembers(unittest.TestCase):
+    TREE = {
+        'low/forms.h': '''
+            #include <functional>
+            using counter = int (*)(int);
+            typedef void (*notice)(void);
+            using counting = int(int);
+            struct forms {
+                int (*direct)(int);
+                int (*rows[3])(int);
+                counter aliased;
+                notice typed;
+                counting *to_function;
+                std::function<int(int)> wrapped;
+                counter with_default = nullptr;
+                int plain;
+                static counter shared;
+                int method(int (*param)(int));    // a member function taking one
+                counter returns() const;          // one returning one
+            };
+            struct state { counter hook; counter spare; int count; };
+            state &st();
+            void set_hook(counter f);
+            struct reader { counter get; };
+            struct table_hooks { counter ask; };  // a declared table
+        ''',
+        'low/low.cc': '''
+            #include "low/forms.h"
+            #include <memory>
+            void set_hook(counter f) { st().hook = f; }     // the setter's callers fill
+            counter &spare_ref() { return st().spare; }
+            int use(reader r, std::unique_ptr<int> p, forms &x) {
+                auto &guess = pick();
+                guess.get(1);                   // a receiver of unknown type, a common name
+                p.get();                        // a std type
+                st().hook = nullptr;            // switching off is no filling
+                counter copy = st().hook;
+                return r.get(1) + copy(2) + spare_ref()(3) + (*x.direct)(4) + x.rows[1](5);
+            }
+            int low_count(int x) { return x; }
+            state local_state() { return {low_count, nullptr, 0}; }
+        ''',
+        'high/high.cc': '''
+            #include "low/forms.h"
+            int count(int x) { return x; }
+            void install() { set_hook(count); spare_ref() = count; }
+            reader make_reader() { return reader{.get = count}; }
+        ''',
+    }
+
+    def test_members_fills_and_calls(self):
+        layers = load('check-layers')
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, self.TREE)
+            a = upcall_tables.Analysis(tmp, {'low', 'high'})
+            p = upcall_tables.Pointers(a)
+        self.assertEqual(sorted(p.members), sorted(
+            [('forms', m) for m in ('direct', 'rows', 'aliased', 'typed', 'to_function', 'wrapped', 'with_default',
+                                    'shared')]
+            + [('state', 'hook'), ('state', 'spare'), ('reader', 'get'), ('table_hooks', 'ask')]))
+        fills = {(s, m, f) for s, m, f, *_ in p.fills}
+        self.assertEqual(fills, {('state', 'hook', 'high/high.cc'), ('state', 'spare', 'high/high.cc'),
+                                 ('reader', 'get', 'high/high.cc'), ('state', 'hook', 'low/low.cc')})
+        self.assertEqual(sorted(set(p.calls)), [('forms', 'direct', 'low/low.cc'), ('forms', 'rows', 'low/low.cc'),
+                                                ('reader', 'get', 'low/low.cc'), ('state', 'hook', 'low/low.cc'),
+                                                ('state', 'spare', 'low/low.cc')])
+        self.assertEqual(p.unresolved, 1)
+        self.assertEqual(layers.pointer_upcalls(p, {'low': set(), 'high': {'low'}}),
+                         {('low', 'high', 'state.hook'), ('low', 'high', 'state.spare'),
+                          ('low', 'high', 'reader.get')})
 
 
 class LayerOrder(unittest.TestCase):

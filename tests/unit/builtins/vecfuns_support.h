@@ -143,14 +143,14 @@ struct stream_capture {
 // "Interrupt" error as the evaluator's does (the evaluator's is not set up
 // here); calls counts the safe points that acted on it.
 struct pending_interrupt {
-    void (*saved)(evaluator_record *) = S_process.signal_processor;
+    void (*saved)(evaluator_record *) = eval_services().process_signal;
     static int &calls() {
         static int n = 0;
         return n;
     }
     pending_interrupt() {
         calls() = 0;
-        S_process.signal_processor = [](evaluator_record *e) {
+        eval_services().process_signal = [](evaluator_record *e) {
             calls()++;
             S_process.pending_signal = 0;
             s_error(e, "Interrupt");
@@ -159,7 +159,7 @@ struct pending_interrupt {
     }
     ~pending_interrupt() {
         S_process.pending_signal = 0;
-        S_process.signal_processor = saved;
+        eval_services().process_signal = saved;
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "classes/paths.h"
@@ -34,10 +35,10 @@ class MethodTest : public meta_test::MetaTest {
         ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
         ev->cached_generic = nullptr;
         ev->cached_generic_name = nullptr;
-        evaluators = set_class_test_caller(long_enough);
+        evaluators = std::exchange(eval_services().class_test, long_enough);
     }
     void TearDown() override {
-        set_class_test_caller(evaluators);
+        eval_services().class_test = evaluators;
         name_tableDelete(ev->generics, ev);
         ev->generics = saved_generics;
         ev->cached_generic = nullptr;
@@ -103,7 +104,7 @@ class MethodTest : public meta_test::MetaTest {
         return it == t->index.end() ? 0 : it->second;
     }
     name_table *saved_generics = nullptr;
-    class_test_caller evaluators = nullptr;
+    int (*evaluators)(s_object *, s_object *, evaluator_record *) = nullptr;
 };
 
 TEST_F(MethodTest, InheritedMethodIsSelectedCoercedAndCached) {

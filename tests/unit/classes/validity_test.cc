@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "../builtins/structure_support.h"
 #include "classes/classes.h"
 #include "classes/paths.h"
+#include "core/eval_services.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
@@ -48,7 +50,7 @@ class ValidityTest : public structure_test::StructureTest {
         StructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
         ASSERT_LT(ev->n_search, 1);
-        callers = set_class_method_caller(scripted_method);
+        callers = std::exchange(eval_services().class_method, scripted_method);
         method = alcvec(TOK_FUNCTION, 1, ev);
         checked = make_s_class("ValidityChecked", 1, ev);
         checked->validity = method;
@@ -58,7 +60,7 @@ class ValidityTest : public structure_test::StructureTest {
     void TearDown() override {
         checked->validity = nullptr;
         s_matrix_class()->validity = saved_matrix_validity;
-        set_class_method_caller(callers);
+        eval_services().class_method = callers;
         StructureTest::TearDown();
     }
     s_object *object_of(class_record *cl) {
@@ -67,7 +69,7 @@ class ValidityTest : public structure_test::StructureTest {
         x->name = make_name("x", ev)->value.Char;
         return x;
     }
-    class_method_caller callers = nullptr;
+    s_object *(*callers)(s_object *, s_object *, evaluator_record *) = nullptr;
     s_object *method = nullptr;
     class_record *checked = nullptr;
     s_object *saved_matrix_validity = nullptr;

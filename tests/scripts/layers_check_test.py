@@ -1,0 +1,160 @@
+"""The layering check run whole on a small planted tree: it passes on the
+tree as it is and fails, naming the use, on an upcall through a function
+pointer outside the tables, on a call by name from storage to the
+evaluator, and on an include of an evaluator header from storage.  The
+tree's object files and library are compiled here (g++), so no build of
+the engine is needed."""
+import concurrent.futures
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from structure_checks_test import write_tree  # noqa: E402
+
+CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'scripts', 'check-layers')
+
+RULES = '''
+## Allowed dependencies
+
+```
+core: nothing
+storage: core
+eval: storage
+```
+
+## Next
+'''
+
+# The evaluator fills a declared table of core that storage calls through
+# (a known upcall, listed), and storage sorts with a comparator of its own.
+TREE = {
+    'src/core/services.h': '''
+        #pragma once
+        struct core_services {
+            int (*evaluate)(int x);  // filled by eval
+        };
+        extern core_services services;
+    ''',
+    'src/core/services.cc': '''
+        #include "core/services.h"
+        core_services services{};
+    ''',
+    'src/storage/store.h': '''
+        #pragma once
+        int store(int x);
+    ''',
+    'src/storage/store.cc': '''
+        #include "storage/store.h"
+        #include "core/services.h"
+        namespace {
+        struct sorter { int (*compare)(int a, int b); };
+        int less(int a, int b) { return a < b; }
+        }
+        int store(int x) {
+            sorter s{less};
+            return s.compare(x, 1) + services.evaluate(x);
+        }
+    ''',
+    'src/eval/eval.h': '''
+        #pragma once
+        int evaluate(int x);
+        void wire();
+    ''',
+    'src/eval/eval.cc': '''
+        #include "eval/eval.h"
+        #include "core/services.h"
+        #include "storage/store.h"
+        int evaluate(int x) { return x > 0 ? store(x - 1) : 0; }
+        void wire() { services.evaluate = evaluate; }
+    ''',
+}
+
+BASELINE = '''
+    upcall storage -> eval: core_services.evaluate
+    cycle 2 folders
+'''
+
+# Each plant: the files it changes, and the line the check must print.
+PLANTS = {
+    'pointer upcall outside the tables': ({
+        'src/storage/record.h': '''
+            #pragma once
+            struct storage_record { int (*measure)(int x); };
+            extern storage_record the_record;
+            int measured(int x);
+        ''',
+        'src/storage/record.cc': '''
+            #include "storage/record.h"
+            storage_record the_record{};
+            int measured(int x) { return the_record.measure ? the_record.measure(x) : x; }
+        ''',
+        'src/eval/install.cc': '''
+            #include "eval/eval.h"
+            #include "storage/record.h"
+            void install() { the_record.measure = evaluate; }
+        ''',
+    }, 'new: pointer storage -> eval: storage_record.measure'),
+    'call by name from storage to the evaluator': ({
+        'src/storage/store.cc': TREE['src/storage/store.cc'] + '''
+            int evaluate(int x);
+            int store_evaluated(int x) { return evaluate(x); }
+        ''',
+    }, 'not allowed: call storage/store.cc -> eval: evaluate'),
+    'include of an evaluator header from storage': ({
+        'src/storage/store.cc': '#include "eval/eval.h"\n' + TREE['src/storage/store.cc'],
+    }, 'not allowed: include storage/store.cc -> eval/eval.h'),
+}
+
+
+def run_check(files):
+    """(exit status, output) of the check on the tree with files changed."""
+    with tempfile.TemporaryDirectory() as tmp:
+        write_tree(tmp, {**TREE, **files})
+        write_tree(tmp, {'ARCHITECTURE.md': RULES, 'layers.txt': '', 'upcalls.txt': BASELINE})
+        src, objects = os.path.join(tmp, 'src'), os.path.join(tmp, 'objects')
+        sources = sorted(os.path.relpath(os.path.join(d, n), src)
+                         for d, _, names in os.walk(src) for n in names if n.endswith('.cc'))
+        outputs = [os.path.join(objects, rel + '.o') for rel in sources]
+        for out in outputs:
+            os.makedirs(os.path.dirname(out), exist_ok=True)
+
+        def compile_one(pair):
+            subprocess.run(['g++', '-std=c++20', '-fPIC', '-c', '-I', src, os.path.join(src, pair[0]),
+                            '-o', pair[1]], check=True)
+
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            list(pool.map(compile_one, zip(sources, outputs)))
+        library = os.path.join(tmp, 'libtree.so')
+        subprocess.run(['g++', '-shared', '-o', library, *outputs], check=True)
+        done = subprocess.run([sys.executable, CHECK, '--src', src, '--objects', objects, '--library', library,
+                               '--rules', os.path.join(tmp, 'ARCHITECTURE.md'),
+                               '--baseline', os.path.join(tmp, 'layers.txt'),
+                               '--upcall-baseline', os.path.join(tmp, 'upcalls.txt')],
+                              capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+
+class LayersCheck(unittest.TestCase):
+    def test_the_unplanted_tree_passes(self):
+        status, out = run_check({})
+        self.assertEqual(status, 0, out)
+        self.assertIn('check-layers: 2 function-pointer members, 1 in tables, 1 outside; '
+                      '0 upcalls outside the tables', out)
+
+    def test_each_plant_fails_with_its_line(self):
+        with concurrent.futures.ThreadPoolExecutor(len(PLANTS)) as pool:
+            results = dict(zip(PLANTS, pool.map(lambda p: run_check(p[0]), PLANTS.values())))
+        for name, (_, line) in PLANTS.items():
+            status, out = results[name]
+            with self.subTest(name):
+                self.assertEqual(status, 1, out)
+                self.assertIn(line + '\n', out)
+                self.assertIn('check-layers: 1 problems', out)
+
+
+if __name__ == '__main__':
+    unittest.main()
