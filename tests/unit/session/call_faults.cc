@@ -25,6 +25,7 @@ struct rule {
 };
 
 constexpr int max_rules = 16;
+char exec_from[256], exec_to[256];  // an execv redirected
 rule rules[max_rules];
 std::atomic<int> rule_count{0};
 
@@ -86,7 +87,15 @@ void fail_call(const char *call, const char *path_part, int error, int skip, int
     rule_count.store(n + 1);
 }
 
-void clear_faults() { rule_count.store(0); }
+void redirect_exec(const char *path_part, const char *to) {
+    std::snprintf(exec_from, sizeof exec_from, "%s", path_part);
+    std::snprintf(exec_to, sizeof exec_to, "%s", to);
+}
+
+void clear_faults() {
+    rule_count.store(0);
+    exec_from[0] = exec_to[0] = '\0';
+}
 
 int faults_made(const char *call) {
     int made = 0;
@@ -196,6 +205,7 @@ ssize_t write(int fd, const void *bytes, size_t n) {
 int execv(const char *path, char *const argv[]) {
     if (fails("execv", path)) return -1;
     static auto real = real_call<int (*)(const char *, char *const[])>("execv");
+    if (exec_from[0] && std::strstr(path, exec_from)) return real(exec_to, argv);
     return real(path, argv);
 }
 

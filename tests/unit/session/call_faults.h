@@ -13,6 +13,9 @@ namespace session_test {
 // count calls fail (-1: all of them).  Write and fsync match the path their
 // descriptor was opened with.
 void fail_call(const char *call, const char *path_part, int error, int skip = 0, int count = -1);
+// Makes an execv of a path holding path_part run the program to instead,
+// with the same arguments.
+void redirect_exec(const char *path_part, const char *to);
 // Drops every rule.
 void clear_faults();
 // The calls failed so far under the rules of call.

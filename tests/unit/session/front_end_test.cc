@@ -8,8 +8,10 @@
 #include "engine_fixture.h"
 #include "saved_env.h"
 
+#include "core/errors.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
@@ -19,6 +21,7 @@
 #include "session/audit.h"
 #include "session/entry.h"
 #include "session/events.h"
+#include "session/session_init.h"
 #include "session/session_state.h"
 #include "session/signals.h"
 #include "session/task.h"
@@ -459,6 +462,79 @@ TEST_F(FrontEnd, SignalSettingsFromTheEnvironment) {
     sigaction(SIGUSR1, nullptr, &now);
     EXPECT_TRUE(now.sa_flags & SA_SIGINFO);
     signal_initCleanup();
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the ends of readers, tasks and the loop --------------------------------------------
+
+// A reader whose input ends is dropped: its end expression runs, or the
+// user is told the connection closed.
+TEST_F(FrontEnd, AReaderWhoseInputEndsIsDroppedAndSaysSo) {
+    std::string path = scratch_name("reader");
+    { std::ofstream(path) << ""; }
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);  // standard input keeps the loop alive
+    for (bool with_end : {true, false}) {
+        s_connection *c = open_path_connection(path.c_str(), "file", "r", 1, ev);
+        ASSERT_NE(c, nullptr);
+        set_reader(c, nullptr, with_end ? parse_text("reader.ended <- 1", ev) : nullptr, nullptr, ev);
+        long readers = reader_count();
+        do_reader_task(nullptr, c, nullptr, ev);
+        EXPECT_EQ(reader_count(), readers - 1);
+        if (with_end) {
+            EXPECT_EQ(run("reader.ended"), 0);
+            EXPECT_EQ(as_number(ev->last_value), 1);
+        } else {
+            EXPECT_EQ(err.take(), "Reader connection \"" + path + "\" closed\n");
+        }
+    }
+    unlink(path.c_str());
+}
+
+// A start-up step's error ends that step's task only.
+TEST_F(FrontEnd, AStartUpStepThatFailsEndsItsOwnTask) {
+    EXPECT_FALSE(run_as_task([](evaluator_record *e) { s_error(e, "the step fails"); }, ev));
+    EXPECT_EQ(ev->running, 0);
+    EXPECT_TRUE(run_as_task([](evaluator_record *) {}, ev));
+    // A message that grew the error buffer leaves it at its first size for the next task.
+    set_error_buf_length(4000, ev);
+    EXPECT_EQ(run("1"), 0);
+    EXPECT_EQ(ev->error_buf_length, 256u);
+}
+
+// The end of standard input ends the session from the loop, with the
+// status of the last quit.
+TEST_F(FrontEnd, TheEndOfStandardInputEndsTheSession) {
+    EXPECT_EXIT(
+        {
+            stop_code = 6;
+            int null = ::open("/dev/null", O_RDONLY);
+            dup2(null, 0);
+            setup_standard_events(ev);
+            QvLocalWhile();
+        },
+        testing::ExitedWithCode(6), "");
+}
+
+// A signal that ends the session, recorded when no evaluator runs, ends
+// it at the next safe point; one that is only an error is dropped.
+TEST_F(FrontEnd, SignalsWithoutAnEvaluator) {
+    S_evaluator = nullptr;
+    S_process.pending_signal = SIGINT;
+    process_signal(nullptr);
+    EXPECT_EQ(S_process.pending_signal, 0);
+    S_evaluator = ev;
+    EXPECT_EXIT(
+        {
+            S_evaluator = nullptr;
+            S_process.pending_signal = SIGHUP;
+            process_signal(nullptr);
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(1), "Terminating S Session: Signal: hangup signal");
+    EXPECT_EXIT(fabort_(), testing::ExitedWithCode(1), "Terminating S Session: serious problem in SV2 code");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "session/entry.h"
 #include "session/homes.h"
+#include "storage/switches.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -112,9 +113,16 @@ bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
     std::exit(0);
 }
 
+// The child of a death test starts afresh (the program run again), so that
+// each session is the process's first.
 class SessionRuns : public testing::Test {
   protected:
-    void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    void SetUp() override {
+        style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    void TearDown() override { GTEST_FLAG_SET(death_test_style, style); }
+    std::string style;
 };
 
 // ---- start-up failures ---------------------------------------------------------------------
@@ -273,6 +281,31 @@ TEST_F(SessionRuns, ACommitThatFailsIsToldAndNotTakenForDone) {
                       HasSubstr("Terminating S Session: Error in wrapup expression")));
     EXPECT_EXIT(run_session(dir, {}, "exists(\"kept\")\nexists(\"at.end\")\nexists(\".Last\")\n"),
                 testing::ExitedWithCode(0), HasSubstr("[1] F\n[1] F\n[1] T\n"));
+}
+
+// A reload asked for while the session starts: the session's state goes
+// into the reload file and the program is started again on it (here the
+// console host), which reads the file, removes it and takes the typed input
+// on.  When the program cannot be started again the session ends, saying
+// so, and the file is not left behind.
+TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
+    run_dir dir("reload");
+    const std::string host = build_home().substr(0, build_home().size() - 5) + "/host/kelb";
+    auto reload_asked = [host](bool starts) {
+        return [host, starts] {
+            s_switches.reload_requested = 1;
+            if (starts) session_test::redirect_exec("/proc/self/exe", host.c_str());
+            else fail_call("execv", "/proc/self/exe", ENOEXEC);
+        };
+    };
+    EXPECT_EXIT(run_session(dir, {}, "reloaded <- 5\nreloaded * 2\n", reload_asked(true)), testing::ExitedWithCode(0),
+                HasSubstr("[1] 10"));
+    EXPECT_EXIT(run_session(dir, {}, "1\n", reload_asked(false)), testing::ExitedWithCode(1),
+                HasSubstr("Terminating S Session: internal error: failed to reload \"kelb\""));
+    for (const char *place : {"", "proj/", "proj/.Data/"}) {
+        std::string found = std::string("ls ") + dir.path + "/" + place + " | grep -c '^__D' >/dev/null";
+        EXPECT_NE(std::system(found.c_str()), 0) << "a reload file left in " << place;
+    }
 }
 
 }  // namespace
