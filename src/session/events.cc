@@ -311,8 +311,13 @@ int standard_events_set() { return session_st().standard_events; }
 int setup_standard_events(evaluator_record *ev) {
     if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
     int result = 0;
-    if (session_st().command_line.has_reload) reload_tasks(ev);
-    else result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    bool reloaded = session_st().command_line.has_reload;
+    if (reloaded) reload_tasks(ev);
+    // A reload asked for before the session's first reader was set leaves
+    // nothing to wait for: standard input is read, as in a new session,
+    // rather than the loop waiting for ever.
+    if (!reloaded || (session_st().readers.empty() && session_st().monitors.empty()))
+        result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
     session_st().standard_events = 1;
     return result;
 }

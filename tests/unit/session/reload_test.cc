@@ -14,6 +14,8 @@
 #include "io/rawio.h"
 #include "core/tokens.h"
 #include "platform/posix.h"
+#include "storage/alloc.h"
+#include "storage/copy.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -159,3 +162,85 @@ TEST_F(ReloadTest, FileNameAndExclusiveCreation) {
 }
 
 }  // namespace
+
+namespace {
+
+// The eight objects of a reload file for one database frame, the one at
+// `broken` replaced by a number, and the tasks object given.
+std::string reload_file(const std::string &path, int broken, s_object *tasks, evaluator_record *ev) {
+    auto vector = [ev](int32_t mode, long n) { return alcvec(mode, n, ev); };
+    s_object *objects[RELOAD_COUNT] = {vector(S_MODE_INT, 6),  vector(S_MODE_INT, 2),  vector(S_MODE_CHAR, 2),
+                                       vector(S_MODE_LIST, 1), vector(S_MODE_INT, 2),  vector(S_MODE_LIST, 0),
+                                       vector(S_MODE_LIST, 0), tasks ? tasks : vector(S_MODE_LIST, 0)};
+    for (int i = 0; i < 2; i++) objects[RELOAD_NAMES]->value.String[i] = c_s_cpy("", ev);
+    objects[RELOAD_DB_OBJECTS]->value.tree[0] = blt_in_NULL;
+    if (broken >= 0) objects[broken] = vector(S_MODE_DOUBLE, 1);
+    EXPECT_NE(open_db_file(path.c_str(), "wb", ev), nullptr);
+    for (s_object *o : objects) put_object_header(o, DB_DUMMY_PATH, ev);
+    close_db_file(ev);
+    return path;
+}
+
+}  // namespace
+
+// Each object of the file is checked before anything is taken from it, and
+// the file is gone afterwards either way.
+TEST_F(ReloadTest, EachDamagedObjectIsNamed) {
+    const char *named[RELOAD_COUNT] = {"bad codes object",
+                                       "bad database id object",
+                                       "bad names object",
+                                       "bad databse objects",
+                                       "bad stored database index",
+                                       "bad dump of connection objects",
+                                       "bad dump of sink files list",
+                                       "bad dump of task files list"};
+    for (int k = 0; k < RELOAD_COUNT; k++) {
+        std::string path = reload_file(dir + "/broken" + std::to_string(k), k, nullptr, ev);
+        const char *message = reload_data_from(path.c_str(), ev);
+        ASSERT_NE(message, nullptr) << k;
+        EXPECT_EQ(std::string(message), "internal error: " + std::string(named[k]) + " on reload file \"" + path + "\"");
+        EXPECT_NE(access(path.c_str(), F_OK), 0) << "the file stays after reading";
+        EXPECT_EQ(reload_object_kept(k), nullptr);
+    }
+}
+
+// Readers and monitors that cannot be restored end the session at start-up.
+TEST_F(ReloadTest, TasksThatCannotBeRestoredEndTheSession) {
+    auto tasks = [this](std::vector<double> numbers, s_object *function) {
+        s_object *t = alcvec(S_MODE_LIST, 3, ev);
+        s_object *n = alcvec(S_MODE_DOUBLE, static_cast<long>(numbers.size()), ev);
+        for (size_t i = 0; i < numbers.size(); i++) n->value.Double[i] = numbers[i];
+        s_object *functions = alcvec(S_MODE_LIST, 1, ev), *ends = alcvec(S_MODE_LIST, 1, ev);
+        functions->value.tree[0] = function;
+        ends->value.tree[0] = S_void;
+        t->value.tree[0] = n;
+        t->value.tree[1] = functions;
+        t->value.tree[2] = ends;
+        return t;
+    };
+    struct row {
+        const char *what;
+        s_object *tasks;
+        const char *message;
+    } rows[] = {
+        {"more readers than entries", tasks({5}, S_void),
+         "internal error: invalid dumped number of readers \\(5\\) should be 0 to 0"},
+        {"a reader of no connection", tasks({1, 999}, S_void),
+         "internal error: bad connection for reloading 1-th reader"},
+        {"a monitor that is no call", tasks({0, 100}, blt_in_NULL),
+         "internal error: invalid dumped monitor for reloading tasks"},
+        {"no list of three", alcvec(S_MODE_LIST, 1, ev), "internal error: invalid dumped object for reloading tasks"},
+    };
+    int k = 0;
+    for (const row &r : rows) {
+        std::string path = reload_file(dir + "/tasks" + std::to_string(k++), -1, r.tasks, ev);
+        EXPECT_EXIT(
+            {
+                if (reload_data_from(path.c_str(), ev)) std::_Exit(90);
+                reload_tasks(ev);
+                std::_Exit(91);
+            },
+            testing::ExitedWithCode(1), r.message)
+            << r.what;
+    }
+}

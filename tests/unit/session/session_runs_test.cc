@@ -1,0 +1,311 @@
+// Whole sessions, each in a process of its own, started as the console host
+// starts them, with the start-up's outside world made to fail: homes and
+// working folders missing or unwritable, damaged start-up files, a reload
+// file that cannot be read, the audit file refused, the last commit
+// failing.  Each case checks what the user sees (the messages and the exit
+// status) and, where data was at stake, that the next session finds it.
+#include "call_faults.h"
+#include "program_routines.h"
+
+#include "session/entry.h"
+#include "session/homes.h"
+#include "storage/switches.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+extern "C" void Kelb_EndSession(void);
+
+using session_test::fail_call;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+// The installation home the build made, beside the unit tests' folder.
+std::string build_home() {
+    char exe[PATH_MAX] = {};
+    ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string path(exe, n > 0 ? static_cast<size_t>(n) : 0);
+    for (int up = 0; up < 3; up++) path = path.substr(0, path.find_last_of('/'));
+    return path + "/home";
+}
+
+// The cases' folder.  A death test's child runs the test again up to its
+// statement, so the folder's name travels in the environment: the child
+// works in the folder the test made, and the test checks it afterwards.
+struct run_dir {
+    std::string path;
+    std::string variable;
+    bool owner = false;
+    explicit run_dir(const char *tag) : variable(std::string("KELB_SESSION_RUN_") + tag) {
+        if (const char *given = std::getenv(variable.c_str())) {
+            path = given;
+            return;
+        }
+        path = "/tmp/kelb-session-run-" + std::to_string(getpid()) + "-" + tag;
+        std::system(("rm -rf '" + path + "'").c_str());
+        mkdir(path.c_str(), 0755);
+        setenv(variable.c_str(), path.c_str(), 1);
+        owner = true;
+    }
+    ~run_dir() {
+        if (!owner) return;
+        std::system(("rm -rf '" + path + "'").c_str());
+        unsetenv(variable.c_str());
+    }
+    std::string operator/(const std::string &name) const { return path + "/" + name; }
+};
+
+void write_file(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+// One session as the console host runs it, in the child: standard input
+// from the text, standard output joined to standard error (which the death
+// test reads), the environment of a plain session with a project home of
+// the case's own.  Ends the process with the session's status.
+[[noreturn]] void run_session(const run_dir &dir, std::vector<std::string> words, const std::string &input,
+                              const std::function<void()> &before = {}) {
+    write_file(dir / "stdin.txt", input);
+    int in = ::open((dir / "stdin.txt").c_str(), O_RDONLY);
+    dup2(in, 0);
+    close(in);
+    dup2(2, 1);
+    for (const char *name : {"S_PROJ", "S_WORK", "S_MYSWORK", "SHOME", "S_LOGFILE", "S_VERBOSE", "BOOTING_S",
+                             "S_MEM_CHECK", "S_NOAUDIT", "S_SILENT_STARTUP", "S_DISPLAY_MODE", "S_INPUT_MODE"})
+        unsetenv(name);
+    setenv("S_HOME", build_home().c_str(), 1);
+    setenv("S_PROJ", (dir / "proj").c_str(), 1);
+    setenv("S_CWD", dir.path.c_str(), 1);
+    setenv("S_TMPDIR", dir.path.c_str(), 1);
+    setenv("HOME", dir.path.c_str(), 1);
+    if (chdir(dir.path.c_str()) != 0) std::_Exit(90);
+    session_test::register_program_routines();
+    if (before) before();
+    words.insert(words.begin(), "kelb");
+    std::vector<char *> argv;
+    for (std::string &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    int r = KelbWin32(static_cast<int>(words.size()), argv.data(), nullptr);
+    if (r == 0) {
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+    Kelb_EndSession();
+    std::exit(0);
+}
+
+// The child of a death test starts afresh (the program run again), so that
+// each session is the process's first.
+class SessionRuns : public testing::Test {
+  protected:
+    void SetUp() override {
+        style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+    void TearDown() override { GTEST_FLAG_SET(death_test_style, style); }
+    std::string style;
+};
+
+// ---- start-up failures ---------------------------------------------------------------------
+
+TEST_F(SessionRuns, StartUpFailuresSayWhyAndEndTheProcess) {
+    run_dir dir("startup");
+    const std::string home = build_home();
+    std::string empty_home = dir / "nohome";
+    mkdir(empty_home.c_str(), 0755);
+    struct row {
+        const char *name;
+        std::vector<std::string> words;
+        std::function<void()> before;
+        int status;
+        std::vector<std::string> seen;
+    };
+    const row rows[] = {
+        {"no installation home anywhere", {},
+         [] {
+             unsetenv("S_HOME");
+             // The search upwards from the program meets no installation.
+             fail_call("access", "/library/main/.Data/__Objects", ENOENT);
+         },
+         1, {"Terminating S Session: Shell variable SHOME not in environment"}},
+        {"home without its library", {},
+         [empty_home] { setenv("S_HOME", empty_home.c_str(), 1); }, 1,
+         {empty_home + " is not a valid SHOME", "(it has no library/main/.Data/__Objects"}},
+        {"a chapter request", {"CHAPTER1"}, {}, 1, {"chapter requests need the chapter library"}},
+        {"the users' folder cannot be made", {},
+         [] {
+             unsetenv("S_PROJ");
+             fail_call("access", "/users", ENOENT);
+             fail_call("mkdir", "/users", EACCES);
+         },
+         1, {home + "/users: Permission denied"}},
+        {"the project home cannot be made", {"/BATCH", "none.S"},
+         [] { fail_call("mkdir", "/proj", EACCES); }, 1,
+         {"/proj does not exist, it is now created.", "/proj: Permission denied",
+          "/proj/.Data\" can't be opened for writing (No such file or directory): the session is not started"}},
+        {"the working data is read-only in a batch run", {"/BATCH", "none.S"},
+         [] { fail_call("open", "/proj/.Data/___", EROFS); }, 1,
+         {"Problem: the working data \"", "/proj/.Data\" can't be opened for writing (Read-only file system): "
+                                          "the session is not started"}},
+        {"a reload file that cannot be read", {"-r", dir / "no-such-reload"}, {}, 1,
+         {"Terminating S Session: S invoked with a reload file, \"" + (dir / "no-such-reload") +
+          "\", that can't be read"}},
+        {"standard input closed", {"/BATCH", "none.S"}, [] { close(0); }, 1, {}},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        testing::Matcher<const std::string &> seen = HasSubstr("");
+        for (const std::string &text : r.seen) seen = AllOf(seen, HasSubstr(text));
+        EXPECT_EXIT(run_session(dir, r.words, "", r.before), testing::ExitedWithCode(r.status), seen);
+    }
+}
+
+// ---- the working data ------------------------------------------------------------------------
+
+// Typed input goes on when the project's chapter cannot be written: the
+// user is told once, and each assignment says it is not kept.
+TEST_F(SessionRuns, ReadOnlyWorkingDataLetsATypedSessionGoOn) {
+    run_dir dir("readonly");
+    EXPECT_EXIT(run_session(dir, {}, "x <- 21\nx * 2\n", [] { fail_call("open", "/proj/.Data/___", EROFS); }),
+                testing::ExitedWithCode(0),
+                AllOf(HasSubstr("can't be opened for writing (Read-only file system): nothing assigned in this "
+                                "session is kept"),
+                      HasSubstr("[1] 42")));
+    EXPECT_FALSE(exists(dir / "proj/.Data/x"));
+}
+
+// A damaged index of the working data is set aside; the objects are read
+// from their own files and what the session assigns is there next time.
+TEST_F(SessionRuns, ADamagedObjectsIndexIsSetAsideAndNothingIsLost) {
+    run_dir dir("damaged");
+    EXPECT_EXIT(run_session(dir, {}, "kept.value <- 17\n"), testing::ExitedWithCode(0), Not(HasSubstr("rror")));
+    write_file(dir / "proj/.Data/__Objects", "this is no index of objects\n");
+    EXPECT_EXIT(run_session(dir, {}, "kept.value + 1\nnew.value <- 5\n"), testing::ExitedWithCode(0),
+                AllOf(HasSubstr("Warning: the \"__Objects\" index of the working data"), HasSubstr("was damaged"),
+                      HasSubstr("[1] 18")));
+    EXPECT_EXIT(run_session(dir, {}, "kept.value + new.value\n"), testing::ExitedWithCode(0), HasSubstr("[1] 22"));
+}
+
+// ---- the start-up file, batch files and the session's end -----------------------------------
+
+TEST_F(SessionRuns, StartUpFilesAndBatchFilesThatFail) {
+    run_dir dir("batch");
+    write_file(dir / "bad-init.S", "stop(\"the init file fails\")\n");
+    write_file(dir / "fails.S", "cat(\"before\\n\")\nstop(\"the batch file fails\")\ncat(\"after\\n\")\n");
+    write_file(dir / "good.S", "cat(\"good file ran\\n\")\n");
+    struct row {
+        const char *name;
+        std::vector<std::string> words;
+        int status;
+        std::vector<std::string> seen;
+        const char *input = "";
+    };
+    const row rows[] = {
+        {"an init file's error is reported and the run goes on", {"-i", dir / "bad-init.S", "/BATCH", "good.S"}, 0,
+         {"Error during initialization (file \"" + (dir / "bad-init.S") + "\")", "the init file fails",
+          "good file ran"}},
+        {"a missing init file is skipped", {"-i", dir / "no-init.S", "/BATCH", "good.S"}, 0, {"good file ran"}},
+        {"an unreadable batch file fails the run, the next still runs", {"/BATCH", "missing.S", "/BATCH", "good.S"}, 1,
+         {"Cannot read file \"" + (dir / "missing.S") + "\": No such file or directory", "good file ran"}},
+        {"a failing batch file fails the run", {"/BATCH", "fails.S", "/BATCH", "good.S"}, 1,
+         {"before", "the batch file fails", "Error during initialization (file \"" + (dir / "fails.S") + "\")",
+          "good file ran"}},
+        // Typed: a batch file's quit only ends its own task.
+        {"quit ends a session with its status", {}, 3, {"quitting"},
+         "cat(\"quitting\\n\")\nq(3)\ncat(\"not reached\\n\")\n"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        testing::Matcher<const std::string &> seen = Not(HasSubstr("not reached"));
+        for (const std::string &text : r.seen) seen = AllOf(seen, HasSubstr(text));
+        EXPECT_EXIT(run_session(dir, r.words, r.input), testing::ExitedWithCode(r.status), seen);
+    }
+}
+
+// The audit file refused: a warning, and the session goes on.
+TEST_F(SessionRuns, AnAuditFileThatCannotBeOpenedIsAWarning) {
+    run_dir dir("audit");
+    EXPECT_EXIT(run_session(dir, {}, "audit(\"" + (dir / "refused.audit") + "\")\ncat(\"still here\\n\")\n",
+                            [] { fail_call("open", "refused.audit", EACCES); }),
+                testing::ExitedWithCode(0),
+                AllOf(HasSubstr("Cannot open audit file (\"" + (dir / "refused.audit") + "\")"), HasSubstr("[1] F"),
+                      HasSubstr("still here")));
+    EXPECT_FALSE(exists(dir / "refused.audit"));
+}
+
+// Without a directory for output files and without S_TMPDIR the session
+// cannot write its scratch files: it ends at start-up and says so.
+TEST_F(SessionRuns, NoPlaceForOutputFilesEndsTheStartUp) {
+    run_dir dir("swork");
+    EXPECT_EXIT(run_session(dir, {}, "1\n",
+                            [] {
+                                unsetenv("S_TMPDIR");
+                                fail_call("open", "/proj/.Data/___", EROFS);
+                            }),
+                testing::ExitedWithCode(1),
+                HasSubstr("Terminating S Session: $S_TMPDIR is not defined -- old Vexal script?"));
+}
+
+// A commit that fails is told, with its object's name, and fails the run;
+// the next session does not find what was not kept.
+TEST_F(SessionRuns, ACommitThatFailsIsToldAndNotTakenForDone) {
+    run_dir dir("commit");
+    write_file(dir / "assign.S", "kept <- 1:3\ncat(\"assigned\\n\")\n");
+    const std::string refused = "Could not commit assignment of \"kept\"";
+    EXPECT_EXIT(run_session(dir, {"/BATCH", "assign.S"}, "", [] { fail_call("rename", "/proj/.Data/", EIO); }),
+                testing::ExitedWithCode(1), AllOf(HasSubstr("assigned"), HasSubstr(refused)));
+    // The session's end: what the wrap-up function assigns cannot be kept.
+    EXPECT_EXIT(run_session(dir, {}, ".Last <- function() at.end <<- 7\nq()\n",
+                            [] { fail_call("rename", "at.end", EIO); }),
+                testing::ExitedWithCode(1),
+                AllOf(HasSubstr("Could not commit assignment of \"at.end\""),
+                      HasSubstr("Terminating S Session: Error in wrapup expression")));
+    EXPECT_EXIT(run_session(dir, {}, "exists(\"kept\")\nexists(\"at.end\")\nexists(\".Last\")\n"),
+                testing::ExitedWithCode(0), HasSubstr("[1] F\n[1] F\n[1] T\n"));
+}
+
+// A reload asked for while the session starts: the session's state goes
+// into the reload file and the program is started again on it (here the
+// console host), which reads the file, removes it and takes the typed input
+// on.  When the program cannot be started again the session ends, saying
+// so, and the file is not left behind.
+TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
+    run_dir dir("reload");
+    const std::string host = build_home().substr(0, build_home().size() - 5) + "/host/kelb";
+    auto reload_asked = [host](bool starts) {
+        return [host, starts] {
+            s_switches.reload_requested = 1;
+            if (starts) session_test::redirect_exec("/proc/self/exe", host.c_str());
+            else fail_call("execv", "/proc/self/exe", ENOEXEC);
+        };
+    };
+    EXPECT_EXIT(run_session(dir, {}, "reloaded <- 5\nreloaded * 2\n", reload_asked(true)), testing::ExitedWithCode(0),
+                HasSubstr("[1] 10"));
+    EXPECT_EXIT(run_session(dir, {}, "1\n", reload_asked(false)), testing::ExitedWithCode(1),
+                HasSubstr("Terminating S Session: internal error: failed to reload \"kelb\""));
+    for (const char *place : {"", "proj/", "proj/.Data/"}) {
+        std::string found = std::string("ls ") + dir.path + "/" + place + " | grep -c '^__D' >/dev/null";
+        EXPECT_NE(std::system(found.c_str()), 0) << "a reload file left in " << place;
+    }
+}
+
+}  // namespace
