@@ -10,11 +10,13 @@ the engine still find them; they go when the baseline loses them.
       writes the CMake include that src/CMakeLists.txt reads.
   layering.py --links BUILD
       prints, for each unit program of the build, the folder libraries it
-      links (the transitive closure of what its link line names).
+      links (the transitive closure of what its link line names) and the
+      folders whose objects it takes from them.
 """
 import argparse
 import os
 import re
+import subprocess
 import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -152,6 +154,22 @@ def write_if_changed(path, text):
     os.replace(path + '.tmp', path)
 
 
+def objects_of(build, unit):
+    """The object files of the library of a folder or an entry."""
+    root = os.path.join(build, 'src', 'CMakeFiles', library(unit) + '_objects.dir')
+    found = []
+    for dirpath, _, names in os.walk(root):
+        found += [os.path.join(dirpath, n) for n in names if n.endswith('.o')]
+    return sorted(found)
+
+
+def symbols(paths, *flags):
+    """The names the files define (nm --defined-only), one list per run."""
+    out = subprocess.run(['nm', '--defined-only', *flags, *paths], capture_output=True, text=True,
+                         check=True).stdout.splitlines()
+    return [line.split(None, 2) for line in out]
+
+
 def program_links(build):
     """{program: [folder libraries]} from the link lines of the build's
     unit programs (build.ninja), with what those libraries link in turn
@@ -161,21 +179,38 @@ def program_links(build):
     names = {library(u): u for u in bottom_up(folders) + list(entries)}
     uses = {library(u): {library(v) for v in used}
             for u, used in link_uses(folders, entries, baseline).items()}
+    # Which layer defines each external name, to tell what a program took
+    # from the archives it names.
+    # (strong definitions only: inline functions and template instances are
+    # defined in many objects.)
+    owner, shared = {}, set()
+    for unit in list(folders) + list(entries):
+        for parts in symbols(objects_of(build, unit), '-g'):
+            if len(parts) == 3 and parts[1] in 'TDBR':
+                if owner.setdefault(parts[2], unit) != unit:
+                    shared.add(parts[2])
+    for name in shared:
+        del owner[name]
+    order = list(names.values())
     programs = {}
     with open(os.path.join(build, 'build.ninja')) as f:
         text = f.read()
     for m in re.finditer(r'^build tests/unit/(unit_\w+)[ |][^\n]*?CXX_EXECUTABLE_LINKER__\S+ ([^\n]*)\n((?:  [^\n]*\n)*)',
                          text, re.M):
         named = set(re.findall(r'lib(kelb_\w+)\.a', m.group(2) + m.group(3)))
-        whole = 'kelb_engine' in named
+        if 'kelb_engine' in named:
+            programs[m.group(1)] = ('all (the whole engine)', 'all')
+            continue
         closure, todo = set(), [n for n in named if n in uses]
         while todo:
             lib = todo.pop()
             if lib not in closure:
                 closure.add(lib)
                 todo.extend(uses[lib])
-        programs[m.group(1)] = 'all (the whole engine)' if whole else \
-            ' '.join(names[n] for n in sorted(closure, key=lambda n: list(names).index(n)))
+        path = os.path.join(build, 'tests', 'unit', m.group(1))
+        took = {owner[p[2]] for p in (symbols([path]) if os.path.exists(path) else []) if len(p) == 3 and p[2] in owner}
+        programs[m.group(1)] = (' '.join(names[n] for n in sorted(closure, key=lambda n: order.index(names[n]))),
+                                ' '.join(u for u in order if u in took) or '(not built)')
     return programs
 
 
@@ -191,9 +226,12 @@ def main():
         write_if_changed(a.cmake, cmake_text(folders, entries, baseline_links(a.baseline, folders, entries)))
     elif a.links:
         programs = program_links(a.links)
-        print(f'layering: the folder libraries each of the {len(programs)} unit programs links')
-        for program, linked in sorted(programs.items()):
-            print(f'  {program:44} {linked}')
+        print(f'layering: the folder libraries each of the {len(programs)} unit programs links, '
+              'and the folders whose objects it takes from them')
+        for program, (linked, took) in sorted(programs.items()):
+            print(f'  {program:40} links: {linked}')
+            if took != 'all':
+                print(f'  {"":40} takes: {took}')
     else:
         p.error('give --cmake OUT or --links BUILD')
     return 0
