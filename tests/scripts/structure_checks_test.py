@@ -223,7 +223,7 @@ class LayerLinks(unittest.TestCase):
                 subprocess.run(['ar', 'rcs', os.path.join(tmp, 'src', 'lib' + lib + '.a'), obj], check=True)
             run = self.check(tmp, '')
             self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
-            self.assertIn('db: db/table.cc names draw_value(), which it may not use', run.stdout)
+            self.assertIn('db: db/table.cc names draw_value() of graphics/engine, which it may not use', run.stdout)
             self.assertIn('check-links: 1 problems', run.stdout)
             run = self.check(tmp, 'call db/table.cc -> graphics/engine: draw_value\n')
             self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
