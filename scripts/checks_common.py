@@ -21,8 +21,9 @@ def unit_of(rel, units):
 
 def object_files(objects, src, folders=None):
     """Maps each object file of the engine to its source path under src
-    (x.cc.o -> folder/x.cc).  Objects of sources that are gone (an old
-    build) do not count."""
+    (x.cc.o -> folder/x.cc).  The objects lie in one directory per layer
+    (objects/kelb_core_objects.dir/core/x.cc.o); objects of sources that
+    are gone (an old build) do not count."""
     paths = {}
     for dirpath, _, files in os.walk(objects):
         for name in sorted(files):
@@ -30,6 +31,10 @@ def object_files(objects, src, folders=None):
                 continue
             path = os.path.join(dirpath, name)
             rel = os.path.relpath(path, objects)[:-2]
+            layer, _, inside = rel.partition(os.sep)
+            if not (layer.startswith('kelb_') and layer.endswith('_objects.dir')):
+                continue
+            rel = inside
             if folders is not None and unit_of(rel, folders) is None:
                 continue
             if os.path.exists(os.path.join(src, rel)):

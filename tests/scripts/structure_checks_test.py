@@ -243,6 +243,65 @@ class LayerOrder(unittest.TestCase):
         self.assertEqual({p: checks_common.unit_of(p, units) for p in cases}, cases)
 
 
+class LayerLinks(unittest.TestCase):
+    """The layered build (scripts/layering.py) and the link of each layer
+    alone (scripts/check-links) on a tree of three folders and an entry."""
+    RULES = LayerOrder.RULES
+    SOURCES = {
+        'core/base.cc': 'int core_value() { return 1; }\n',
+        'db/table.cc': 'int core_value(); int db_value() { return core_value(); }\n',
+        # The folder calls its entry by name; the entry is linked on its own.
+        'graphics/engine/draw.cc': 'int db_value(); int hook_value(); int draw_value() { return db_value() + hook_value(); }\n',
+        # The entry may use core only besides its folder's line.
+        'graphics/engine/hook.cc': 'int core_value(); int hook_value() { return core_value(); }\n',
+        'graphics/devices/device.cc': 'int draw_value(); int device_value() { return draw_value(); }\n',
+    }
+
+    def test_libraries_follow_the_block_with_entries_and_baseline_calls(self):
+        import layering
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {'ARCHITECTURE.md': self.RULES})
+            folders, entries = layering.read_block(os.path.join(tmp, 'ARCHITECTURE.md'))
+        self.assertEqual(layering.bottom_up(folders), ['core', 'db', 'graphics/engine', 'graphics/devices'])
+        self.assertEqual(entries, {'graphics/engine/hook.cc': ('graphics/engine', ['core'])})
+        uses = layering.link_uses(folders, entries, {('db', 'graphics/engine')})
+        self.assertEqual(uses, {'core': [], 'db': ['core', 'graphics/engine'],
+                                'graphics/engine': ['db', 'graphics/engine/hook.cc'],
+                                'graphics/devices': ['graphics/engine'],
+                                'graphics/engine/hook.cc': ['graphics/engine', 'db', 'core']})
+        self.assertEqual(layering.library('graphics/engine/hook.cc'), 'kelb_graphics_engine_hook')
+        self.assertRaises(SystemExit, layering.bottom_up, {'a': ['b'], 'b': ['a']})
+
+    def check(self, tmp, baseline):
+        write_tree(tmp, {'ARCHITECTURE.md': self.RULES, 'baseline.txt': baseline})
+        return subprocess.run([sys.executable, os.path.join(SCRIPTS, 'check-links'), '--build', tmp,
+                               '--rules', os.path.join(tmp, 'ARCHITECTURE.md'),
+                               '--baseline', os.path.join(tmp, 'baseline.txt')],
+                              capture_output=True, text=True)
+
+    def test_a_call_up_fails_the_link_unless_the_baseline_lists_it(self):
+        import layering
+        with tempfile.TemporaryDirectory() as tmp:
+            sources = dict(self.SOURCES)
+            # db calls up into graphics/engine.
+            sources['db/table.cc'] += 'int draw_value(); int db_up() { return draw_value(); }\n'
+            write_tree(tmp, {'src/' + rel: text for rel, text in sources.items()})
+            units = {rel: rel if rel == 'graphics/engine/hook.cc' else os.path.dirname(rel) for rel in sources}
+            for rel, unit in units.items():
+                lib = layering.library(unit)
+                obj = os.path.join(tmp, 'src', 'CMakeFiles', lib + '_objects.dir', rel + '.o')
+                os.makedirs(os.path.dirname(obj), exist_ok=True)
+                subprocess.run(['c++', '-fPIC', '-c', os.path.join(tmp, 'src', rel), '-o', obj], check=True)
+                subprocess.run(['ar', 'rcs', os.path.join(tmp, 'src', 'lib' + lib + '.a'), obj], check=True)
+            run = self.check(tmp, '')
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            self.assertIn('db: db/table.cc names draw_value() of graphics/engine, which it may not use', run.stdout)
+            self.assertIn('check-links: 1 problems', run.stdout)
+            run = self.check(tmp, 'call db/table.cc -> graphics/engine: draw_value\n')
+            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
+            self.assertIn('(1 calls of the baseline let through)', run.stdout)
+
+
 class NativeHeaders(unittest.TestCase):
     def test_rules(self):
         check = load('check-posix')

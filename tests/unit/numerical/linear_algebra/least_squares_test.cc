@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "golden/numlib_golden.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear.h"
@@ -14,7 +15,8 @@ namespace {
 
 using numlib_test::expect_close;
 
-class LeastSquares : public numlib_test::NumlibTest {};
+// The S entry takes S objects: the engine is up.
+class LeastSquares : public kelb_test::EngineTest {};
 
 struct qr_result {
     std::vector<double> x, qraux, work;

@@ -1,5 +1,6 @@
-// What the numerical-library suites share: the engine up, and a comparison
-// of a result with a golden vector relative to the golden's largest element.
+// What the numerical-library suites share: a comparison of a result with a
+// golden vector relative to the golden's largest element.  The routines work
+// on plain arrays, so the suites need no engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "engine_fixture.h"
 
 namespace numlib_test {
 
@@ -21,6 +20,6 @@ inline void expect_close(const std::vector<double> &got, const std::vector<doubl
         EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
 }
 
-using NumlibTest = kelb_test::EngineTest;
+using NumlibTest = ::testing::Test;
 
 }  // namespace numlib_test

@@ -3,11 +3,12 @@
 // a golden vector relative to the golden's largest element.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
 #include "numerical/linpack/blas_switch.h"
 
 namespace linpack_test {
@@ -23,12 +24,10 @@ inline void expect_close(const std::vector<double> &got, const std::vector<doubl
         EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
 }
 
-class SwitchTest : public kelb_test::EngineTest {
+// The routines work on plain arrays: no engine.
+class SwitchTest : public ::testing::Test {
   protected:
-    void TearDown() override {
-        set_switch(0);
-        EngineTest::TearDown();
-    }
+    void TearDown() override { set_switch(0); }
 };
 
 }  // namespace linpack_test
