@@ -118,7 +118,9 @@ def run_check(files):
         src, objects = os.path.join(tmp, 'src'), os.path.join(tmp, 'objects')
         sources = sorted(os.path.relpath(os.path.join(d, n), src)
                          for d, _, names in os.walk(src) for n in names if n.endswith('.cc'))
-        outputs = [os.path.join(objects, rel + '.o') for rel in sources]
+        # One object directory per layer, as the build lays them out.
+        outputs = [os.path.join(objects, 'kelb_%s_objects.dir' % rel.split(os.sep)[0], rel + '.o')
+                   for rel in sources]
         for out in outputs:
             os.makedirs(os.path.dirname(out), exist_ok=True)
 
