@@ -37,8 +37,16 @@
 		stop(paste("link \"", name, "\" is not known", sep = "")))
 }
 
-# y log(y / mu) with 0 log 0 taken as 0.
-.glm.ylogy <- function(y, mu) ifelse(y == 0, 0, y * log(y / mu))
+# y log(y / mu) with 0 log 0 taken as 0: the product everywhere, then the
+# zeros of y set, which costs a fraction of an ifelse over every row.
+.glm.ylogy <- function(y, mu)
+{
+	r <- y * log(y / mu)
+	zero <- y == 0
+	zero[is.na(zero)] <- F
+	r[zero] <- 0
+	r
+}
 
 # A variance function by name, with the deviance contributions it implies.
 .glm.variance <- function(name)
