@@ -31,18 +31,24 @@ P_SETUP = ("import numpy as np\nfrom statsmodels.nonparametric.smoothers_lowess 
            "y = np.sin(x / 900) + np.cos(1.7 * i) / 4\n")
 P_WORK = P_SETUP + "f = lowess(y, x, frac=0.3, it=0, delta=0, return_sorted=False)\nprint(repr(f.sum()))\n"
 SCALE = 10000 * 2.5  # n times (about) the response range
+ROWS = [("loess direct, degree 1, 10^4", S_DIRECT, 1e-6),
+        ("loess interpolate, degree 1, 10^4", S_INTERP, 1e-2)]
+
+
+def same_fit(out_e, out_p, tol):
+    """The sums of the fitted values agree to tol of n times the response range."""
+    return abs(float(out_e.split()[0]) - float(out_p.split()[0])) <= tol * SCALE
 
 
 def main():
     print("work                               engine s  peer s  ratio  eng MB  peer MB  result")
     failed = False
-    for label, work, tol in [("loess direct, degree 1, 10^4", S_DIRECT, 1e-6),
-                             ("loess interpolate, degree 1, 10^4", S_INTERP, 1e-2)]:
+    for label, work, tol in ROWS:
         e, p, out_e, out_p, mem_e, mem_p = measure(label, S_SETUP, work, P_SETUP, P_WORK)
         got, want = float(out_e.split()[0]), float(out_p.split()[0])
         print(f"{label:34s} {e:8.2f} {p:7.2f} {e / p:5.2f}x {mem_e / 1024:7.1f} {mem_p / 1024:8.1f}  "
               f"{got:.10g} vs {want:.10g}")
-        if abs(got - want) > tol * SCALE:
+        if not same_fit(out_e, out_p, tol):
             failed = True
     if failed:
         print("loess_side_by_side: the fits differ", file=sys.stderr)
