@@ -181,7 +181,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         // The record was made on x's names before the copy below, which
         // gives x names of its own: those, not the copy, are the record's.
         s_object *names_seen = get_names(x);
-        s_copy_check(x, ev);
+        s_copy_check_data(x, ev);
         if (x->length < 1) return S_void;
         data = x->value.tree[0];
         class_record *cl = x->Class;
