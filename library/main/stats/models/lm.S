@@ -45,7 +45,8 @@
 	effects <- matrix(z[[6]], n, ny)
 	decomposition <- z[[1]]
 	dimnames(decomposition) <- list(dimnames(X)[[1]], xnames[pivot])
-	enames <- c(if(length(xnames)) xnames[kept] else rep("", rank), rep("", n - rank))
+	enames <- character(n)
+	if(rank > 0 && length(xnames)) enames[seq(length = rank)] <- xnames[kept]
 	rn <- dimnames(X)[[1]]
 	if(ny == 1) {
 		coef <- as.vector(coef)
