@@ -72,9 +72,9 @@ def rows():
               ar.P_WORK, ar.same_partials))
     r.append(("censorReg", "censorReg weibull, 10^5 x 3 (scipy BFGS)", censored.REG_SETUP_S,
               censored.REG_WORK_S, censored.REG_SETUP_P, censored.REG_WORK_P, censored.same_regression))
-    for key, (label, work, tol) in zip(["loess", "loess-interp"], loess.ROWS):
-        r.append((key, label + " (lowess)", loess.S_SETUP, work, loess.P_SETUP, loess.P_WORK,
-                  lambda e, p, tol=tol: loess.same_fit(e, p, tol)))
+    for key, (label, n, s_set, s_run, p_set, p_run, tol) in zip(["loess4", "loess4i", "loess5i"], loess.ROWS):
+        r.append((key, label + " (lowess)", s_set, s_run, p_set, p_run,
+                  lambda e, p, tol=tol, n=n: loess.same_fit(e, p, tol, n)))
     return r
 
 
