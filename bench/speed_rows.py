@@ -15,7 +15,8 @@ program, each timed as a whole process with its baseline (the same set-up
 without the measured work) in alternating rounds; a row's figure is the
 median of the rounds' work less baseline.  Peak resident sizes are those of
 the work processes, from GNU time.  The script prints one table and exits
-non-zero when any row's result differs from its peer's.
+non-zero when any row's result differs from its peer's or a row could not
+be run (its failure is shown in the table and the other rows go on).
 """
 
 import argparse
@@ -82,6 +83,10 @@ def rows():
 DATA = {"ar": ar.make_data, "censorReg": censored.make_data}
 
 
+class RowFailed(Exception):
+    """A process of a row failed: the row is reported and the run goes on."""
+
+
 def agrees(same, out_e, out_p):
     try:
         return bool(same(out_e, out_p))
@@ -121,7 +126,7 @@ def main():
             peak.seek(0)
             kb = float(peak.read().split()[-1])
         if os.waitstatus_to_exitcode(status) != 0 or "Problem" in o or "Error" in e:
-            sys.exit("failed: %s\n%s%s" % (" ".join(cmd), o[-2000:], e[-2000:]))
+            raise RowFailed("%s\n%s%s" % (" ".join(cmd), o[-600:], e[-600:]))
         if a.cpu:
             dt = (usage.ru_utime + usage.ru_stime) * 1000.0
         return dt, kb / 1024.0, o.strip()
@@ -142,6 +147,36 @@ def main():
         finally:
             shutil.rmtree(d, ignore_errors=True)
 
+    def measure(key, s_base, s_work, p_base, p_work, same):
+        """Engine and peer milliseconds, their peak MB, whether every
+        round's outputs agree, and what to show of them."""
+        if key in DATA:
+            DATA[key]()
+        files = {}
+        for name, text in (("s_work.S", s_work), ("p_work.py", p_work), ("s_base.S", s_base),
+                           ("p_base.py", p_base)):
+            files[name] = os.path.join(work, key + "_" + name)
+            with open(files[name], "w") as fh:
+                fh.write(text)
+        t = {k: [] for k in files}
+        mem = {"s_work.S": [], "p_work.py": []}
+        outs = {"s_work.S": [], "p_work.py": []}
+        for _ in range(a.rounds):
+            for name, side in (("s_work.S", engine), ("p_work.py", peer), ("s_base.S", engine),
+                               ("p_base.py", peer)):
+                dt, mb, out = side(files[name])
+                t[name].append(dt)
+                if name in mem:
+                    mem[name].append(mb)
+                    outs[name].append(out)
+        e = max(statistics.median(x - y for x, y in zip(t["s_work.S"], t["s_base.S"])), 0.0)
+        p = max(statistics.median(x - y for x, y in zip(t["p_work.py"], t["p_base.py"])), 0.0)
+        # Every round's output is checked: a result that changes between
+        # rounds is as wrong as one that differs from the peer's.
+        ok = all(agrees(same, oe, op) for oe in outs["s_work.S"] for op in outs["p_work.py"])
+        shown = "ok" if ok else "DIFFERS: %r against %r" % (outs["s_work.S"][-1][-200:], outs["p_work.py"][-1][-200:])
+        return e, p, max(mem["s_work.S"]), max(mem["p_work.py"]), ok, shown
+
     print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
           % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
     print("%-46s %10s %10s %7s %8s %8s  %s" % ("work", "engine ms", "peer ms", "ratio", "eng MB", "peer MB",
@@ -151,42 +186,21 @@ def main():
         for key, label, s_base, s_work, p_base, p_work, same in rows():
             if only and key not in only:
                 continue
-            if key in DATA:
-                DATA[key]()
-            files = {}
-            for name, text in (("s_work.S", s_work), ("p_work.py", p_work), ("s_base.S", s_base),
-                               ("p_base.py", p_base)):
-                files[name] = os.path.join(work, key + "_" + name)
-                with open(files[name], "w") as fh:
-                    fh.write(text)
-            t = {k: [] for k in files}
-            mem = {"s_work.S": [], "p_work.py": []}
-            outs = {"s_work.S": [], "p_work.py": []}
-            for _ in range(a.rounds):
-                for name, side in (("s_work.S", engine), ("p_work.py", peer), ("s_base.S", engine),
-                                   ("p_base.py", peer)):
-                    dt, mb, out = side(files[name])
-                    t[name].append(dt)
-                    if name in mem:
-                        mem[name].append(mb)
-                        outs[name].append(out)
-            e = max(statistics.median(x - y for x, y in zip(t["s_work.S"], t["s_base.S"])), 0.0)
-            p = max(statistics.median(x - y for x, y in zip(t["p_work.py"], t["p_base.py"])), 0.0)
-            ratio = ("%6.1fx" % (e / p)) if p > 0.01 else "   n/a"
-            # Every round's output is checked: a result that changes between
-            # rounds is as wrong as one that differs from the peer's.
-            ok = all(agrees(same, oe, op) for oe in outs["s_work.S"] for op in outs["p_work.py"])
+            try:
+                e, p, me, mp, ok, shown = measure(key, s_base, s_work, p_base, p_work, same)
+            except RowFailed as failure:
+                failed.append(key)
+                print("%-46s  FAILED: %s" % (label[:46], str(failure).replace("\n", "\n    ")), flush=True)
+                continue
             if not ok:
                 failed.append(key)
-            print("%-46s %10.1f %10.2f %7s %8.1f %8.1f  %s"
-                  % (label[:46], e, p, ratio, max(mem["s_work.S"]), max(mem["p_work.py"]),
-                     "ok" if ok else "DIFFERS: %r against %r" % (outs["s_work.S"][-1][-200:],
-                                                                 outs["p_work.py"][-1][-200:])),
+            ratio = ("%6.1fx" % (e / p)) if p > 0.01 else "   n/a"
+            print("%-46s %10.1f %10.2f %7s %8.1f %8.1f  %s" % (label[:46], e, p, ratio, me, mp, shown),
                   flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failed:
-        sys.exit("results differ from the peer's: " + ", ".join(failed))
+        sys.exit("results differ from the peer's or could not be made: " + ", ".join(failed))
 
 
 if __name__ == "__main__":
