@@ -19,14 +19,10 @@ non-zero when any row's result differs from its peer's or a row could not
 be run (its failure is shown in the table and the other rows go on).
 """
 
-import argparse
 import os
 import shutil
-import statistics
-import subprocess
 import sys
 import tempfile
-import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -42,7 +38,6 @@ import models_side_by_side as models  # noqa: E402
 import side_by_side  # noqa: E402
 
 PEER = side_by_side.PEER
-GNU_TIME = side_by_side.GNU_TIME
 
 # The keys of side_by_side.py's rows that the table holds, in its order.
 LOOP_ROWS = ["cstore4", "wtable", "rtable", "commit", "named", "unnamed", "defadd", "lapp5",
@@ -83,10 +78,6 @@ def rows():
 DATA = {"ar": ar.make_data, "censorReg": censored.make_data}
 
 
-class RowFailed(Exception):
-    """A process of a row failed: the row is reported and the run goes on."""
-
-
 def agrees(same, out_e, out_p):
     try:
         return bool(same(out_e, out_p))
@@ -95,57 +86,10 @@ def agrees(same, out_e, out_p):
 
 
 def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--home", default=None, help="S_HOME (default: beside the kelb binary's build)")
-    ap.add_argument("--rounds", type=int, default=3)
-    ap.add_argument("--only", default="", help="comma-separated row keys")
-    ap.add_argument("--cpu", action="store_true",
-                    help="processor time of each process instead of wall time (steadier on a busy machine)")
-    a = ap.parse_args()
-    if not os.path.exists(GNU_TIME):
-        sys.exit("needs GNU time (%s): apt-get install time" % GNU_TIME)
-    kelb = os.path.abspath(a.kelb)
-    home = a.home or os.path.join(os.path.dirname(os.path.dirname(kelb)), "home")
+    a, kelb, home = side_by_side.command_line(__doc__.split("\n")[0], 3)
     only = set(x for x in a.only.split(",") if x)
     work = tempfile.mkdtemp(prefix="kelb-rows-")
-    one_thread = {"OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"}
-
-    def run(cmd, env):
-        """Milliseconds, peak resident MB and standard output of one process."""
-        with tempfile.TemporaryFile(mode="w+") as out, tempfile.TemporaryFile(mode="w+") as err, \
-                tempfile.NamedTemporaryFile(mode="w+") as peak:
-            t = time.perf_counter()
-            p = subprocess.Popen([GNU_TIME, "-o", peak.name, "-f", "%M"] + cmd, env=env,
-                                 stdout=out, stderr=err, text=True)
-            _, status, usage = os.wait4(p.pid, 0)
-            dt = (time.perf_counter() - t) * 1000.0
-            out.seek(0)
-            err.seek(0)
-            o, e = out.read(), err.read()
-            peak.seek(0)
-            kb = float(peak.read().split()[-1])
-        if os.waitstatus_to_exitcode(status) != 0 or "Problem" in o or "Error" in e:
-            raise RowFailed("%s\n%s%s" % (" ".join(cmd), o[-600:], e[-600:]))
-        if a.cpu:
-            dt = (usage.ru_utime + usage.ru_stime) * 1000.0
-        return dt, kb / 1024.0, o.strip()
-
-    def engine(path):
-        proj = tempfile.mkdtemp(dir=work)
-        env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj, **one_thread)
-        try:
-            return run([kelb, "/BATCH", path], env)
-        finally:
-            shutil.rmtree(proj, ignore_errors=True)
-
-    def peer(path):
-        d = tempfile.mkdtemp(dir=work)
-        env = dict(os.environ, PEER_DIR=d, **one_thread)
-        try:
-            return run([PEER, path], env)
-        finally:
-            shutil.rmtree(d, ignore_errors=True)
+    engine, peer = side_by_side.sides(kelb, home, work, a.cpu)
 
     def measure(key, s_base, s_work, p_base, p_work, same):
         """Engine and peer milliseconds, their peak MB, whether every
@@ -158,24 +102,12 @@ def main():
             files[name] = os.path.join(work, key + "_" + name)
             with open(files[name], "w") as fh:
                 fh.write(text)
-        t = {k: [] for k in files}
-        mem = {"s_work.S": [], "p_work.py": []}
-        outs = {"s_work.S": [], "p_work.py": []}
-        for _ in range(a.rounds):
-            for name, side in (("s_work.S", engine), ("p_work.py", peer), ("s_base.S", engine),
-                               ("p_base.py", peer)):
-                dt, mb, out = side(files[name])
-                t[name].append(dt)
-                if name in mem:
-                    mem[name].append(mb)
-                    outs[name].append(out)
-        e = max(statistics.median(x - y for x, y in zip(t["s_work.S"], t["s_base.S"])), 0.0)
-        p = max(statistics.median(x - y for x, y in zip(t["p_work.py"], t["p_base.py"])), 0.0)
+        e, p, me, mp, eo, po = side_by_side.alternate(files, a.rounds, engine, peer)
         # Every round's output is checked: a result that changes between
         # rounds is as wrong as one that differs from the peer's.
-        ok = all(agrees(same, oe, op) for oe in outs["s_work.S"] for op in outs["p_work.py"])
-        shown = "ok" if ok else "DIFFERS: %r against %r" % (outs["s_work.S"][-1][-200:], outs["p_work.py"][-1][-200:])
-        return e, p, max(mem["s_work.S"]), max(mem["p_work.py"]), ok, shown
+        ok = all(agrees(same, x, y) for x in eo for y in po)
+        shown = "ok" if ok else "DIFFERS: %r against %r" % (eo[-1][-200:], po[-1][-200:])
+        return e, p, me, mp, ok, shown
 
     print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
           % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
@@ -188,7 +120,7 @@ def main():
                 continue
             try:
                 e, p, me, mp, ok, shown = measure(key, s_base, s_work, p_base, p_work, same)
-            except RowFailed as failure:
+            except side_by_side.ProcessFailed as failure:
                 failed.append(key)
                 print("%-46s  FAILED: %s" % (label[:46], str(failure).replace("\n", "\n    ")), flush=True)
                 continue
