@@ -38,7 +38,9 @@
 	else {
 		# Rows of weight 0 are left out of the fit but keep their fitted
 		# values and residuals.
-		fit <- Xd[, kept, drop = F] %*% b[seq(length = rank), , drop = F]
+		# All columns kept in their order (the full-rank fit): X as it is.
+		Xk <- if(rank == p && all(kept == seq(length = p))) Xd else Xd[, kept, drop = F]
+		fit <- Xk %*% b[seq(length = rank), , drop = F]
 		resid <- ymat - fit
 	}
 	if(!is.null(offset)) fit <- fit + offset
