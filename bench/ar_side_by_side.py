@@ -24,7 +24,17 @@ from timed_run import measure  # noqa: E402
 DATA = '/tmp/kelb_ar_bench.txt'
 
 
-def main():
+S_SETUP = "x <- scan('%s')\n" % DATA
+S_WORK = S_SETUP + ("f <- ar(x, order.max = 20)\n"
+                    "cat(format(f$partialacf[20], digits = 15), format(f$partialacf[1], digits = 15), '\\n')\n")
+P_SETUP = "import numpy as np\nfrom statsmodels.tsa.stattools import yule_walker\nx = np.loadtxt('%s')\n" % DATA
+P_WORK = P_SETUP + ("rho, sigma = yule_walker(x, order=20, method='mle')\n"
+                    "xc = x - x.mean()\n"
+                    "print(repr(float(rho[-1])), repr(float(xc[1:] @ xc[:-1] / (xc @ xc))))\n")
+
+
+def make_data():
+    """The 10^6 values of the AR(2), written to DATA."""
     import numpy as np
     rng = np.random.default_rng(7)
     n = 1000000
@@ -33,17 +43,21 @@ def main():
     for t in range(2, n + 100):
         x[t] = 0.5 * x[t - 1] - 0.3 * x[t - 2] + e[t]
     np.savetxt(DATA, np.round(x[100:], 6), fmt='%.6f')
-    p_setup = "import numpy as np\nfrom statsmodels.tsa.stattools import yule_walker\nx = np.loadtxt('%s')\n" % DATA
-    p_work = p_setup + ("rho, sigma = yule_walker(x, order=20, method='mle')\n"
-                        "xc = x - x.mean()\n"
-                        "print(repr(float(rho[-1])), repr(float(xc[1:] @ xc[:-1] / (xc @ xc))))\n")
-    s_setup = "x <- scan('%s')\n" % DATA
-    s_work = s_setup + ("f <- ar(x, order.max = 20)\n"
-                        "cat(format(f$partialacf[20], digits = 15), format(f$partialacf[1], digits = 15), '\\n')\n")
-    te, tp, out_e, out_p, mem_e, mem_p = measure("ar beside yule_walker", s_setup, s_work, p_setup, p_work)
+
+
+def same_partials(out_e, out_p):
+    """The lag-20 and lag-1 partials of both sides agree to 1e-8."""
     e20, e1 = (float(v) for v in out_e.split()[-2:])
     p20, p1 = (float(v) for v in out_p.split()[-2:])
-    ok = abs(e20 - p20) < 1e-8 and abs(e1 - p1) < 1e-8
+    return abs(e20 - p20) < 1e-8 and abs(e1 - p1) < 1e-8
+
+
+def main():
+    make_data()
+    te, tp, out_e, out_p, mem_e, mem_p = measure("ar beside yule_walker", S_SETUP, S_WORK, P_SETUP, P_WORK)
+    e20, e1 = (float(v) for v in out_e.split()[-2:])
+    p20, p1 = (float(v) for v in out_p.split()[-2:])
+    ok = same_partials(out_e, out_p)
     print("%-28s %8.3f s %8.3f s %6.2fx  phi20 %.10f / %.10f  peak %6.1f / %6.1f MB  %s" % (
         "ar n=1e6 order.max=20", te, tp, te / tp if tp > 0 else float("nan"), e20, p20, mem_e / 1024,
         mem_p / 1024, "ok" if ok else "MISMATCH"))

@@ -119,14 +119,19 @@ print(" ".join("%.12g %.12g" % (r + 1e-6, f) for r, f in zip(R, np.cumsum(p))))
 """
 
 
+def same_regression(out_e, out_p):
+    """The coefficients and scale of both sides agree to 1e-4."""
+    ve = np.array([float(v) for v in out_e.split()[-5:]])
+    vp = np.array([float(v) for v in out_p.split()[-5:]])
+    return len(ve) == len(vp) == 5 and np.max(np.abs(ve - vp)) < 1e-4
+
+
 def main():
     make_data()
     ok = True
     te, tp, oe, op, me, mp = measure("censored-data library beside scipy", REG_SETUP_S, REG_WORK_S, REG_SETUP_P,
                                      REG_WORK_P)
-    ve = np.array([float(v) for v in oe.split()[-5:]])
-    vp = np.array([float(v) for v in op.split()[-5:]])
-    good = np.max(np.abs(ve - vp)) < 1e-4
+    good = same_regression(oe, op)
     ok = ok and good
     print("%-40s %8.3f s %8.3f s %6.2fx  peak %6.1f / %6.1f MB  %s" % (
         "censorReg weibull n=1e5 p=3 20% interval", te, tp, te / tp, me / 1024, mp / 1024, "ok" if good else "MISMATCH"))

@@ -48,6 +48,12 @@ ROWS = [
 ]
 
 
+def same_coefficients(out_e, out_p):
+    """The sums of the coefficients agree to 1e-8 relative."""
+    got, want = float(out_e.split()[0]), float(out_p.split()[0])
+    return abs(got - want) <= 1e-8 * abs(want)
+
+
 def main():
     print(f"{'work':44s} engine s  peer s  ratio  eng MB  peer MB  result")
     failed = False
@@ -55,7 +61,7 @@ def main():
         e, p, out_e, out_p, mem_e, mem_p = measure(title, s_setup(n), s_setup(n) + s_work,
                                                    p_setup(n), p_setup(n) + p_work)
         got, want = float(out_e.split()[0]), float(out_p.split()[0])
-        ok = abs(got - want) <= 1e-8 * abs(want)
+        ok = same_coefficients(out_e, out_p)
         failed |= not ok
         print(f"{title:44s} {e:8.2f} {p:7.2f} {e / p:5.1f}x {mem_e / 1024:7.1f} {mem_p / 1024:8.1f}  "
               f"{got:.12g} vs {want:.12g}")

@@ -334,50 +334,41 @@ def same_result(a, b):
     return abs(u - v) <= 1e-12 * max(abs(u), abs(v), 1.0)
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
-    ap.add_argument("--home", default=None, help="S_HOME (default: beside the kelb binary's build)")
-    ap.add_argument("--rounds", type=int, default=5)
-    ap.add_argument("--only", default="", help="comma-separated row keys")
-    ap.add_argument("--large", action="store_true", help="add the list reads at 10^5")
-    ap.add_argument("--cpu", action="store_true",
-                    help="processor time of each process instead of wall time (steadier on a busy machine)")
-    a = ap.parse_args()
-    if not os.path.exists(GNU_TIME):
-        sys.exit("needs GNU time (%s): apt-get install time" % GNU_TIME)
-    kelb = os.path.abspath(a.kelb)
-    home = a.home or os.path.join(os.path.dirname(os.path.dirname(kelb)), "home")
-    numpy = have_numpy()
-    work = tempfile.mkdtemp(prefix="kelb-side-")
-    only = set(x for x in a.only.split(",") if x)
+class ProcessFailed(Exception):
+    """A work or baseline process that failed or printed an error."""
 
-    def run(cmd, env):
-        """Time, peak resident size (MB) and standard output of one process.
-        The program runs under GNU time, which gives its peak: a child of
-        this script would count this script's own size, copied at the fork,
-        as its peak.  The processor time is that of the wait for GNU time,
-        which holds its child's (to the microsecond; GNU time's own figure
-        is in hundredths of a second)."""
-        with tempfile.TemporaryFile(mode="w+") as out, tempfile.TemporaryFile(mode="w+") as err, \
-                tempfile.NamedTemporaryFile(mode="w+") as peak:
-            t = time.perf_counter()
-            p = subprocess.Popen([GNU_TIME, "-o", peak.name, "-f", "%M"] + cmd, env=env,
-                                 stdout=out, stderr=err, text=True)
-            _, status, usage = os.wait4(p.pid, 0)
-            p.returncode = os.waitstatus_to_exitcode(status)
-            dt = (time.perf_counter() - t) * 1000.0
-            out.seek(0)
-            err.seek(0)
-            o, e = out.read(), err.read()
-            peak.seek(0)
-            kb = float(peak.read().split()[-1])
-        if p.returncode != 0 or "Problem" in o or "Error" in e:
-            sys.exit("failed: %s\n%s%s" % (" ".join(cmd), o[-2000:], e[-2000:]))
-        if a.cpu:
-            dt = (usage.ru_utime + usage.ru_stime) * 1000.0
-        return dt, kb / 1024.0, o.strip()
 
+def whole_process(cmd, env, cpu):
+    """Time, peak resident size (MB) and standard output of one process.
+    The program runs under GNU time, which gives its peak: a child of
+    this script would count this script's own size, copied at the fork,
+    as its peak.  The processor time (cpu) is that of the wait for GNU
+    time, which holds its child's (to the microsecond; GNU time's own
+    figure is in hundredths of a second)."""
+    with tempfile.TemporaryFile(mode="w+") as out, tempfile.TemporaryFile(mode="w+") as err, \
+            tempfile.NamedTemporaryFile(mode="w+") as peak:
+        t = time.perf_counter()
+        p = subprocess.Popen([GNU_TIME, "-o", peak.name, "-f", "%M"] + cmd, env=env,
+                             stdout=out, stderr=err, text=True)
+        _, status, usage = os.wait4(p.pid, 0)
+        p.returncode = os.waitstatus_to_exitcode(status)
+        dt = (time.perf_counter() - t) * 1000.0
+        out.seek(0)
+        err.seek(0)
+        o, e = out.read(), err.read()
+        peak.seek(0)
+        kb = float(peak.read().split()[-1])
+    if p.returncode != 0 or "Problem" in o or "Error" in e:
+        raise ProcessFailed("%s\n%s%s" % (" ".join(cmd), o[-2000:], e[-2000:]))
+    if cpu:
+        dt = (usage.ru_utime + usage.ru_stime) * 1000.0
+    return dt, kb / 1024.0, o.strip()
+
+
+def sides(kelb, home, work, cpu):
+    """The engine's and the peer's runner of one program file, each giving
+    what whole_process gives; the engine runs in a project of its own, the
+    peer with a directory of its own in PEER_DIR, both under work."""
     # Both sides run their numerical library on one thread: an idle pool of
     # threads spinning at start-up would otherwise be counted as the work's
     # processor time (the vector rows here use no threads of their own).
@@ -387,7 +378,7 @@ def main():
         proj = tempfile.mkdtemp(dir=work)
         env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=proj, **one_thread)
         try:
-            return run([kelb, "/BATCH", path], env)
+            return whole_process([kelb, "/BATCH", path], env, cpu)
         finally:
             shutil.rmtree(proj, ignore_errors=True)
 
@@ -395,9 +386,65 @@ def main():
         d = tempfile.mkdtemp(dir=work)
         env = dict(os.environ, PEER_DIR=d, **one_thread)
         try:
-            return run([PEER, path], env)
+            return whole_process([PEER, path], env, cpu)
         finally:
             shutil.rmtree(d, ignore_errors=True)
+
+    return engine, peer
+
+
+def alternate(files, rounds, engine, peer):
+    """The rounds of one row over files["s_work.S"], ["p_work.py"],
+    ["s_base.S"] and ["p_base.py"], alternating engine and peer, workload
+    and baseline, so that a change in the machine's load hits both sides
+    alike: the medians of the rounds' workload less baseline (engine,
+    peer), the largest peaks of the two work processes, and the outputs of
+    the engine's and the peer's work in each round."""
+    t = {k: [] for k in files}
+    mem = {"s_work.S": [], "p_work.py": []}
+    outs = {"s_work.S": [], "p_work.py": []}
+    for _ in range(rounds):
+        for name, side in (("s_work.S", engine), ("p_work.py", peer), ("s_base.S", engine), ("p_base.py", peer)):
+            dt, mb, out = side(files[name])
+            t[name].append(dt)
+            if name in mem:
+                mem[name].append(mb)
+                outs[name].append(out)
+    # The median of the rounds' differences: each round's workload and
+    # baseline ran next to each other, under the same load.
+    e = max(statistics.median(x - y for x, y in zip(t["s_work.S"], t["s_base.S"])), 0.0)
+    p = max(statistics.median(x - y for x, y in zip(t["p_work.py"], t["p_base.py"])), 0.0)
+    return e, p, max(mem["s_work.S"]), max(mem["p_work.py"]), outs["s_work.S"], outs["p_work.py"]
+
+
+def command_line(description, rounds, more=None):
+    """The options of a side-by-side table (--kelb, --home, --rounds, --only,
+    --cpu, and those more adds to the parser), parsed: the options, the
+    engine's absolute path and its S_HOME."""
+    ap = argparse.ArgumentParser(description=description)
+    ap.add_argument("--kelb", default=os.path.join(ROOT, "build", "host", "kelb"))
+    ap.add_argument("--home", default=None, help="S_HOME (default: beside the kelb binary's build)")
+    ap.add_argument("--rounds", type=int, default=rounds)
+    ap.add_argument("--only", default="", help="comma-separated row keys")
+    ap.add_argument("--cpu", action="store_true",
+                    help="processor time of each process instead of wall time (steadier on a busy machine)")
+    if more:
+        more(ap)
+    a = ap.parse_args()
+    if not os.path.exists(GNU_TIME):
+        sys.exit("needs GNU time (%s): apt-get install time" % GNU_TIME)
+    kelb = os.path.abspath(a.kelb)
+    return a, kelb, a.home or os.path.join(os.path.dirname(os.path.dirname(kelb)), "home")
+
+
+def main():
+    a, kelb, home = command_line(__doc__.split("\n")[0], 5, lambda ap: ap.add_argument(
+        "--large", action="store_true", help="add the list reads at 10^5"))
+    numpy = have_numpy()
+    work = tempfile.mkdtemp(prefix="kelb-side-")
+    only = set(x for x in a.only.split(",") if x)
+
+    engine, peer = sides(kelb, home, work, a.cpu)
 
     print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
           % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
@@ -417,29 +464,18 @@ def main():
                 files[name] = os.path.join(work, key + "_" + name)
                 with open(files[name], "w") as fh:
                     fh.write(text)
-            t = {k: [] for k in files}
-            mem = {"s_work.S": [], "p_work.py": []}
-            outs = {"s_work.S": set(), "p_work.py": set()}
-            for _ in range(a.rounds):
-                for name, side in (("s_work.S", engine), ("p_work.py", peer),
-                                   ("s_base.S", engine), ("p_base.py", peer)):
-                    dt, mb, out = side(files[name])
-                    t[name].append(dt)
-                    if name in mem:
-                        mem[name].append(mb)
-                        outs[name].add(out)
-            # The median of the rounds' differences: each round's workload
-            # and baseline ran next to each other, under the same load.
-            e = max(statistics.median(x - y for x, y in zip(t["s_work.S"], t["s_base.S"])), 0.0)
-            p = max(statistics.median(x - y for x, y in zip(t["p_work.py"], t["p_base.py"])), 0.0)
+            try:
+                e, p, me, mp, eo, po = alternate(files, a.rounds, engine, peer)
+            except ProcessFailed as failure:
+                sys.exit("failed: %s" % failure)
+            eo, po = set(eo), set(po)
             ratio = ("%6.1fx" % (e / p)) if p > 0.01 else "   n/a"
-            eo, po = outs["s_work.S"], outs["p_work.py"]
             ok = len(eo) == 1 and len(po) == 1 and same_result(next(iter(eo)), next(iter(po)))
             if not ok:
                 failed.append(key)
             shown = next(iter(eo)) if ok else "DIFFERS: %s against %s" % (sorted(eo), sorted(po))
             print("%-44s %10.1f %10.2f %7s %8.1f %8.1f  %s"
-                  % (label, e, p, ratio, max(mem["s_work.S"]), max(mem["p_work.py"]), shown),
+                  % (label, e, p, ratio, me, mp, shown),
                   flush=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)

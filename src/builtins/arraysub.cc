@@ -109,51 +109,63 @@ void load_code(dim_cursor &c) {
     }
 }
 
-// The one position of a record selecting exactly one, or 0.
-long only_position(const ix *d) {
-    const s_object *codes = d->i;
-    if (d->len != 1 || !codes || codes->mode != S_MODE_INT || codes->length < 1) return 0;
-    int32_t v = codes->value.Long[0];
-    if (v >= 1 && v != ix_na_code) return v;
-    if (v == -1 && codes->length == 2 && codes->value.Long[1] >= 1) return codes->value.Long[1];
-    return 0;
-}
-
-// One column of a matrix, m[i, k]: the row codes moved to column k are the
-// linear codes, in one pass and with the row record's runs kept, instead of
-// the odometer's walk of every position.  False (nothing done) unless the
-// column record selects one position.
-bool column_codes(ix *r, long nrow, evaluator_record *ev) {
-    long column = only_position(r->d[1]);
-    if (column < 1) return false;
-    const s_object *rows = r->d[0]->i;
-    if (!rows || rows->mode != S_MODE_INT) return false;
-    const int32_t *in = rows->value.Long;
-    long nc = rows->length;
-    long offset = (column - 1) * nrow;
-    s_object *codes = ix_code_vector(nc, ev);
+// A matrix subscript m[i, j]: the row codes moved to each selected column
+// in turn are the linear codes, one pass over the row codes per column and
+// with the row record's runs kept, instead of the odometer's walk of every
+// position.  A column at NA gives NA for each row.  False (nothing done)
+// when either record holds no integer codes.
+bool matrix_codes(ix *r, long nrow, evaluator_record *ev) {
+    const s_object *rows = r->d[0]->i, *cols = r->d[1]->i;
+    if (!rows || rows->mode != S_MODE_INT || !cols || cols->mode != S_MODE_INT) return false;
+    const int32_t *in = rows->value.Long, *col = cols->value.Long;
+    const long nr = rows->length, ncw = cols->length, row_len = r->d[0]->len;
+    // Visits every selected column, in order: its position (1-based) or 0 at NA.
+    auto each_column = [&](auto &&visit) {
+        for (long j = 0; j < ncw; j++) {
+            int32_t v = col[j];
+            if (v == ix_na_code) {
+                visit(0L);
+            } else if (v >= 1) {
+                visit(static_cast<long>(v));
+            } else if (j + 1 < ncw) {
+                long first = col[++j];
+                for (long k = 0; k < -static_cast<long>(v); k++) visit(first + k);
+            }
+        }
+    };
+    long words = 0;
+    each_column([&](long c) { words += c > 0 ? nr : row_len; });
+    s_object *codes = ix_code_vector(words > 0 ? words : 1, ev);
     r->i = codes;
     r->allocd = 1;
     int32_t *out = codes->value.Long;
-    long largest = 0, written = 0;
-    for (long j = 0; j < nc; j++) {
-        int32_t v = in[j];
-        if (v == ix_na_code) {
-            out[written++] = v;
-        } else if (v >= 1) {
-            long p = v + offset;
-            if (p > largest) largest = p;
-            out[written++] = static_cast<int32_t>(p);
-        } else if (j + 1 < nc) {
-            long first = in[++j] + offset, last = first - v - 1;
-            if (v == 0) continue;
-            if (last > largest) largest = last;
-            out[written++] = v;
-            out[written++] = static_cast<int32_t>(first);
+    long largest = 0, written = 0, ncols = 0;
+    each_column([&](long c) {
+        ncols++;
+        if (c == 0) {
+            for (long k = 0; k < row_len; k++) out[written++] = ix_na_code;
+            return;
         }
-    }
+        long offset = (c - 1) * nrow;
+        for (long j = 0; j < nr; j++) {
+            int32_t v = in[j];
+            if (v == ix_na_code) {
+                out[written++] = v;
+            } else if (v >= 1) {
+                long p = v + offset;
+                if (p > largest) largest = p;
+                out[written++] = static_cast<int32_t>(p);
+            } else if (j + 1 < nr) {
+                long first = in[++j] + offset, last = first - v - 1;
+                if (v == 0) continue;
+                if (last > largest) largest = last;
+                out[written++] = v;
+                out[written++] = static_cast<int32_t>(first);
+            }
+        }
+    });
     codes->length = static_cast<int32_t>(written);
-    r->len = r->d[0]->len;
+    r->len = static_cast<int32_t>(row_len * ncols);
     r->max = static_cast<int32_t>(largest);
     return true;
 }
@@ -226,7 +238,7 @@ ix *array_ix(s_object **subscripts, long n, s_object *dim, s_object *dimnames, i
     }
 
     if (builtin_st().arr_index_shortcut && n == 2 && total > 0)
-        if (column_codes(r.get(), dims->value.Long[0], ev)) return r.release();
+        if (matrix_codes(r.get(), dims->value.Long[0], ev)) return r.release();
 
     s_object *codes = ix_code_vector(total, ev);
     r->i = codes;

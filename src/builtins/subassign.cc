@@ -179,7 +179,10 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
     s_object *data;
     s_object *names = nullptr;
     if (structure) {
-        s_copy_check(x, ev);
+        // The record was made on x's names before the copy below, which
+        // gives x names of its own: those, not the copy, are the record's.
+        s_object *names_seen = get_names(x);
+        s_copy_check_data(x, ev);
         if (x->length < 1) return S_void;
         data = x->value.tree[0];
         class_record *cl = x->Class;
@@ -187,7 +190,7 @@ s_object *replace_subset(s_object *x, ix *record, s_object *value, evaluator_rec
         // are (atomic data gives them no element names): setting them again
         // would copy them each time.
         bool own_names = !mode_is_recursive(data->mode) && record->max <= data->length &&
-                         record->names == get_names(x);
+                         (record->names == get_names(x) || record->names == names_seen);
         if (!own_names && (object_is_class(x, s_named_class(), ev) ||
                            (cl && cl->is_virtual && !ix_names_empty(record))))
             names = ix_names(record, ev);

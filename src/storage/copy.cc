@@ -497,9 +497,8 @@ bool own_component(const s_object *object, const s_object *e, evaluator_record *
     header_bucket *b = bucket_of(e);
     return b && b->Type == BUCKET_TYPE && b->frame == ev->alloc_frame;
 }
-}  // namespace
 
-s_object *s_copy_check(s_object *object, evaluator_record *ev) {
+s_object *copy_check(s_object *object, bool data_only, evaluator_record *ev) {
     bool reference = object->Type == S_TYPE_REFERENCE;
     if (!reference && multiple_ref_count(object, ev))
         s_warning(ev,
@@ -513,7 +512,10 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
     if (object->mode == S_MODE_STRUCTURE) {
         class_record *cl = object->Class;
         if (object_is_class(object, s_named_class(), ev)) {
-            count = 2;
+            // The names are written in place only by changes of the names
+            // or of recursive data.
+            s_object *data = object->length > 0 ? object->value.tree[0] : nullptr;
+            count = data_only && data && !mode_is_recursive(data->mode) ? 1 : 2;
         } else if (cl && cl != s_structure_class()) {
             complete_class_record(cl, ev);
             if (!(cl->is_virtual && !cl->prototype)) count = 1;
@@ -540,6 +542,12 @@ s_object *s_copy_check(s_object *object, evaluator_record *ev) {
     }
     return object;
 }
+
+}  // namespace
+
+s_object *s_copy_check(s_object *object, evaluator_record *ev) { return copy_check(object, false, ev); }
+
+s_object *s_copy_check_data(s_object *object, evaluator_record *ev) { return copy_check(object, true, ev); }
 
 s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record *ev) {
     if (!target->value.Ptr || !mode_has_block(target->mode)) return value;

@@ -32,6 +32,10 @@ s_object *s_copy_if_needed(s_object *object, int counted, S_arena **arena, evalu
 // Before replacing inside an object: makes it and its leading components
 // private.  Returns the object.
 s_object *s_copy_check(s_object *object, evaluator_record *ev);
+// The same for a replacement that changes the data alone (an element store
+// into atomic data): names shared with another object stay shared, each
+// holder seeing them as shared, instead of being copied string by string.
+s_object *s_copy_check_data(s_object *object, evaluator_record *ev);
 
 // Prepares value for storing as an element of target; returns the header to store.
 s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record *ev);

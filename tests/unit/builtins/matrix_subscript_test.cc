@@ -187,9 +187,10 @@ TEST_F(MatrixSubscriptTest, ArraysOfThreeDimensions) {
     EXPECT_EQ(rec->len, 6);
 }
 
-TEST_F(MatrixSubscriptTest, OneColumnAgreesWithTheOdometer) {
-    // m[i, k] with one column selected takes the row codes over directly;
-    // every kind of row subscript must give what the odometer gives.  The
+TEST_F(MatrixSubscriptTest, ColumnsAgreeWithTheOdometer) {
+    // m[i, j] takes the row codes over directly for each selected column;
+    // every kind of row and column subscript must give what the odometer
+    // gives.  The
     // subscripts are made afresh for each road: an unbound integer
     // subscript may serve as its own record's codes.
     using Make = std::function<s_object *()>;
@@ -212,7 +213,11 @@ TEST_F(MatrixSubscriptTest, OneColumnAgreesWithTheOdometer) {
     };
     Make columns[] = {[&] { return num({3}); }, [&] { return chr({"c2"}); },
                       [&] { return num({-1, -2}); }, [&] { return lgl({0, 0, 1}); },
-                      [&] { return dbl({1.9}); }};
+                      [&] { return dbl({1.9}); }, [&] { return missing(); },
+                      [&] { return num({3, 1, 3}); }, [&] { return num({1, 2, 3}); },
+                      [&] { return dbl({2, NA}); }, [&] { return chr({"c3", "c1"}); },
+                      [&] { return lgl({1, 0, 1}); }, [&] { return num({-2}); },
+                      [&] { return num({0, 2, 0}); }, [&] { return alcvec(S_MODE_INT, 0, ev); }};
     s_object *drops[] = {blt_in_TRUE, blt_in_FALSE};
     for (bool named : {true, false}) {
         s_object *m = matrix(5, 3, named, named);
@@ -243,6 +248,9 @@ TEST_F(MatrixSubscriptTest, OneColumnAgreesWithTheOdometer) {
     // Spot values: the fourth, first and NA rows of column 3.
     EXPECT_EQ(values(subset(matrix(5, 3), {dbl({4, 1, NA}), num({3})})), (V{14, 11, NA}));
     EXPECT_EQ(names_of(subset(matrix(5, 3), {dbl({4, 1}), num({3})})), (S{"r4", "r1"}));
+    // Rows 2 and 4 of columns 3, NA and 1; the whole matrix is its values.
+    EXPECT_EQ(values(subset(matrix(5, 3), {num({2, 4}), dbl({3, NA, 1})})), (V{12, 14, NA, NA, 2, 4}));
+    EXPECT_EQ(values(subset(matrix(2, 2), {missing(), missing()})), (V{1, 2, 3, 4}));
 }
 
 TEST_F(MatrixSubscriptTest, OneSingleElementRecordAtATime) {

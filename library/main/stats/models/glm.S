@@ -4,6 +4,20 @@
 
 # ---- links and families ----------------------------------------------------------
 
+# x with its values below lo raised to lo and those above hi lowered to hi,
+# NA kept: pmin(pmax(x, lo), hi) by two stores, without the vectors of lo
+# and hi as long as x that the parallel extremes make.
+.glm.clamp <- function(x, lo, hi)
+{
+	low <- x < lo
+	low[is.na(low)] <- F
+	x[low] <- lo
+	high <- x > hi
+	high[is.na(high)] <- F
+	x[high] <- hi
+	x
+}
+
 # A link by name: the link itself, its inverse and d eta / d mu.  Means are
 # kept off the edges of their range so that weights stay finite.
 .glm.link <- function(name)
@@ -12,19 +26,19 @@
 		identity = list(name = "Identity", link = function(mu) mu,
 			inverse = function(eta) eta, deriv = function(mu) rep(1, length(mu))),
 		log = list(name = "Log", link = function(mu) log(mu),
-			inverse = function(eta) exp(pmin(eta, 700)), deriv = function(mu) 1 / mu),
+			inverse = function(eta) exp(.glm.clamp(eta, -Inf, 700)), deriv = function(mu) 1 / mu),
 		logit = list(name = "Logit", link = function(mu) log(mu / (1 - mu)),
 			inverse = function(eta) {
-				eta <- pmin(pmax(eta, -30), 30)
+				eta <- .glm.clamp(eta, -30, 30)
 				1 / (1 + exp(-eta))
 			},
 			deriv = function(mu) 1 / (mu * (1 - mu))),
 		probit = list(name = "Probit", link = function(mu) qnorm(mu),
-			inverse = function(eta) pnorm(pmin(pmax(eta, -8), 8)),
+			inverse = function(eta) pnorm(.glm.clamp(eta, -8, 8)),
 			deriv = function(mu) 1 / dnorm(qnorm(mu))),
 		cloglog = list(name = "Complementary Log-Log", link = function(mu) log(-log(1 - mu)),
 			inverse = function(eta) {
-				eta <- pmin(pmax(eta, -30), 3.5)
+				eta <- .glm.clamp(eta, -30, 3.5)
 				1 - exp(-exp(eta))
 			},
 			deriv = function(mu) -1 / ((1 - mu) * log(1 - mu))),
@@ -37,8 +51,16 @@
 		stop(paste("link \"", name, "\" is not known", sep = "")))
 }
 
-# y log(y / mu) with 0 log 0 taken as 0.
-.glm.ylogy <- function(y, mu) ifelse(y == 0, 0, y * log(y / mu))
+# y log(y / mu) with 0 log 0 taken as 0: the product everywhere, then the
+# zeros of y set, which costs a fraction of an ifelse over every row.
+.glm.ylogy <- function(y, mu)
+{
+	r <- y * log(y / mu)
+	zero <- y == 0
+	zero[is.na(zero)] <- F
+	r[zero] <- 0
+	r
+}
 
 # A variance function by name, with the deviance contributions it implies.
 .glm.variance <- function(name)

@@ -38,14 +38,17 @@
 	else {
 		# Rows of weight 0 are left out of the fit but keep their fitted
 		# values and residuals.
-		fit <- Xd[, kept, drop = F] %*% b[seq(length = rank), , drop = F]
+		# All columns kept in their order (the full-rank fit): X as it is.
+		Xk <- if(rank == p && all(kept == seq(length = p))) Xd else Xd[, kept, drop = F]
+		fit <- Xk %*% b[seq(length = rank), , drop = F]
 		resid <- ymat - fit
 	}
 	if(!is.null(offset)) fit <- fit + offset
 	effects <- matrix(z[[6]], n, ny)
 	decomposition <- z[[1]]
 	dimnames(decomposition) <- list(dimnames(X)[[1]], xnames[pivot])
-	enames <- c(if(length(xnames)) xnames[kept] else rep("", rank), rep("", n - rank))
+	enames <- character(n)
+	if(rank > 0 && length(xnames)) enames[seq(length = rank)] <- xnames[kept]
 	rn <- dimnames(X)[[1]]
 	if(ny == 1) {
 		coef <- as.vector(coef)
