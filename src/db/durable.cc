@@ -570,7 +570,8 @@ bool durable_rename_group::take_into_journal(temp &t, int fd) {
     if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
     if (journal_road_ == 0) return false;
     long size = durable_file_size(fd);
-    if (size < 0 || size > DURABLE_JOURNAL_FILE_MAX || journal_bytes_ + static_cast<size_t>(size) > static_cast<size_t>(limit))
+    if (size < 0 || size > DURABLE_JOURNAL_FILE_MAX ||
+        journal_bytes_ + static_cast<size_t>(size) > static_cast<size_t>(limit))
         return false;
     std::string data(static_cast<size_t>(size), '\0');
     if (durable_seek(fd, 0, SEEK_SET) != 0) return false;
