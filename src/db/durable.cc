@@ -62,6 +62,10 @@ struct durable_process_record {
     std::vector<lock_entry> locks;       // the directories the process holds locked
     std::map<sweep_key, std::time_t> last_sweeps;  // when each directory was last swept
     long unwritten_limit_kb = 16 * 1024;  // see durable_unwritten_limit_kb
+    long journal_data_limit = 4L << 20;   // see durable_journal_data_limit
+    std::vector<std::string> own_journals;  // directories where this process left a data journal
+    std::string boot_id;                  // see durable_boot_id
+    bool boot_id_read = false;
 };
 
 durable_process_record &durable_process() {
@@ -140,6 +144,45 @@ bool little_unwritten_data() {
 }  // namespace
 
 long &durable_unwritten_limit_kb() { return durable_process().unwritten_limit_kb; }
+long &durable_journal_data_limit() { return durable_process().journal_data_limit; }
+
+const std::string &durable_boot_id() {
+    durable_process_record &p = durable_process();
+    if (!p.boot_id_read) {
+        p.boot_id_read = true;
+        if (std::FILE *f = std::fopen("/proc/sys/kernel/random/boot_id", "re")) {
+            char line[64];
+            if (std::fgets(line, sizeof line, f)) {
+                p.boot_id = line;
+                while (!p.boot_id.empty() && (p.boot_id.back() == '\n' || p.boot_id.back() == ' '))
+                    p.boot_id.pop_back();
+            }
+            std::fclose(f);
+        }
+    }
+    return p.boot_id;
+}
+
+namespace {
+
+// Checkpoints the data journal this process left in the directory that
+// holds path (or that path is in), before a name there changes: the
+// journal would otherwise be carried out over the change after a restart.
+void settle_own_journal(const std::string &path) {
+    auto &own = durable_process().own_journals;
+    if (own.empty()) return;
+    for (const std::string &dir : own) {
+        if (path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+                            path[dir.size()] == '/')) {
+            std::string d = dir;  // the entry goes with the journal
+            dir_lock lock(d);
+            recover_commit_journal(d);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 // ---- descriptors --------------------------------------------------------------
 
@@ -289,6 +332,7 @@ bool durable_truncate(int fd, long length) { return QvTruncateFile(fd, length) =
 
 bool durable_rename(const std::string &from, const std::string &to) {
     if (open_group && open_group->defer_rename(from, to)) return true;
+    settle_own_journal(to);
     if (native_rename(from.c_str(), to.c_str()) != 0) return false;
     if (open_group) open_group->named(to);
     return true;
@@ -296,10 +340,13 @@ bool durable_rename(const std::string &from, const std::string &to) {
 
 bool durable_remove(const std::string &path) {
     if (open_group && open_group->defer_remove(path)) return true;
+    settle_own_journal(path);
     return native_unlink(path.c_str()) == 0;
 }
 
 bool durable_link(const std::string &from, const std::string &to) {
+    settle_own_journal(from);
+    settle_own_journal(to);
     if (QvLinkFile(from.c_str(), to.c_str()) != 0) return false;
     if (open_group) open_group->named(to);
     return true;
@@ -503,7 +550,7 @@ bool durable_rename_group::defer(temp &t, int own) {
 
 bool durable_rename_group::defer_sync(int fd) {
     for (temp &t : temps_) {
-        if (t.fd != fd || t.sync) continue;
+        if (t.fd != fd || t.sync || t.journaled) continue;
         // The descriptor may have been closed and its number reused: it must
         // still be open on the temporary, which keeps its name until renamed.
         struct stat open_file, named;
@@ -515,9 +562,43 @@ bool durable_rename_group::defer_sync(int fd) {
     return false;
 }
 
+bool durable_rename_group::take_into_journal(temp &t, int fd) {
+    long limit = durable_process().journal_data_limit;
+    if (!all_or_nothing_ || limit <= 0) return false;
+    // Asked once per commit: with little unwritten data one flush of the
+    // file system serves the files as well, and leaves no journal behind.
+    if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
+    if (journal_road_ == 0) return false;
+    long size = durable_file_size(fd);
+    if (size < 0 || size > DURABLE_JOURNAL_FILE_MAX ||
+        journal_bytes_ + static_cast<size_t>(size) > static_cast<size_t>(limit))
+        return false;
+    std::string data(static_cast<size_t>(size), '\0');
+    if (durable_seek(fd, 0, SEEK_SET) != 0) return false;
+    for (size_t done = 0; done < data.size();) {
+        long n = QvReadSome(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    journal_bytes_ += data.size();
+    t.data = std::move(data);
+    t.journaled = true;
+    t.sync = false;
+    t.own = -1;
+    return true;
+}
+
 bool durable_rename_group::take_temp(int fd, const std::string &path) {
-    for (temp &t : temps_)
-        if (t.fd == fd && !t.sync && t.path == path) return defer(t, fd);
+    for (temp &t : temps_) {
+        if (t.fd != fd || t.sync || t.journaled || t.path != path) continue;
+        // The writer closed it: its image is whole, and may go into the journal.
+        if (take_into_journal(t, fd)) {
+            QvCloseFile(fd);
+            return true;
+        }
+        return defer(t, fd);
+    }
     return false;
 }
 
@@ -528,6 +609,8 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
     if (made == temps_.end()) return false;
     bool sync = made->sync;
     int own = made->own;
+    bool journaled = made->journaled;
+    std::string data = std::move(made->data);
     std::string path = std::move(made->path);  // equal to from
     temps_.erase(made);
     if (failed_) {
@@ -537,7 +620,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
         return true;
     }
     if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
-    renames_.push_back({std::move(path), to, label_, sync, own});
+    renames_.push_back({std::move(path), to, label_, sync, own, journaled, std::move(data)});
     if (own >= 0) held_++;
     if (all_or_nothing_) {
         // The renames wait for the commit; only the descriptors held for
@@ -558,7 +641,7 @@ bool durable_rename_group::defer_rename(const std::string &from, const std::stri
 
 bool durable_rename_group::defer_remove(const std::string &path) {
     if (!all_or_nothing_ || !in_group_name(path)) return false;
-    if (!failed_) renames_.push_back({std::string(), path, label_, false, -1});
+    if (!failed_) renames_.push_back({std::string(), path, label_, false, -1, false, {}});
     return true;
 }
 
@@ -697,13 +780,13 @@ void put_journal_name(std::string &text, const std::string &name) {
     text += name;
 }
 
-bool write_journal(const std::string &dir, const std::string &prefix, const std::string &text) {
+bool write_journal(const std::string &dir, const std::string &prefix, const std::string &text, const char *name) {
     std::string temp;
     int fd = durable_create_temp(dir, prefix, &temp);
     if (fd < 0) return false;
     bool ok = durable_write_all(fd, text.data(), text.size()) && durable_sync(fd);
     ok = durable_close(fd) && ok;
-    std::string journal = dir + "/" + DURABLE_JOURNAL;
+    std::string journal = dir + "/" + name;
     if (!ok || native_rename(temp.c_str(), journal.c_str()) != 0) {
         int saved = errno;
         native_unlink(temp.c_str());
@@ -732,8 +815,8 @@ size_t carry_out(const std::vector<std::pair<std::string, std::string>> &entries
 }
 
 // Drops the journal once what it lists is done.
-void drop_journal(const std::string &dir) {
-    std::string journal = dir + "/" + DURABLE_JOURNAL;
+void drop_journal(const std::string &dir, const char *name = DURABLE_JOURNAL) {
+    std::string journal = dir + "/" + name;
     durable_sync_dir(dir);
     if (native_unlink(journal.c_str()) != 0) {
         // An empty journal is dropped unread: it must not be carried out
@@ -752,6 +835,20 @@ bool durable_rename_group::commit_all() {
         drop_all(failure_.error);
         return false;
     }
+    // A data journal this process left here is done before this commit's.
+    settle_own_journal(dir_);
+    size_t journaled = static_cast<size_t>(
+        std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.journaled; }));
+    if (journaled > 0 && journaled < DURABLE_DATA_JOURNAL_MIN) {
+        // Too few to save a flush: their files are flushed (opened again by name).
+        for (pending &p : renames_) {
+            if (!p.journaled) continue;
+            p.journaled = false;
+            p.sync = true;
+            p.data.clear();
+        }
+        journaled = 0;
+    }
     std::vector<bool> flushed;
     flush_data(flushed);
     if (failed_) return false;
@@ -763,28 +860,35 @@ bool durable_rename_group::commit_all() {
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(renames_.size());
     for (const pending &p : renames_) entries.emplace_back(p.from, p.to);
+    bool with_data = journaled > 0;
     // One rename or removal changes the directory in one step by itself.
-    bool journal = entries.size() > 1;
+    bool journal = entries.size() > 1 || with_data;
     if (journal) {
-        std::string text = "S commit journal\n";
+        std::string text = with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" : "S commit journal\n";
         size_t skip = dir_.size() + 1;
-        for (const auto &[from, to] : entries) {
-            text += from.empty() ? "u " : "r ";
-            if (!from.empty()) {
-                put_journal_name(text, from.substr(skip));
+        for (const pending &p : renames_) {
+            text += p.from.empty() ? "u " : p.journaled ? "w " : "r ";
+            if (!p.from.empty()) {
+                put_journal_name(text, p.from.substr(skip));
                 text += ' ';
             }
-            put_journal_name(text, to.substr(skip));
+            put_journal_name(text, p.to.substr(skip));
+            if (p.journaled) {
+                text += ' ' + std::to_string(p.data.size()) + '\n';
+                text += p.data;
+            }
             text += '\n';
         }
         text += "end " + std::to_string(entries.size()) + "\n";
         // The temporaries' names in the meta data are on the disk before the journal.
         bool meta = std::any_of(entries.begin(), entries.end(),
                                 [&](const auto &e) { return directly_in(meta_, e.second); });
-        if ((meta && !durable_sync_dir(meta_)) || !write_journal(dir_, prefix_, text)) {
+        if ((meta && !durable_sync_dir(meta_)) ||
+            !write_journal(dir_, prefix_, text, with_data ? DURABLE_DATA_JOURNAL : DURABLE_JOURNAL)) {
             drop_all(errno);
             return false;
         }
+        if (with_data) durable_process().own_journals.push_back(dir_);
     }
     // The commit point is passed: what fails now is done by the next
     // process to lock the directory.
@@ -799,6 +903,9 @@ bool durable_rename_group::commit_all() {
         return false;
     }
     renames_.clear();
+    // A data journal stays: it holds what the new names still need after a
+    // restart, until the next lock of the directory (see recover_commit_journal).
+    if (with_data) return true;
     if (std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return directly_in(meta_, e.second); }))
         durable_sync_dir(meta_);
     if (journal)
@@ -894,19 +1001,204 @@ bool parse_journal(const std::string &dir, const std::string &text,
 
 }  // namespace
 
-bool recover_commit_journal(const std::string &dir) {
-    std::string journal = dir + "/" + DURABLE_JOURNAL;
-    int fd = QvOpenAs(journal.c_str(), qv_open::read);
-    if (fd < 0) return errno == ENOENT;
-    std::string text;
+namespace {
+
+// The whole text of a journal; false when there is none (errno ENOENT) or
+// it cannot be read.
+bool read_journal(const std::string &path, std::string *text) {
+    int fd = QvOpenAs(path.c_str(), qv_open::read);
+    if (fd < 0) return false;
     char buffer[1 << 14];
+    bool ok = true;
     for (;;) {
         long n = QvReadSome(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0) ok = false;
         if (n <= 0) break;
-        text.append(buffer, static_cast<size_t>(n));
+        text->append(buffer, static_cast<size_t>(n));
     }
     QvCloseFile(fd);
+    return ok;
+}
+
+// One line of a data journal: a rename (r), a removal (u), or a rename
+// whose file's image follows (w: bytes [at, at + size) of the text).
+struct data_entry {
+    char kind;
+    std::string from, to;
+    size_t at = 0, size = 0;
+};
+
+// The boot id and entries of a whole data journal: "S commit journal 2",
+// "boot " id, lines as those of the journal of renames, where a "w" line
+// ends with the image's size and is followed by the image and a newline;
+// then "end " and the count.  false when it is not whole.
+bool parse_data_journal(const std::string &dir, const std::string &text, std::string *boot,
+                        std::vector<data_entry> *entries) {
+    const std::string head = "S commit journal 2\nboot ";
+    if (text.compare(0, head.size(), head) != 0) return false;
+    size_t at = head.size();
+    size_t eol = text.find('\n', at);
+    if (eol == std::string::npos) return false;
+    *boot = text.substr(at, eol - at);
+    at = eol + 1;
+    while (at + 2 <= text.size() && std::strchr("ruw", text[at]) && text[at + 1] == ' ') {
+        data_entry e;
+        e.kind = text[at];
+        at += 2;
+        if (e.kind != 'u') {
+            if (!get_journal_name(text, &at, &e.from) || at >= text.size() || text[at] != ' ') return false;
+            e.from = dir + "/" + e.from;
+            at++;
+        }
+        if (!get_journal_name(text, &at, &e.to)) return false;
+        e.to = dir + "/" + e.to;
+        if (e.kind == 'w') {
+            if (at >= text.size() || text[at] != ' ') return false;
+            size_t digits = 0;
+            for (at++; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 12; at++, digits++)
+                e.size = e.size * 10 + static_cast<size_t>(text[at] - '0');
+            if (digits == 0 || at >= text.size() || text[at] != '\n') return false;
+            e.at = at + 1;
+            if (e.size > text.size() - e.at) return false;
+            at = e.at + e.size;
+        }
+        if (at >= text.size() || text[at] != '\n') return false;
+        at++;
+        entries->push_back(std::move(e));
+    }
+    return text.compare(at, std::string::npos, "end " + std::to_string(entries->size()) + "\n") == 0;
+}
+
+// A new temporary of this process beside path, holding bytes (not yet
+// flushed): its descriptor, or -1.
+int rewrite_temp(const std::string &path, const char *bytes, size_t n, std::string *temp) {
+    std::string dir = durable_dirname(path);
+    for (;;) {
+        *temp = dir + "/" + durable_temp_prefix() + "j" + std::to_string(durable_process().journal_counter++);
+        int fd = QvOpenAs(temp->c_str(), qv_open::create_new);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) return -1;
+        if (durable_write_all(fd, bytes, n)) return fd;
+        QvCloseFile(fd);
+        native_unlink(temp->c_str());
+        return -1;
+    }
+}
+
+// Writes the files of the listed entries again from the journal: each a
+// new temporary, all flushed together, then renamed over its file.  false
+// when one fails (errno set; the files whose rename was made stay new).
+bool rewrite_from_journal(const std::string &text, const std::vector<const data_entry *> &which) {
+    std::vector<std::string> temps(which.size());
+    std::vector<int> fds;
+    bool ok = true;
+    for (size_t i = 0; i < which.size() && ok; i++) {
+        int fd = rewrite_temp(which[i]->to, text.data() + which[i]->at, which[i]->size, &temps[i]);
+        if (fd < 0) ok = false;
+        else fds.push_back(fd);
+    }
+    std::vector<int> errors(fds.size(), 0);
+    if (ok) {
+        for (size_t i = 0; i < fds.size(); i++)
+            if (inject(durable_step::sync)) errors[i] = errno;
+        QvSyncFilesData(fds.data(), fds.size(), errors.data());
+    }
+    for (int fd : fds) QvCloseFile(fd);
+    int error = 0;
+    for (int e : errors) error = error ? error : e;
+    for (size_t i = 0; i < fds.size(); i++) {
+        if (ok && !error && native_rename(temps[i].c_str(), which[i]->to.c_str()) == 0) continue;
+        if (!error) error = errno ? errno : EIO;
+        native_unlink(temps[i].c_str());
+    }
+    if (!ok || error) {
+        errno = error ? error : errno;
+        return false;
+    }
+    return true;
+}
+
+// Carries out a data journal: false when it must be left (errno set).
+bool carry_out_data_journal(const std::string &dir, const std::string &text) {
+    std::string boot;
+    std::vector<data_entry> entries;
+    if (!parse_data_journal(dir, text, &boot, &entries)) return true;  // not whole: dropped
+    // Since the system started, what its cache holds of the files is theirs.
+    bool same_system = !boot.empty() && boot == durable_boot_id();
+    // The files whose contents the journal holds last.
+    std::vector<const data_entry *> images;
+    for (size_t i = 0; i < entries.size(); i++) {
+        if (entries[i].kind != 'w') continue;
+        bool later = false;
+        for (size_t k = i + 1; k < entries.size() && !later; k++) later = entries[k].to == entries[i].to;
+        if (!later) images.push_back(&entries[i]);
+    }
+    if (!same_system && !rewrite_from_journal(text, images)) return false;
+    for (const data_entry &e : entries) {
+        int rc = 0;
+        if (e.kind == 'u') {
+            rc = native_unlink(e.to.c_str());
+        } else if (e.kind == 'r' || same_system) {
+            rc = native_rename(e.from.c_str(), e.to.c_str());
+        } else {
+            native_unlink(e.from.c_str());  // its data may be lost: written again above
+        }
+        // Done already, when it was made before.
+        if (rc != 0 && errno != ENOENT) return false;
+    }
+    if (same_system) {
+        // Flushed where they are; one that cannot be is written again.
+        std::vector<int> fds, errors;
+        std::vector<const data_entry *> opened, again;
+        for (const data_entry *e : images) {
+            int fd = QvOpenAs(e->to.c_str(), qv_open::read);
+            if (fd < 0) {
+                again.push_back(e);
+                continue;
+            }
+            fds.push_back(fd);
+            opened.push_back(e);
+        }
+        errors.assign(fds.size(), 0);
+        for (size_t i = 0; i < fds.size(); i++)
+            if (inject(durable_step::sync)) errors[i] = errno;
+        QvSyncFilesData(fds.data(), fds.size(), errors.data());
+        for (size_t i = 0; i < fds.size(); i++) {
+            QvCloseFile(fds[i]);
+            if (errors[i]) again.push_back(opened[i]);
+        }
+        if (!again.empty() && !rewrite_from_journal(text, again)) return false;
+    }
+    // The names are on the disk before the journal goes.
+    struct stat st;
+    std::string meta = dir + "/__Meta";
+    if (QvLstat(meta.c_str(), &st) == 0) durable_sync_dir(meta);
+    return durable_sync_dir(dir);
+}
+
+}  // namespace
+
+bool recover_commit_journal(const std::string &dir) {
+    // Out of any group: the flushes and names below are made now.
+    durable_rename_group *group = open_group;
+    open_group = nullptr;
+    struct restore_group {
+        durable_rename_group *g;
+        ~restore_group() { open_group = g; }
+    } restore{group};
+    auto &own = durable_process().own_journals;
+    std::string text;
+    std::string data_journal = dir + "/" + DURABLE_DATA_JOURNAL;
+    if (read_journal(data_journal, &text)) {
+        if (!carry_out_data_journal(dir, text)) return false;
+        drop_journal(dir, DURABLE_DATA_JOURNAL);
+    } else if (errno != ENOENT) {
+        return false;
+    }
+    own.erase(std::remove(own.begin(), own.end(), dir), own.end());
+    text.clear();
+    if (!read_journal(dir + "/" + DURABLE_JOURNAL, &text)) return errno == ENOENT;
     std::vector<std::pair<std::string, std::string>> entries;
     if (parse_journal(dir, text, &entries) && carry_out(entries, true) < entries.size()) return false;
     durable_sync_dir(dir + "/__Meta");
@@ -929,7 +1221,9 @@ std::string journal_dir(const std::string &dir) {
 
 bool commit_journal_waiting(const std::string &dir) {
     struct stat st;
-    return QvLstat((journal_dir(dir) + "/" + DURABLE_JOURNAL).c_str(), &st) == 0;
+    std::string home = journal_dir(dir);
+    return QvLstat((home + "/" + DURABLE_JOURNAL).c_str(), &st) == 0 ||
+           QvLstat((home + "/" + DURABLE_DATA_JOURNAL).c_str(), &st) == 0;
 }
 
 void settle_commit_journal(const std::string &dir) {

@@ -115,6 +115,25 @@ struct durable_rename_failure {
 // a commit may hold thousands at once.  The directory's __Meta (its meta
 // data) is part of the same commit.
 constexpr const char *DURABLE_JOURNAL = "___commit";
+//
+// While the system holds much unwritten data, a flush per file waits for
+// much of it each time; such a commit copies the images of its small files
+// (written whole and closed by their writers) into its journal instead, so
+// that the one flush of the journal makes all of them durable.  That
+// journal (DURABLE_DATA_JOURNAL: a name older sessions do not read as a
+// journal of theirs) is not dropped when the names have changed: it stays
+// until the next lock of the directory, by this process or another, which
+// flushes the files where they are and then drops it.  Found after the
+// system restarted (its cache of unwritten data lost), or where a file
+// cannot be flushed, the files are written again from the journal.  A
+// commit of fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
+constexpr const char *DURABLE_DATA_JOURNAL = "___commitd";
+constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
+// The largest file whose image goes into the journal, and the most bytes
+// of images one journal holds by default (settable: 0 keeps every file's
+// own flush, so that the tests can take that road on any machine).
+constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
+long &durable_journal_data_limit();
 
 // Below this many questions a reading of the directory costs more than a
 // look at each file (a chapter may hold many thousands).
@@ -176,12 +195,21 @@ class durable_rename_group {
         int fd;
         bool sync = false;  // its flush waits for the group's flush
         int own = -1;       // the group's descriptor of the file, for that flush
+        bool journaled = false;  // its image goes into the commit journal (data), unflushed
+        std::string data;
     };
     struct pending {
         std::string from, to, label;  // from empty: a removal of to
         bool sync;
         int own;
+        bool journaled = false;
+        std::string data;
     };
+    // Whether the temporary, complete and handed over with fd, goes into
+    // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
+    bool take_into_journal(temp &t, int fd);
+    int journal_road_ = -1;     // -1: not asked yet; 1: small files go into the journal
+    size_t journal_bytes_ = 0;  // bytes of images taken so far
     std::string dir_, prefix_, label_;
     std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_
     bool in_group_dir(const std::string &dir) const { return dir == dir_ || (!meta_.empty() && dir == meta_); }
@@ -232,6 +260,10 @@ bool recover_commit_journal(const std::string &dir);
 // the directory it belongs to: a commit is past its commit point there and
 // its names are changing, or it was killed then.
 bool commit_journal_waiting(const std::string &dir);
+// The id of the running system (changes at each start of it); empty when
+// it cannot be told.  A data journal made under another id is carried out
+// by writing its files again.
+const std::string &durable_boot_id();
 // Makes the directory whole before it is read: while a commit journal
 // waits, the directory's lock is taken, which waits for a commit still
 // running and carries out one a killed process left (nothing to do without

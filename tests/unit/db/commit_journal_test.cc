@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 
+#include "core/scoped_value.h"
 #include "db/durable.h"
 #include "db/search.h"
 
@@ -61,6 +62,7 @@ class CommitJournalTest : public ChapterTest {
         for (long i = 0; i < length; i++) x->value.Double[i] = v;
         return x;
     }
+    void kill_commits(bool images_in_journal);
     long db = -3;
 };
 
@@ -68,8 +70,13 @@ class CommitJournalTest : public ChapterTest {
 // 300 objects and adds 1,500: after each, the chapter attached afresh (as
 // the next session attaches it, which takes no lock unless a journal waits)
 // lists and holds either every object of the task with its new value or
-// none of them, and nothing else in the directory changed.
-TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
+// none of them, and nothing else in the directory changed.  Once with the
+// one flush of the file system, once with the files' images in the journal
+// (which the next attach finds after every commit, and carries out).
+TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) { kill_commits(false); }
+TEST_F(CommitJournalTest, KilledTaskWithItsImagesInTheJournalCommitsAllOrNothing) { kill_commits(true); }
+
+void CommitJournalTest::kill_commits(bool images_in_journal) {
     chapter_in_memory();
     attach();
     const int reassigned = 300, added = 1500;
@@ -77,8 +84,9 @@ TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) {
     auto n_name = [](int i) { return "n" + std::to_string(i); };
     for (int i = 1; i <= reassigned; i++) db_put_data(r_name(i).c_str(), db, filled(0, 3), ev);
     db_put_data("keep", db, filled(42, 3), ev);
-    failing_syncfs one_flush(0);  // the one flush of the file system, on any machine
-    skipped_flushes fast;         // a kill loses nothing the system holds
+    // The one flush of the file system, or the journal's road, on any machine.
+    failing_syncfs road(0, images_in_journal ? -1 : LONG_MAX);
+    skipped_flushes fast;  // a kill loses nothing the system holds
     std::mt19937 rng(2718);
     double generation = 0;
     long window_us = 0;  // how long a whole commit takes
@@ -177,22 +185,29 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
         chapter = saved;
         reset_search_list();
     }
+    // How the data of the files reach the disk: one flush of the file
+    // system, their images in the journal, or a flush of each file.
+    enum road { one_flush, journal, per_file };
+    const char *road_names[] = {" (one flush) ", " (journal) ", " (per file) "};
     struct {
         durable_step step;
         const char *label;
-        bool one_flush;  // the data of the files flushed by one flush of the file system
+        road how;
     } cases[] = {
-        {durable_step::write, "write", true},   {durable_step::write, "write", false},
-        {durable_step::sync, "sync", true},     {durable_step::sync, "sync", false},
-        {durable_step::rename, "rename", true}, {durable_step::rename, "rename", false},
-        {durable_step::unlink, "unlink", true},
+        {durable_step::write, "write", one_flush},   {durable_step::write, "write", journal},
+        {durable_step::write, "write", per_file},    {durable_step::sync, "sync", one_flush},
+        {durable_step::sync, "sync", journal},       {durable_step::sync, "sync", per_file},
+        {durable_step::rename, "rename", one_flush}, {durable_step::rename, "rename", journal},
+        {durable_step::rename, "rename", per_file},  {durable_step::unlink, "unlink", one_flush},
+        {durable_step::unlink, "unlink", journal},
     };
     skipped_flushes fast;  // the failures come from the injection, not the disk
-    for (auto [step, label, one] : cases) {
-        failing_syncfs flushes(0, one ? LONG_MAX : -1);
+    for (auto [step, label, how] : cases) {
+        failing_syncfs flushes(0, how == one_flush ? LONG_MAX : -1);
+        scoped_value<long> images(durable_journal_data_limit(), how == per_file ? 0 : durable_journal_data_limit());
         int failed_whole = 0;
         for (long nth = 1;; nth++) {
-            SCOPED_TRACE(std::string(label) + (one ? " (one flush) " : " ") + std::to_string(nth));
+            SCOPED_TRACE(std::string(label) + road_names[how] + std::to_string(nth));
             reset_search_list();
             std::system(("rm -rf '" + chapter + "' && cp -a '" + origin + "' '" + chapter + "'").c_str());
             attach();
@@ -289,6 +304,100 @@ TEST_F(CommitJournalTest, TheNextLockCarriesOutAWholeJournal) {
     EXPECT_EQ(text_of(data + "/z"), "new z");
     EXPECT_FALSE(exists(data + "/y"));
     EXPECT_FALSE(exists(data + "/___7fffffffj2"));
+}
+
+// A journal that holds its files' images, as the next lock finds it: the
+// files flushed where they are while the system that wrote them runs, or
+// written again from the journal when it has restarted since (its cache
+// lost) or the file is missing; a renamed file and a removal beside them;
+// one that is not whole is dropped and changes nothing.
+TEST_F(CommitJournalTest, TheNextLockCarriesOutAJournalWithImages) {
+    const std::string journal = data + "/" + DURABLE_DATA_JOURNAL;
+    auto text_of = [](const std::string &path) {
+        bytes b = read_file(path);
+        return std::string(b.begin(), b.end());
+    };
+    auto image = [](const char *temp, const char *to, const std::string &bytes) {
+        return std::string("w ") + std::to_string(std::strlen(temp)) + ":" + temp + " " +
+               std::to_string(std::strlen(to)) + ":" + to + " " + std::to_string(bytes.size()) + "\n" + bytes + "\n";
+    };
+    const std::string here = durable_boot_id(), other = "another-start";
+    struct {
+        const char *label;
+        const std::string &boot;
+        const char *x_before, *temp_before;  // x, and its temporary (null: none)
+        bool whole;
+        const char *x_after;
+    } cases[] = {
+        {"renamed, same system", here, "new\nx", nullptr, true, "new\nx"},
+        {"not renamed yet, same system", here, "old x", "new\nx", true, "new\nx"},
+        {"missing, same system", here, nullptr, nullptr, true, "new\nx"},
+        {"renamed, restarted", other, "", nullptr, true, "new\nx"},
+        {"not renamed yet, restarted", other, "old x", "lost", true, "new\nx"},
+        {"not whole", here, "old x", "new\nx", false, "old x"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string &e : list_dir(data))
+            if (e != "__Meta") QvUnlink((data + "/" + e).c_str());
+        if (c.x_before) write_text(data + "/x", c.x_before);
+        if (c.temp_before) write_text(data + "/___7fffffffj1", c.temp_before);
+        // y was renamed: it holds its image where the system kept it, and
+        // may hold anything after a restart.
+        std::string y_before = &c.boot == &here ? "new y" : "";
+        write_text(data + "/y", y_before);
+        write_text(data + "/___7fffffffj2", "new z");
+        write_text(data + "/gone", "old");
+        std::string text = "S commit journal 2\nboot " + c.boot + "\n" + image("___7fffffffj1", "x", "new\nx") +
+                           "r 13:___7fffffffj2 1:z\nu 4:gone\n" + image("___7fffffffj3", "y", "new y") +
+                           (c.whole ? "end 4\n" : "end 3\n");
+        write_text(journal, text);
+        EXPECT_TRUE(commit_journal_waiting(data));
+        lock_again();
+        EXPECT_FALSE(exists(journal));
+        EXPECT_FALSE(commit_journal_waiting(data));
+        EXPECT_EQ(exists(data + "/x") ? text_of(data + "/x") : "(none)", c.x_after);
+        EXPECT_EQ(text_of(data + "/y"), c.whole ? "new y" : y_before);
+        EXPECT_EQ(exists(data + "/z"), c.whole);
+        EXPECT_EQ(exists(data + "/gone"), !c.whole);
+        remove_dead_temporaries(data);
+        for (const std::string &e : list_dir(data)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+    }
+}
+
+// A task's commit of small objects while the system holds much unwritten
+// data: their images go into the journal, which stays when the commit
+// returns; the next lock flushes the files (one flush failing: that file
+// is written again from the journal) and drops it.  An older session's
+// journal of renames is still carried out (above); this one has its own
+// name, which such a session does not take for one of its journals.
+TEST_F(CommitJournalTest, ImagesInTheJournalUntilTheNextLock) {
+    chapter_in_memory();
+    attach();
+    failing_syncfs journal_road(0, -1);
+    const int n = 40;
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(i, 3));
+    commit_assigns(0, ev);
+    ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
+    for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    failing_fdatasync_at = 5;
+    lock_again();
+    EXPECT_LE(failing_fdatasync_at, 0);
+    failing_fdatasync_at = 0;
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
+    // The next commit leaves a journal of its own.
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(100 + i, 3));
+    commit_assigns(0, ev);
+    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 100 + i) << i;
+    EXPECT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    // One image is not worth a journal: the file is flushed.
+    lock_again();
+    assign_top("v1", filled(7, 3));
+    commit_assigns(0, ev);
+    EXPECT_FALSE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    EXPECT_EQ(stored_value(data + "/v1"), 7);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <random>
 
+#include "core/scoped_value.h"
 #include "db/durable.h"
 #include "db/get_exists.h"
 #include "eval/assign.h"
@@ -35,6 +36,9 @@ class CommitTest : public ChapterTest {
         read_values(object, 1, ev);
         return object->length > 0 ? object->value.Double[0] : -1;
     }
+    // Takes the directory's lock as the next session would: a journal the
+    // commit left is done then.
+    void lock_again() { dir_lock lock(data); }
     void commit_value(const char *name, double v) {
         assign_top(name, num({v}));
         commit_assigns(0, ev);
@@ -244,6 +248,7 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
     for (int i = 1; i <= 100; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
     commit_assigns(0, ev);
     for (int i = 1; i <= 100; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
+    lock_again();
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
@@ -273,6 +278,7 @@ TEST_F(CommitTest, AFailedImageAmongManyLeavesTheOthersWhole) {
     assign_all(100);
     commit_assigns(0, ev);
     for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 100 + i) << i;
+    lock_again();
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
@@ -297,8 +303,9 @@ TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
 }
 
 // While the system holds much unwritten data each file is flushed by
-// itself, in batches flushed together: a commit of more files than a batch
-// holds, one of whose flushes fails, stores none of them and says so.
+// itself, in batches flushed together by a few threads: a commit of more
+// files than a batch holds, one of whose flushes fails (one the commit asks
+// for, or one a flushing thread makes), stores none of them and says so.
 TEST_F(CommitTest, AFailedFileFlushAmongManyStoresNone) {
     attach();
     const int n = 300;
@@ -307,19 +314,31 @@ TEST_F(CommitTest, AFailedFileFlushAmongManyStoresNone) {
     };
     skipped_flushes quick;
     failing_syncfs per_file(0, -1);
+    scoped_value<long> no_journal_data(durable_journal_data_limit(), 0);
     assign_all(0);
     commit_assigns(0, ev);
-    assign_all(n);
-    durable_fail_nth(durable_step::sync, 280, EIO);
-    std::string got = error_of(ev, [&] { commit_assigns(0, ev); });
-    durable_fail_nth(durable_step::sync, 0, 0);
-    EXPECT_NE(got.find("Can't write object v"), std::string::npos) << got;
-    EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
-    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
-    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
-    assign_all(n);
-    commit_assigns(0, ev);
-    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), n + i) << i;
+    double base = 0;
+    for (bool on_a_thread : {false, true}) {
+        SCOPED_TRACE(on_a_thread ? "the 150th flush, on any thread" : "the 280th flush asked");
+        assign_all(base + n);
+        if (on_a_thread)
+            failing_fdatasync_at = 150;
+        else
+            durable_fail_nth(durable_step::sync, 280, EIO);
+        std::string got = error_of(ev, [&] { commit_assigns(0, ev); });
+        bool reached = on_a_thread ? failing_fdatasync_at <= 0 : !durable_failure_pending();
+        failing_fdatasync_at = 0;
+        durable_fail_nth(durable_step::sync, 0, 0);
+        EXPECT_TRUE(reached);
+        EXPECT_NE(got.find("Can't write object v"), std::string::npos) << got;
+        EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
+        for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), base + i) << i;
+        for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+        assign_all(base + n);
+        commit_assigns(0, ev);
+        base += n;
+        for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), base + i) << i;
+    }
 }
 
 // Kills a process that commits in a loop, 200 times at random points:
