@@ -57,7 +57,6 @@ s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
 
 void builtins_install_program_name(const char *(*program_name)()) {
     builtin_st().program_name_of = program_name;
-    string_class_install_services();
 }
 
 s_object *do_standard_levels(s_object *object, evaluator_record *ev) {

@@ -9,7 +9,7 @@
 struct evaluator_record;
 
 // Takes the evaluator's program name (the first word of the command line,
-// or null) and installs the "string" class services.
+// or null).
 void builtins_install_program_name(const char *(*program_name)());
 
 // The value of standardLevels(object), the S library's levels of a

@@ -242,14 +242,12 @@ long count_strings(s_object *object) {
 
 }  // namespace
 
-void string_class_install_services() {
-    structure_services s = structure_service();
+void string_class_install_services(structure_services &s) {
     s.get_string_slots = get_string_slots;
     s.do_subset_string = do_subset_string;
     s.s_match_strings = s_match_strings;
     s.get_string_levels = get_string_levels;
     s.set_string_levels = set_string_levels;
-    set_structure_services(&s);
     s_switches.string_object_length = count_strings;
     builtin_state &st = builtin_st();
     st.string_class_seen = nullptr;

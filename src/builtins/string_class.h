@@ -16,6 +16,7 @@
 #include <cstdint>
 
 struct evaluator_record;
+struct structure_services;
 struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
@@ -23,8 +24,8 @@ struct class_record;
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
 // Fills the "string" entries of the structure services and the string
-// count of data_part.h; run at start-up by the evaluator's hook installer.
-void string_class_install_services();
+// count of data_part.h (builtins_install_structure_services).
+void string_class_install_services(structure_services &services);
 
 // The class prototype's levels table (the empty default).
 s_object *default_levels_table(evaluator_record *ev);

@@ -5,9 +5,10 @@
 #include "eval/errors.h"
 
 #include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "eval/eval_state.h"
 #include "graphics/engine/device_hooks.h"
-#include "session/signals.h"
+#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -205,8 +206,7 @@ void do_stop(long code, evaluator_record *ev) {
 
         for (long f = frames_in_use(ev); f >= 1; f--) {
             if (hooks.frame_active && !hooks.frame_active(f, ev)) continue;
-            if (hooks.set_frame) hooks.set_frame(f, ev);
-            else ev->cur_frame = f;
+            set_unwound_frame(f, ev);
             if (ev->restart_frame && f <= ev->restart_frame) {
                 set_frame_count(f, ev);
                 error_nesting() = 0;

@@ -5,6 +5,7 @@
 
 #include "builtins/components.h"
 #include "builtins/eval_routines.h"
+#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/eval_services.h"
@@ -14,6 +15,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/session_services.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/load_table.h"
 #include "io/connections.h"
@@ -45,6 +47,9 @@ void wire_engine(engine_kind kind) {
     install_load_table_services(eval_services());
     eval_services().storage_trace = &mem_check_stream;
     require_filled(eval_services(), "evaluator services");
+    // eval/session_services.h: the session's services to the evaluator
+    session_install_services(session_services());
+    require_filled(session_services(), "session services");
     // core/errors.h
     eval_install_raise_hooks(*raise_hooks());
     require_filled(*raise_hooks(), "raise hooks");
@@ -69,7 +74,10 @@ void wire_engine(engine_kind kind) {
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     require_filled(errors, "error hooks", {offsetof(s_error_hooks, options_expression)});
     require_filled(io, "I/O hooks");
-    // The classes layer's callers of methods and the string class's services.
+    // builtins/structure_services.h
+    builtins_install_structure_services();
+    require_filled(structure_service(), "structure services");
+    // The classes layer's callers of methods, the program name.
     install_method_services();
     builtins_install_program_name(&program_name);
 }
