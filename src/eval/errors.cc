@@ -7,6 +7,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
+#include "eval/session_services.h"
 #include "graphics/engine/device_hooks.h"
 #include "core/signals.h"
 #include "io/frontend_io.h"
@@ -82,7 +83,7 @@ long parent_for_report(long frame, evaluator_record *ev) {
 }
 
 void write_mem_check(long nesting_flag, evaluator_record *) {
-    S_newio_stream *trace = hooks.mem_check_stream ? hooks.mem_check_stream() : nullptr;
+    S_newio_stream *trace = storage_trace;
     if (trace && !last_message_text.empty())
         S_newio_fprintf(trace, "#~message %ld %ld %.255s\n", error_nesting(), nesting_flag,
                         last_message_text.c_str());

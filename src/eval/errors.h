@@ -77,8 +77,6 @@ struct s_error_hooks {
     void (*quit_session)(int status, evaluator_record *ev);
     // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
     void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
-    // The storage-trace stream (mem_check_stream), or null.
-    S_newio_stream *(*mem_check_stream)();
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
 };

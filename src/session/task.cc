@@ -584,7 +584,6 @@ void log_line(const char *kind, const char *text, evaluator_record *) { S_write_
 void session_install_hooks(s_error_hooks &errors, s_io_hooks &io) {
     errors.quit_session = quit_session;
     errors.write_log_line = log_line;
-    errors.mem_check_stream = mem_check_stream;
     errors.error_action = error_action;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
