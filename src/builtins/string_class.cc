@@ -238,14 +238,12 @@ long count_strings(s_object *object) {
     return object->value.tree[p]->length;
 }
 
-void string_class_install_services() {
-    structure_services s = structure_service();
+void string_class_install_services(structure_services &s) {
     s.get_string_slots = get_string_slots;
     s.do_subset_string = do_subset_string;
     s.s_match_strings = s_match_strings;
     s.get_string_levels = get_string_levels;
     s.set_string_levels = set_string_levels;
-    set_structure_services(&s);
     builtin_state &st = builtin_st();
     st.string_class_seen = nullptr;
     st.string_slot_names_seen = nullptr;

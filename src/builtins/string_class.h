@@ -16,15 +16,16 @@
 #include <cstdint>
 
 struct evaluator_record;
+struct structure_services;
 struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
 
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
-// Fills the "string" entries of the structure services; run at start-up by
-// the evaluator's hook installer.
-void string_class_install_services();
+// Fills the "string" entries of the structure services
+// (builtins_install_structure_services).
+void string_class_install_services(structure_services &services);
 // The number of strings of a "string" object (its offsets), else its length:
 // the string_length entry of the storage hooks.
 long count_strings(s_object *object);

@@ -1,6 +1,6 @@
 // What the structure code asks of the subscript machinery and the "string"
 // class.  Unset entries mean the service is not there yet: the callers then
-// raise an internal error.  The owners fill this at start-up.
+// raise an internal error.  wire_engine fills this first in both start-ups.
 #pragma once
 
 #include <S.h>
@@ -27,6 +27,8 @@ struct structure_services {
 // The services in effect (never null; entries may be).
 const structure_services &structure_service();
 void set_structure_services(const structure_services *services);
+// Fills the table from the subscript code and the "string" class (wire_engine).
+void builtins_install_structure_services();
 
 // The offsets slot of a "string" object; an internal error while the
 // string class is not there.

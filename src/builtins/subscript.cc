@@ -152,13 +152,11 @@ extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
 }
 extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&builtin_st().fix_23883, value); }
 
-void subscript_init(evaluator_record *) {
-    structure_services services = structure_service();
+void subscript_install_services(structure_services &services) {
     services.make_ix = make_ix;
     services.free_ix = free_ix;
     services.subset_values = subset_values;
     services.replace_subset = replace_subset;
-    set_structure_services(&services);
 }
 
 // ---- [ and [<- -------------------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include "eval/errors.h"
 
 #include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "eval/eval_state.h"
+#include "eval/session_services.h"
 #include "graphics/engine/device_hooks.h"
-#include "session/signals.h"
+#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -81,7 +83,7 @@ long parent_for_report(long frame, evaluator_record *ev) {
 }
 
 void write_mem_check(long nesting_flag, evaluator_record *) {
-    S_newio_stream *trace = hooks.mem_check_stream ? hooks.mem_check_stream() : nullptr;
+    S_newio_stream *trace = storage_trace;
     if (trace && !last_message_text.empty())
         S_newio_fprintf(trace, "#~message %ld %ld %.255s\n", error_nesting(), nesting_flag,
                         last_message_text.c_str());
@@ -205,8 +207,7 @@ void do_stop(long code, evaluator_record *ev) {
 
         for (long f = frames_in_use(ev); f >= 1; f--) {
             if (hooks.frame_active && !hooks.frame_active(f, ev)) continue;
-            if (hooks.set_frame) hooks.set_frame(f, ev);
-            else ev->cur_frame = f;
+            set_unwound_frame(f, ev);
             if (ev->restart_frame && f <= ev->restart_frame) {
                 set_frame_count(f, ev);
                 error_nesting() = 0;

@@ -53,8 +53,6 @@ struct s_error_hooks {
     s_object *(*reported_call)(s_object *call, evaluator_record *ev);
     // Whether frame f is an active evaluation frame.  Fallback: 1.
     int (*frame_active)(long frame, evaluator_record *ev);
-    // set_frame(f).  Fallback: cur_frame = f.
-    void (*set_frame)(long frame, evaluator_record *ev);
     // frame_exit(f): on.exit expressions and do_C_stop(f).  Fallback: do_C_stop(f).
     int (*frame_exit)(long frame, evaluator_record *ev);
     // clear_alloc(f) of the frame's storage.  Fallback: nothing.
@@ -79,8 +77,6 @@ struct s_error_hooks {
     void (*quit_session)(int status, evaluator_record *ev);
     // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
     void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
-    // The storage-trace stream (mem_check_stream), or null.
-    S_newio_stream *(*mem_check_stream)();
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
 };

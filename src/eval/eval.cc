@@ -23,9 +23,9 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "session/events.h"
+#include "eval/session_services.h"
 #include "core/reserved_names.h"
-#include "session/signals.h"
+#include "core/signals.h"
 #include "io/streams.h"
 #include "io/messages.h"
 #include "language/token_classes.h"
@@ -411,7 +411,7 @@ template <bool as_number>
             set_frame(f, ev);
             ev->eval_depth = point.eval_depth;
             branch = x;
-            check_monitor(ev);
+            poll_monitors(ev);
         }
     }
 }
@@ -443,7 +443,7 @@ template <bool as_number = false, bool call_body = false>
 
     // Timers are polled once per newly entered frame (in a task of their
     // own, which cannot restart this one), and after a restart.
-    check_monitor(ev);
+    poll_monitors(ev);
     // A body that is one operator call on values at hand, or one if whose
     // condition and branch are: nothing is evaluated that could restart,
     // fail or change frames, so it needs no restart point, and the level it
@@ -547,7 +547,7 @@ template <bool as_number>
                 return r;
             }
         }
-        if (name && !session_st().monitors_waiting) {
+        if (name && !eval_st().monitors_waiting) {
             // A body had from values at hand needs no frame (nor does a
             // timer wait to be polled as the frame is entered).  A value the
             // frame's road would hand back as it is (not a new scalar)
@@ -571,7 +571,7 @@ template <bool as_number>
     if (branch_only) {
         // Where Eval of the body would go once its road had the condition:
         // the new frame's timers, then the branch under its restart point.
-        check_monitor(ev);
+        poll_monitors(ev);
         v = eval_owning_restart<as_number>(body, fc.branch, cf, cf, number, ev);
     } else if constexpr (as_number)
         v = framed ? Eval(body, cf, ev) : eval_as<true, true>(body, cf, false, ev, number);

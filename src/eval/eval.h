@@ -91,7 +91,16 @@ s_object *substitute_expr(s_object *expression, s_object *list, long frame, name
 // The value of browser().
 s_object *B_(evaluator_record *ev);
 
+// ---- auto-printing ------------------------------------------------------------------
+
+// How the top level would show the value of an expression of the mode
+// (Data_mode of the expression; S_MODE_MISSING for none): 0 not at all (an
+// assignment, a loop, a missing or quit value), 1 as a name, 2 as a value.
+int shown_kind(long expression_mode, s_object *value, evaluator_record *ev);
+
 extern "C" {
+// TRUE when the top level would show the value of the expression.
+S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value);
 // The routines behind the S functions missing, Recall, on.exit, eval, Quote,
 // nargs, restart, stop, warning, &&, ||, substitute, frame moves ... (by index).
 S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluator_record *ev);

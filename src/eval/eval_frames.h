@@ -37,6 +37,9 @@ void eval_install_services(s_evaluator_services &services);
 // Gives the error machinery the evaluator's frames, names, flushing and
 // warning filing (wire_engine).
 void eval_install_error_hooks(s_error_hooks &hooks);
+// Frame f made current as an error unwinds to it: set_frame for an open
+// frame of the evaluator's own lists, else the number alone.
+void set_unwound_frame(long f, evaluator_record *ev);
 // Frees the plain per-frame arrays (fun_names, restart_points, parents view).
 void frames_initCleanup(evaluator_record *record);
 // Frees the evaluator's replacement-function cache and matching scratch.

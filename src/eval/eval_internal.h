@@ -17,6 +17,8 @@
 #include "eval/direct_ops.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
+#include "eval/session_services.h"
 #include "storage/headers.h"
 #include "storage/move.h"
 #include "storage/names.h"
@@ -139,11 +141,13 @@ long dot_number(const char *text);
 
 // The class of x is the plain class of its mode.
 bool has_plain_class(const s_object *x, evaluator_record *ev);
-// The storage-trace stream (null when closed): one word the evaluator's
-// per-step checks read inline.
-struct S_newio_stream;
-extern S_newio_stream *storage_trace;
+// The storage-trace stream (null when closed; eval/session_services.h).
 inline S_newio_stream *trace_stream() { return storage_trace; }
+// The timer poll as a frame is entered: with no timer set (the common
+// case) one flag read.
+[[gnu::always_inline]] inline void poll_monitors(evaluator_record *ev) {
+    if (eval_st().monitors_waiting) run_due_monitor(ev);
+}
 // Writes "#~frame %ld <flag> %s" to the storage-trace stream when it is
 // open (trace_frame_line writes it to the open stream).
 void trace_frame_line(long frame, int flag, const char *name);

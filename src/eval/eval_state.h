@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/engine.h"
+#include "eval/session_services.h"
 
 struct eval_state {
     // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
@@ -18,6 +19,9 @@ struct eval_state {
     // ---- routines looked up by name ----
     void *replacing_routines[4] = {};  // internal.cc: the routines of the replacement functions
     long replacing_generation = -1;    // internal.cc: the registry generation they were read in
+    // ---- the session (session_services.h) ----
+    s_session_services session{};      // its services, filled by wire_engine
+    bool monitors_waiting = false;     // some timer of the event loop is set (the loop writes it)
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

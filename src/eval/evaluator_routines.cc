@@ -28,7 +28,6 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "session/task.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -680,6 +679,47 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         default: break;
     }
     s_error_call(call, ev, "index (%ld) for S_dummy unknown", index);
+}
+
+// ---- auto-printing ---------------------------------------------------------------------------
+
+namespace {
+
+// The modes of expressions that are never shown.
+bool never_shown_mode(long mode) {
+    switch (mode) {
+        case TOK_EQ_ASSIGN:
+        case TOK_ASSIGN:
+        case TOK_REPEAT:
+        case TOK_WHILE:
+        case TOK_FOR:
+        case TOK_MISSING:
+        case TOK_QUIT:
+        case TOK_SUPER_ASSIGN:
+            return true;
+        default:
+            return false;
+    }
+}
+
+long mode_or_missing(s_object *x, evaluator_record *ev) {
+    if (!x) return S_MODE_MISSING;
+    return mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
+}
+
+}  // namespace
+
+int shown_kind(long mode, s_object *value, evaluator_record *ev) {
+    if (never_shown_mode(mode)) return 0;
+    long vmode = mode_or_missing(value, ev);
+    if (vmode == TOK_MISSING || vmode == TOK_QUIT) return 0;
+    return mode == TOK_NAME ? 1 : 2;
+}
+
+extern "C" S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value) {
+    evaluator_record *ev = S_evaluator;
+    // A logical holds 0, 1 or NA: the show kind (1 or 2) is given as TRUE.
+    return shown_kind(mode_or_missing(expression, ev), value, ev) ? blt_in_TRUE : blt_in_FALSE;
 }
 
 // ---- switch ----------------------------------------------------------------------------------

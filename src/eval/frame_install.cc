@@ -32,11 +32,6 @@ int hook_frame_active(long f, evaluator_record *ev) {
     return own_lists(ev) ? frame_active(f, ev) : 1;
 }
 
-void hook_set_frame(long f, evaluator_record *ev) {
-    if (own_lists(ev) && frame_active(f, ev)) set_frame(f, ev);
-    else ev->cur_frame = f;
-}
-
 int hook_frame_exit(long f, evaluator_record *ev) {
     if (own_lists(ev)) return frame_exit(f, ev);
     do_C_stop(f, ev);
@@ -75,6 +70,11 @@ s_object *marker(long mode, evaluator_record *ev) {
 
 }  // namespace
 
+void set_unwound_frame(long f, evaluator_record *ev) {
+    if (own_lists(ev) && frame_active(f, ev)) set_frame(f, ev);
+    else ev->cur_frame = f;
+}
+
 void eval_install_services(s_evaluator_services &s) {
     s.eval = &eval;
     s.eval_at = &Eval;
@@ -95,7 +95,6 @@ void eval_install_services(s_evaluator_services &s) {
 void eval_install_error_hooks(s_error_hooks &h) {
     h.cur_fun_name = hook_fun_name;
     h.frame_active = hook_frame_active;
-    h.set_frame = hook_set_frame;
     h.frame_exit = hook_frame_exit;
     h.clear_frame_storage = hook_clear_frame;
     h.flush_data = flush_data;

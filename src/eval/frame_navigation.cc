@@ -9,7 +9,6 @@
 #include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
-#include "session/task.h"
 
 // ---- questions about frames --------------------------------------------------------
 
@@ -80,15 +79,18 @@ int ok_frame(s_object *object, long f, evaluator_record *ev) {
 s_object *eval(s_object *expression, evaluator_record *ev) {
     if (!ev->running) {
         // An idle evaluator: a task context around the evaluation.  Its
-        // storage goes at eval_close, so the value is kept in the session
-        // frame.
-        eval_init(ev);
+        // storage goes when the task closes, so the value is kept in the
+        // session frame.  Without a session no task can be opened.
+        const s_session_services &session = session_services();
+        if (!session.open_task || !session.close_task)
+            s_error_call(expression, ev, "called for an evaluation outside the S evaluator");
+        session.open_task(ev);
         s_object *v = eval(expression, ev);
         if (v) {
             scoped_alloc_frame in_session(ev->session_frame, ev);
             v = copy_data(v, nullptr, ev);
         }
-        eval_close(0, ev);
+        session.close_task(0, ev);
         return v;
     }
     bool protect = expression && !expression->frame && has_counted_values(expression);

@@ -11,6 +11,7 @@
 #include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"
+#include "eval/session_services.h"
 #include "frontend/services/host_queries.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
@@ -29,8 +30,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-
-S_newio_stream *storage_trace = nullptr;
 
 namespace {
 

@@ -125,7 +125,7 @@ long clock_ms(evaluator_record *ev) {
     return now;
 }
 
-void note_monitors() { session_st().monitors_waiting = !session_st().monitors.empty(); }
+void note_monitors() { eval_st().monitors_waiting = !session_st().monitors.empty(); }
 
 void insert_monitor(const session_monitor &m) {
     session_state &st = session_st();

@@ -5,6 +5,7 @@
 
 #include <S.h>
 
+#include "eval/eval_state.h"
 #include "session/session_state.h"
 
 struct evaluator_record;
@@ -33,9 +34,10 @@ s_object *reader_end(long i);
 
 // ---- monitors ----
 // Runs the first monitor's task when it is due (1), else 0; the common
-// answer, no monitor set, without a call.
+// answer, no monitor set, without a call.  Whether one is set is the
+// evaluator's word eval_st().monitors_waiting, which the loop keeps.
 int check_monitor_due(evaluator_record *ev);
-inline int check_monitor(evaluator_record *ev) { return session_st().monitors_waiting ? check_monitor_due(ev) : 0; }
+inline int check_monitor(evaluator_record *ev) { return eval_st().monitors_waiting ? check_monitor_due(ev) : 0; }
 long monitor_count();
 // Monitor i (0-based) in due order: its due time (ms of the monotonic
 // clock), call and end expression (null for none); false past the end.

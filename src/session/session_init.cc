@@ -462,7 +462,6 @@ void start_objects(evaluator_record *ev, bool session) {
     }
     frames_init(ev);
     first_init_data(ev);
-    subscript_init(ev);
     bool reload = session && session_st().command_line.has_reload;
     if (reload) reload_data(ev);
     session_frames_init(ev);

@@ -1,6 +1,8 @@
 // The session state's record: its clean-up and dropping.
 #include "session/session_state.h"
 
+#include "eval/eval_state.h"
+
 session_state::~session_state() {
     while (session_task_record *t = task_stack) {
         task_stack = t->next;
@@ -9,6 +11,8 @@ session_state::~session_state() {
 }
 
 void drop_session_state(engine_record &engine) {
+    // The timers go with the record: the evaluator's word that one is set too.
+    if (engine.eval) engine.eval->monitors_waiting = false;
     delete engine.session;
     engine.session = nullptr;
 }

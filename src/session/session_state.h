@@ -98,8 +98,7 @@ struct session_state {
     timeval event_timeout = {0, 1000};    // the loop's wait
     long loop_errors = 20;                // errors and signals in a row that reached the loop
     int standard_events = 0;              // standard input is a reader
-    std::vector<session_monitor> monitors;  // in due order; monitors_waiting mirrors !empty()
-    bool monitors_waiting = false;        // some monitor is set
+    std::vector<session_monitor> monitors;  // in due order; eval_st().monitors_waiting mirrors !empty()
     long monitor_serial = 0;              // the last monitor's serial
     long running_serial = -1;             // the monitor whose task runs
     long last_clock = 0;                  // the clock at the last monitor check

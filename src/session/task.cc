@@ -21,6 +21,7 @@
 #include "eval/eval_frames.h"
 #include "session/events.h"
 #include "eval/replace.h"
+#include "eval/session_services.h"
 #include "session/session_end.h"
 #include "session/session_neighbours.h"
 #include "session/signals.h"
@@ -350,27 +351,6 @@ void eval_close(long code, evaluator_record *ev) {
 
 namespace {
 
-// The modes of expressions that are never shown.
-bool never_shown_mode(long mode) {
-    switch (mode) {
-        case TOK_EQ_ASSIGN:
-        case TOK_ASSIGN:
-        case TOK_REPEAT:
-        case TOK_WHILE:
-        case TOK_FOR:
-        case TOK_MISSING:
-        case TOK_QUIT:
-        case TOK_SUPER_ASSIGN:
-            return true;
-        default:
-            return false;
-    }
-}
-
-}  // namespace
-
-namespace {
-
 s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
     session_state &st = session_st();
     make_cached_objects(ev);
@@ -385,11 +365,8 @@ s_object *do_default_pgm(s_object *source, evaluator_record *ev) {
 }  // namespace
 
 int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_record *ev) {
-    if (never_shown_mode(mode)) return 0;
-    long vmode = mode_of(value, ev);
-    if (vmode == TOK_MISSING || vmode == TOK_QUIT) return 0;
-    int shown = mode == TOK_NAME ? 1 : 2;
-    if (kind == 3) return shown;
+    int shown = shown_kind(mode, value, ev);
+    if (!shown || kind == 3) return shown;
     if (kind == 2 && SGUI_isinstartupcode(1)) return 0;
     if (mode != TOK_NAME) assign_obj(name_of(".Last.value", ev), value, nullptr, 1, ev);
     if (!ev->visible) return 0;
@@ -457,9 +434,7 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
     bool visible = ev->visible;
     set_frame(frame, ev);
     decr_ref_count(x, 1, nullptr, ev);
-    if (never_shown_mode(mode) || !value) return value;
-    long vmode = mode_of(value, ev);
-    if (vmode == TOK_MISSING || vmode == TOK_QUIT) return value;
+    if (!value || !shown_kind(mode, value, ev)) return value;
     if (mode != TOK_NAME) set_in_frame(frame, value, name_of(".Last.value", ev), ev);
     s_object *flag = find_local(name_of(".Auto.print", ev), nullptr, ev);
     if (visible && flag && true_first(flag)) {
@@ -473,13 +448,6 @@ s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev) {
         del_error(restore_auto_print_state, ev);
     }
     return value;
-}
-
-extern "C" S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value) {
-    evaluator_record *ev = S_evaluator;
-    long mode = expression ? mode_of(expression, ev) : long{S_MODE_MISSING};
-    // A logical holds 0, 1 or NA: the show kind (1 or 2) is given as TRUE.
-    return DoLastValueAndShouldShow(3, mode, value, ev) ? blt_in_TRUE : blt_in_FALSE;
 }
 
 extern "C" S_EXPORT s_object *Default_pgm(s_object *, s_object *) {
@@ -616,11 +584,16 @@ void log_line(const char *kind, const char *text, evaluator_record *) { S_write_
 void session_install_hooks(s_error_hooks &errors, s_io_hooks &io) {
     errors.quit_session = quit_session;
     errors.write_log_line = log_line;
-    errors.mem_check_stream = mem_check_stream;
     errors.error_action = error_action;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
     errors.deparse_call = deparse_call_text;
     appmode_install_hooks(io);
     events_install_hooks(io);
+}
+
+void session_install_services(s_session_services &services) {
+    services.open_task = eval_init;
+    services.close_task = eval_close;
+    services.run_due_monitor = check_monitor_due;
 }

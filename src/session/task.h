@@ -10,6 +10,7 @@ struct evaluator_record;
 struct s_connection;
 struct s_error_hooks;
 struct s_io_hooks;
+struct s_session_services;
 
 // 0 after a normal end, else the restart code of the error that ended the
 // task.  Null expression: the default program (one typed expression).
@@ -39,11 +40,12 @@ long task_count();
 
 // Fills the session's entries of the error and I/O layers' tables (wire_engine).
 void session_install_hooks(s_error_hooks &errors, s_io_hooks &io);
+// Fills the evaluator's table of the session's services (wire_engine).
+void session_install_services(s_session_services &services);
 
 
 extern "C" {
 S_EXPORT long S_get_top_level_counter(void);
 S_EXPORT long S_increment_top_level_counter(void);
-S_EXPORT s_object *S_ShouldAutoPrint(s_object *expression, s_object *value);
 S_EXPORT s_object *Default_pgm(s_object *a, s_object *b);
 }

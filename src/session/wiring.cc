@@ -4,7 +4,7 @@
 #include "session/wiring.h"
 
 #include "builtins/components.h"
-#include "builtins/string_class.h"
+#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/eval_services.h"
@@ -14,6 +14,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/session_services.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/load_table.h"
 #include "io/connections.h"
@@ -49,6 +50,9 @@ void wire_engine(engine_kind kind) {
     eval_services().process_signal = &process_signal;
     eval_services().program_name = &program_name;
     require_filled(eval_services(), "evaluator services");
+    // eval/session_services.h: the session's services to the evaluator
+    session_install_services(session_services());
+    require_filled(session_services(), "session services");
     // core/errors.h
     eval_install_raise_hooks(*raise_hooks());
     require_filled(*raise_hooks(), "raise hooks");
@@ -73,6 +77,7 @@ void wire_engine(engine_kind kind) {
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     require_filled(errors, "error hooks", {offsetof(s_error_hooks, options_expression)});
     require_filled(io, "I/O hooks");
-    // The string class's services.
-    string_class_install_services();
+    // builtins/structure_services.h
+    builtins_install_structure_services();
+    require_filled(structure_service(), "structure services");
 }

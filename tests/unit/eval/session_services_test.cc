@@ -1,0 +1,91 @@
+// The evaluator with and without the session's services: the timer poll
+// runs only while a timer is set, a task is opened around an evaluation
+// asked of an idle evaluator, and with the table empty the evaluator still
+// evaluates on its fallbacks.
+#include "eval_support.h"
+
+#include "eval/session_services.h"
+
+namespace {
+
+using eval_test::EvalTest;
+
+class SessionServices : public EvalTest {
+  public:
+    // The fakes of the session's task open and close as the fixture does.
+    using EvalTest::close_task;
+    using EvalTest::open_task;
+
+  protected:
+    void SetUp() override {
+        EvalTest::SetUp();
+        saved = session_services();
+        saved_waiting = eval_st().monitors_waiting;
+        polls = opens = closes = 0;
+    }
+    void TearDown() override {
+        session_services() = saved;
+        eval_st().monitors_waiting = saved_waiting;
+        EvalTest::TearDown();
+    }
+    // An expression parsed while no task is open.
+    s_object *idle_expression(const char *text) { return parse_text(text, ev)->value.tree[0]; }
+    static int polls, opens, closes;
+    s_session_services saved{};
+    bool saved_waiting = false;
+};
+int SessionServices::polls, SessionServices::opens, SessionServices::closes;
+
+const char *const fib = "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2); fib(10)";
+
+TEST_F(SessionServices, TimersArePolledOnlyWhileOneIsSet) {
+    session_services().run_due_monitor = [](evaluator_record *) {
+        polls++;
+        return 0;
+    };
+    eval_st().monitors_waiting = false;
+    EXPECT_EQ(run(fib), "55");
+    EXPECT_EQ(polls, 0);
+    // A set timer is polled as frames are entered, and the frameless road
+    // (which enters none) is not taken while one waits.
+    eval_st().monitors_waiting = true;
+    EXPECT_EQ(run(fib), "55");
+    EXPECT_GE(polls, 177);  // fib(10) makes 177 calls
+}
+
+TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfTheSession) {
+    static SessionServices *self;
+    self = this;
+    session_services().open_task = [](evaluator_record *) {
+        opens++;
+        self->open_task();
+    };
+    session_services().close_task = [](long, evaluator_record *e) {
+        closes++;
+        e->running = 0;
+        e->cur_frame = 0;
+    };
+    close_task();
+    s_object *v = eval(idle_expression("1.5 + 2"), ev);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ev->running, 0);
+    // The value outlives the task's storage.
+    EXPECT_EQ(eval_test::show(v), "3.5");
+    open_task();
+}
+
+TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
+    session_services() = s_session_services{};
+    eval_st().monitors_waiting = true;  // a timer, but no loop to run it
+    EXPECT_EQ(run(fib), "55");
+    EXPECT_EQ(run("f <- function() { restart(); k <- count(); if (k < 2) stop(\"again\"); k }; f()"), "2");
+    // No task can be opened: an idle evaluator refuses the evaluation.
+    close_task();
+    eval_test::captured_stream err(ev, true);
+    EXPECT_THROW(eval(idle_expression("1 + 2"), ev), s_restart_exception);
+    EXPECT_NE(err.text().find("outside the S evaluator"), std::string::npos) << err.text();
+    open_task();
+}
+
+}  // namespace
