@@ -66,6 +66,40 @@ struct failing_syncfs {
     long saved_;
 };
 
+// The C library calls a test can make fail (failing_calls.cc, and the
+// flushes in syncfs_failure.cc).  An open with O_DIRECTORY is its own kind.
+enum class libc_call { open, open_directory, read, write, pwrite, fsync, fdatasync, ftruncate,
+                       rename, link, unlink, mkdir, mmap, flock, opendir };
+// The errors of a failing_call that are not errnos: the call does half its
+// work (a short write or read), or the process ends at the call as a kill
+// would end it (its status FAULT_KILL_STATUS).
+constexpr int FAULT_SHORT = -1;
+constexpr int FAULT_KILL = -2;
+constexpr int FAULT_KILL_STATUS = 77;
+// While one lives, the calls of its kind on files whose path holds `where`
+// ("" for every file; for a rename or a link, the new name) are counted
+// from 1, and the nth and the times - 1 after it fail with `error`.
+class failing_call {
+  public:
+    failing_call(libc_call call, long nth, int error, std::string where = "", long times = 1);
+    ~failing_call();
+    failing_call(const failing_call &) = delete;
+    failing_call &operator=(const failing_call &) = delete;
+    long seen() const;    // the calls counted so far
+    long failed() const;  // of which made to fail
+
+  private:
+    friend int fault_for(libc_call call, const char *path, int fd);
+    libc_call call_;
+    long nth_;
+    int error_;
+    long times_;
+    std::string where_;
+};
+// For the interposed calls: 0 to do the call, -1 to fail it (errno set),
+// 1 to do half of it.
+int fault_for(libc_call call, const char *path, int fd);
+
 inline bytes read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -166,6 +200,22 @@ class DbTest : public structure_test::StructureTest {
         attach_with_meta(text(chapter.c_str()), name, position - 1, "", 0, nullptr, pair, ev);
         insert_search_index(position - 1, pair, ev);
         return pair[0];
+    }
+
+    // The first double of the object stored in a file, or -1 when the
+    // file is missing or not a whole image.
+    double stored_value(const std::string &path) {
+        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return -1;
+        db_file_guard guard(ev);
+        s_object *object = New_vector(ev);
+        object->frame = nullptr;
+        double v = -1;
+        std::string problem = error_of(ev, [&] {
+            if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
+            read_values(object, 1, ev);
+            v = object->length > 0 ? object->value.Double[0] : -1;
+        });
+        return problem == "(no error)" ? v : -1;
     }
 
     // A named list of the given elements.
