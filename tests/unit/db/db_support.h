@@ -202,20 +202,28 @@ class DbTest : public structure_test::StructureTest {
         return pair[0];
     }
 
-    // The first double of the object stored in a file, or -1 when the
-    // file is missing or not a whole image.
-    double stored_value(const std::string &path) {
-        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return -1;
+    // Reads the object stored in a file and gives it to take while the file
+    // is open; false when the file is missing or not a whole image.
+    template <typename F>
+    bool read_stored(const std::string &path, F take) {
+        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return false;
         db_file_guard guard(ev);
         s_object *object = New_vector(ev);
         object->frame = nullptr;
-        double v = -1;
         std::string problem = error_of(ev, [&] {
             if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
             read_values(object, 1, ev);
-            v = object->length > 0 ? object->value.Double[0] : -1;
         });
-        return problem == "(no error)" ? v : -1;
+        if (problem != "(no error)") return false;
+        take(object);
+        return true;
+    }
+    // The first double of the object stored in a file, or -1 when the
+    // file is missing or not a whole image.
+    double stored_value(const std::string &path) {
+        double v = -1;
+        read_stored(path, [&](s_object *x) { v = x->length > 0 ? x->value.Double[0] : -1; });
+        return v;
     }
 
     // A named list of the given elements.
