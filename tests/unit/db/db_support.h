@@ -79,14 +79,15 @@ constexpr int FAULT_KILL_STATUS = 77;
 // While one lives, the calls of its kind on files whose path holds `where`
 // ("" for every file; for a rename or a link, the new name) are counted
 // from 1, and the nth and the times - 1 after it fail with `error`.
+// Several may live at once: the first made that fails a call fails it.
 class failing_call {
   public:
     failing_call(libc_call call, long nth, int error, std::string where = "", long times = 1);
     ~failing_call();
     failing_call(const failing_call &) = delete;
     failing_call &operator=(const failing_call &) = delete;
-    long seen() const;    // the calls counted so far
-    long failed() const;  // of which made to fail
+    long seen() const { return seen_; }      // the calls counted so far
+    long failed() const { return failed_; }  // of which made to fail
 
   private:
     friend int fault_for(libc_call call, const char *path, int fd);
@@ -95,6 +96,7 @@ class failing_call {
     int error_;
     long times_;
     std::string where_;
+    long seen_ = 0, failed_ = 0;
 };
 // For the interposed calls: 0 to do the call, -1 to fail it (errno set),
 // 1 to do half of it.

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "db_support.h"
 
@@ -22,10 +24,8 @@ namespace db_test {
 namespace {
 
 struct fault_state {
-    std::mutex lock;             // the flushes of a group run on several threads
-    const failing_call *active = nullptr;
-    long seen = 0;               // calls of the kind that matched so far
-    long failed = 0;             // of which made to fail
+    std::mutex lock;  // the flushes of a group run on several threads
+    std::vector<failing_call *> active;
 };
 
 fault_state &faults() {
@@ -45,17 +45,14 @@ std::string fd_path(int fd) {
 failing_call::failing_call(libc_call call, long nth, int error, std::string where, long times)
     : call_(call), nth_(nth), error_(error), times_(times), where_(std::move(where)) {
     std::lock_guard<std::mutex> hold(faults().lock);
-    faults().active = this;
-    faults().seen = faults().failed = 0;
+    faults().active.push_back(this);
 }
 
 failing_call::~failing_call() {
     std::lock_guard<std::mutex> hold(faults().lock);
-    faults().active = nullptr;
+    auto &active = faults().active;
+    active.erase(std::remove(active.begin(), active.end(), this), active.end());
 }
-
-long failing_call::seen() const { return faults().seen; }
-long failing_call::failed() const { return faults().failed; }
 
 // What the call of this kind on this file is to do: 0 its work, -1 fail
 // (errno set), 1 half its work.  A failing_call made with FAULT_KILL ends
@@ -63,19 +60,23 @@ long failing_call::failed() const { return faults().failed; }
 int fault_for(libc_call call, const char *path, int fd) {
     fault_state &s = faults();
     std::lock_guard<std::mutex> hold(s.lock);
-    const failing_call *f = s.active;
-    if (!f || f->call_ != call) return 0;
-    if (!f->where_.empty()) {
-        std::string p = path ? std::string(path) : fd_path(fd);
-        if (p.find(f->where_) == std::string::npos) return 0;
+    std::string p;
+    bool known = false;
+    for (failing_call *f : s.active) {
+        if (f->call_ != call) continue;
+        if (!f->where_.empty()) {
+            if (!known) p = path ? std::string(path) : fd_path(fd), known = true;
+            if (p.find(f->where_) == std::string::npos) continue;
+        }
+        long n = ++f->seen_;
+        if (n < f->nth_ || n - f->nth_ >= f->times_) continue;
+        f->failed_++;
+        if (f->error_ == FAULT_KILL) _exit(FAULT_KILL_STATUS);
+        if (f->error_ == FAULT_SHORT) return 1;
+        errno = f->error_;
+        return -1;
     }
-    long n = ++s.seen;
-    if (n < f->nth_ || n - f->nth_ >= f->times_) return 0;
-    s.failed++;
-    if (f->error_ == FAULT_KILL) _exit(FAULT_KILL_STATUS);
-    if (f->error_ == FAULT_SHORT) return 1;
-    errno = f->error_;
-    return -1;
+    return 0;
 }
 
 }  // namespace db_test

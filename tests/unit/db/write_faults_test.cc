@@ -7,6 +7,7 @@
 #include "db_support.h"
 
 #include <cerrno>
+#include <memory>
 
 #include "db/get_exists.h"
 #include "db/search.h"
@@ -92,6 +93,53 @@ TEST_F(WriteFaultTest, ACommitThatMeetsAFaultKeepsAWholeValue) {
             EXPECT_EQ(stored_value(data + "/" + t), 2) << t;
         }
         EXPECT_EQ(next_session_value("x"), 1);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The backup a commit makes in __prev of the version it replaces: a link,
+// or a flushed copy where links are refused.  A backup that fails leaves
+// __prev as it was and no temporary; the new value is stored all the same.
+TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
+    struct fault {
+        libc_call call;
+        int error;
+        const char *where;
+    };
+    const struct {
+        std::vector<fault> faults;
+        double backup;  // what __prev/x holds after the commit of x <- 2 (-1: nothing)
+    } cases[] = {
+        {{}, 1},
+        {{{libc_call::link, EPERM, "/__prev/"}}, 1},
+        {{{libc_call::link, EXDEV, "/__prev/"}, {libc_call::read, EIO, "/.Data/x"}}, -1},
+        {{{libc_call::link, EPERM, "/__prev/"}, {libc_call::write, ENOSPC, "/__prev/"}}, -1},
+        {{{libc_call::link, EPERM, "/__prev/"}, {libc_call::open, EACCES, "/__prev/"}}, -1},
+        {{{libc_call::rename, EIO, "/__prev/x"}}, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.faults.size() ? int(c.faults[0].call) : -1);
+        reset_search_list();
+        std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "/__Meta' '" + data + "/__prev'").c_str());
+        attach();
+        assign_top("x", num({1}));
+        commit_assigns(0, ev);
+        assign_top("x", num({2}));
+        std::string got;
+        {
+            std::vector<std::unique_ptr<failing_call>> made;
+            for (const fault &f : c.faults) made.push_back(std::make_unique<failing_call>(f.call, 1, f.error, f.where, LONG_MAX));
+            got = error_of(ev, [&] { commit_assigns(0, ev); });
+            for (const auto &f : made) EXPECT_GE(f->failed(), 1);
+        }
+        EXPECT_EQ(got, "(no error)");
+        EXPECT_EQ(stored_value(data + "/x"), 2);
+        EXPECT_EQ(stored_value(data + "/__prev/x"), c.backup);
+        EXPECT_TRUE(temporaries(data).empty());
+        EXPECT_TRUE(temporaries(data + "/__prev").empty());
     }
 }
 
