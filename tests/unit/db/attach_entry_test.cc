@@ -11,13 +11,11 @@ namespace {
 
 using namespace db_test;
 
-class AttachEntryTest : public ChapterTest {
+class AttachEntryTest : public AttachedChapterTest {
   protected:
     void SetUp() override {
-        ChapterTest::SetUp();
-        if (IsSkipped()) return;
-        db = attach_chapter(chapter, 1, "w");
-        other = dir.chapter("other");
+        AttachedChapterTest::SetUp();
+        if (!IsSkipped()) other = dir.chapter("other");
     }
     s_object *database(long code, std::vector<s_object *> args) {
         ev->internal_index = code;
@@ -30,7 +28,6 @@ class AttachEntryTest : public ChapterTest {
         ev->internal_index = 0;
         return got;
     }
-    long db = -3;
     std::string other;
 };
 
@@ -79,8 +76,8 @@ TEST_F(AttachEntryTest, ArgumentsOfAttachAndTheDatabaseCodes) {
 }
 
 TEST_F(AttachEntryTest, AttachedObjectsWhoseTagsNameNoDatabase) {
-    s_object *attached = make_attached_object(db, ev);
-    ASSERT_EQ(database_position(attached, 0, 0, ev) - 1, db);
+    s_object *attached = make_attached_object(work, ev);
+    ASSERT_EQ(database_position(attached, 0, 0, ev) - 1, work);
     s_object *id = attached->value.tree[2];
     ASSERT_EQ(id->mode, S_MODE_INT);
     struct {
@@ -92,15 +89,15 @@ TEST_F(AttachEntryTest, AttachedObjectsWhoseTagsNameNoDatabase) {
         {0, id->value.Long[0] + 1, "The attach object's identifier does not match any attached database"},
     };
     for (const auto &c : cases) {
-        s_object *copy = make_attached_object(db, ev);
+        s_object *copy = make_attached_object(work, ev);
         copy->value.tree[2]->value.Long[c.word] = c.value;
         EXPECT_EQ(error_of(ev, [&] { database_position(copy, 0, 0, ev); }), c.message);
         EXPECT_LT(database_position(copy, 1, 0, ev), 0);
     }
     // A tag whose slot moved still finds its database by identity.
-    s_object *moved = make_attached_object(db, ev);
+    s_object *moved = make_attached_object(work, ev);
     moved->value.tree[2]->value.Long[2] = -1;
-    EXPECT_EQ(database_position(moved, 0, 0, ev) - 1, db);
+    EXPECT_EQ(database_position(moved, 0, 0, ev) - 1, work);
 }
 
 }  // namespace

@@ -17,19 +17,17 @@ namespace {
 
 using namespace db_test;
 
-class CEntriesTest : public ChapterTest {
+class CEntriesTest : public AttachedChapterTest {
   protected:
     void SetUp() override {
-        ChapterTest::SetUp();
+        AttachedChapterTest::SetUp();
         if (IsSkipped()) return;
-        db = attach_chapter(chapter, 1, "w");
-        db_put_data("x", db, num({1}), ev);
-        db_put_data("Upper", db, num({2}), ev);
+        db_put_data("x", work, num({1}), ev);
+        db_put_data("Upper", work, num({2}), ev);
     }
     std::string string_of(s_object *x) {
         return x && x->mode == S_MODE_CHAR && x->length == 1 ? x->value.String[0] : "(not one string)";
     }
-    long db = -3;
 };
 
 TEST_F(CEntriesTest, FileNamesOfObjectsAndChapters) {
@@ -162,7 +160,7 @@ TEST_F(CEntriesTest, DictionaryCodes) {
     // The counts and purposes the front end asks for.
     EXPECT_EQ(S_db_count(1, 5), 0);
     EXPECT_EQ(S_db_count(4, 0), 0);
-    EXPECT_EQ(S_db_purpose(db), 0);
+    EXPECT_EQ(S_db_purpose(work), 0);
     EXPECT_EQ(S_db_purpose(-7), 8);
     int32_t state = 1, previous = -1;
     S_NotificationState(&previous, &state);

@@ -258,4 +258,15 @@ class ChapterTest : public DbTest {
     std::string chapter, data;
 };
 
+// A test with the chapter "work" attached at position 1 as "w".
+class AttachedChapterTest : public ChapterTest {
+  protected:
+    void SetUp() override {
+        ChapterTest::SetUp();
+        if (IsSkipped()) return;
+        work = attach_chapter(chapter, 1, "w");
+    }
+    long work = -3;  // its database
+};
+
 }  // namespace db_test

@@ -15,17 +15,15 @@ namespace {
 
 using namespace db_test;
 
-class EntriesTest : public ChapterTest {
+class EntriesTest : public AttachedChapterTest {
   protected:
     void SetUp() override {
-        ChapterTest::SetUp();
-        if (IsSkipped()) return;
-        db = attach_chapter(chapter, 1, "w");
-        S_mmap_ctl(&threshold, &flag);  // objects from 64 bytes on are mapped
+        AttachedChapterTest::SetUp();
+        if (!IsSkipped()) S_mmap_ctl(&threshold, &flag);  // objects from 64 bytes on are mapped
     }
     void TearDown() override {
         if (!IsSkipped()) S_mmap_ctl(&threshold, &flag);
-        ChapterTest::TearDown();
+        AttachedChapterTest::TearDown();
     }
     // The doubles stored in a file, or {} when it is not a whole image.
     std::vector<double> stored_doubles(const std::string &path) {
@@ -36,7 +34,6 @@ class EntriesTest : public ChapterTest {
         return values;
     }
     int32_t threshold = 64, flag = 1;
-    long db = -3;
 };
 
 TEST_F(EntriesTest, DirectVectorsRepeatTheirDataAndStayMapped) {
@@ -112,7 +109,7 @@ TEST_F(EntriesTest, WritingIntoADirectoryAndToAPath) {
 }
 
 TEST_F(EntriesTest, ModificationTimesAndAssignmentChecks) {
-    db_put_data("x", db, num({1}), ev);
+    db_put_data("x", work, num({1}), ev);
     struct stat st;
     ASSERT_EQ(::stat((data + "/x").c_str(), &st), 0);
     long t = 0;

@@ -14,15 +14,7 @@ namespace {
 
 using namespace db_test;
 
-class ObjectDatabaseTest : public ChapterTest {
-  protected:
-    void SetUp() override {
-        ChapterTest::SetUp();
-        if (IsSkipped()) return;
-        work = attach_chapter(chapter, 1, "w");
-    }
-    long work = -3;
-};
+using ObjectDatabaseTest = AttachedChapterTest;
 
 TEST_F(ObjectDatabaseTest, AListAttachedAsADatabase) {
     ev->internal_index = 0;
