@@ -5,6 +5,8 @@
 // tags no longer name a database.
 #include "db_support.h"
 
+#include "core/na.h"
+#include "db/get_exists.h"
 #include "db/search.h"
 
 namespace {
@@ -86,7 +88,7 @@ TEST_F(AttachEntryTest, AttachedObjectsWhoseTagsNameNoDatabase) {
         const char *message;
     } cases[] = {
         {2, 100000, "The attach object has an invalid position tag"},
-        {0, id->value.Long[0] + 1, "The attach object's identifier does not match any attached database"},
+        {0, -12345, "The attach object's identifier does not match any attached database"},
     };
     for (const auto &c : cases) {
         s_object *copy = make_attached_object(work, ev);
@@ -98,6 +100,53 @@ TEST_F(AttachEntryTest, AttachedObjectsWhoseTagsNameNoDatabase) {
     s_object *moved = make_attached_object(work, ev);
     moved->value.tree[2]->value.Long[2] = -1;
     EXPECT_EQ(database_position(moved, 0, 0, ev) - 1, work);
+}
+
+// What cannot be a database is refused with the name it was to have and
+// the reason, and nothing is attached.
+TEST_F(AttachEntryTest, WhatCannotBeADatabase) {
+    std::string none = dir.path + "/none";
+    s_object *two = alcvec(S_MODE_LIST, 2, ev);
+    two->value.tree[0] = num({1});
+    two->value.tree[1] = num({2});
+    struct {
+        s_object *what;
+        const char *name;
+        std::string message;
+    } cases[] = {
+        {chr({"a", "b"}), "n", "Can't interpret \"n\" as a database: expected a single character string"},
+        {text(none.c_str()), "n", "Can't interpret \"n\" as a database: not a valid S chapter directory"},
+        {two, "n", "Can't interpret \"n\" as a database: names(object) not defined"},
+        {num({3}), "n", "Can't interpret \"n\", of class \"numeric\", as a database"},
+        {two, "", "Can't interpret as a database: names(object) not defined"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(database_error(0, {c.what, ints({2}), text(c.name), ints({DB_REGULAR})}), c.message) << c.name;
+    EXPECT_EQ(ev->n_search, 1);
+}
+
+// The synchronising entry checks its positions and meta-data codes.
+TEST_F(AttachEntryTest, SynchronizingChecksPositionsAndCodes) {
+    s_object *na = ints({0});
+    na->value.Long[0] = static_cast<int32_t>(S_NA_WORD);
+    struct {
+        long index;
+        std::vector<s_object *> args;
+        const char *message;
+    } cases[] = {
+        {0, {ints({1}), na}, "missing value where meta-data code expected"},
+        {0, {ints({1}), ints({2})}, "bad code (2) for meta-data type"},
+        {1, {ints({1}), ints({1})}, "Cannot synchronizeData a non-regular database"},
+        {0, {ints({5})}, "Invalid argument (5) must be between 1 and 1"},
+        {1, {ints({1})}, "(no error)"},
+        {0, {ints({1}), ints({0})}, "(no error)"},
+    };
+    for (const auto &c : cases) {
+        ev->internal_index = c.index;
+        EXPECT_EQ(error_of(ev, [&] { S_sync(nullptr, list(c.args), ev); }), c.message);
+        ev->internal_index = 0;
+    }
+    EXPECT_EQ(db_at(work)->synchronize, 1);
 }
 
 }  // namespace
