@@ -8,9 +8,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/evaluator.h"
+#include "db/fcache.h"
 #include "db/notify.h"
+#include "io/connections.h"
+#include "io/streams.h"
 #include "db/search.h"
 
 namespace {
@@ -177,6 +181,72 @@ TEST_F(CEntriesTest, DictionaryCodes) {
               "Non-character data passed to db:s_dbobjects_directory() (mode=integer,class=integer)");
     EXPECT_EQ(error_of(ev, [&] { s_dbobjects_directory(chr({"a", "b"})); }),
               "directory argument to db:s_dbobjects_directory() must be of length 1 (not 2)");
+}
+
+// The codes of S_dictionary that change things: the status word and moves
+// on the search list.
+TEST_F(CEntriesTest, DictionaryCodesThatChangeThings) {
+    auto dictionary = [&](long code, std::vector<s_object *> args) {
+        ev->internal_index = code;
+        s_object *answer = S_dictionary(nullptr, list(std::move(args)), ev);
+        ev->internal_index = 0;
+        return answer;
+    };
+    EXPECT_EQ(string_of(dictionary(20, {ints({1}), text("")})), "modified");
+    EXPECT_EQ(string_of(dictionary(20, {ints({1}), text("unmod")})), "unmod");
+    EXPECT_EQ(db_at(work)->status, DB_READWRITE);
+    EXPECT_EQ(string_of(dictionary(20, {ints({1}), text("read")})), "read");
+    EXPECT_EQ(db_at(work)->status, DB_READ);
+    EXPECT_EQ(error_of(ev, [&] { dictionary(20, {ints({1}), text("sideways")}); }), "Invalid status, \"sideways\"");
+    ev->internal_index = 0;
+    dictionary(20, {ints({1}), text("readwrite")});
+    // A database put on the list by its number, and moved to the front.
+    long pair[2] = {set_new_db(nullptr, "t", DB_REGULAR, db_slot_count(), nullptr, 0, ev), DB_NONE};
+    insert_search_index(1, pair, ev);
+    ASSERT_EQ(ev->n_search, 2);
+    db_at(pair[0])->status = DB_READ;
+    EXPECT_EQ(error_of(ev, [&] { dictionary(8, {ints({1}), ints({2})}); }),
+              "Cannot move database 1, w, to position 2 since the database in position 2, t, is read only and "
+              "cannot be the working database.");
+    ev->internal_index = 0;
+    db_at(pair[0])->status = DB_READWRITE;
+    dictionary(8, {text("t"), ints({1})});
+    EXPECT_EQ(search_regular_db(0, ev), pair[0]);
+    EXPECT_EQ(search_regular_db(1, ev), work);
+}
+
+// Maps of a stream's file made by hand, and the definitions kept by the
+// address of their values.
+TEST_F(CEntriesTest, MapsOfAStreamAndDefinitionsByAddress) {
+    EXPECT_EQ(error_of(ev, [&] { s_map_data(nullptr, S_MODE_DOUBLE, 4, nullptr, ev); }),
+              "Null file pointer given to s_map_data");
+    std::string file = data + "/x";
+    S_newio_stream *stream = S_newio_fopen(file.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    set_open_file(stream);
+    EXPECT_EQ(error_of(ev, [&] { s_map_data(stream, S_MODE_LIST, 4, file.c_str(), ev); }),
+              "Only atomic modes can be mapped to files, not \"list\"");
+    s_object *mapped = s_map_data(stream, S_MODE_RAW, 8, file.c_str(), ev);
+    ASSERT_NE(mapped, nullptr);
+    EXPECT_NE(mapped->map, nullptr);
+    EXPECT_EQ(std::memcmp(mapped->value.Ptr, "\0S V4-M\3", 8), 0);  // the map closes the stream when it goes
+
+    // A definition from the working chapter's frame, and one of the constants.
+    s_object *f = num({1});
+    name_table *formals = name_table_alloc(4, 2.5, CONSTANT_FRAME, ev);
+    put_f_def_in_table(f, nullptr, nullptr, formals, db_at(work)->frame, ev);
+    EXPECT_EQ(get_f_def_table(f, ev), formals);
+    name_table *again = name_table_alloc(4, 2.5, CONSTANT_FRAME, ev);
+    put_f_def_in_table(f, nullptr, nullptr, again, CONSTANT_FRAME, ev);
+    EXPECT_EQ(get_f_def_table(f, ev), again);
+    // A frame no database has is not entered.
+    s_object *g = num({2});
+    put_f_def_in_table(g, nullptr, nullptr, formals, 987654, ev);
+    EXPECT_EQ(get_f_def_table(g, ev), nullptr);
+    expand_f_tableCleanup(ev);
+    EXPECT_EQ(get_f_def_table(f, ev), nullptr);
+    name_tableDelete(formals, ev);
+    name_tableDelete(again, ev);
 }
 
 }  // namespace
