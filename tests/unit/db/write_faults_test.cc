@@ -6,7 +6,13 @@
 // reads the database.
 #include "db_support.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 #include "db/get_exists.h"
@@ -140,6 +146,56 @@ TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
         EXPECT_EQ(stored_value(data + "/__prev/x"), c.backup);
         EXPECT_TRUE(temporaries(data).empty());
         EXPECT_TRUE(temporaries(data + "/__prev").empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The lock of the directory: a commit waits while another process holds
+// it, takes it again after an interrupted wait, and stores its objects
+// without it where the file system has no locks.
+TEST_F(WriteFaultTest, TheDirectoryLockIsWaitedForOrDoneWithout) {
+    attach();
+    const struct {
+        int error;  // of the lock call; 0: another process holds the lock for a while
+        long times;
+    } cases[] = {{EINTR, 2}, {ENOLCK, LONG_MAX}, {0, 0}};
+    double v = 10;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        assign_top("x", num({++v}));
+        std::string got;
+        if (c.error) {
+            failing_call fault(libc_call::flock, 1, c.error, "/.Data", c.times);
+            got = error_of(ev, [&] { commit_assigns(0, ev); });
+            EXPECT_GE(fault.failed(), 1);
+        } else {
+            int ready[2];
+            ASSERT_EQ(::pipe(ready), 0);
+            pid_t holder = ::fork();
+            if (holder == 0) {
+                int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
+                ::flock(fd, LOCK_EX);
+                char one = 1;
+                (void)!::write(ready[1], &one, 1);
+                ::usleep(300000);
+                _exit(0);
+            }
+            char one;
+            ASSERT_EQ(::read(ready[0], &one, 1), 1);
+            auto start = std::chrono::steady_clock::now();
+            got = error_of(ev, [&] { commit_assigns(0, ev); });
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+            int status = 0;
+            ::waitpid(holder, &status, 0);
+            ::close(ready[0]);
+            ::close(ready[1]);
+        }
+        EXPECT_EQ(got, "(no error)");
+        EXPECT_EQ(stored_value(data + "/x"), v);
+        EXPECT_TRUE(temporaries(data).empty());
     }
 }
 
