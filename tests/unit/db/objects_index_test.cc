@@ -223,3 +223,46 @@ TEST_F(ObjectsIndexTest, ForeignAndDamagedIndexesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index whose writing meets a fault is not made: the message names the
+// object or the index, the old index stays whole, and no temporary is left.
+TEST_F(ObjectsIndexTest, AFaultWhileWritingLeavesTheOldIndex) {
+    write_index({"a"}, {"a"}, {{"a", num({1.0})}});
+    bytes old = read_file(index_path);
+    const struct {
+        libc_call call;
+        int error;
+        const char *message;
+    } cases[] = {
+        {libc_call::open, ENOSPC, "can't open file \""},
+        {libc_call::pwrite, ENOSPC, "Can't write object "},
+        {libc_call::fsync, EIO, "Can't write object __Objects (flushing data)"},
+        {libc_call::rename, EIO, "Can't write object __Objects (flushing data)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.call));
+        std::string got;
+        {
+            failing_call fault(c.call, 1, c.error, "/.Data/", LONG_MAX);
+            got = error_of(ev, [&] { write_index({"a", "b"}, {"a", "b"}, {{"a", num({2.0})}, {"b", num({3.0})}}); });
+            EXPECT_GE(fault.failed(), 1);
+        }
+        EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
+        EXPECT_EQ(read_file(index_path), old);
+        for (const std::string &e : list_dir(chapter + "/.Data")) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
+    }
+    // A source that does not give the objects named is refused by name.
+    EXPECT_EQ(error_of(ev, [&] { write_index({"a"}, {"a"}, {{"z", num({1.0})}}); }),
+              "Error in symbolic dump for __Objects: expected name \"a\", found \"z\"");
+    EXPECT_EQ(read_file(index_path), old);
+    clear_warnings(ev);
+    write_index({"c"}, {"c", "d"}, {{"c", num({4.0})}});
+    ASSERT_EQ(queued_warning_count(ev), 1);
+    EXPECT_EQ(std::string(queued_warning_message(0, ev)),
+              "unequal number of names (1) and aliases (2); will ignore aliases");
+    clear_warnings(ev);
+}
+
+}  // namespace
