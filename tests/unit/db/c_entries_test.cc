@@ -249,4 +249,21 @@ TEST_F(CEntriesTest, MapsOfAStreamAndDefinitionsByAddress) {
     name_tableDelete(again, ev);
 }
 
+// The checks of the masked-names entry.
+TEST_F(CEntriesTest, MaskedNamesChecksItsArguments) {
+    s_object *flag = alcvec(S_MODE_LGL, 1, ev);
+    struct {
+        std::vector<s_object *> args;
+        const char *message;
+    } cases[] = {
+        {{ints({1})}, ".Internal to S_masked needs 2 or 3 args, got 1"},
+        {{ints({5}), ints({0})}, "Need a number between -1 and 1; got 4"},
+        {{text("nosuch"), ints({0})}, "'nosuch' is not the name of an attached database"},
+        {{flag, ints({0})}, "first argument should be mode numeric or character, got mode logical"},
+        {{ints({1}), ints({2})}, "internal errror: bad purpose (2)"},
+        {{text("w"), ints({0}), flag}, "(no error)"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(error_of(ev, [&] { S_masked(nullptr, list(c.args), ev); }), c.message);
+}
+
 }  // namespace
