@@ -99,13 +99,21 @@ TEST_F(EntriesTest, WritingIntoADirectoryAndToAPath) {
     got = error_of(ev, [&] { put_object_header(num({6}), nowhere.c_str(), ev); });
     EXPECT_EQ(got.rfind("Can't create file for assigning \"", 0), 0u) << got;
     EXPECT_NE(got.find("(\"" + nowhere + "\")"), std::string::npos) << got;
-    // A file whose data cannot be flushed is reported, not taken as written.
-    std::string unflushed = dir.path + "/image2";
-    {
-        failing_call fault(libc_call::fsync, 1, EIO, "/image2", LONG_MAX);
-        got = error_of(ev, [&] { put_object_header(num({6}), unflushed.c_str(), ev); });
+    // A file that cannot be written whole is reported, and the one it was
+    // to replace stays as it was.
+    std::string replaced = dir.path + "/image2";
+    put_object_header(num({1}), replaced.c_str(), ev);
+    for (auto [call, error] : {std::pair{libc_call::pwrite, ENOSPC}, {libc_call::fsync, EIO}, {libc_call::rename, EIO}}) {
+        SCOPED_TRACE(int(call));
+        {
+            // The temporary's writes and flush, or the rename to the file's name.
+            failing_call fault(call, 1, error, call == libc_call::rename ? "/image2" : dir.path + "/___", LONG_MAX);
+            got = error_of(ev, [&] { put_object_header(num({6}), replaced.c_str(), ev); });
+        }
+        EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
+        EXPECT_EQ(stored_doubles(replaced), (std::vector<double>{1}));
+        EXPECT_EQ(list_dir(dir.path).size(), 4u);  // work, other, image, image2: no temporary
     }
-    EXPECT_NE(got.find("(flushing data)"), std::string::npos) << got;
 }
 
 TEST_F(EntriesTest, ModificationTimesAndAssignmentChecks) {
