@@ -162,8 +162,11 @@ TEST_F(CEntriesTest, DictionaryCodes) {
     EXPECT_EQ(S_dictionary(nullptr, list({text("w"), ints({0})}), ev)->value.Long[0], 1);
     ev->internal_index = 0;
     // The counts and purposes the front end asks for.
+    // The last position counts too (x and Upper); past it there is nothing.
+    EXPECT_EQ(S_db_count(1, 0), 2);
+    EXPECT_EQ(S_db_count(1, 1), 0);
     EXPECT_EQ(S_db_count(1, 5), 0);
-    EXPECT_EQ(S_db_count(4, 0), 0);
+    EXPECT_EQ(S_db_count(2, 0), 0);
     EXPECT_EQ(S_db_purpose(work), 0);
     EXPECT_EQ(S_db_purpose(-7), 8);
     int32_t state = 1, previous = -1;
