@@ -99,3 +99,41 @@ TEST_F(ObjectDatabaseTest, SettingsWords) {
 }
 
 }  // namespace
+
+namespace {
+
+// The removal entry's other codes: from the session's database and from a
+// chosen database at once, and the checks of codes, arguments and frames.
+TEST_F(ObjectDatabaseTest, RemovalsFromFramesAndChosenDatabases) {
+    auto removal = [&](long code, std::vector<s_object *> args) {
+        ev->internal_index = code;
+        s_object *answer = nullptr;
+        std::string got = error_of(ev, [&] { answer = S_remove(nullptr, list(std::move(args)), ev); });
+        ev->internal_index = 0;
+        return std::pair{got, answer};
+    };
+    struct {
+        long code;
+        std::vector<s_object *> args;
+        const char *message;
+    } checks[] = {
+        {5, {text("x")}, "invalid index (5) to routine \"S_remove\""},
+        {1, {text("x"), ints({1})}, "Need 3 arguments to .Internal, got 2"},
+        {1, {text("x"), ints({99}), ints({0})}, "Invalid frame number: 99"},
+        {1, {text("x"), ints({0}), ints({3})}, "meta-data code 3 not meaningful"},
+        {2, {text("x"), ints({7}), ints({0})}, "Need a number between 0 and 1; got 7"},
+    };
+    for (const auto &c : checks) EXPECT_EQ(removal(c.code, c.args).first, c.message) << c.code;
+
+    // From the session's database (frame 0).
+    db_put_data("s0", ev->session_db, num({1}), ev);
+    EXPECT_NE(read_data("s0", 0, 1, 1, ev->session_db, 0, nullptr, ev, 0), nullptr);
+    EXPECT_EQ(removal(1, {text("s0"), ints({0}), ints({0})}).first, "(no error)");
+    EXPECT_EQ(read_data("s0", 0, 1, 1, ev->session_db, 0, nullptr, ev, 0), nullptr);
+    // From the working chapter at once (not at the commit).
+    db_put_data("x", work, num({5}), ev);
+    EXPECT_EQ(removal(2, {text("x"), ints({1}), ints({0})}).first, "(no error)");
+    EXPECT_FALSE(exists(data + "/x"));
+}
+
+}  // namespace
