@@ -266,3 +266,26 @@ TEST_F(ObjectsIndexTest, AFaultWhileWritingLeavesTheOldIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// Booting a clean chapter writes its index from the source: first the
+// names (or the names and their aliases), then the objects in that order.
+TEST_F(ObjectsIndexTest, BootingAChapterWritesItsIndex) {
+    long lib = attach_chapter(chapter, 1, "lib");
+    queue = {{"names", list({chr({"a", "b"}), chr({"a", "bee"})})}, {"a", num({1.0})}, {"b", num({2.0})}};
+    s_object *names = boot_objects(ints({1}), 0, ev);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->length, 2);
+    EXPECT_TRUE(exists(index_path));
+    EXPECT_GT(read_file(index_path).size(), 100u);
+    queue = {{"names", list({num({1.0})})}};
+    EXPECT_EQ(error_of(ev, [&] { boot_objects(ints({1}), 0, ev); }),
+              "invalid boot list of objects: must either be a vector of names or list(names, aliases)");
+    EXPECT_EQ(error_of(ev, [&] { boot_objects(ints({5}), 0, ev); }), "Need a number between 0 and 1; got 5");
+    // The lookup of a name in a database's table checks the database.
+    EXPECT_EQ(error_of(ev, [&] { db_hash(99999, name("a"), nullptr, ev); }), "Invalid index, 99999, for database");
+    EXPECT_EQ(db_hash(lib, name("nothere"), nullptr, ev), 0);
+}
+
+}  // namespace
