@@ -149,4 +149,11 @@ TEST_F(AttachEntryTest, SynchronizingChecksPositionsAndCodes) {
     EXPECT_EQ(db_at(work)->synchronize, 1);
 }
 
+// A list attached by name has no meta data to give.
+TEST_F(AttachEntryTest, AListHasNoMetaData) {
+    database(0, {named({num({1})}, {"a"}), ints({2}), text("L"), ints({DB_REGULAR})});
+    ASSERT_EQ(ev->n_search, 2);
+    EXPECT_EQ(error_of(ev, [&] { database_position(text("L"), 0, DB_META, ev); }), "Database L has no meta-data");
+}
+
 }  // namespace
