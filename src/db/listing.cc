@@ -124,7 +124,8 @@ long S_db_purpose(long db) {
 
 long S_db_count(long position, long purpose) {
     evaluator_record *ev = S_evaluator;
-    if (position < 0 || position >= ev->n_search) return 0;
+    // 0 is the session's database, 1 .. n_search the search positions.
+    if (position < 0 || position > ev->n_search) return 0;
     long db;
     if (purpose == 0 || purpose == 3 || purpose == 6)
         db = position == 0 ? ev->session_db : search_regular_db(position - 1, ev);

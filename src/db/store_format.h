@@ -136,7 +136,8 @@ S_EXPORT long s_default_sizeofLongInFile(int32_t *size);
 // Writes object as name into the directory of database db_index.
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
                 evaluator_record *ev);
-// Writes one complete image to path (DB_DUMMY_PATH: the current file).
+// Writes one complete image to path (DB_DUMMY_PATH: the current file); a
+// file already at path gives way only to a whole image on the disk.
 void put_object_header(s_object *object, const char *path, evaluator_record *ev);
 // Writes the values part at the current file position; the offset it begins at.
 long put_values(s_object *object, evaluator_record *ev);

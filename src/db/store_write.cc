@@ -472,29 +472,38 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
         if (S_newio_fseek(stream, end, SEEK_SET) != 0) write_error("flushing data", ev);
         return;
     }
-    int fd = QvOpenAs(path, qv_open::create_or_empty);
-    if (fd < 0)
-        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")",
-                db_file.name ? db_file.name : "", path);
+    // The image goes to a temporary beside the file, which takes the
+    // file's name only when it is whole and on the disk.
+    const char *name = db_file.name ? db_file.name : "";
+    std::string dir = durable_dirname(path), temp;
+    int fd = durable_create_temp(dir, durable_temp_prefix(), &temp);
+    if (fd < 0) s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, path);
     S_newio_stream *stream = S_newio_fdopen(fd, "w+b");
     if (!stream) {
         durable_close(fd);
-        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")",
-                db_file.name ? db_file.name : "", path);
+        QvUnlink(temp.c_str());
+        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, path);
     }
     set_open_file(stream);
     std::vector<direct_part> directs;
     try {
-        scoped_value<const char *> path_kept(db_file_path, make_name(path, ev)->value.Char);
+        scoped_value<const char *> path_kept(db_file_path, make_name(temp.c_str(), ev)->value.Char);
         write_image_to(fd, stream, 0, object, ev, &directs);
-        if (!durable_sync(fd)) write_error("flushing data", ev);
+        if (!durable_sync(fd) || !durable_rename(temp, path)) write_error("flushing data", ev);
     } catch (...) {
         // The close can raise too: a guard's destructor could not let it out.
+        QvUnlink(temp.c_str());
         if (directs.empty()) ok_close(stream, 1, ev);
         throw;
     }
+    durable_sync_dir(dir);
     // Maps of direct parts keep the stream; they close it when released.
-    if (directs.empty()) ok_close(stream, 1, ev);
+    if (directs.empty()) {
+        ok_close(stream, 1, ev);
+    } else {
+        char *final_name = make_name(path, ev)->value.Char;
+        for (direct_part &d : directs) d.map->path = final_name;
+    }
 }
 
 const char *db_temp_name() {

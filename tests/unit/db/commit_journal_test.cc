@@ -40,21 +40,6 @@ class CommitJournalTest : public ChapterTest {
         data = chapter + "/.Data";
     }
     std::unique_ptr<temp_dir> memory;
-    // The first double of the object stored in the file, or -1 when the
-    // file is missing or not a whole image.
-    double stored_value(const std::string &path) {
-        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return -1;
-        db_file_guard guard(ev);
-        s_object *object = New_vector(ev);
-        object->frame = nullptr;
-        double v = -1;
-        std::string problem = error_of(ev, [&] {
-            if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
-            read_values(object, 1, ev);
-            v = object->length > 0 ? object->value.Double[0] : -1;
-        });
-        return problem == "(no error)" ? v : -1;
-    }
     // Takes the directory's lock as the next process would.
     void lock_again() { dir_lock lock(data); }
     s_object *filled(double v, long length) {

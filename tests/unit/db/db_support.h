@@ -68,6 +68,42 @@ struct failing_syncfs {
     long saved_;
 };
 
+// The C library calls a test can make fail (failing_calls.cc, and the
+// flushes in syncfs_failure.cc).  An open with O_DIRECTORY is its own kind.
+enum class libc_call { open, open_directory, read, write, pwrite, fsync, fdatasync, ftruncate,
+                       rename, link, unlink, mkdir, mmap, flock, opendir };
+// The errors of a failing_call that are not errnos: the call does half its
+// work (a short write or read), or the process ends at the call as a kill
+// would end it (its status FAULT_KILL_STATUS).
+constexpr int FAULT_SHORT = -1;
+constexpr int FAULT_KILL = -2;
+constexpr int FAULT_KILL_STATUS = 77;
+// While one lives, the calls of its kind on files whose path holds `where`
+// ("" for every file; for a rename or a link, the new name) are counted
+// from 1, and the nth and the times - 1 after it fail with `error`.
+// Several may live at once: the first made that fails a call fails it.
+class failing_call {
+  public:
+    failing_call(libc_call call, long nth, int error, std::string where = "", long times = 1);
+    ~failing_call();
+    failing_call(const failing_call &) = delete;
+    failing_call &operator=(const failing_call &) = delete;
+    long seen() const { return seen_; }      // the calls counted so far
+    long failed() const { return failed_; }  // of which made to fail
+
+  private:
+    friend int fault_for(libc_call call, const char *path, int fd);
+    libc_call call_;
+    long nth_;
+    int error_;
+    long times_;
+    std::string where_;
+    long seen_ = 0, failed_ = 0;
+};
+// For the interposed calls: 0 to do the call, -1 to fail it (errno set),
+// 1 to do half of it.
+int fault_for(libc_call call, const char *path, int fd);
+
 inline bytes read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -170,6 +206,30 @@ class DbTest : public structure_test::StructureTest {
         return pair[0];
     }
 
+    // Reads the object stored in a file and gives it to take while the file
+    // is open; false when the file is missing or not a whole image.
+    template <typename F>
+    bool read_stored(const std::string &path, F take) {
+        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return false;
+        db_file_guard guard(ev);
+        s_object *object = New_vector(ev);
+        object->frame = nullptr;
+        std::string problem = error_of(ev, [&] {
+            if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
+            read_values(object, 1, ev);
+        });
+        if (problem != "(no error)") return false;
+        take(object);
+        return true;
+    }
+    // The first double of the object stored in a file, or -1 when the
+    // file is missing or not a whole image.
+    double stored_value(const std::string &path) {
+        double v = -1;
+        read_stored(path, [&](s_object *x) { v = x->length > 0 ? x->value.Double[0] : -1; });
+        return v;
+    }
+
     // A named list of the given elements.
     s_object *named(std::vector<s_object *> elements, std::vector<const char *> names) {
         return list(std::move(elements), std::move(names));
@@ -198,6 +258,17 @@ class ChapterTest : public DbTest {
     }
     temp_dir dir;
     std::string chapter, data;
+};
+
+// A test with the chapter "work" attached at position 1 as "w".
+class AttachedChapterTest : public ChapterTest {
+  protected:
+    void SetUp() override {
+        ChapterTest::SetUp();
+        if (IsSkipped()) return;
+        work = attach_chapter(chapter, 1, "w");
+    }
+    long work = -3;  // its database
 };
 
 }  // namespace db_test

@@ -194,3 +194,25 @@ TEST_F(FramesTest, ComponentsByNameAndSystemObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+// The assignment entry for compiled code binds in the frame of the frame
+// object given, by the name given or the value's own, and refuses a value
+// without a name.
+TEST_F(FramesTest, CompiledCodeAssignsByFrameObject) {
+    s_object *frame = get_frame_pointer(1, ev);
+    set_data(frame, num({4}), "given");
+    ASSERT_NE(frame_lookup(name("given"), 1, ev), nullptr);
+    EXPECT_EQ(frame_lookup(name("given"), 1, ev)->value.Double[0], 4);
+    s_object *named = num({5});
+    named->name = make_name("own", ev)->value.Char;
+    set_data(frame, named, nullptr);
+    ASSERT_NE(frame_lookup(name("own"), 1, ev), nullptr);
+    s_object *anonymous = num({6});
+    anonymous->name = nullptr;
+    EXPECT_EQ(error_of(ev, [&] { set_data(frame, anonymous, nullptr); }), "Illegal to assign to null name");
+    EXPECT_EQ(error_of(ev, [&] { set_data(frame, num({7}), ""); }), "Illegal to assign to null name");
+}
+
+}  // namespace

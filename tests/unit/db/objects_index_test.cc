@@ -223,3 +223,69 @@ TEST_F(ObjectsIndexTest, ForeignAndDamagedIndexesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index whose writing meets a fault is not made: the message names the
+// object or the index, the old index stays whole, and no temporary is left.
+TEST_F(ObjectsIndexTest, AFaultWhileWritingLeavesTheOldIndex) {
+    write_index({"a"}, {"a"}, {{"a", num({1.0})}});
+    bytes old = read_file(index_path);
+    const struct {
+        libc_call call;
+        int error;
+        const char *message;
+    } cases[] = {
+        {libc_call::open, ENOSPC, "can't open file \""},
+        {libc_call::pwrite, ENOSPC, "Can't write object "},
+        {libc_call::fsync, EIO, "Can't write object __Objects (flushing data)"},
+        {libc_call::rename, EIO, "Can't write object __Objects (flushing data)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.call));
+        std::string got;
+        {
+            failing_call fault(c.call, 1, c.error, "/.Data/", LONG_MAX);
+            got = error_of(ev, [&] { write_index({"a", "b"}, {"a", "b"}, {{"a", num({2.0})}, {"b", num({3.0})}}); });
+            EXPECT_GE(fault.failed(), 1);
+        }
+        EXPECT_EQ(got.rfind(c.message, 0), 0u) << got;
+        EXPECT_EQ(read_file(index_path), old);
+        for (const std::string &e : list_dir(chapter + "/.Data")) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
+    }
+    // A source that does not give the objects named is refused by name.
+    EXPECT_EQ(error_of(ev, [&] { write_index({"a"}, {"a"}, {{"z", num({1.0})}}); }),
+              "Error in symbolic dump for __Objects: expected name \"a\", found \"z\"");
+    EXPECT_EQ(read_file(index_path), old);
+    clear_warnings(ev);
+    write_index({"c"}, {"c", "d"}, {{"c", num({4.0})}});
+    ASSERT_EQ(queued_warning_count(ev), 1);
+    EXPECT_EQ(std::string(queued_warning_message(0, ev)),
+              "unequal number of names (1) and aliases (2); will ignore aliases");
+    clear_warnings(ev);
+}
+
+}  // namespace
+
+namespace {
+
+// Booting a clean chapter writes its index from the source: first the
+// names (or the names and their aliases), then the objects in that order.
+TEST_F(ObjectsIndexTest, BootingAChapterWritesItsIndex) {
+    long lib = attach_chapter(chapter, 1, "lib");
+    queue = {{"names", list({chr({"a", "b"}), chr({"a", "bee"})})}, {"a", num({1.0})}, {"b", num({2.0})}};
+    s_object *names = boot_objects(ints({1}), 0, ev);
+    ASSERT_NE(names, nullptr);
+    EXPECT_EQ(names->length, 2);
+    EXPECT_TRUE(exists(index_path));
+    EXPECT_GT(read_file(index_path).size(), 100u);
+    queue = {{"names", list({num({1.0})})}};
+    EXPECT_EQ(error_of(ev, [&] { boot_objects(ints({1}), 0, ev); }),
+              "invalid boot list of objects: must either be a vector of names or list(names, aliases)");
+    EXPECT_EQ(error_of(ev, [&] { boot_objects(ints({5}), 0, ev); }), "Need a number between 0 and 1; got 5");
+    // The lookup of a name in a database's table checks the database.
+    EXPECT_EQ(error_of(ev, [&] { db_hash(99999, name("a"), nullptr, ev); }), "Invalid index, 99999, for database");
+    EXPECT_EQ(db_hash(lib, name("nothere"), nullptr, ev), 0);
+}
+
+}  // namespace

@@ -29,6 +29,7 @@ F real_call(const char *name) {
 // A process killed keeps what it wrote in the system's cache: a crash test
 // of many files may skip the flushes to the disk.
 extern "C" int fsync(int fd) {
+    if (db_test::fault_for(db_test::libc_call::fsync, nullptr, fd) != 0) return -1;
     if (db_test::flushes_skipped) return 0;
     static auto real = real_call<int (*)(int)>("fsync");
     return real(fd);
@@ -40,6 +41,7 @@ extern "C" int fdatasync(int fd) {
         errno = EIO;
         return -1;
     }
+    if (db_test::fault_for(db_test::libc_call::fdatasync, nullptr, fd) != 0) return -1;
     if (db_test::flushes_skipped) return 0;
     static auto real = real_call<int (*)(int)>("fdatasync");
     return real(fd);
