@@ -751,8 +751,11 @@ s_object *S_remove(s_object *call, s_object *args, evaluator_record *ev) {
             continue;
         }
         if (code == 3) {
+            // The removal releases the bound value: the answer is a copy,
+            // made in that frame's storage first.
+            s_object *kept = copy_data(value, nullptr, ev);
             S_remove_from_frame(frame, name, ev);
-            return value;
+            return kept;
         }
         S_remove_from_frame(frame, name, ev);
         if (text[0] == '.' && find_sp_index(name) >= 0) {
