@@ -38,7 +38,7 @@ def rows(large):
          "    return r\nreport(abs(np.diag(f())))"),
         ("eigen-sym", "eigen, 500 x 500 symmetric", S_LARGE + "\nx <- x + t(x)",
          "report(eigen(x, symmetric = T)$values)",
-         P_LARGE + "\nx = x + x.T", "report(np.linalg.eigvalsh(x))"),
+         P_LARGE + "\nx = x + x.T", "report(np.linalg.eigh(x)[0])"),
         ("eigen-gen", "eigen, 500 x 500 general", S_LARGE,
          "report(Re(eigen(x)$values))",
          P_LARGE, "report(np.linalg.eig(x)[0].real)"),
