@@ -130,7 +130,10 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
         }
         ASSERT_EQ(stored_value(data + "/keep"), 42);
         std::vector<std::string> entries = list_dir(data);
-        ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round;
+        std::string others;
+        for (const std::string &e : entries)
+            if (!(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n'))) others += " " + e;
+        ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round << ":" << others;
         for (const std::string &e : entries)
             ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n')) << e;
         if (is_new) {
