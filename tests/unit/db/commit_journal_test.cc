@@ -369,10 +369,11 @@ TEST_F(CommitJournalTest, ImagesInTheJournalUntilTheNextLock) {
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
     for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
-    failing_fdatasync_at = 5;
-    lock_again();
-    EXPECT_LE(failing_fdatasync_at, 0);
-    failing_fdatasync_at = 0;
+    {
+        failing_call fifth_flush(libc_call::fdatasync, 5, EIO);
+        lock_again();
+        EXPECT_GE(fifth_flush.failed(), 1);
+    }
     for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
     for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
     // The next commit leaves a journal of its own.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "core/scoped_value.h"
@@ -321,13 +322,14 @@ TEST_F(CommitTest, AFailedFileFlushAmongManyStoresNone) {
     for (bool on_a_thread : {false, true}) {
         SCOPED_TRACE(on_a_thread ? "the 150th flush, on any thread" : "the 280th flush asked");
         assign_all(base + n);
+        std::optional<failing_call> thread_flush;
         if (on_a_thread)
-            failing_fdatasync_at = 150;
+            thread_flush.emplace(libc_call::fdatasync, 150, EIO);
         else
             durable_fail_nth(durable_step::sync, 280, EIO);
         std::string got = error_of(ev, [&] { commit_assigns(0, ev); });
-        bool reached = on_a_thread ? failing_fdatasync_at <= 0 : !durable_failure_pending();
-        failing_fdatasync_at = 0;
+        bool reached = on_a_thread ? thread_flush->failed() > 0 : !durable_failure_pending();
+        thread_flush.reset();
         durable_fail_nth(durable_step::sync, 0, 0);
         EXPECT_TRUE(reached);
         EXPECT_NE(got.find("Can't write object v"), std::string::npos) << got;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -44,7 +43,6 @@ using bytes = std::vector<unsigned char>;
 // whatever the system has not yet written, unless a limit is given.
 extern int syncfs_error;
 extern bool flushes_skipped;
-extern std::atomic<long> failing_fdatasync_at;  // the nth flush of a file's data from now fails (EIO)
 // While it lives, the flushes of files to the disk do nothing (see syncfs_failure.cc).
 struct skipped_flushes {
     skipped_flushes() { flushes_skipped = true; }

@@ -1,11 +1,10 @@
 // The flushes to the disk as the tests of this folder see them: the C
 // library's calls, unless a test makes the flush of a file system fail
-// (failing_syncfs), skips every flush (skipped_flushes) or makes the nth
-// flush of a file's data fail (failing_fdatasync_at).
+// (failing_syncfs), skips every flush (skipped_flushes) or makes a call fail
+// (failing_call).
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
 #include "db_support.h"
@@ -13,7 +12,6 @@
 namespace db_test {
 int syncfs_error = 0;
 bool flushes_skipped = false;
-std::atomic<long> failing_fdatasync_at{0};
 }
 
 namespace {
@@ -36,11 +34,6 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int fdatasync(int fd) {
-    // The nth call from now fails, on whichever thread makes it.
-    if (db_test::failing_fdatasync_at > 0 && db_test::failing_fdatasync_at.fetch_sub(1) == 1) {
-        errno = EIO;
-        return -1;
-    }
     if (db_test::fault_for(db_test::libc_call::fdatasync, nullptr, fd) != 0) return -1;
     if (db_test::flushes_skipped) return 0;
     static auto real = real_call<int (*)(int)>("fdatasync");
