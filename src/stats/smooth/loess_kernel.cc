@@ -17,6 +17,8 @@
 #endif
 
 #include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/signals.h"
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 
@@ -391,6 +393,7 @@ void direct_fits(const double *z, long ldz, long m, int nout, const fit_data &da
     fit_scratch sc;
     double q[8];
     for (long l = 0; l < m; l++) {
+        check_signals(S_evaluator);  // each fit is a pass over the neighbourhood
         for (int j = 0; j < dat.d; j++) q[j] = z[j * ldz + l];
         local_fit(q, dat, psi, rw, ws.dist, ws.eta, ws.b, ws.w, ws.k, nout, s + (nout + 1) * l,
                   rcond, nsing, sc);
@@ -678,6 +681,7 @@ void vertex_fits(tree &tr, const fit_data &dat, int32_t *pi, int32_t *psi, const
     fit_scratch sc;
     double q[8];
     for (int l = 1; l <= tr.nv; l++) {
+        check_signals(S_evaluator);
         for (int j = 0; j < d; j++) q[j] = tr.vx[j * tr.nvmax + l - 1];
         local_fit(q, dat, psi, rw, ws.dist, ws.eta, ws.b, ws.w, ws.k, d, vertex_fit + (l - 1) * D,
                   rcond, nsing, sc);
