@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../builtins/structure_support.h"
+#include "faults/call_faults.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbread.h"
@@ -36,20 +37,27 @@ namespace db_test {
 using structure_test::error_of;
 using structure_test::warning_of;
 
+// The C library calls a test can make fail (support/faults/call_faults.h).
+using call_faults::FAULT_KILL;
+using call_faults::FAULT_KILL_STATUS;
+using call_faults::FAULT_SHORT;
+using call_faults::failing_call;
+using call_faults::flushes_skipped;
+using call_faults::libc_call;
+using call_faults::syncfs_error;
+
 using bytes = std::vector<unsigned char>;
 
-// While one lives, the flush of a whole file system fails with the error
-// given (syncfs_failure.cc), and a group of many files takes that flush
-// whatever the system has not yet written, unless a limit is given.
-extern int syncfs_error;
-extern bool flushes_skipped;
-// While it lives, the flushes of files to the disk do nothing (see syncfs_failure.cc).
+// While it lives, the flushes of files to the disk do nothing.
 struct skipped_flushes {
     skipped_flushes() { flushes_skipped = true; }
     ~skipped_flushes() { flushes_skipped = false; }
     skipped_flushes(const skipped_flushes &) = delete;
     skipped_flushes &operator=(const skipped_flushes &) = delete;
 };
+// While one lives, the flush of a whole file system fails with the error
+// given, and a group of many files takes that flush whatever the system has
+// not yet written, unless a limit is given.
 struct failing_syncfs {
     explicit failing_syncfs(int error, long limit_kb = LONG_MAX) : saved_(durable_unwritten_limit_kb()) {
         syncfs_error = error;
@@ -65,42 +73,6 @@ struct failing_syncfs {
   private:
     long saved_;
 };
-
-// The C library calls a test can make fail (failing_calls.cc, and the
-// flushes in syncfs_failure.cc).  An open with O_DIRECTORY is its own kind.
-enum class libc_call { open, open_directory, read, write, pwrite, fsync, fdatasync, ftruncate,
-                       rename, link, unlink, mkdir, mmap, flock, opendir };
-// The errors of a failing_call that are not errnos: the call does half its
-// work (a short write or read), or the process ends at the call as a kill
-// would end it (its status FAULT_KILL_STATUS).
-constexpr int FAULT_SHORT = -1;
-constexpr int FAULT_KILL = -2;
-constexpr int FAULT_KILL_STATUS = 77;
-// While one lives, the calls of its kind on files whose path holds `where`
-// ("" for every file; for a rename or a link, the new name) are counted
-// from 1, and the nth and the times - 1 after it fail with `error`.
-// Several may live at once: the first made that fails a call fails it.
-class failing_call {
-  public:
-    failing_call(libc_call call, long nth, int error, std::string where = "", long times = 1);
-    ~failing_call();
-    failing_call(const failing_call &) = delete;
-    failing_call &operator=(const failing_call &) = delete;
-    long seen() const { return seen_; }      // the calls counted so far
-    long failed() const { return failed_; }  // of which made to fail
-
-  private:
-    friend int fault_for(libc_call call, const char *path, int fd);
-    libc_call call_;
-    long nth_;
-    int error_;
-    long times_;
-    std::string where_;
-    long seen_ = 0, failed_ = 0;
-};
-// For the interposed calls: 0 to do the call, -1 to fail it (errno set),
-// 1 to do half of it.
-int fault_for(libc_call call, const char *path, int fd);
 
 inline bytes read_file(const std::string &path) {
     std::ifstream in(path, std::ios::binary);

@@ -4,7 +4,7 @@
 // refusals, tasks run inside tasks, the session log and the storage trace,
 // and the signal table's settings from the environment.
 #include "../io/capture.h"
-#include "call_faults.h"
+#include "faults/call_faults.h"
 #include "engine_fixture.h"
 #include "saved_env.h"
 
@@ -414,8 +414,8 @@ TEST_F(FrontEnd, TheStorageTrace) {
                                "#~time 0.00 0.00\n");
     unlink(path.c_str());
     {
-        session_test::fault_scope faults;
-        session_test::fail_call("fopen", path.c_str(), EACCES);
+        call_faults::fault_scope faults;
+        call_faults::fail_call("fopen", path.c_str(), EACCES);
         mem_check_init();
         EXPECT_EQ(mem_check_stream(), nullptr);
     }

@@ -4,7 +4,7 @@
 // file that cannot be read, the audit file refused, the last commit
 // failing.  Each case checks what the user sees (the messages and the exit
 // status) and, where data was at stake, that the next session finds it.
-#include "call_faults.h"
+#include "faults/call_faults.h"
 #include "program_routines.h"
 
 #include "session/entry.h"
@@ -29,7 +29,7 @@
 
 extern "C" void Kelb_EndSession(void);
 
-using session_test::fail_call;
+using call_faults::fail_call;
 using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
@@ -294,7 +294,7 @@ TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
     auto reload_asked = [host](bool starts) {
         return [host, starts] {
             s_switches.reload_requested = 1;
-            if (starts) session_test::redirect_exec("/proc/self/exe", host.c_str());
+            if (starts) call_faults::redirect_exec("/proc/self/exe", host.c_str());
             else fail_call("execv", "/proc/self/exe", ENOEXEC);
         };
     };

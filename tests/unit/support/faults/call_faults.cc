@@ -1,7 +1,7 @@
-// The C library's file calls as the tests of this folder see them: the
-// library's own, unless a failing_call lives, which makes the nth call of
-// one kind (on files whose path holds a given text) fail with an errno, do
-// half its work, or end the process as a kill would.
+// The C library's calls of a test program that links this layer: the
+// library's own, failing on a test's rules (call_faults.h).
+#include "call_faults.h"
+
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -10,16 +10,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdarg>
 #include <cstdio>
-#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "db_support.h"
+namespace call_faults {
 
-namespace db_test {
+const char *exec_target(const char *path);
+
+int syncfs_error = 0;
+bool flushes_skipped = false;
 
 namespace {
 
@@ -40,6 +47,33 @@ std::string fd_path(int fd) {
     return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
 }
 
+// The rules made by name, and the execv redirected.
+struct named_rule {
+    std::string name;
+    std::unique_ptr<failing_call> rule;
+};
+std::vector<named_rule> &named_rules() {
+    static std::vector<named_rule> r;
+    return r;
+}
+char exec_from[256], exec_to[256];
+
+libc_call call_named(const char *name) {
+    static const struct {
+        const char *name;
+        libc_call call;
+    } calls[] = {{"open", libc_call::open},       {"fopen", libc_call::fopen},   {"read", libc_call::read},
+                 {"write", libc_call::write},     {"pwrite", libc_call::pwrite}, {"fsync", libc_call::fsync},
+                 {"fdatasync", libc_call::fdatasync}, {"rename", libc_call::rename},
+                 {"link", libc_call::link},       {"unlink", libc_call::unlink}, {"mkdir", libc_call::mkdir},
+                 {"opendir", libc_call::opendir}, {"access", libc_call::access}, {"chdir", libc_call::chdir},
+                 {"execv", libc_call::execv}};
+    for (const auto &c : calls)
+        if (std::strcmp(c.name, name) == 0) return c.call;
+    std::fprintf(stderr, "call_faults: no call named \"%s\"\n", name);
+    std::abort();
+}
+
 }  // namespace
 
 failing_call::failing_call(libc_call call, long nth, int error, std::string where, long times)
@@ -54,9 +88,6 @@ failing_call::~failing_call() {
     active.erase(std::remove(active.begin(), active.end(), this), active.end());
 }
 
-// What the call of this kind on this file is to do: 0 its work, -1 fail
-// (errno set), 1 half its work.  A failing_call made with FAULT_KILL ends
-// the process here.
 int fault_for(libc_call call, const char *path, int fd) {
     fault_state &s = faults();
     std::lock_guard<std::mutex> hold(s.lock);
@@ -79,7 +110,35 @@ int fault_for(libc_call call, const char *path, int fd) {
     return 0;
 }
 
-}  // namespace db_test
+void fail_call(const char *call, const char *path_part, int error, int skip, int count) {
+    named_rules().push_back({call, std::make_unique<failing_call>(call_named(call), skip + 1L, error,
+                                                                  path_part ? path_part : "",
+                                                                  count < 0 ? LONG_MAX : count)});
+}
+
+void redirect_exec(const char *path_part, const char *to) {
+    std::snprintf(exec_from, sizeof exec_from, "%s", path_part);
+    std::snprintf(exec_to, sizeof exec_to, "%s", to);
+}
+
+void clear_faults() {
+    named_rules().clear();
+    exec_from[0] = exec_to[0] = '\0';
+}
+
+// The program an execv of path runs: path, unless redirected.
+const char *exec_target(const char *path) {
+    return exec_from[0] && std::strstr(path, exec_from) ? exec_to : path;
+}
+
+int faults_made(const char *call) {
+    long made = 0;
+    for (const named_rule &r : named_rules())
+        if (r.name == call) made += r.rule->failed();
+    return static_cast<int>(made);
+}
+
+}  // namespace call_faults
 
 namespace {
 
@@ -88,15 +147,29 @@ F real_call(const char *name) {
     return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
-using db_test::fault_for;
-using db_test::libc_call;
+using call_faults::fault_for;
+using call_faults::libc_call;
 
-int open_as(const char *name, const char *path, int flags, va_list args) {
-    mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? static_cast<mode_t>(va_arg(args, int)) : 0;
-    libc_call kind = (flags & O_DIRECTORY) ? libc_call::open_directory : libc_call::open;
-    if (fault_for(kind, path, -1) != 0) return -1;
-    static auto real = real_call<int (*)(const char *, int, ...)>(name);
-    return real(path, flags, mode);
+mode_t open_mode(int flags, va_list args) {
+    return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+libc_call open_kind(int flags) { return (flags & O_DIRECTORY) ? libc_call::open_directory : libc_call::open; }
+
+FILE *fopen_as(const char *name, const char *path, const char *mode) {
+    if (fault_for(libc_call::fopen, path, -1) != 0 || fault_for(libc_call::open, path, -1) != 0) return nullptr;
+    static auto real = real_call<FILE *(*)(const char *, const char *)>("fopen");
+    static auto real64 = real_call<FILE *(*)(const char *, const char *)>("fopen64");
+    return (std::strcmp(name, "fopen64") == 0 ? real64 : real)(path, mode);
+}
+
+// A flush of a file's data, which the rules of its kind may fail and a
+// test of killed processes may skip.
+int flush_as(libc_call kind, const char *name, int fd) {
+    if (fault_for(kind, nullptr, fd) != 0) return -1;
+    if (call_faults::flushes_skipped) return 0;
+    auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, name));
+    return real(fd);
 }
 
 }  // namespace
@@ -106,28 +179,36 @@ extern "C" {
 int open(const char *path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    int fd = open_as("open", path, flags, args);
+    mode_t mode = open_mode(flags, args);
     va_end(args);
-    return fd;
+    if (fault_for(open_kind(flags), path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(const char *, int, ...)>("open");
+    return real(path, flags, mode);
 }
 
 int open64(const char *path, int flags, ...) {
     va_list args;
     va_start(args, flags);
-    int fd = open_as("open64", path, flags, args);
+    mode_t mode = open_mode(flags, args);
     va_end(args);
-    return fd;
+    if (fault_for(open_kind(flags), path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(const char *, int, ...)>("open64");
+    return real(path, flags, mode);
 }
 
-// The streams open their files through fopen, whose own open is the
-// library's inner one: an open all the same.
-FILE *fopen(const char *path, const char *mode) {
-    if (fault_for(libc_call::open, path, -1) != 0) return nullptr;
-    static auto real = real_call<FILE *(*)(const char *, const char *)>("fopen");
-    return real(path, mode);
+int openat(int dir, const char *path, int flags, ...) {
+    va_list args;
+    va_start(args, flags);
+    mode_t mode = open_mode(flags, args);
+    va_end(args);
+    if (fault_for(open_kind(flags), path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(int, const char *, int, ...)>("openat");
+    return real(dir, path, flags, mode);
 }
 
-FILE *fopen64(const char *path, const char *mode) { return fopen(path, mode); }
+FILE *fopen(const char *path, const char *mode) { return fopen_as("fopen", path, mode); }
+
+FILE *fopen64(const char *path, const char *mode) { return fopen_as("fopen64", path, mode); }
 
 ssize_t write(int fd, const void *bytes, size_t n) {
     int f = fault_for(libc_call::write, nullptr, fd);
@@ -159,6 +240,24 @@ size_t fread(void *bytes, size_t size, size_t count, FILE *stream) {
     if (f < 0) return 0;
     static auto real = real_call<size_t (*)(void *, size_t, size_t, FILE *)>("fread");
     return real(bytes, size, f > 0 && count > 1 ? count / 2 : count, stream);
+}
+
+int fsync(int fd) { return flush_as(libc_call::fsync, "fsync", fd); }
+
+int fdatasync(int fd) { return flush_as(libc_call::fdatasync, "fdatasync", fd); }
+
+int syncfs(int fd) noexcept {
+    if (call_faults::syncfs_error) {
+        errno = call_faults::syncfs_error;
+        return -1;
+    }
+    if (call_faults::flushes_skipped) return 0;
+    static auto real = real_call<int (*)(int)>("syncfs");
+    if (!real) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return real(fd);
 }
 
 int ftruncate(int fd, off_t length) noexcept {
@@ -193,6 +292,18 @@ int mkdir(const char *path, mode_t mode) noexcept {
     return real(path, mode);
 }
 
+int access(const char *path, int mode) noexcept {
+    if (fault_for(libc_call::access, path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(const char *, int)>("access");
+    return real(path, mode);
+}
+
+int chdir(const char *path) noexcept {
+    if (fault_for(libc_call::chdir, path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(const char *)>("chdir");
+    return real(path);
+}
+
 void *mmap(void *address, size_t length, int protection, int flags, int fd, off_t offset) noexcept {
     if (fd >= 0 && fault_for(libc_call::mmap, nullptr, fd) != 0) return MAP_FAILED;
     static auto real = real_call<void *(*)(void *, size_t, int, int, int, off_t)>("mmap");
@@ -213,6 +324,12 @@ DIR *opendir(const char *path) {
     if (fault_for(libc_call::opendir, path, -1) != 0) return nullptr;
     static auto real = real_call<DIR *(*)(const char *)>("opendir");
     return real(path);
+}
+
+int execv(const char *path, char *const argv[]) noexcept {
+    if (fault_for(libc_call::execv, path, -1) != 0) return -1;
+    static auto real = real_call<int (*)(const char *, char *const[])>("execv");
+    return real(call_faults::exec_target(path), argv);
 }
 
 }  // extern "C"
