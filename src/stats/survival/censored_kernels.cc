@@ -50,7 +50,7 @@ typedef uint64_t lane_bits __attribute__((vector_size(32)));
     *scale = (lanes)((bits + 1023) << 52);
 }
 
-[[gnu::always_inline]] inline void put(double *out, lanes v) { __builtin_memcpy(out, &v, sizeof v); }
+[[gnu::always_inline]] inline void put(double *out, const lanes &v) { __builtin_memcpy(out, &v, sizeof v); }
 [[gnu::always_inline]] inline lanes get(const double *in) {
     lanes v;
     __builtin_memcpy(&v, in, sizeof v);
