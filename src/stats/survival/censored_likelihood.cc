@@ -1,23 +1,26 @@
 // The censored-data log-likelihood.  A row's term is the log-probability of
 // what was seen (density, tail or interval) less the log-probability of
 // its truncation range; an interval probability is floored at 1e-35 so a
-// degenerate interval costs log(1e-35) rather than -Inf.
+// degenerate interval costs log(1e-35) rather than -Inf.  The smallest
+// extreme value family's sum, the one most fits take, goes by blocks of
+// rows through the vector kernels of censored_kernels.h.
 #include "stats/survival/censored_likelihood.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 #include "stats/survival/censored_families.h"
+#include "stats/survival/censored_kernels.h"
 #include "stats/survival/censored_layout.h"
 #include "stats/survival/survival_state.h"
 
 namespace {
 
-struct limits {
-    double hard_lo, hard_hi, soft_lo, soft_hi;
-};
-const limits &limits_of(int32_t kdist) {
-    static const limits sev{-18.9, 4.2, -9.5, 2.15}, nor{-7.9, 7.9, -4.0, 4.0}, logi{-18.9, 18.9, -9.5, 9.5};
+using censored_kernels::z_limits;
+
+const z_limits &limits_of(int32_t kdist) {
+    static const z_limits sev{-18.9, 4.2, -9.5, 2.15}, nor{-7.9, 7.9, -4.0, 4.0}, logi{-18.9, 18.9, -9.5, 9.5};
     if (kdist == 3 || kdist == 4) return nor;
     if (kdist == 5 || kdist == 6) return logi;
     return sev;
@@ -25,16 +28,7 @@ const limits &limits_of(int32_t kdist) {
 
 // z kept where the family's logarithms are finite; soft is the switch that
 // the minimiser sets, read once per pass over the rows by the callers.
-inline double bounded_z(double z, const limits &l, bool soft) {
-    if (soft) {
-        // Tends to twice the soft limit: the family's range bound.
-        if (z > l.soft_hi) return l.soft_hi + (z - l.soft_hi) / (1 + (z - l.soft_hi) / l.soft_hi);
-        if (z <= l.soft_lo) return l.soft_lo + (z - l.soft_lo) / (1 + (z - l.soft_lo) / l.soft_lo);
-    }
-    if (z > l.hard_hi) return l.hard_hi;
-    if (z < l.hard_lo) return l.hard_lo;
-    return z;
-}
+inline double bounded_z(double z, const z_limits &l, bool soft) { return censored_kernels::bounded(z, l, soft); }
 
 }  // namespace
 
@@ -78,7 +72,7 @@ struct row_values {
 
 template <typename T>
 inline row_values row_at(size_t i, int32_t c, double mu, double sigma, const T *y, const int32_t *nty, const T *ty,
-                         const float *tcodes, int32_t nrow, int32_t ny, const int32_t *kdist, const limits &l,
+                         const float *tcodes, int32_t nrow, int32_t ny, const int32_t *kdist, const z_limits &l,
                          bool soft) {
     row_values r;
     r.c = c;
@@ -101,6 +95,81 @@ void trace_beta(const double *gam, const double *dvec, const double *tmat, const
     beta[0] -= sigma * q;
 }
 
+// The smallest extreme value family on a block of rows: sum with the
+// block's terms added.  The exponentials go a block at a time: e^z at every
+// row, then for the intervals e^z at the upper end and e^(-e^z) - 1 = -F at
+// both ends; the terms are chosen by code without branches (the codes come
+// in no order) and summed in four interleaved parts.  The rare terms
+// (left-censored, truncated, codes beyond 4) are made again one by one.
+template <typename T>
+double extreme_block(double sum, size_t i0, int32_t nb, const int32_t *c, const double *mu, double sigma,
+                     double lsig, const T *y, const float *weights, int32_t nty, const T *ty, const float *tcodes,
+                     int32_t nrow, int32_t ny, const int32_t *kdist, const z_limits &l, bool soft) {
+    constexpr int B = censored_kernels::block;
+    double z1[B], t1[B], z2[B], t2[B], u1[B], u2[B], m1[B], m2[B], mu2[B], lp[B], lpr[B], term[B];
+    T y2[B];
+    int32_t at[B];
+    censored_kernels::standard_block(y + i0, mu, sigma, l, soft, z1, nb);
+    const T *upper = y + static_cast<size_t>(ny - 1) * nrow + i0;
+    int32_t m = 0;
+    bool rare = nty > 0;
+    for (int32_t k = 0; k < nb; k++) {
+        at[m] = k;
+        mu2[m] = mu[k];
+        y2[m] = upper[k];
+        m += c[k] == 4;
+        rare |= c[k] != 0 && c[k] != 1 && c[k] != 2 && c[k] != 4;
+    }
+    censored_kernels::standard_block(y2, mu2, sigma, l, soft, z2, m);
+    for (int32_t k = nb; k % 4 != 0; k++) z1[k] = 0;
+    censored_kernels::exp_block(z1, t1, nb);
+    if (m > 0) {
+        for (int32_t k = m; k % 4 != 0; k++) z2[k] = 0, at[k] = 0;
+        censored_kernels::exp_block(z2, t2, m);
+        for (int32_t k = 0; k < m || k % 4 != 0; k++) {
+            u1[k] = -t1[at[k]];
+            u2[k] = -t2[k];
+        }
+        censored_kernels::expm1_block(u1, m1, m);
+        censored_kernels::expm1_block(u2, m2, m);
+        for (int32_t k = 0; k < m; k++) {
+            double P = m1[k] - m2[k];  // F(z2) - F(z1)
+            if (P < 1e-35) P = 1e-35;
+            lp[k] = std::log(P);
+        }
+    }
+    const bool even = (*kdist % 2) == 0;
+    for (int32_t k = 0; k < nb; k++) lpr[k] = 0;
+    for (int32_t k = 0; k < m; k++) lpr[at[k]] = lp[k];
+    censored_kernels::extreme_terms(c, z1, t1, lpr, y + i0, even, weights + i0, lsig, term, nb);
+    if (rare) {
+        const double none = 0;
+        for (int32_t k = 0; k < nb; k++) {
+            if (c[k] == 0) continue;
+            const size_t i = i0 + k;
+            double v = c[k] == 1 ? z1[k] - t1[k] - lsig : c[k] == 2 ? -t1[k] : c[k] == 4 ? lpr[k] : 0;
+            if (c[k] == 5) {
+                const double z = bounded_z((y[i] - mu[k] - 0.0001) / sigma, l, soft);
+                v = flikei_(&c[k], &z, &none, &lsig, kdist);
+            } else if (c[k] != 1 && c[k] != 2 && c[k] != 4) {
+                v = flikei_(&c[k], &z1[k], &none, &lsig, kdist);
+            }
+            if (nty > 0) {
+                const int32_t t = censored_code(tcodes[i]);
+                if (t != 1) {
+                    const double tz1 = bounded_z((ty[i] - mu[k]) / sigma, l, soft);
+                    const double tz2 =
+                        t == 4 ? bounded_z((ty[i + static_cast<size_t>(nrow)] - mu[k]) / sigma, l, soft) : 0;
+                    const int32_t mt = -t;
+                    v -= flikei_(&mt, &tz1, &tz2, &lsig, kdist);
+                }
+            }
+            term[k] = (v + (even && c[k] == 1 ? -y[i] : 0)) * weights[i];
+        }
+    }
+    return sum + censored_kernels::lane_sum(term, nb);
+}
+
 template <typename T>
 double flike_t(const T *y, const double *xnew, const float *codes, const float *weights, const int32_t *nty,
                const T *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
@@ -109,15 +178,28 @@ double flike_t(const T *y, const double *xnew, const float *codes, const float *
     const double lsig = gam[*nparm - 1];
     if (lsig < -39 || lsig > 39) return 1e15;
     const double sigma = std::exp(lsig);
-    const limits &l = limits_of(*kdist);
+    const z_limits &l = limits_of(*kdist);
     const bool soft = survival_st().censored_soft;
+    const bool extreme = *kdist != 3 && *kdist != 4 && *kdist != 5 && *kdist != 6;
+    constexpr int B = censored_kernels::block;
+    double mu[B];
+    int32_t c[B];
     double sum = 0;
-    for (int32_t i = 0; i < *nrow; i++) {
-        const int32_t c = censored_code(codes[i]);
-        if (c == 0) continue;
-        const double mu = censored_mu(i, xnew, *nrow, *nter, gam, *q, sigma);
-        const row_values r = row_at(i, c, mu, sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
-        sum += (fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac) * weights[i];
+    for (int32_t i0 = 0; i0 < *nrow; i0 += B) {
+        const int32_t nb = std::min(B, *nrow - i0);
+        censored_kernels::location_block(xnew + i0, static_cast<size_t>(*nrow), *nter, gam, *q * sigma, mu, nb);
+        for (int32_t k = 0; k < nb; k++) c[k] = censored_code(codes[i0 + k]);
+        if (extreme) {
+            sum = extreme_block(sum, static_cast<size_t>(i0), nb, c, mu, sigma, lsig, y, weights, *nty, ty, tcodes,
+                                *nrow, *ny, kdist, l, soft);
+            continue;
+        }
+        for (int32_t k = 0; k < nb; k++) {
+            if (c[k] == 0) continue;
+            const size_t i = static_cast<size_t>(i0) + k;
+            const row_values r = row_at(i, c[k], mu[k], sigma, y, nty, ty, tcodes, *nrow, *ny, kdist, l, soft);
+            sum += (fliket_(&r.c, &r.z1, &r.z2, &lsig, nty, &r.t, &r.tz1, &r.tz2, kdist) + r.jac) * weights[i];
+        }
     }
     if (beta) trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
     return -sum;
@@ -243,7 +325,7 @@ void gtdev_(const float *y, const double *xnew, const float *codes, const float 
     const double sigma = gam[*nparm - 1], lsig = std::log(sigma);
     const int32_t two = 2;
     const size_t n = static_cast<size_t>(*nrow);
-    const limits &l = limits_of(*kdist);
+    const z_limits &l = limits_of(*kdist);
     const bool soft = survival_st().censored_soft;
     for (int32_t i = 0; i < *nrow; i++) {
         const int32_t c = censored_code(codes[i]);

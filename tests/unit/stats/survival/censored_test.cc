@@ -2,7 +2,8 @@
 // scipy.stats (golden/make_censored_families.py) inside their range bounds,
 // the vector entries' edges, the pivoted inverse and Jacobi eigenvalues,
 // the covariance's error word, the index sort and plotting points, and the
-// nonparametric estimate's error codes and rows.
+// nonparametric estimate's error codes and rows, and the block kernels of
+// the likelihood against the C library and the one-row terms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,9 +22,11 @@
 #include "stats/survival/censored_covariance.h"
 #include "stats/survival/censored_families.h"
 #include "stats/survival/censored_fit.h"
+#include "stats/survival/censored_kernels.h"
 #include "stats/survival/censored_layout.h"
 #include "stats/survival/censored_likelihood.h"
 #include "stats/survival/censored_pivot.h"
+#include "stats/survival/survival_state.h"
 
 namespace {
 
@@ -423,6 +426,116 @@ TEST_F(Censored, MinimiserWithAndWithoutConfirmation) {
         EXPECT_NEAR(std::exp(x[1]), sigma, 1e-3) << "icon " << icon;
         EXPECT_NEAR(f, -5 * (std::log(sigma) + 0.5 * std::log(2 * M_PI) + 0.5), 1e-4) << "icon " << icon;
     }
+}
+
+// The exponentials of the block kernels within two units of the last place
+// of the C library's, over the range the likelihood uses and near 0 (where
+// e^x - 1 must keep its digits), in blocks whose length is not a multiple
+// of four; the locations and standardised values equal the one-row
+// formulas exactly, soft limits and tails included.
+TEST_F(Censored, BlockKernelsAgreeWithTheLibrary) {
+    namespace ck = censored_kernels;
+    constexpr int B = ck::block;
+    auto ulps = [](double got, double want) {
+        if (got == want) return 0.0;
+        return std::fabs(got - want) / (std::nextafter(std::fabs(want), INFINITY) - std::fabs(want));
+    };
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> wide(-90, 90), unit(-1, 1);
+    double x[B], e[B], m[B];
+    for (int round = 0; round < 400; round++) {
+        const int n = B - round % 4;
+        for (int k = 0; k < n; k++)
+            x[k] = k % 3 == 0 ? wide(gen) : std::ldexp(unit(gen), -static_cast<int>(gen() % 50));
+        ck::exp_block(x, e, n);
+        ck::expm1_block(x, m, n);
+        for (int k = 0; k < n; k++) {
+            ASSERT_LE(ulps(e[k], std::exp(x[k])), 2) << "exp at " << x[k];
+            ASSERT_LE(ulps(m[k], std::expm1(x[k])), 2) << "expm1 at " << x[k];
+        }
+    }
+    x[0] = 700, x[1] = -700, x[2] = 0, x[3] = NAN;
+    ck::exp_block(x, e, 4);
+    ck::expm1_block(x, m, 4);
+    EXPECT_LE(ulps(e[0], std::exp(700.0)), 2);
+    EXPECT_LE(ulps(e[1], std::exp(-700.0)), 2);
+    EXPECT_EQ(e[2], 1);
+    EXPECT_EQ(m[2], 0);
+    EXPECT_TRUE(std::isnan(e[3]) && std::isnan(m[3]));
+
+    // Locations over three columns of 11 rows, then standardised values.
+    const int rows = 11, cols = 3;
+    std::vector<double> xnew(rows * cols), mu(rows), z(rows), gam{0.5, -1.25, 2};
+    std::vector<float> v(rows);
+    for (int k = 0; k < rows * cols; k++) xnew[k] = unit(gen);
+    ck::location_block(xnew.data(), rows, cols, gam.data(), 0.3, mu.data(), rows);
+    for (int i = 0; i < rows; i++) {
+        EXPECT_EQ(mu[i], censored_mu(i, xnew.data(), rows, cols, gam.data(), 0.3, 1.0)) << "row " << i;
+        v[i] = static_cast<float>(mu[i] + 3 * (i - 5));  // standardised values from -15/s to 15/s
+    }
+    const ck::z_limits sev{-18.9, 4.2, -9.5, 2.15};
+    for (bool soft : {false, true}) {
+        ck::standard_block(v.data(), mu.data(), 0.7, sev, soft, z.data(), rows);
+        for (int i = 0; i < rows; i++)
+            EXPECT_EQ(z[i], ck::bounded((v[i] - mu[i]) / 0.7, sev, soft)) << "row " << i << " soft " << soft;
+    }
+    std::vector<double> w(1001);
+    double naive = 0;
+    for (double &a : w) naive += (a = wide(gen));
+    EXPECT_NEAR(ck::lane_sum(w.data(), 1001), naive, 1e-11);
+}
+
+// The negative log-likelihood over blocks of rows (more than two blocks and
+// a tail) equals the sum of the one-row terms (fliket_ at ztran_'s values
+// with the Jacobian, times the weights), for every observation code, with
+// and without truncation and soft limits, in the extreme value family that
+// goes by blocks and the normal one that goes row by row.
+TEST_F(Censored, LikelihoodOverBlocksEqualsTheRowTerms) {
+    const int32_t nrow = 601, nter = 2, ny = 2, nparm = 3;
+    std::mt19937_64 gen(11);
+    std::uniform_real_distribution<double> unit(0, 1);
+    std::vector<double> xnew(static_cast<size_t>(nrow) * nter);
+    std::vector<float> y(static_cast<size_t>(nrow) * ny), ty(static_cast<size_t>(nrow) * 2), codes(nrow),
+        tcodes(nrow), weights(nrow);
+    for (int32_t i = 0; i < nrow; i++) {
+        xnew[i] = 1 / std::sqrt(double(nrow));
+        xnew[nrow + i] = unit(gen) - 0.5;
+        const double lo = 4 * unit(gen) - 2;
+        y[i] = static_cast<float>(lo);
+        y[nrow + i] = static_cast<float>(lo + 0.1 + unit(gen));
+        codes[i] = static_cast<float>(i % 13 == 0 ? 5 : i % 5);  // 0 ignored .. 4 interval, 5 rarely
+        ty[i] = static_cast<float>(lo - 1 - unit(gen));
+        ty[nrow + i] = static_cast<float>(lo + 2 + unit(gen));
+        tcodes[i] = static_cast<float>(1 + i % 4);
+        weights[i] = static_cast<float>(i % 7 == 0 ? 0 : 1 + i % 3);
+    }
+    const std::vector<double> gam{3.0, 0.4, std::log(0.8)};
+    const double q = 0.2, sigma = 0.8, lsig = gam[2];
+    for (int32_t kdist : {1, 2, 4})
+        for (int32_t nty : {0, 2})
+            for (bool soft : {false, true}) {
+                survival_st().censored_soft = soft;
+                double want = 0;
+                for (int32_t i = 0; i < nrow; i++) {
+                    const int32_t c = censored_code(codes[i]), row = i + 1;
+                    if (c == 0) continue;
+                    const double mu = dfxmu_(&row, xnew.data(), &nrow, &nter, gam.data(), &nparm, &q, &sigma);
+                    const double delta = c == 5 ? 0.0001 : 0;
+                    double z1 = (y[i] - mu - delta) / sigma, z2 = (y[nrow + i] - mu + delta) / sigma;
+                    double tz1 = (ty[i] - mu) / sigma, tz2 = (ty[nrow + i] - mu) / sigma;
+                    z1 = ztran_(&z1, &kdist), z2 = ztran_(&z2, &kdist);
+                    tz1 = ztran_(&tz1, &kdist), tz2 = ztran_(&tz2, &kdist);
+                    const int32_t t = censored_code(tcodes[i]);
+                    const double jac = kdist % 2 == 0 && c == 1 ? -y[i] : 0;
+                    want += (fliket_(&c, &z1, &z2, &lsig, &nty, &t, &tz1, &tz2, &kdist) + jac) * weights[i];
+                }
+                const double got = -flike_(y.data(), xnew.data(), codes.data(), weights.data(), &nty, ty.data(),
+                                           tcodes.data(), &nrow, &nter, &ny, nullptr, nullptr, nullptr, &kdist,
+                                           gam.data(), &nparm, &q);
+                EXPECT_NEAR(got, want, 1e-12 * std::fabs(want)) << "kdist " << kdist << " nty " << nty
+                                                                << " soft " << soft;
+            }
+    survival_st().censored_soft = false;
 }
 
 }  // namespace
