@@ -11,6 +11,7 @@
 #include "classes/methods.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "eval/dispatch.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
@@ -31,7 +32,6 @@ s_object *read_meta(const char *name, long, evaluator_record *) {
 }
 int exists_meta(const char *name, long db, evaluator_record *ev) { return read_meta(name, db, ev) ? 1 : 0; }
 class_meta_db describe_meta(long, evaluator_record *) { return {"bench", 0, {1, 1}}; }
-const class_meta_services bench_meta{read_meta, exists_meta, describe_meta};
 
 using kelb_bench::run;
 
@@ -82,7 +82,9 @@ void install_generic(evaluator_record *ev) {
     methods_object->value.tree[7] = run("function(x, y) .Call(\"S_c_use_method\", \"g\")", ev);
     methods_object->value.tree[8] = strings({""}, ev);
     methods_object->Class = s_methodsGeneric_class();
-    set_class_meta_services(&bench_meta);
+    upcalls().meta_read = read_meta;
+    upcalls().meta_exists = exists_meta;
+    upcalls().meta_describe = describe_meta;
     ev->session_meta_db = 0;
     if (!ev->generics) ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
     name_enter(make_name("g", ev), ev->generics, -1, generic_pending_marker(), ev);

@@ -3,6 +3,10 @@ found in the sources: their entries, where each is filled and called, and
 the upcalls they make; and every function-pointer member of any record
 (Pointers, below).  Used by scripts/check-layers.
 
+One table is declared for the upcalls, TABLE in HEADER below; check-layers
+takes any other record that this module finds to be a table for a second
+table (a failure) and scans its members as plain pointers.
+
 A table is a struct named *hooks* or *services* with function-pointer
 members.  It is reached by a global of its type, an accessor returning a
 reference or pointer to it, or a variable of its type in a file (a local
@@ -23,7 +27,11 @@ import collections
 import os
 import re
 
-TABLE_NAME = re.compile(r'hooks|services')
+# The one declared upcall table and the header that declares it (src/-relative).
+TABLE = 's_upcalls'
+HEADER = 'core/upcalls.h'
+
+TABLE_NAME = re.compile(r'hooks|services|upcalls')
 ENTRY = re.compile(r'\(\s*\*\s*(\w+)\s*\)\s*\(')
 EMPTIED = re.compile(r'\s*(?:nullptr|NULL|0)\s*;')  # x.entry = nullptr switches an entry off
 CONTROL = {'if', 'for', 'while', 'switch', 'catch', 'do', 'else', 'return'}

@@ -12,7 +12,6 @@
 #include "builtins/na.h"
 #include "builtins/seq.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
 #include "core/constants.h"

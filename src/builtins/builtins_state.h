@@ -4,7 +4,6 @@
 #pragma once
 
 #include "builtins/regex_compile.h"
-#include "builtins/structure_services.h"
 #include "core/engine.h"
 
 #include <cstdint>
@@ -67,7 +66,6 @@ struct builtin_state {
     long string_slot_position[4] = {};         // offsets, text, stringTable, levelsTable
 
     // ---- structure.cc
-    structure_services services{};        // what other subsystems lend the structures
     s_object *factor_class = nullptr;     // c("factor"), permanent
     s_object *ordered_factor_class = nullptr;  // c("ordered", "factor"), permanent
 

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "builtins/attributes.h"
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/na.h"
@@ -21,7 +22,6 @@
 #include "db/frame_names.h"
 #include "core/errors.h"
 #include "storage/check.h"
-#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
@@ -223,7 +223,7 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
 
 // ---- what storage asks of the attribute routines ----------------------------------
 
-void builtins_install_storage_hooks() {
-    storage_hooks.attribute = S_attribute;
-    storage_hooks.string_length = count_strings;
+void builtins_install_storage_hooks(s_upcalls &up) {
+    up.attribute = S_attribute;
+    up.string_length = count_strings;
 }

@@ -5,6 +5,7 @@
 
 #include <S.h>
 
+#include "core/upcalls.h"
 #include "storage/components.h"
 #include "storage/structure.h"
 
@@ -32,5 +33,6 @@ void delete_comp_at(s_object *data, long p, s_object *x, evaluator_record *ev);
 // Recursive x[[path]] (value absent) and x[[path]] <- value.
 s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
 
-// Fills the attribute entry of storage's hook table (storage/class_hooks.h).
-void builtins_install_storage_hooks();
+// Fills the attribute and string-count entries of the upcall table, which
+// storage calls (core/upcalls.h).
+void builtins_install_storage_hooks(s_upcalls &up);

@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
@@ -48,8 +48,8 @@ struct held_counts {
 
 // The evaluator's evaluation in a frame; an internal error before it is installed.
 s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
-    if (!eval_services().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return eval_services().eval_in_frame(expression, f, ev);
+    if (!upcalls().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
+    return upcalls().eval_in_frame(expression, f, ev);
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 }
 
 void S_ProgName(char **text_out) {
-    const s_evaluator_services &s = eval_services();
+    const s_upcalls &s = upcalls();
     const char *name = s.program_name ? s.program_name() : nullptr;
     *text_out = const_cast<char *>(name ? name : "");
 }

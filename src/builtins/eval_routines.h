@@ -1,5 +1,5 @@
 // The built-in routines that evaluate S code (through the evaluator's
-// services of core/eval_services.h): the quick apply of an expression over
+// services of core/upcalls.h): the quick apply of an expression over
 // a list and the S library's standard levels of a "string" object; and the
 // program name, which the session gives through the same services.
 #pragma once

@@ -10,7 +10,6 @@
 
 #include "builtins/string_tables.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "classes/slots.h"
@@ -18,6 +17,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/upcalls.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -238,7 +238,7 @@ long count_strings(s_object *object) {
     return object->value.tree[p]->length;
 }
 
-void string_class_install_services(structure_services &s) {
+void string_class_install_services(s_upcalls &s) {
     s.get_string_slots = get_string_slots;
     s.do_subset_string = do_subset_string;
     s.s_match_strings = s_match_strings;

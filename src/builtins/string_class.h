@@ -16,18 +16,18 @@
 #include <cstdint>
 
 struct evaluator_record;
-struct structure_services;
+struct s_upcalls;
 struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
 
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
-// Fills the "string" entries of the structure services
+// Fills the "string" entries of the upcall table
 // (builtins_install_structure_services).
-void string_class_install_services(structure_services &services);
+void string_class_install_services(s_upcalls &up);
 // The number of strings of a "string" object (its offsets), else its length:
-// the string_length entry of the storage hooks.
+// the string_length entry of the upcall table.
 long count_strings(s_object *object);
 
 // The class prototype's levels table (the empty default).

@@ -16,6 +16,7 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "language/token_classes.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
@@ -56,16 +57,10 @@ s_object *named_component(s_object *x, const char *name, evaluator_record *ev) {
 
 // ---- services of other subsystems ---------------------------------------------------
 
-const structure_services &structure_service() { return builtin_st().services; }
-
-void set_structure_services(const structure_services *given) {
-    builtin_st().services = given ? *given : structure_services{};
-}
-
 s_object *string_offsets(s_object *x, evaluator_record *ev) {
     s_object *offsets = nullptr;
-    if (structure_service().get_string_slots)
-        structure_service().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    if (upcalls().get_string_slots)
+        upcalls().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
     else
         s_error(ev, "internal error: the string class is not available");
     return offsets;
@@ -81,7 +76,7 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
     if (subscript && subscript->mode >= S_MODE_LIST &&
         object_is_class(subscript, s_regularExpression_class(), ev))
         subscript = regular_expression_positions(subscript, x, ev);
-    const structure_services &sv = structure_service();
+    const s_upcalls &sv = upcalls();
     if (!sv.get_string_slots || !sv.make_ix || !sv.free_ix)
         s_error(ev, "internal error: the string class is not available");
     s_object *offsets = nullptr;
@@ -102,7 +97,7 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
 
 s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
                         evaluator_record *ev) {
-    const structure_services &sv = structure_service();
+    const s_upcalls &sv = upcalls();
     if (is_absent(value)) {
         if (!sv.subset_values || !sv.do_subset_string)
             s_error(ev, "internal error: the string class is not available");

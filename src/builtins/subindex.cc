@@ -22,7 +22,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "io/streams.h"
 #include "language/quoting.h"
 #include "language/token_classes.h"
@@ -411,7 +411,7 @@ typedef s_object *(*reg_match_routine)(s_object *, s_object *, s_object *, s_obj
 
 s_object *regular_expression_positions(s_object *pattern, s_object *x, evaluator_record *ev) {
     void *&routine = builtin_st().reg_match_entry;
-    if (!routine) routine = eval_services().entry_address("s_reg_match", ev);
+    if (!routine) routine = upcalls().entry_address("s_reg_match", ev);
     if (!routine) s_error(ev, "No regular matching entry point loaded with this process");
     // x is held for the call, and let go also when the matcher fails.
     struct hold {

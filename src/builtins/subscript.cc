@@ -8,10 +8,10 @@
 #include "builtins/arraysub.h"
 #include "builtins/attributes.h"
 #include "builtins/components.h"
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "builtins/subassign.h"
 #include "builtins/subindex.h"
 #include "builtins/tsp.h"
@@ -152,7 +152,7 @@ extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
 }
 extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&builtin_st().fix_23883, value); }
 
-void subscript_install_services(structure_services &services) {
+void subscript_install_services(s_upcalls &services) {
     services.make_ix = make_ix;
     services.free_ix = free_ix;
     services.subset_values = subset_values;

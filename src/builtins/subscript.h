@@ -8,7 +8,7 @@
 #include <cstdint>
 
 struct evaluator_record;
-struct structure_services;
+struct s_upcalls;
 
 // Operator names by operation index (18 entries), used in messages, and the
 // indices allowed on objects of non-vector classes.
@@ -51,6 +51,6 @@ long number_position(long mode, int32_t i, double d);
 // Recursive x[[path]] and x[[path]] <- value through index records.
 s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
 
-// Fills the subscript entries of the structure services
+// Fills the subscript entries of the upcall table
 // (builtins_install_structure_services).
-void subscript_install_services(structure_services &services);
+void subscript_install_services(s_upcalls &up);

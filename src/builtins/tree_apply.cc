@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "db/frame_names.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
@@ -62,7 +62,7 @@ struct tree_walk {
     }
     s_object *value_at(s_object *node) {
         set_in_frame(frame, node, variable, ev);
-        s_object *v = eval_services().eval_in_frame(expression, frame, ev);
+        s_object *v = upcalls().eval_in_frame(expression, frame, ev);
         // A value bound in the frame (the variable itself, say) goes when the
         // walk binds the next node: keep a copy of its own.
         if (v->frame) v = copy_data(v, nullptr, ev);

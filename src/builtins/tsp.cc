@@ -14,11 +14,11 @@
 #include "builtins/components.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -167,8 +167,8 @@ static void check_distinct_levels(const s_object *labels, evaluator_record *ev) 
 s_object *get_levels(s_object *x) {
     evaluator_record *ev = S_evaluator;
     if (!x) return blt_in_NULL;
-    if (is_string_object(x, ev) && structure_service().get_string_levels)
-        return structure_service().get_string_levels(x, ev);
+    if (is_string_object(x, ev) && upcalls().get_string_levels)
+        return upcalls().get_string_levels(x, ev);
     if (x->mode != S_MODE_STRUCTURE) return blt_in_NULL;
     return get_attr_comp(x, ".Label", 1, ev);
 }
@@ -177,9 +177,9 @@ s_object *set_levels(s_object *x, s_object *levels, evaluator_record *ev) {
     s_object *string_part = x;
     if (x->mode == S_MODE_STRUCTURE && x->length >= 1) string_part = x_data_slot(x, nullptr, ev);
     if (is_string_object(x, ev) || is_string_object(string_part, ev)) {
-        if (!structure_service().set_string_levels)
+        if (!upcalls().set_string_levels)
             s_error(ev, "internal error: the string class is not available");
-        return structure_service().set_string_levels(is_string_object(x, ev) ? x : string_part, levels, ev);
+        return upcalls().set_string_levels(is_string_object(x, ev) ? x : string_part, levels, ev);
     }
     class_record *cl = x->Class;
     complete_class(cl, ev);

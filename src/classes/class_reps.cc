@@ -2,7 +2,7 @@
 // object of the first meta database (session meta data first, then the
 // search list) that has one, its slots, prototype, virtual flag, validity
 // method and access information cached in the class record.  The database
-// layer supplies the reading through class_meta_services.
+// layer supplies the reading through its entries of the upcall table.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -225,16 +226,16 @@ void take_definition(class_record *cl, s_object *rep, long d, evaluator_record *
 // (COld#<name>, the first along the meta databases), recorded when found.
 void read_old_classes(class_record *cl, evaluator_record *ev) {
     std::string name = std::string("COld#") + cl->name;
-    const class_meta_services *services = class_meta_services_in_use();
+    const s_upcalls &services = upcalls();
     for (long p = -1; p < ev->n_search; p++) {
         long d = meta_db_at(p, ev);
         if (d == -3) continue;
-        s_object *classes = services->read(name.c_str(), d, ev);
+        s_object *classes = services.meta_read(name.c_str(), d, ev);
         if (!classes) continue;
         s_object *vector = classes->mode == S_MODE_CHAR ? classes : coevec(classes, S_MODE_CHAR, 0, 0, ev);
         if (!vector || vector->mode != S_MODE_CHAR)
             s_error(ev, "The meta-object \"%s\" in \"%s\" is not an old-style class vector", name.c_str(),
-                    services->describe(d, ev).name);
+                    services.meta_describe(d, ev).name);
         // The vector names the class first; one of its superclasses alone gets it put in front.
         if (vector->length < 1 || std::strcmp(vector->value.String[0], cl->name) != 0) {
             s_object *full = alcvec(S_MODE_CHAR, vector->length + 1, ev);
@@ -262,13 +263,11 @@ long meta_db_at(long p, evaluator_record *ev) {
     return ev->meta_db_index ? ev->meta_db_index[p] : -3;
 }
 
-void set_class_meta_services(const class_meta_services *s) { class_st().meta = s; }
-const class_meta_services *class_meta_services_in_use() { return class_st().meta; }
 
 int find_class_rep(class_record *cl, evaluator_record *ev) {
     if (!cl) return 0;
-    const class_meta_services *services = class_meta_services_in_use();
-    if (!services || ev->n_search < 1) {
+    const s_upcalls &services = upcalls();
+    if (!services.meta_read || ev->n_search < 1) {
         // Nothing can be read yet: the record is left to be read later,
         // meanwhile undefined (an old-style class) unless it is the
         // engine's own.
@@ -292,15 +291,15 @@ int find_class_rep(class_record *cl, evaluator_record *ev) {
         for (long p = -1; p < ev->n_search; p++) {
             long d = meta_db_at(p, ev);
             if (d == -3) continue;
-            s_object *rep = services->read(cl->meta_name, d, ev);
+            s_object *rep = services.meta_read(cl->meta_name, d, ev);
             if (!rep) continue;
             if (rep->mode != S_MODE_LIST || rep->length < REP_MIN_LENGTH)
                 s_error(ev, "The meta-object defining class \"%s\" is not a valid clss representation",
                         cl->name);
-            if (services->exists(validity_name.c_str(), d, ev)) cl->has_validity = 1;
+            if (services.meta_exists(validity_name.c_str(), d, ev)) cl->has_validity = 1;
             if (taken) {
-                class_meta_db earlier = services->describe(taken_db, ev);
-                class_meta_db here = services->describe(d, ev);
+                class_meta_db earlier = services.meta_describe(taken_db, ev);
+                class_meta_db here = services.meta_describe(d, ev);
                 if (earlier.identity[0] == here.identity[0] && earlier.identity[1] == here.identity[1])
                     continue;
                 bool quiet = ev->options && ev->options->conflicts_ok >= 1;
@@ -392,9 +391,9 @@ s_object *s_find_class(s_object *class_name) {
 }
 
 s_object *metaGet0(const char *name, evaluator_record *ev) {
-    const class_meta_services *services = class_meta_services_in_use();
-    if (!services || ev->session_meta_db < 0) return nullptr;
-    return services->read(name, ev->session_meta_db, ev);
+    const s_upcalls &services = upcalls();
+    if (!services.meta_read || ev->session_meta_db < 0) return nullptr;
+    return services.meta_read(name, ev->session_meta_db, ev);
 }
 
 s_object *get_class_def(s_object *class_name) {

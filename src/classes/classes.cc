@@ -11,9 +11,9 @@
 #include "classes/elements.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
-#include "storage/class_hooks.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/scalars.h"
@@ -86,10 +86,9 @@ void D_C(void) {
     S_newio_fprintf(out, "\n");
 }
 
-// ---- what storage asks of the class system -------------------------------------
+// ---- what storage asks of the class system (core/upcalls.h) -------------------------------------
 
-void classes_install_storage_hooks() {
-    s_storage_hooks &h = storage_hooks;
+void classes_install_upcalls(s_upcalls &h) {
     h.find_class_rep = find_class_rep;
     h.class_extends = class_extends;
     h.is_object_index = isObjectIndex;

@@ -3,6 +3,8 @@
 // the class-system services the rest of the engine calls.
 #pragma once
 
+struct s_upcalls;
+
 #include <S.h>
 
 #include "core/class_record.h"
@@ -62,18 +64,6 @@ struct class_meta_db {
     int is_library;        // a directory attached as a required library
     int32_t identity[2];   // equal for the same database attached twice
 };
-struct class_meta_services {
-    // ---- db ----
-    // The object of a name in one meta database (by table index), or null.
-    s_object *(*read)(const char *name, long meta_db, evaluator_record *ev);
-    // 1 when the name exists in the meta database.
-    int (*exists)(const char *name, long meta_db, evaluator_record *ev);
-    // The regular database the meta database belongs to.
-    class_meta_db (*describe)(long meta_db, evaluator_record *ev);
-};
-// Installs the services (null: no definitions can be read).
-void set_class_meta_services(const class_meta_services *services);
-const class_meta_services *class_meta_services_in_use();
 // A permanent copy of x in the constant frame (null for null).
 s_object *permanent_copy(s_object *x, evaluator_record *ev);
 // The meta database at search position p (-1 the session meta data, then
@@ -159,5 +149,5 @@ const char *verify_object(s_object *object, const char **finding, evaluator_reco
 // loses its class instead of raising.
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev);
 
-// Fills the class-system entries of storage's hook table (storage/class_hooks.h).
-void classes_install_storage_hooks();
+// Fills the class system's section of the upcall table (core/upcalls.h).
+void classes_install_upcalls(s_upcalls &up);

@@ -14,11 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-struct class_meta_services;
-
 struct class_state {
-    // ---- class_reps.cc ----
-    const class_meta_services *meta = nullptr;  // the meta-database reader; null: none
     // ---- conversion.cc ----
     s_object *coerce_name = nullptr;                // the name "coerce", made on first use
     // ---- methods.cc ----

@@ -15,12 +15,11 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "language/token_classes.h"
 #include "storage/allocation.h"
-#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
 #include "storage/data_part.h"
@@ -80,7 +79,7 @@ namespace {
 s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, bool accept_default,
                             evaluator_record *ev) {
     methods_generic *g = init_coerce(ev);
-    if (!g || !g->function || g->n_signature < 2 || !eval_services().class_replace) return nullptr;
+    if (!g || !g->function || g->n_signature < 2 || !upcalls().class_replace) return nullptr;
     s_object *prototype = prototype_object(T, 0, ev);
     class_record *classes[2] = {K, T};
     s_object *objects[2] = {object, prototype};
@@ -88,7 +87,7 @@ s_object *coerce_by_generic(s_object *object, class_record *K, class_record *T, 
     if (sel.position < 1 || (sel.position == 1 && !accept_default)) return nullptr;
     s_object *body = method_at(sel.table, sel.position, nullptr, ev);
     if (!body) return nullptr;
-    s_object *r = eval_services().class_replace(method_function(g, body, ev), objects[0], prototype, ev);
+    s_object *r = upcalls().class_replace(method_function(g, body, ev), objects[0], prototype, ev);
     if (!r || r->Class == T) return r;
     if (r == object || s_identical_objects(r, object) == blt_in_TRUE) {
         if (sel.position == 1) return nullptr;
@@ -174,7 +173,7 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
 }  // namespace
 
 s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev) {
-    const s_evaluator_services &s = eval_services();
+    const s_upcalls &s = upcalls();
     return s.class_method ? s.class_method(function, object, ev) : nullptr;
 }
 
@@ -312,8 +311,8 @@ s_object *as_class_replace(s_object *object, class_record *T, int strict, s_obje
     if (p && p->coerce && !p->replace)
         s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
     if (p && p->replace) {
-        if (!eval_services().class_replace) s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
-        return eval_services().class_replace(p->replace, object, v, ev);
+        if (!upcalls().class_replace) s_error(ev, "No replacement as() method of \"%s\" in \"%s\"", T->name, F->name);
+        return upcalls().class_replace(p->replace, object, v, ev);
     }
     long o = p ? p->data_offset : 0;
     if (!class_has_slots(F) || !class_has_slots(T))

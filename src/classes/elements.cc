@@ -7,7 +7,6 @@
 #include "classes/elements.h"
 
 #include "storage/allocation.h"
-#include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/na.h"

@@ -17,7 +17,7 @@
 #include "classes/paths.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
@@ -144,8 +144,8 @@ struct found_object {
 };
 
 const char *database_name(long db, evaluator_record *ev) {
-    const class_meta_services *s = class_meta_services_in_use();
-    const char *name = s && s->describe ? s->describe(db, ev).name : nullptr;
+    const s_upcalls &s = upcalls();
+    const char *name = s.meta_describe ? s.meta_describe(db, ev).name : nullptr;
     return name ? name : "";
 }
 
@@ -163,12 +163,12 @@ bool dispatches(s_object *function) {
 }
 
 s_object *group_from_meta(s_object *name, evaluator_record *ev) {
-    const class_meta_services *s = class_meta_services_in_use();
-    if (!s || !s->read) return Empty_name;
+    const s_upcalls &s = upcalls();
+    if (!s.meta_read) return Empty_name;
     for (long p = -1; p < ev->n_search; p++) {
         long d = meta_db_at(p, ev);
         if (d == -3) continue;
-        s_object *groups = s->read("Groups", d, ev);
+        s_object *groups = s.meta_read("Groups", d, ev);
         if (!groups || groups->mode != S_MODE_CHAR) continue;
         long half = groups->length / 2;
         for (long i = 0; i < half; i++)
@@ -179,16 +179,16 @@ s_object *group_from_meta(s_object *name, evaluator_record *ev) {
 }
 
 methods_generic *build_table(s_object *name, evaluator_record *ev) {
-    const class_meta_services *s = class_meta_services_in_use();
+    const s_upcalls &s = upcalls();
     std::string meta_name = std::string("M#") + name->value.Char;
     std::vector<found_object> found;
     s_object *signatures = nullptr, *group = nullptr, *generic = nullptr;
     long total = 0;
     bool has_default = false;
-    for (long p = -1; s && s->read && p < ev->n_search; p++) {
+    for (long p = -1; s.meta_read && p < ev->n_search; p++) {
         long d = meta_db_at(p, ev);
         if (d == -3) continue;
-        s_object *m = s->read(meta_name.c_str(), d, ev);
+        s_object *m = s.meta_read(meta_name.c_str(), d, ev);
         if (!m || m->mode == S_MODE_FUNCTION) continue;
         if (!is_of_class(m, s_methodsGeneric_class(), ev) || !mode_is_recursive(m->mode) || m->length < 10) {
             const char *db = database_name(d, ev);
@@ -257,8 +257,8 @@ methods_generic *build_table(s_object *name, evaluator_record *ev) {
     // From the last database to the first: the earliest on the search list wins.
     for (auto f = found.rbegin(); f != found.rend(); ++f) {
         s_object *m = f->object;
-        const class_meta_services *sv = class_meta_services_in_use();
-        int32_t db_key = sv && sv->describe ? sv->describe(f->db, ev).identity[0] : 0;
+        const s_upcalls &sv = upcalls();
+        int32_t db_key = sv.meta_describe ? sv.meta_describe(f->db, ev).identity[0] : 0;
         s_object *sig = component(m, 0);
         s_object *defs = component(m, 1);
         if (!empty(sig)) {
@@ -393,7 +393,7 @@ void coerce_inherited(methods_generic *t, s_object **objects, long n, const sign
 // ---- interfaces --------------------------------------------------------------------
 
 s_object *find_s_function(const char *name, evaluator_record *ev) {
-    return eval_services().find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
+    return upcalls().find_function(make_name(name, ev), nullptr, nullptr, nullptr, ev);
 }
 
 long generic_pending_marker() { return reinterpret_cast<long>(&pending_word); }

@@ -12,7 +12,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
@@ -36,7 +36,7 @@ old_method_context &remembered_of(evaluator_record *ev) {
 s_object *function_named(const std::string &text, s_object **definition, name_table **formals,
                          evaluator_record *ev) {
     s_object *body = nullptr;
-    s_object *def = eval_services().find_function(make_name(text.c_str(), ev), &body, nullptr, formals, ev);
+    s_object *def = upcalls().find_function(make_name(text.c_str(), ev), &body, nullptr, formals, ev);
     if (definition) *definition = def;
     return def;
 }
@@ -126,7 +126,7 @@ s_object *get_next_method(const char *generic, s_object *object, s_object *, s_o
                           evaluator_record *ev) {
     s_object *&class_name = class_st().class_name;
     if (!class_name) class_name = make_name(".Class", ev);
-    s_object *current = eval_services().find_local(class_name, nullptr, ev);
+    s_object *current = upcalls().find_local(class_name, nullptr, ev);
     // The classes after the current method's: all but the first of .Class,
     // or the recorded superclasses of a single class; none leaves "default".
     std::vector<std::string> rest;
@@ -173,7 +173,7 @@ void set_for_method(int assign, s_object *classes, const char *method, const cha
     if (!assign) return;
     // Local assignments: into the current frame.
     auto store = [ev](const char *name, s_object *value) {
-        eval_services().assign(make_name(name, ev), value, nullptr, 0, ev);
+        upcalls().assign(make_name(name, ev), value, nullptr, 0, ev);
     };
     if (saved.group_set || !saved.group.empty()) store(".Group", one_string(saved.group, ev));
     store(".Generic", one_string(saved.generic, ev));

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
@@ -307,7 +307,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             }
             return 0;
         }
-        if (!eval_services().class_test) return 0;
+        if (!upcalls().class_test) return 0;
         // A test method that asks the same question again must not recurse
         // without end.
         int &depth = class_st().test_depth;
@@ -319,7 +319,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
             explicit depth_guard(int &x) : d(x) { d++; }
             ~depth_guard() { d--; }
         } guard(depth);
-        return eval_services().class_test(p.test, object, ev) ? 1 : 0;
+        return upcalls().class_test(p.test, object, ev) ? 1 : 0;
     }
     class_record *m = intermediate(K, p);
     for (class_record *c : passed) {

@@ -41,7 +41,7 @@ s_object *standard_test_marker();
 // Old-style inheritance between two undefined classes (relations.cc).
 bool old_style_extends(class_record *from, class_record *to);
 // An S function called by the evaluator (the class_method entry of
-// core/eval_services.h) with the object as its one argument; null when the
+// core/upcalls.h) with the object as its one argument; null when the
 // evaluator is not installed.
 s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev);
 // Set when an is-test answered through a test method (read by selection).

@@ -5,9 +5,7 @@
 
 #include "core/engine.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
 #include "core/exit_actions.h"
-#include "core/streams_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -91,17 +89,10 @@ struct core_state {
     int32_t inf_generated = 0;  // likewise for an infinity
 
     // ---- errors.cc
-    s_raise_hooks raise_hooks{};           // the evaluator's reporters, once loaded
     int startup_flag = 0;                  // inside session start-up
     long error_nesting = 0;                // depth of errors being handled
     int doing_error_flag = 0;              // a report is being written
     const char *subroutine_name = nullptr; // compiled routine .C is calling
-
-    // ---- eval_services.cc
-    s_evaluator_services eval_services{};  // empty until the evaluator is loaded
-
-    // ---- streams_hooks.cc
-    s_stream_hooks stream_hooks{};         // empty until the streams start
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2
@@ -176,8 +167,6 @@ inline int &doing_error_flag() { return core_st().doing_error_flag; }
 // The compiled routine that .C or .Fortran is calling, or null: error and
 // warning reports name it; the error unwind clears it.
 inline const char *&subroutine_name() { return core_st().subroutine_name; }
-// The evaluator's services in effect; empty entries until it is loaded.
-inline s_evaluator_services &eval_services() { return core_st().eval_services; }
 // Class records indexed by token code (null: none yet), made by token_tables_init.
 [[gnu::always_inline]] inline class_record **tok_classes() { return core_st().tokens.classes.get(); }
 

@@ -2,6 +2,9 @@
 // over to the evaluator's reporters.
 #include "core/errors.h"
 
+#include "core/core_state.h"
+#include "core/upcalls.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,28 +17,26 @@ namespace {
     if (!ev) ev = S_evaluator;
     char *buf = set_error_buf(text.c_str(), ev);
     const char *message = buf ? buf : text.c_str();
-    if (raise_hooks()->recover) raise_hooks()->recover(message, call, ev);
+    if (upcalls().recover) upcalls().recover(message, call, ev);
     // No reporter: unwind to the task with the message in the buffer.
     throw s_restart_exception{0, 1};
 }
 
 }  // namespace
 
-s_raise_hooks *raise_hooks() { return &core_st().raise_hooks; }
-
 void set_in_startup(int on) { core_st().startup_flag = on ? 1 : 0; }
 int in_startup() { return core_st().startup_flag; }
 
 void s_terminate(const char *message) {
-    if (raise_hooks()->terminate) raise_hooks()->terminate(message);
+    if (upcalls().terminate) upcalls().terminate(message);
     std::fprintf(stderr, "%s\n", message ? message : "");
     std::abort();
 }
 
 void s_report(const char *kind, const char *message, s_object *call, const char *caller,
               S_newio_stream *stream, evaluator_record *ev) {
-    if (raise_hooks()->report) {
-        raise_hooks()->report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
+    if (upcalls().report) {
+        upcalls().report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
         return;
     }
     std::fprintf(stderr, "%s: %s\n", kind ? kind : "Problem", message ? message : "");
@@ -122,7 +123,7 @@ void s_warning(evaluator_record *ev, const char *format, ...) {
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (raise_hooks()->warning) raise_hooks()->warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
+    if (upcalls().warning) upcalls().warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
 }
 
 void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
@@ -130,7 +131,7 @@ void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ..
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (raise_hooks()->warning) raise_hooks()->warning(text.c_str(), call, ev ? ev : S_evaluator);
+    if (upcalls().warning) upcalls().warning(text.c_str(), call, ev ? ev : S_evaluator);
 }
 
 extern "C" {

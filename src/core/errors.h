@@ -1,7 +1,8 @@
 // Raising errors and warnings: the half of the error machinery that every
 // subsystem calls.  A message is formatted, copied into the evaluator's
 // error buffer and handed to the evaluator's reporter (Recover for an
-// error, Warning for a warning) through the hooks it installs; the report,
+// error, Warning for a warning) through its entries of the upcall table
+// (core/upcalls.h); the report,
 // the error action and the unwinding to the restart point are the
 // evaluator's (eval/errors.h).
 #pragma once
@@ -44,21 +45,6 @@ void *checked_realloc(void *block, size_t bytes);
 // The text of a printf-style format and its arguments.
 std::string vformat(const char *format, va_list ap);
 
-// The evaluator's reporters, filled by wire_engine first in both start-ups.
-struct s_raise_hooks {
-    // ---- eval ----
-    // Reports the error and unwinds to the restart point (Recover); never returns.
-    void (*recover)(const char *message, s_object *call, evaluator_record *ev);
-    // Queues or prints the warning by the warn option (Warning).
-    void (*warning)(const char *message, s_object *call, evaluator_record *ev);
-    // Ends the process with the message (S_terminate); never returns.
-    void (*terminate)(const char *message);
-    // Writes a report of the kind ("Problem", "Parsing problem" ...) with the
-    // call it names and the caller's action word, without raising.
-    void (*report)(const char *kind, const char *message, s_object *call, const char *caller,
-                   S_newio_stream *stream, evaluator_record *ev);
-};
-s_raise_hooks *raise_hooks();
 extern "C" {
 S_EXPORT int doing_error_message(void);
 S_EXPORT int set_doing_error_message(void);

@@ -1,22 +1,22 @@
 // The safe-point test of the layers below the evaluator, over the signal
 // the handler recorded (core/process_wide.h).  What a signal means to S is
 // the session's: its processor is the process_signal entry of the
-// evaluator services, read only once a signal is pending.
+// upcall table, read only once a signal is pending.
 #pragma once
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/process_wide.h"
 
 // Whether a signal waits that the safe-point test would act on.
 inline bool signal_waiting() {
     const process_record &p = S_process;
-    return p.pending_signal && eval_services().process_signal &&
+    return p.pending_signal && upcalls().process_signal &&
            !(p.interrupt_deferred && p.pending_signal == SIGINT);
 }
 
 // Safe-point test: processes a pending signal, if any.
 inline void check_signals(evaluator_record *ev) {
-    if (signal_waiting()) eval_services().process_signal(ev);
+    if (signal_waiting()) upcalls().process_signal(ev);
 }
 
 // Ends the deferral, dropping an interrupt that came during it.

@@ -1,22 +1,20 @@
-// The stream hooks and the diagnostic writer over them.
+// The diagnostic writer over the stream layer's entry of the upcall table.
 #include "core/streams_hooks.h"
 
-#include "core/core_state.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
-
-s_stream_hooks *stream_hooks() { return &core_st().stream_hooks; }
 
 void s_diagnostic(evaluator_record *ev, const char *format, ...) {
     va_list ap;
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (s_stream_hooks &hooks = core_st().stream_hooks; hooks.write_error)
-        hooks.write_error(text.c_str(), ev);
+    if (const s_upcalls &up = upcalls(); up.write_error)
+        up.write_error(text.c_str(), ev);
     else
         std::fputs(text.c_str(), stderr);
 }

@@ -21,7 +21,7 @@
 #include "classes/classes.h"
 #include "classes/methods.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
@@ -80,7 +80,7 @@ s_object *element_names(s_object *what, evaluator_record *ev) {
 }
 
 void write_frame_audit(long frame, int opened, const char *name) {
-    S_newio_stream *stream = eval_services().storage_trace ? eval_services().storage_trace() : nullptr;
+    S_newio_stream *stream = upcalls().storage_trace ? upcalls().storage_trace() : nullptr;
     if (stream && name) S_newio_fprintf(stream, "#~frame %ld %d %s\n", frame, opened, name);
 }
 
@@ -314,11 +314,11 @@ void attach_with_meta(s_object *what, const char *name, long hint, const char *i
 void after_attach(db_record *record, long db, const char *initialiser, evaluator_record *ev) {
     // A chapter attached for its functions opens the compiled library beside
     // its .Data; one attached only to read data from it never does.
-    const db_library_services &libraries = chapter_library_services();
-    if (record->kind == DB_DIRECTORY && !record->library && libraries.open &&
+    const s_upcalls &libraries = upcalls();
+    if (record->kind == DB_DIRECTORY && !record->library && libraries.library_open &&
         (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) &&
         !(initialiser && std::strcmp(initialiser, NO_LIBRARY_INITIALISER) == 0)) {
-        opened_library *library = libraries.open(record->path, initialiser, ev);
+        opened_library *library = libraries.library_open(record->path, initialiser, ev);
         record = db_at(db);
         if (record) record->library = library;
     }
@@ -365,7 +365,7 @@ void detach_db(long db, evaluator_record *ev) {
     r = db_at(db);
     if (opened_library *library = r->library) {
         r->library = nullptr;
-        if (chapter_library_services().close) chapter_library_services().close(library, ev);
+        if (upcalls().library_close) upcalls().library_close(library, ev);
         r = db_at(db);
     }
     r->name = nullptr;
@@ -608,7 +608,7 @@ void set_groups_list(evaluator_record *ev) {
         db_st().groups_call = alcf("setGroupsList", nullptr, ev);
         set_perm_ref(db_st().groups_call, cons_frame, ev);
     }
-    eval_services().eval(db_st().groups_call, ev);
+    upcalls().eval(db_st().groups_call, ev);
 }
 
 namespace {
@@ -757,7 +757,7 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (class_record *cl = get_s_class(names->value.String[i], ev)) unset_class_rep(cl, ev);
     }
-    eval_services().reset_replace_functions(ev);
+    upcalls().reset_replace_functions(ev);
 }
 
 s_object *s_unset_generics(s_object *names, s_object *where) {

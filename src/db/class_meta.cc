@@ -1,8 +1,9 @@
-// The meta-database services of the class-definition reader: reading and
-// testing meta-objects of one meta database and naming it (installed by
-// wire_engine).
+// The meta-database entries of the upcall table for the class-definition
+// reader: reading and testing meta-objects of one meta database and naming
+// it (installed by wire_engine).
 #include "classes/classes.h"
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 
@@ -27,8 +28,10 @@ class_meta_db describe_meta(long meta_db, evaluator_record *) {
     return out;
 }
 
-const class_meta_services services{read_meta, exists_meta, describe_meta};
-
 }  // namespace
 
-const class_meta_services &db_class_meta_services() { return services; }
+void class_meta_install_upcalls(s_upcalls &up) {
+    up.meta_read = read_meta;
+    up.meta_exists = exists_meta;
+    up.meta_describe = describe_meta;
+}

@@ -18,10 +18,9 @@
 
 #include "db/db_state.h"
 #include "storage/allocation.h"
-#include "storage/class_hooks.h"
 #include "classes/classes.h"
 #include "core/scoped_value.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/attach.h"
@@ -882,7 +881,7 @@ void save_database(long db, const char *name, evaluator_record *ev) {
     if (r->kind != DB_OBJECT) return;
     {
         scoped_alloc_frame in_frame1(1, ev);
-        eval_services().assign(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
+        upcalls().assign(make_name(save_name.c_str(), ev), copy_data(r->attached, nullptr, ev), nullptr, 1, ev);
     }
     if (generated) {
         S_newio_fprintf(S_newio_stdout, "Database %ld saved as \"%s\"\n\n", db + 1, save_name.c_str());

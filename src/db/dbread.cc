@@ -19,7 +19,7 @@
 #include "storage/components.h"
 #include "classes/classes.h"
 #include "core/scoped_value.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/commit.h"
@@ -213,7 +213,7 @@ s_object *removal_marker() { return frame_unset_marker(); }
 
 s_object *pending_assignment(s_object *name, evaluator_record *ev) {
     if (!name || !ev->perm_assign_table || ev->perm_assign_table->count == 0) return nullptr;
-    return eval_services().pending_assignment(name, ev);
+    return upcalls().pending_assignment(name, ev);
 }
 
 int has_objects_file(long db, evaluator_record *) {

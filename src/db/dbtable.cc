@@ -20,6 +20,8 @@
 #include "db/search.h"
 #include "db/session.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
+#include "db/store_format.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -79,10 +81,6 @@ bool service_record(long index, const char **name, long *frame, evaluator_record
     if (frame) *frame = r->frame;
     return true;
 }
-const storage_db_services table_services = {service_frame_object, service_frame_of_object, service_count,
-                                            service_record,       session_frame_object,    session_frame_number,
-                                            check_all_db};
-
 s_object *new_frame_object(long frame, evaluator_record *ev) {
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
         session_frames_init(ev);
@@ -95,9 +93,19 @@ s_object *new_frame_object(long frame, evaluator_record *ev) {
 
 }  // namespace
 
-// The services answer "no databases" while the table is empty, so they stay
+// The entries answer "no databases" while the table is empty, so they stay
 // installed from start-up to the end of the process.
-const storage_db_services &db_storage_services() { return table_services; }
+void db_install_upcalls(s_upcalls &up) {
+    up.frame_object = service_frame_object;
+    up.frame_of_object = service_frame_of_object;
+    up.db_count = service_count;
+    up.db_record = service_record;
+    up.session_frame_object = session_frame_object;
+    up.session_frame_number = session_frame_number;
+    up.check_all = check_all_db;
+    class_meta_install_upcalls(up);
+    up.map_data = s_map_data;
+}
 
 const char *db_purpose_name(long purpose) {
     return purpose >= 0 && purpose <= 6 ? db_purpose_names[purpose] : "";
@@ -352,16 +360,11 @@ db_list_lock::~db_list_lock() {
 
 // ---- compiled libraries of chapters ----------------------------------------------------------
 
-db_library_services &chapter_library_services() {
-    static db_library_services services{};
-    return services;
-}
-
 void *do_dl_get(const char *symbol, long position, evaluator_record *ev) {
     if (position < 0 || position >= ev->n_search) return nullptr;
     db_record *r = db_at(search_regular_db(position, ev));
-    if (!r || !r->library || !chapter_library_services().get) return nullptr;
-    return chapter_library_services().get(r->library, symbol, ev);
+    if (!r || !r->library || !upcalls().library_get) return nullptr;
+    return upcalls().library_get(r->library, symbol, ev);
 }
 
 void *do_dl_search(const char *symbol, evaluator_record *ev) {

@@ -17,8 +17,7 @@ struct evaluator_record;
 struct name_table;
 struct objects_map;
 struct opened_library;
-struct class_meta_services;
-struct storage_db_services;
+struct s_upcalls;
 
 // Kinds (db_type_names).
 enum : int32_t {
@@ -77,21 +76,6 @@ struct db_record {
     int32_t required;          // standard library database: cannot be detached
 };
 
-// The compiled library beside a chapter's .Data: how to open, close and
-// search one, filled by wire_engine (emptied when the load table goes: no
-// chapter library is opened or closed after that).
-struct db_library_services {
-    // ---- ffi ----
-    // The library beside the directory, or null (none there, refused, or not
-    // a library).  The initialiser is run unless it is empty or "*".
-    opened_library *(*open)(const char *directory, const char *initialiser, evaluator_record *ev);
-    // Closes the library and frees its record.
-    void (*close)(opened_library *library, evaluator_record *ev);
-    // The address of symbol when the library defines it, or null.
-    void *(*get)(opened_library *library, const char *symbol, evaluator_record *ev);
-};
-db_library_services &chapter_library_services();
-
 // The texts of the codes.
 extern const char *const db_type_names[6];
 extern const char *const db_status_names[5];
@@ -113,11 +97,13 @@ long db_slot_count();
 long db_table_capacity();
 // Makes room for at least n + 1 slots.
 void alloc_db_table(long n, evaluator_record *ev);
-// What the storage layer asks of the databases (the table, the session
-// frames, the index check), installed by wire_engine.
-const storage_db_services &db_storage_services();
-// What the classes layer reads of the meta databases (db/class_meta.cc).
-const class_meta_services &db_class_meta_services();
+// Fills the database layer's section of the upcall table (wire_engine):
+// what storage asks of the databases (the table, the session frames, the
+// index check), what the classes layer reads of the meta databases and the
+// stored objects' mapping for the I/O layer.
+void db_install_upcalls(s_upcalls &up);
+// The meta-database entries of that section (db/class_meta.cc).
+void class_meta_install_upcalls(s_upcalls &up);
 // A new zeroed record in the current storage frame.
 db_record *new_d_b(int with_tables, evaluator_record *ev);
 void delete_d_b(db_record *record, evaluator_record *ev);

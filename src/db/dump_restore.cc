@@ -10,7 +10,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
@@ -379,7 +379,7 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         bool wanted = true;
         if (call) {
             call->value.tree[1] = object;
-            s_object *keep_it = eval_services().eval_at(call, ev->cur_frame, ev);
+            s_object *keep_it = upcalls().eval_at(call, ev->cur_frame, ev);
             call->value.tree[1] = blt_in_NULL;
             wanted = logical_value(keep_it, nullptr, ev) == 1;
         }

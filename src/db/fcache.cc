@@ -13,7 +13,7 @@
 
 #include "classes/classes.h"
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/dbread.h"
@@ -182,7 +182,7 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
         s_object *found = read_data_ex(text, 1, 1, r->frame, db, 0, &where, ev, lock, 0);
         if (!found) continue;
         if (!is_function(found)) {
-            s_object *definition = eval_services().function_and_body(found, nullptr, nullptr, nullptr, ev);
+            s_object *definition = upcalls().function_and_body(found, nullptr, nullptr, nullptr, ev);
             if (!definition) continue;
             scoped_alloc_frame in_db(db_at(db)->frame, ev);
             found = copy_data(found, db_at(db)->frame_object, ev);
@@ -207,7 +207,7 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
     s_object *definition;
     {
         scoped_alloc_frame in_db(r->frame, ev);
-        definition = eval_services().function_and_body(first, &fbody, &fmethod, &fformals, ev);
+        definition = upcalls().function_and_body(first, &fbody, &fmethod, &fformals, ev);
     }
     if (!definition) return nullptr;
     if (first_how != HOW_FILE || first->frame == db_at(first_db)->frame_object) {

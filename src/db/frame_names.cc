@@ -10,7 +10,7 @@
 #include "storage/components.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/dbread.h"
@@ -120,11 +120,11 @@ s_object *find_data(s_object *name, long what, int search_local, evaluator_recor
     if (search_local) {
         s_object *local = nullptr;
         if (ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev))
-            local = eval_services().find_local(name, nullptr, ev);
+            local = upcalls().find_local(name, nullptr, ev);
         if (local) return local;
     }
     if (ev->running) {
-        s_object *top = frame_active(1, ev) ? eval_services().find_in_frame(name, 1, ev) : nullptr;
+        s_object *top = frame_active(1, ev) ? upcalls().find_in_frame(name, 1, ev) : nullptr;
         if (top) return top;
         if (s_object *session = db_table_lookup(name, ev->session_db, ev)) return session;
     }
@@ -231,7 +231,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         if (s_check_on(ev) && frame >= 2 && value->frame && value->frame != ev->cur_frame_obj) {
             long from = which_frame(value->frame, 0, ev);
             bool allowed =
-                eval_services().ok_frame(value, frame, ev) || from == frame;
+                upcalls().ok_frame(value, frame, ev) || from == frame;
             if (!allowed)
                 s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
                           from, text, frame);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/attach.h"
@@ -46,7 +46,7 @@ long calling_frame(evaluator_record *ev) {
 
 s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_record *ev) {
     if (frame < 1) return nullptr;
-    if (evaluate) return eval_services().find_in_frame(name, frame, ev);
+    if (evaluate) return upcalls().find_in_frame(name, frame, ev);
     // The current frame comes back however the lookup ends.
     struct current_frame_restore {
         evaluator_record *ev;
@@ -60,7 +60,7 @@ s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_r
     ev->cur_frame = frame;
     ev->cur_frame_obj = get_frame_pointer(frame, ev);
     int kind = 0;
-    return eval_services().find_local(name, &kind, ev);
+    return upcalls().find_local(name, &kind, ev);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/class_hooks.h"
+#include "core/upcalls.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -66,7 +66,7 @@ s_object *attribute_of(long db, const char *which, evaluator_record *ev) {
     if (std::strcmp(which, "names") == 0) return db_names(db, ev);
     s_object *attached = db_at(db)->attached;
     if (!attached || !inherits(attached, s_structure_class(), ev)) return blt_in_NULL;
-    return storage_hooks.attribute(attached, one_string(which, ev), nullptr);
+    return upcalls().attribute(attached, one_string(which, ev), nullptr);
 }
 
 bool real_answer(s_object *x) {
@@ -313,7 +313,7 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
         scoped_alloc_frame in_db(r->frame, ev);
         s_object *w = copy_data(which, nullptr, ev);
         s_object *v = copy_data(value, nullptr, ev);
-        r->attached = storage_hooks.attribute(r->attached, w, v);
+        r->attached = upcalls().attribute(r->attached, w, v);
         return r->attached;
     }
     case 20: {

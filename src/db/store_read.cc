@@ -17,7 +17,7 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/errors.h"
@@ -406,7 +406,7 @@ void read_values(s_object *object, long what, evaluator_record *ev) {
     } else if (object->Class == s_internal_symbol_class() ||
                std::strcmp(class_text(object), "internal_symbol") == 0) {
         if (object->name && *object->name) {
-            s_object *symbol = eval_services().internal_symbol(object, 0, ev);
+            s_object *symbol = upcalls().internal_symbol(object, 0, ev);
             if (symbol && internal_symbol_cached()) object->value = symbol->value;
         }
     } else {

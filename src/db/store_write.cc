@@ -20,7 +20,7 @@
 #include "storage/components.h"
 #include "classes/classes.h"
 #include "core/scoped_value.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "db/commit.h"
@@ -693,7 +693,7 @@ s_object *S_put(s_object *call, s_object *args, evaluator_record *ev) {
             if (pending != removal_marker()) S_remove_from_frame(1, interned, ev);
         }
     } else if (index == 1) {
-        eval_services().assign(make_name(name, ev), value, nullptr, 1, ev);
+        upcalls().assign(make_name(name, ev), value, nullptr, 1, ev);
     } else {
         s_error(ev, "Invalid index (%ld) in .Internal to S_put", index);
     }
@@ -737,7 +737,7 @@ s_object *db_write_default(s_object *call, s_object *args, evaluator_record *ev)
     s_object *dollar = alc2(TOK_DOLLAR, database, alc_name(name, ev), ev);
     s_object *assignment = do_assign(TOK_ASSIGN, dollar, object, ev);
     (void)call;
-    return eval_services().eval(assignment, ev);
+    return upcalls().eval(assignment, ev);
 }
 
 s_object *get_direct(const char *name, s_object *where, evaluator_record *ev) {

@@ -7,7 +7,7 @@
 #include "db/userdb.h"
 #include "db/db_state.h"
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/errors.h"
@@ -64,5 +64,5 @@ s_object *eval_db_call(db_call_kind kind, s_object *database, const char *name, 
     if (preset && preset->mode == S_MODE_CHAR) preset->value.String[0] = make_name(name ? name : "", ev)->value.Char;
     if (preset && preset->mode == S_MODE_INT) preset->value.Long[0] = static_cast<int32_t>(position);
     if (kind == DB_CALL_WRITE && call->length > 3) slot[3] = value ? value : blt_in_NULL;
-    return eval_services().eval(call, ev);
+    return upcalls().eval(call, ev);
 }

@@ -25,7 +25,6 @@
 #include "eval/matching.h"
 #include "ffi/load_table.h"
 #include "storage/alloc.h"
-#include "storage/class_hooks.h"
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/object.h"

@@ -16,6 +16,7 @@
 #include "classes/old_dispatch.h"
 #include "classes/paths.h"
 #include "core/constants.h"
+#include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
@@ -510,7 +511,7 @@ int call_class_test(s_object *test, s_object *object, evaluator_record *ev) {
 
 }  // namespace
 
-void install_method_services(s_evaluator_services &s) {
+void install_method_services(s_upcalls &s) {
     s.class_test = call_class_test;
     s.class_method = call_class_method;
     s.class_replace = call_class_replace;

@@ -8,7 +8,7 @@
 
 struct evaluator_record;
 struct entry_point;
-struct s_evaluator_services;
+struct s_upcalls;
 
 // ---- old-style methods ----
 
@@ -20,8 +20,8 @@ s_object *call_method(s_object *call, s_object *method, s_object *arguments, int
 // ---- signature dispatch ----
 
 // Fills the evaluator's calls of class methods (is-tests, coerce and
-// replacement methods) in the services of the layers below (wire_engine).
-void install_method_services(s_evaluator_services &s);
+// replacement methods) in the upcall table (wire_engine).
+void install_method_services(s_upcalls &up);
 
 // The method body for a call of the generic, or 0; *opened: a frame was
 // opened for the generic (in), or here (out).

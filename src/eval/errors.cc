@@ -4,6 +4,7 @@
 // error buffers and last message, and the ending of the session.
 #include "eval/errors.h"
 
+#include "core/upcalls.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
@@ -34,7 +35,6 @@ int restart_clear = 0;
 
 namespace {
 
-s_error_hooks hooks;
 std::string last_message_text;
 int exit_in_progress = 0;
 
@@ -72,7 +72,7 @@ void empty_list(s_object *list) {
 
 const char *frame_name(long frame, int deparse, evaluator_record *ev) {
     if (frame < 1) return nullptr;
-    if (hooks.cur_fun_name) return hooks.cur_fun_name(frame, deparse, ev);
+    if (upcalls().cur_fun_name) return upcalls().cur_fun_name(frame, deparse, ev);
     if (frame == 1 || !ev->fun_names || frame > frames_in_use(ev)) return nullptr;
     return ev->fun_names[frame];
 }
@@ -92,10 +92,6 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
 void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_buf); }
 
 }  // namespace
-
-// ---- state ----
-
-s_error_hooks *error_hooks() { return &hooks; }
 
 // ---- buffers ----
 
@@ -117,7 +113,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
 
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
-    if (call && hooks.reported_call) call = hooks.reported_call(call, ev);
+    if (call && upcalls().reported_call) call = upcalls().reported_call(call, ev);
     long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
@@ -135,9 +131,9 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     if (out) column = print_err_message(message_copy.c_str(), column, out, ev);
     else text += message_copy;
 
-    if (real_object(call) && hooks.deparse_call) {
+    if (real_object(call) && upcalls().deparse_call) {
         bool language = call->mode >= S_MODE_FIRST_LANGUAGE && call->mode <= S_MODE_LAST_LANGUAGE;
-        const char *dp = hooks.deparse_call(call, language ? 0 : 1, ev);
+        const char *dp = upcalls().deparse_call(call, language ? 0 : 1, ev);
         if (dp && *dp) emit(std::string(": ") + dp);
     }
     if (subroutine_name()) emit(std::string(", while calling subroutine ") + subroutine_name());
@@ -148,7 +144,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     // The report is in hand: copied straight into the buffer rather than
     // through the scratch stream.
     set_error_buf(text.c_str(), ev);
-    if (hooks.write_log_line) hooks.write_log_line("Error", ev->error_buf, ev);
+    if (upcalls().write_log_line) upcalls().write_log_line("Error", ev->error_buf, ev);
     swap_buffers(ev);
 }
 
@@ -173,11 +169,11 @@ void do_stop(long code, evaluator_record *ev) {
 
     if (ev->running && error_nesting() < 2) {
         if (!ev->restart_frame || !restart_clear) {
-            if (hooks.error_action) {
+            if (upcalls().error_action) {
                 std::string message(ev->message_buf);
                 if (!message.empty() && message.back() == '\n') message.pop_back();
                 ev->message_consumed = 1;
-                hooks.error_action(message.c_str(), code, ev);
+                upcalls().error_action(message.c_str(), code, ev);
             }
         } else {
             ev->message_consumed = 1;
@@ -197,7 +193,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
-        if (hooks.flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) hooks.flush_data(code, ev);
+        if (upcalls().flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) upcalls().flush_data(code, ev);
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
         subroutine_name() = nullptr;
@@ -206,7 +202,7 @@ void do_stop(long code, evaluator_record *ev) {
         ev->quick_call = nullptr;
 
         for (long f = frames_in_use(ev); f >= 1; f--) {
-            if (hooks.frame_active && !hooks.frame_active(f, ev)) continue;
+            if (upcalls().frame_active && !upcalls().frame_active(f, ev)) continue;
             set_unwound_frame(f, ev);
             if (ev->restart_frame && f <= ev->restart_frame) {
                 set_frame_count(f, ev);
@@ -216,32 +212,32 @@ void do_stop(long code, evaluator_record *ev) {
                 throw s_restart_exception{f, static_cast<int>(code)};
             }
             if (f == 1) break;
-            if (hooks.frame_exit) hooks.frame_exit(f, ev);
+            if (upcalls().frame_exit) upcalls().frame_exit(f, ev);
             else do_C_stop(f, ev);
-            if (hooks.clear_frame_storage) hooks.clear_frame_storage(f, ev);
+            if (upcalls().clear_frame_storage) upcalls().clear_frame_storage(f, ev);
             set_frame_count(f - 1, ev);
         }
-        if (hooks.flush_data) hooks.flush_data(0, ev);
+        if (upcalls().flush_data) upcalls().flush_data(0, ev);
         jump = true;
     } else if (!ev->running && error_nesting() < 2) {
         // An error outside any evaluation: no frames to unwind.
-        if (hooks.error_action_task) {
+        if (upcalls().error_action_task) {
             ev->message_consumed = 1;
-            hooks.error_action_task(ev->message_buf, code, ev);
-        } else if (hooks.error_action) {
+            upcalls().error_action_task(ev->message_buf, code, ev);
+        } else if (upcalls().error_action) {
             ev->message_consumed = 1;
-            hooks.error_action(ev->message_buf, code, ev);
+            upcalls().error_action(ev->message_buf, code, ev);
         }
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 0;
-        if (hooks.reset_prompt) hooks.reset_prompt(ev);
+        if (upcalls().reset_prompt) upcalls().reset_prompt(ev);
     } else {
         S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
                         last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
         if (error_nesting() > 3) S_terminate("Can't reset evaluation");
         ev->restart_frame = 0;
         restart_clear = 0;
-        if (hooks.flush_data) hooks.flush_data(code, ev);
+        if (upcalls().flush_data) upcalls().flush_data(code, ev);
         jump = true;
     }
 
@@ -328,7 +324,7 @@ S_EXPORT void S_terminate(const char *message) {
         std::signal(SIGQUIT, SIG_DFL);
         std::raise(SIGQUIT);
     }
-    if (hooks.quit_session) hooks.quit_session(1, ev);
+    if (upcalls().quit_session) upcalls().quit_session(1, ev);
     std::fflush(nullptr);
     std::exit(1);
 }
@@ -359,7 +355,7 @@ void s_exit(int status, evaluator_record *ev) {
         S_terminate("error encountered in exit()");
     }
     exit_in_progress = 1;
-    if (hooks.quit_session) hooks.quit_session(status, ev ? ev : S_evaluator);
+    if (upcalls().quit_session) upcalls().quit_session(status, ev ? ev : S_evaluator);
     std::fflush(nullptr);
     std::exit(status);
 }
@@ -429,6 +425,9 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 
 }  // extern "C"
 
-void eval_install_raise_hooks(s_raise_hooks &reporters) {
-    reporters = s_raise_hooks{Recover, Warning, S_terminate, do_error_message};
+void eval_install_raise_hooks(s_upcalls &up) {
+    up.recover = Recover;
+    up.warning = Warning;
+    up.terminate = S_terminate;
+    up.report = do_error_message;
 }

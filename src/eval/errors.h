@@ -19,6 +19,7 @@
 #include "core/exit_actions.h"
 
 struct S_newio_stream;
+struct s_upcalls;
 
 extern "C" {
 S_EXPORT S_NORETURN void Recover(const char *message, s_object *call, evaluator_record *ev);
@@ -41,49 +42,13 @@ extern long saved_check;        // the check option while a warning is handled
 
 // ---- services of the evaluator, the deparser and the session ----
 // The error machinery reaches frames, deparsing and the session end through
-// these hooks; wire_engine fills them first in both start-ups.  A null hook
-// has a plain fallback (named in each comment): an engine alone leaves the
-// session's entries empty, and the session's end empties its error action.
-struct s_error_hooks {
-    // ---- eval ----
-    // cur_fun_name(frame, deparse); null or "" = no name.  Fallback: fun_names[frame].
-    const char *(*cur_fun_name)(long frame, int deparse, evaluator_record *ev);
-    // The call a report names for a given call: the user's call in place of
-    // a library function's .Internal call image.  Fallback: the call itself.
-    s_object *(*reported_call)(s_object *call, evaluator_record *ev);
-    // Whether frame f is an active evaluation frame.  Fallback: 1.
-    int (*frame_active)(long frame, evaluator_record *ev);
-    // frame_exit(f): on.exit expressions and do_C_stop(f).  Fallback: do_C_stop(f).
-    int (*frame_exit)(long frame, evaluator_record *ev);
-    // clear_alloc(f) of the frame's storage.  Fallback: nothing.
-    void (*clear_frame_storage)(long frame, evaluator_record *ev);
-    // flush_data(discard).  Fallback: nothing.
-    void (*flush_data)(long discard, evaluator_record *ev);
-    // Files the queued warnings as "last.warning" in the working database.
-    void (*save_last_warning)(evaluator_record *ev);
-    // Evaluates the expression option named (S_do_options_expression); 0
-    // when none.  Nothing fills it: the fallback is "none".
-    s_object *(*options_expression)(const char *name, evaluator_record *ev);
-    // ---- session ----
-    // Deparsed text of a call: all lines joined by newlines, or only the
-    // first line.  Fallback: no text.
-    const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
-    // Evaluates the call doErrorAction(message, code) in the current frame;
-    // the action may reset error_nesting to 0.  Fallback: nothing.
-    void (*error_action)(const char *message, long code, evaluator_record *ev);
-    // Runs the error action as a task when the evaluator is idle.  Fallback: error_action.
-    void (*error_action_task)(const char *message, long code, evaluator_record *ev);
-    // quit_session(status): ends the process.  Fallback: flush and exit(status).
-    void (*quit_session)(int status, evaluator_record *ev);
-    // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
-    void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
-    // Resets the lexer and writes the prompt again after an idle-time error.
-    void (*reset_prompt)(evaluator_record *ev);
-};
-// The hooks in effect (never null); change fields to install services.
-s_error_hooks *error_hooks();
-// Gives the raising half of the machinery (core/errors.h) its reporters (wire_engine).
-void eval_install_raise_hooks(s_raise_hooks &reporters);
+// the upcall table (core/upcalls.h), the evaluator's and the session's
+// entries.  A null entry has a plain fallback (named in each comment): an
+// engine alone leaves the session's entries empty, and the session's end
+// empties its error action.
+// Gives the raising half of the machinery (core/errors.h) its reporters
+// in the upcall table (wire_engine).
+void eval_install_raise_hooks(s_upcalls &up);
 
 // ---- errors ----
 // Unwinds to the restart point; returns only when the error level was reset

@@ -23,7 +23,6 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "eval/session_services.h"
 #include "core/reserved_names.h"
 #include "core/signals.h"
 #include "io/streams.h"

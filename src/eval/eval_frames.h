@@ -19,8 +19,7 @@
 
 struct evaluator_record;
 struct name_table;
-struct s_error_hooks;
-struct s_evaluator_services;
+struct s_upcalls;
 
 // ---- markers (made once by frames_init of the main evaluator, permanent) ----
 
@@ -32,11 +31,12 @@ extern s_object *blt_in_Dots;     // the name "..."
 // the error and frame layers.  Leaves frame 1 as the current frame number
 // (no frame is open until new_frame).
 void frames_init(evaluator_record *record, evaluator_record *parent = nullptr);
-// Fills the evaluator's entries of the lower layers' table (wire_engine).
-void eval_install_services(s_evaluator_services &services);
+// Fills the evaluator's entries of the upcall table: evaluating, frames,
+// assignment, function objects (wire_engine).
+void eval_install_services(s_upcalls &up);
 // Gives the error machinery the evaluator's frames, names, flushing and
 // warning filing (wire_engine).
-void eval_install_error_hooks(s_error_hooks &hooks);
+void eval_install_error_hooks(s_upcalls &up);
 // Frame f made current as an error unwinds to it: set_frame for an open
 // frame of the evaluator's own lists, else the number alone.
 void set_unwound_frame(long f, evaluator_record *ev);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "core/engine.h"
-#include "eval/session_services.h"
 
 struct eval_state {
     // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
@@ -20,7 +19,6 @@ struct eval_state {
     void *replacing_routines[4] = {};  // internal.cc: the routines of the replacement functions
     long replacing_generation = -1;    // internal.cc: the registry generation they were read in
     // ---- the session (session_services.h) ----
-    s_session_services session{};      // its services, filled by wire_engine
     bool monitors_waiting = false;     // some timer of the event loop is set (the loop writes it)
 };
 

@@ -14,7 +14,6 @@
 #include "builtins/components.h"
 #include "builtins/seq.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/na.h"
 #include "core/constants.h"

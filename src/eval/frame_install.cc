@@ -3,7 +3,7 @@
 // frame layers, and the clean-ups of the frame records.
 #include "eval/eval_frames.h"
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 #include "db/get_exists.h"
@@ -75,7 +75,7 @@ void set_unwound_frame(long f, evaluator_record *ev) {
     else ev->cur_frame = f;
 }
 
-void eval_install_services(s_evaluator_services &s) {
+void eval_install_services(s_upcalls &s) {
     s.eval = &eval;
     s.eval_at = &Eval;
     s.set_frame = &set_frame;
@@ -92,7 +92,7 @@ void eval_install_services(s_evaluator_services &s) {
     s.frame_call = &cur_call;
 }
 
-void eval_install_error_hooks(s_error_hooks &h) {
+void eval_install_error_hooks(s_upcalls &h) {
     h.cur_fun_name = hook_fun_name;
     h.frame_active = hook_frame_active;
     h.frame_exit = hook_frame_exit;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
@@ -39,8 +40,8 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
         if (p >= 1 && p < f) return cur_fun_name(p, deparse, ev);
     }
     static int deparsing = 0;
-    s_error_hooks *h = error_hooks();
-    if (deparse && !deparsing && h->deparse_call) {
+    const s_upcalls &h = upcalls();
+    if (deparse && !deparsing && h.deparse_call) {
         // Cleared also when the deparse raises, or no later name is deparsed.
         struct in_progress {
             in_progress() { deparsing = 1; }
@@ -48,7 +49,7 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
         } mark;
         fix_frame_call(f, ev);
         s_object *call = cur_call(f, ev);
-        const char *text = call ? h->deparse_call(call, 1, ev) : nullptr;
+        const char *text = call ? h.deparse_call(call, 1, ev) : nullptr;
         if (text) return text;
     }
     return name ? name : frame_empty_text;
@@ -81,7 +82,7 @@ s_object *eval(s_object *expression, evaluator_record *ev) {
         // An idle evaluator: a task context around the evaluation.  Its
         // storage goes when the task closes, so the value is kept in the
         // session frame.  Without a session no task can be opened.
-        const s_session_services &session = session_services();
+        const s_upcalls &session = upcalls();
         if (!session.open_task || !session.close_task)
             s_error_call(expression, ev, "called for an evaluation outside the S evaluator");
         session.open_task(ev);

@@ -16,6 +16,7 @@
 #include "classes/methods.h"
 #include "classes/old_dispatch.h"
 #include "core/constants.h"
+#include "core/upcalls.h"
 #include "eval/argvalues.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
@@ -26,7 +27,6 @@
 #include "eval/internal_symbol.h"
 #include "ffi/entry_points.h"
 #include "ffi/load_table.h"
-#include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -603,8 +603,7 @@ bool form_dispatches(s_object *arglist, void *address, s_object *c, evaluator_re
 
 s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
-    s_io_hooks *io = io_hooks();
-    if (io->call_while_evaluating) io->call_while_evaluating();
+    if (upcalls().call_while_evaluating) upcalls().call_while_evaluating();
     if (x->length < 2) s_error_call(x, ev, "Invalid .Internal(): needs at least 3 arguments");
     internal_routine_of routine(x->value.tree[1], ev);
     void *address = routine.address();
@@ -725,7 +724,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
             s_error_call(x, ev, "Bad value returned by internal code: %s", problem);
         verify_object(result, nullptr, ev);
     }
-    if (io->call_while_evaluating) io->call_while_evaluating();
+    if (upcalls().call_while_evaluating) upcalls().call_while_evaluating();
     return result;
 }
 

@@ -9,7 +9,6 @@
 #include "builtins/components.h"
 #include "builtins/seq.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "db/frame_names.h"

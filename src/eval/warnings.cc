@@ -4,6 +4,7 @@
 #include "eval/errors.h"
 
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -70,8 +71,8 @@ s_object *frame_call(long f, evaluator_record *ev) {
 }
 
 const char *frame_function(long f, evaluator_record *ev) {
-    s_error_hooks *h = error_hooks();
-    if (h->cur_fun_name) return h->cur_fun_name(f, 0, ev);
+    const s_upcalls &h = upcalls();
+    if (h.cur_fun_name) return h.cur_fun_name(f, 0, ev);
     if (f < 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
     return ev->fun_names[f];
 }
@@ -88,9 +89,9 @@ long warning_frame(evaluator_record *ev) {
 void deparse_first_line(s_object *call, evaluator_record *ev, std::string *line, bool *more) {
     line->clear();
     *more = false;
-    s_error_hooks *h = error_hooks();
-    if (!real_object(call) || !h->deparse_call) return;
-    const char *text = h->deparse_call(call, 0, ev);
+    const s_upcalls &h = upcalls();
+    if (!real_object(call) || !h.deparse_call) return;
+    const char *text = h.deparse_call(call, 0, ev);
     if (!text) return;
     const char *nl = std::strchr(text, '\n');
     if (nl) {
@@ -135,15 +136,15 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
     int warn = ev->options ? ev->options->warn : 0;
     if (warn < 0) return;
     session_warnings++;
-    s_error_hooks *h = error_hooks();
+    const s_upcalls &h = upcalls();
     const char *logfile = std::getenv("S_LOGFILE");
-    if (logfile && *logfile && h->write_log_line) {
+    if (logfile && *logfile && h.write_log_line) {
         std::string line;
         bool more = false;
         deparse_first_line(frame_call(warning_frame(ev), ev), ev, &line, &more);
         if (line.size() > 40) line.resize(40);
         std::string entry = line.empty() ? text : text + " in " + line;
-        h->write_log_line("Warning", entry.c_str(), ev);
+        h.write_log_line("Warning", entry.c_str(), ev);
     }
     if (ev->options && ev->options->check) {
         saved_check = ev->options->check;
@@ -184,7 +185,7 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
             warning_queue::entry e;
             e.message = text;
             s_object *source = real_object(call) ? call : frame_call(warning_frame(ev), ev);
-            if (source && h->reported_call) source = h->reported_call(source, ev);
+            if (source && h.reported_call) source = h.reported_call(source, ev);
             deparse_first_line(source, ev, &e.call_line, &e.more_lines);
             if (real_object(source) && frames_in_use(ev) >= 1) {
                 scoped_alloc_frame in_frame1(1, ev);
@@ -202,8 +203,8 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
 }
 
 s_object *S_do_options_expression(const char *name, evaluator_record *ev) {
-    s_error_hooks *h = error_hooks();
-    return h->options_expression ? h->options_expression(name, ev) : nullptr;
+    const s_upcalls &h = upcalls();
+    return h.options_expression ? h.options_expression(name, ev) : nullptr;
 }
 
 int warn_title(long count, long, char *buffer, size_t buffer_size) {
@@ -259,8 +260,8 @@ void warn_message(evaluator_record *ev) {
         S_newio_fputs(title, err);
         // Marked first: an error while filing must not file them again.
         q->printed = true;
-        s_error_hooks *h = error_hooks();
-        if (h->save_last_warning) h->save_last_warning(ev);
+        const s_upcalls &h = upcalls();
+        if (h.save_last_warning) h.save_last_warning(ev);
         if (!io_is_ui_app("v+gui")) q->entries.clear();
         else q->printed = true;
     }

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "io/connections.h"
@@ -86,7 +86,7 @@ S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, c
                                                   names ? names[i] : nullptr, ev);
     s_object *frame = ev->cur_frame_obj;
     incr_ref_count(call, 1, frame, ev);
-    s_object *value = eval_services().eval(call, ev);
+    s_object *value = upcalls().eval(call, ev);
     incr_ref_count(value, 1, frame, ev);
     decr_ref_count(call, 1, nullptr, ev);
 

@@ -1,6 +1,6 @@
 // Calls back into S from compiled code (call_S, cleanup_call_S, Eprintf in
 // S.h).  Evaluation belongs to the evaluator above this layer, reached through
-// its services table (core/eval_services.h).
+// its entries of the upcall table (core/upcalls.h).
 #pragma once
 
 #include <S.h>

@@ -12,6 +12,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "db/dbtable.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
@@ -91,8 +92,10 @@ void *dl_get_entry(opened_library *library, const char *symbol, evaluator_record
     return address;
 }
 
-void install_chapter_library_services(db_library_services &services) {
-    services = {dl_open_S_library, dl_close_library, dl_get_entry};
+void install_chapter_library_services(s_upcalls &up) {
+    up.library_open = dl_open_S_library;
+    up.library_close = dl_close_library;
+    up.library_get = dl_get_entry;
 }
 
 void install_chapter_libraries() {
@@ -100,6 +103,9 @@ void install_chapter_libraries() {
 }
 
 void remove_chapter_libraries() {
-    chapter_library_services() = {};
+    s_upcalls &up = upcalls();
+    up.library_open = nullptr;
+    up.library_close = nullptr;
+    up.library_get = nullptr;
     set_database_library_search(nullptr);
 }

@@ -5,7 +5,7 @@
 
 struct evaluator_record;
 struct opened_library;
-struct db_library_services;
+struct s_upcalls;
 
 // The library beside the database directory: its record (kept by the
 // database, in no list), or null when there is none or it may not be opened.
@@ -17,8 +17,9 @@ void dl_close_library(opened_library *library, evaluator_record *ev);
 // touched (get_entry caches the hits of its own search).
 void *dl_get_entry(opened_library *library, const char *symbol, evaluator_record *ev);
 
-// Fills the database layer's table of them (wire_engine).
-void install_chapter_library_services(db_library_services &services);
+// Fills the chapter-library entries of the upcall table that the database
+// layer calls (wire_engine).
+void install_chapter_library_services(s_upcalls &up);
 // The load table's search of them (ld_init); the removal also empties the
 // table, so no library is closed after the load table is gone.
 void install_chapter_libraries();

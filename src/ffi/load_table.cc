@@ -7,7 +7,7 @@
 #include "ffi/load_table.h"
 #include "ffi/ffi_state.h"
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 
 #include <atomic>
 #include <map>
@@ -113,7 +113,7 @@ void *get_entry(const char *symbol, evaluator_record *) {
     return address;
 }
 
-void install_load_table_services(s_evaluator_services &services) { services.entry_address = &get_entry; }
+void install_load_table_services(s_upcalls &services) { services.entry_address = &get_entry; }
 
 void dl_unhash(std::unordered_set<std::string> &symbols) {
     std::lock_guard<std::mutex> hold(table_lock());

@@ -12,13 +12,13 @@
 #include <unordered_set>
 
 struct evaluator_record;
-struct s_evaluator_services;
+struct s_upcalls;
 
 // The address of an already decorated symbol, or null.  Hits are cached;
 // misses are not.
 void *get_entry(const char *symbol, evaluator_record *ev);
-// Fills the load table's entry of the lower layers' table (wire_engine).
-void install_load_table_services(s_evaluator_services &services);
+// Fills the load table's entry of the upcall table (wire_engine).
+void install_load_table_services(s_upcalls &up);
 
 // The symbol of a routine name for C ("foo") and for Fortran ("foo_"), new
 // texts in the current storage frame.

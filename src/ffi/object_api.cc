@@ -5,7 +5,6 @@
 
 #include "builtins/components.h"
 #include "builtins/seq.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/evaluator.h"

@@ -5,7 +5,6 @@
 #include "io/connections.h"
 
 #include "storage/allocation.h"
-#include "storage/class_hooks.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"

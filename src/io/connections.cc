@@ -4,20 +4,19 @@
 // the "is it open" test, the connection error routines and start-up.
 #include "io/connections.h"
 
+#include "core/upcalls.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "core/streams_hooks.h"
 #include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/sinks.h"
 #include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
-#include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
@@ -287,7 +286,7 @@ int32_t descriptor_tag(int fd) {
 
 int descriptor_tag_table_size() { return static_cast<int>(io_st().fd_tags.size()); }
 
-void install_stream_hooks(s_stream_hooks &hooks) {
+void install_stream_hooks(s_upcalls &hooks) {
     hooks.write_error = [](const char *text, evaluator_record *ev) {
         S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
     };
@@ -658,7 +657,7 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
     for (const char *c : class_names)
         if (std::strcmp(object->Class->name, c) == 0) return 1;
     class_record *base = get_s_class("connection", ev);
-    return base && storage_hooks.class_extends(object->Class, base, ev) ? 1 : 0;
+    return base && upcalls().class_extends(object->Class, base, ev) ? 1 : 0;
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {

@@ -18,7 +18,7 @@
 
 struct evaluator_record;
 struct class_record;
-struct s_stream_hooks;
+struct s_upcalls;
 
 // ---- open flags (the engine's own values, shown to S) ----
 enum : int32_t {
@@ -132,8 +132,8 @@ s_connection *current_connection();
 // The current tag of a descriptor (0 when none); the size of the tag table.
 int32_t descriptor_tag(int fd);
 int descriptor_tag_table_size();
-// Fills the stream hooks of the lower layers (core/streams_hooks.h; wire_engine).
-void install_stream_hooks(s_stream_hooks &hooks);
+// Fills the stream layer's section of the upcall table (wire_engine).
+void install_stream_hooks(s_upcalls &up);
 // Whether the descriptor was opened through the connection layer.
 int is_open_file(int fd);
 // Reads the file status of a path or descriptor into out; 0 on success.

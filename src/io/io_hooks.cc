@@ -1,7 +1,8 @@
-// The I/O layer's services from other layers, with their fallbacks.
+// The I/O layer's calls to the session, with their fallbacks.
 #include "io/io_hooks.h"
 
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "io/page_size.h"
 #include "io/io_state.h"
 #include "platform/posix.h"
@@ -11,18 +12,14 @@
 #include <cstdlib>
 
 namespace {
-s_io_hooks hooks;
-
 const char *display_mode() {
     const char *mode = std::getenv("S_DISPLAY_MODE");
     return mode && *mode ? mode : nullptr;
 }
 }  // namespace
 
-s_io_hooks *io_hooks() { return &hooks; }
-
 int io_is_console_app(int input_flag) {
-    if (hooks.is_console_app) return hooks.is_console_app(input_flag);
+    if (upcalls().is_console_app) return upcalls().is_console_app(input_flag);
     const char *mode = display_mode();
     if (input_flag) {
         const char *input = std::getenv("S_INPUT_MODE");
@@ -32,7 +29,7 @@ int io_is_console_app(int input_flag) {
 }
 
 int io_is_ui_app(const char *name) {
-    if (hooks.is_ui_app) return hooks.is_ui_app(name);
+    if (upcalls().is_ui_app) return upcalls().is_ui_app(name);
     const char *mode = display_mode();
     if (!mode || QvStrcasecmp(mode, "console") == 0) return 0;
     if (!name) return 0;
@@ -40,11 +37,11 @@ int io_is_ui_app(const char *name) {
 }
 
 void io_call_while_evaluating() {
-    if (hooks.call_while_evaluating) hooks.call_while_evaluating();
+    if (upcalls().call_while_evaluating) upcalls().call_while_evaluating();
 }
 
 long io_page_dim(int height_flag, const char *stream_name) {
-    if (hooks.page_dim) return hooks.page_dim(height_flag, stream_name);
+    if (upcalls().page_dim) return upcalls().page_dim(height_flag, stream_name);
     evaluator_record *ev = S_evaluator;
     uint32_t raw = height_flag ? 48u : 80u;
     if (ev && ev->options)
@@ -60,12 +57,12 @@ long io_page_dim(int height_flag, const char *stream_name) {
 }
 
 int io_is_a_tty(int fd) {
-    if (hooks.is_a_tty) return hooks.is_a_tty(fd);
+    if (upcalls().is_a_tty) return upcalls().is_a_tty(fd);
     return fd >= 0 && QvIsATerminal(fd);
 }
 
 int io_input_waiting(int fd, int wait, evaluator_record *ev) {
-    if (hooks.input_waiting) return hooks.input_waiting(fd, wait, ev);
+    if (upcalls().input_waiting) return upcalls().input_waiting(fd, wait, ev);
     return 1;
 }
 

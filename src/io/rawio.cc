@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "core/upcalls.h"
 #include "storage/class_table.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "io/connection_table.h"
-#include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/io_native.h"
@@ -136,8 +136,8 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
         s_warning(ev, "Can't memory map: not a regular file (will read without mapping)");
     bool do_map = regular && (map || (back == 0 && static_cast<double>(n) * size > s_switches.map_threshold &&
                                       position % size == 0));
-    if (do_map && io_hooks()->map_data) {
-        s_object *mapped = io_hooks()->map_data(stream, mode, n, live->description, ev);
+    if (do_map && upcalls().map_data) {
+        s_object *mapped = upcalls().map_data(stream, mode, n, live->description, ev);
         guard.release();  // the mapping keeps the connection open
         return mapped;
     }

@@ -6,8 +6,8 @@
 
 #include "core/errors.h"
 #include "core/exit_actions.h"
+#include "core/upcalls.h"
 #include "io/connection_table.h"
-#include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/messages.h"
 #include "platform/posix.h"
@@ -232,9 +232,9 @@ s_object *s_c_sink(s_object *connection, s_object *code_object, evaluator_record
     }
     s_connection *now = *stack_top(code, ev) ? (*stack_top(code, ev))->connection : nullptr;
     if (code != SINK_INPUT && now) ok_flush(now->write_stream, ev);
-    if (code == SINK_INPUT && connection && connection->length >= 1 && io_hooks()->set_default_reader)
-        io_hooks()->set_default_reader(ev);
-    if (code != SINK_OUTPUT && io_hooks()->set_interact) io_hooks()->set_interact(ev);
+    if (code == SINK_INPUT && connection && connection->length >= 1 && upcalls().set_default_reader)
+        upcalls().set_default_reader(ev);
+    if (code != SINK_OUTPUT && upcalls().set_interact) upcalls().set_interact(ev);
     if (registered) del_error(sink_cleanup, ev);
     return now ? connection_to_object(now, ev) : nullptr;
 }
@@ -312,7 +312,7 @@ s_connection *set_echo_record(s_connection *record, const char *text, int turn_o
                 io_st().echo_con = nullptr;
                 s_error(ev, "internal error: stderr, stdout inconsistent fifo's");
             }
-            const char *dir = io_hooks()->working_data_directory ? io_hooks()->working_data_directory(ev)
+            const char *dir = upcalls().working_data_directory ? upcalls().working_data_directory(ev)
                                                                  : nullptr;
             if (!dir) dir = ".";
             open_echo_fifo(io_st().err_fifo, dir, "__stderr", "internal error in setting error echo open for write", ev);

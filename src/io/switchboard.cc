@@ -4,6 +4,7 @@
 // writing and reading lines, closing, testing, refreshing, flushing,
 // describing, seeking, counting push-back and the standard connections.
 #include "core/na.h"
+#include "core/upcalls.h"
 #include "io/switchboard.h"
 
 #include "core/constants.h"
@@ -18,7 +19,6 @@
 #include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
-#include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -78,7 +78,7 @@ struct one_shot {
 bool is_logical_like(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_LGL) return true;
     class_record *lgl = get_s_class("logical", ev);
-    return lgl && x->Class && storage_hooks.class_extends(x->Class, lgl, ev);
+    return lgl && x->Class && upcalls().class_extends(x->Class, lgl, ev);
 }
 
 // ---- making connections ----
@@ -387,7 +387,7 @@ s_object *standard(long index, evaluator_record *ev) {
     case 103:
         if (ev->options && ev->options->echo) r = echo_connection();
         break;
-    case 104: r = io_hooks()->audit_connection ? io_hooks()->audit_connection() : nullptr; break;
+    case 104: r = upcalls().audit_connection ? upcalls().audit_connection() : nullptr; break;
     case 105: r = clipboard_record(); break;
     default: return blt_in_NULL;
     }

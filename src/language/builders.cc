@@ -13,7 +13,7 @@
 #include "storage/components.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
@@ -330,7 +330,7 @@ s_object *internal_form(s_object *call, evaluator_record *ev) {
         first = form;
     }
     node->value.tree[0] = first;
-    node->value.tree[1] = eval_services().internal_symbol(arg[1], 0, ev);
+    node->value.tree[1] = upcalls().internal_symbol(arg[1], 0, ev);
     if (nargs >= 3) node->value.tree[2] = internal_flag_arg(arg[2], ev);
     if (nargs >= 4) node->value.tree[3] = internal_index_arg(arg[3], ev);
     for (long i = 4; i < nargs; i++) node->value.tree[i] = arg[i];
@@ -382,7 +382,7 @@ s_object *make_c_call(s_object *call, evaluator_record *ev) {
         if (arg[i] != copy && arg[i] != classes) others++;
     bool extra = copy || classes;
     s_object *node = alcvec(TOK_DOT_CALL, 1 + others + (extra ? 2 : 0), ev);
-    s_object *routine = eval_services().internal_symbol(arg[0], 3, ev);
+    s_object *routine = upcalls().internal_symbol(arg[0], 3, ev);
     set_precious(routine, call->frame, ev);
     node->value.tree[0] = routine;
     long k = 1;

@@ -1,6 +1,7 @@
 // The class objects of the token codes and modes.
 #include "language/token_classes.h"
 
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_table.h"
 #include "core/constants.h"
@@ -11,7 +12,6 @@
 #include "language/lexer.h"
 #include "io/messages.h"
 #include "language/parse_state.h"
-#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/frames.h"
 #include "storage/names.h"
@@ -110,8 +110,7 @@ void token_classesCleanup() { class_modes().clear(); }
 
 // ---- what storage asks of the language -----------------------------------------
 
-void language_install_storage_hooks() {
-    s_storage_hooks &h = storage_hooks;
+void language_install_upcalls(s_upcalls &h) {
     h.token_class = token_class;
     h.deparse = [](s_object *object, evaluator_record *ev) { return deparse(object, nullptr, ev); };
     h.print_error_text = [](const char *text, evaluator_record *ev) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "storage/class_table.h"
 
 struct class_record;
@@ -17,5 +18,5 @@ void token_classesCleanup();
 // Class object of a code, made on first use for unnamed codes.
 class_record *token_class(long code, evaluator_record *ev);
 
-// Fills the language entries of storage's hook table (storage/class_hooks.h).
-void language_install_storage_hooks();
+// Fills the language's section of the upcall table (core/upcalls.h).
+void language_install_upcalls(s_upcalls &up);

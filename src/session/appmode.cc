@@ -4,6 +4,7 @@
 #include "session/appmode.h"
 
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "core/version.h"
 #include "eval/errors.h"
 #include "io/page_size.h"
@@ -351,7 +352,7 @@ long page_dim_hook(int height_flag, const char *stream) { return SGUI_PageDim(he
 void set_interact_hook(evaluator_record *ev) { set_interact(ev); }
 }  // namespace
 
-void appmode_install_hooks(s_io_hooks &h) {
+void appmode_install_hooks(s_upcalls &h) {
     h.is_console_app = is_console_app;
     h.is_ui_app = is_ui_app;
     h.call_while_evaluating = CallWhileEvaluatingCallback;

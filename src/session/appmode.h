@@ -7,7 +7,7 @@
 #include <S.h>
 
 struct evaluator_record;
-struct s_io_hooks;
+struct s_upcalls;
 
 // ---- modes ----
 int is_console_app(int input_flag);
@@ -35,8 +35,8 @@ int SGUI_isinmainmenu(int id);
 
 // The silent start-up flag (set by S_init from S_SILENT_STARTUP).
 void set_silent_startup(int on);
-// Fills this module's entries of the I/O layer's table.
-void appmode_install_hooks(s_io_hooks &hooks);
+// Fills this module's entries of the upcall table (the session's section).
+void appmode_install_hooks(s_upcalls &up);
 
 // Control word of the engine: all exceptions masked, 53-bit, nearest.
 inline constexpr unsigned S_FP_CONTROL_WORD = 0x9001F;

@@ -7,6 +7,7 @@
 #include "session/events.h"
 
 #include "core/evaluator.h"
+#include "core/upcalls.h"
 #include "eval/argvalues.h"
 #include "session/audit.h"
 #include "eval/errors.h"
@@ -19,7 +20,6 @@
 #include "session/signals.h"
 #include "session/task.h"
 #include "io/connections.h"
-#include "io/io_hooks.h"
 #include "io/line_input.h"
 #include "io/streams.h"
 #include "language/lexer.h"
@@ -633,7 +633,7 @@ const char *output_directory(evaluator_record *) {
 }
 }  // namespace
 
-void events_install_hooks(s_io_hooks &h) {
+void events_install_hooks(s_upcalls &h) {
     h.input_waiting = input_waiting;
     h.set_default_reader = default_reader;
     h.drop_reader = drop_closed_reader;

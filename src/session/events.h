@@ -10,7 +10,7 @@
 
 struct evaluator_record;
 struct s_connection;
-struct s_io_hooks;
+struct s_upcalls;
 
 // ---- the loop ----
 long next_event(evaluator_record *ev);
@@ -47,8 +47,8 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 
 void alloc_readersCleanup();
 void push_taskCleanup();
-// Fills the loop's entries of the I/O layer's table.
-void events_install_hooks(s_io_hooks &hooks);
+// Fills the event loop's entries of the upcall table (the session's section).
+void events_install_hooks(s_upcalls &up);
 
 extern "C" {
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,

@@ -10,6 +10,7 @@
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
 #include "db/session.h"
@@ -282,9 +283,9 @@ extern "C" S_EXPORT int SCleanup(void) {
     if (ev->options) ev->options->check = 0;
     set_program_name(nullptr);
     // No S code runs from here on, not even the error action.
-    error_hooks()->error_action = nullptr;
-    error_hooks()->error_action_task = nullptr;
-    error_hooks()->reset_prompt = nullptr;
+    upcalls().error_action = nullptr;
+    upcalls().error_action_task = nullptr;
+    upcalls().reset_prompt = nullptr;
     // Each module's clean-up runs even when one before it raised an error.
     auto step = [](auto &&f) {
         try {

@@ -12,7 +12,7 @@
 #include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
 #include "db/dump_restore.h"
@@ -41,7 +41,6 @@
 #include "graphics/plots/device_start.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
-#include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
@@ -52,7 +51,6 @@
 #include "numerical/optimisation/nonlin/model_frame.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
-#include "storage/class_hooks.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -226,8 +224,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             } else if (is("error")) {
                 o->error = value && value->length > 0 ? 1 : 0;
                 st.error_option_line.clear();
-                if (o->error && is_ui_app("v+gui") && error_hooks()->deparse_call)
-                    if (const char *t = error_hooks()->deparse_call(value, 1, ev)) st.error_option_line = t;
+                if (o->error && is_ui_app("v+gui") && upcalls().deparse_call)
+                    if (const char *t = upcalls().deparse_call(value, 1, ev)) st.error_option_line = t;
             } else if (is("expressions")) {
                 int32_t n = number_option(value, ev);
                 if (n < 64)
@@ -430,7 +428,7 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
 
 namespace {
 
-// The first step of both start-ups: the lower layers' upward tables, then the streams.
+// The first step of both start-ups: the upcall table, then the streams.
 void start_layers(engine_kind kind) {
     wire_engine(kind);
     S_newio_initialize();

@@ -19,7 +19,7 @@ void signal_reassert();
 void signal_initCleanup();
 extern "C" void catchall(int signal_number);
 // Acts on the pending signal; called at safe points when a signal is
-// pending (the process_signal entry of the evaluator services).
+// pending (the process_signal entry of the upcall table).
 void process_signal(evaluator_record *ev);
 // Ends the session when a signal asked for it once its task had unwound
 // (a second SIGTERM in one task, standard output gone); called by the task

@@ -12,6 +12,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
+#include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "session/appmode.h"
 #include "eval/assign.h"
@@ -26,7 +27,6 @@
 #include "session/session_neighbours.h"
 #include "session/signals.h"
 #include "io/connections.h"
-#include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/deparse.h"
@@ -581,19 +581,22 @@ void log_line(const char *kind, const char *text, evaluator_record *) { S_write_
 
 }  // namespace
 
-void session_install_hooks(s_error_hooks &errors, s_io_hooks &io) {
+void session_install_hooks(s_upcalls &errors) {
     errors.quit_session = quit_session;
     errors.write_log_line = log_line;
     errors.error_action = error_action;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
     errors.deparse_call = deparse_call_text;
-    appmode_install_hooks(io);
-    events_install_hooks(io);
+    appmode_install_hooks(errors);
+    events_install_hooks(errors);
 }
 
-void session_install_services(s_session_services &services) {
+void session_install_services(s_upcalls &services) {
     services.open_task = eval_init;
     services.close_task = eval_close;
     services.run_due_monitor = check_monitor_due;
+    services.storage_trace = &mem_check_stream;
+    services.process_signal = &process_signal;
+    services.program_name = &program_name;
 }

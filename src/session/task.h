@@ -8,9 +8,7 @@
 
 struct evaluator_record;
 struct s_connection;
-struct s_error_hooks;
-struct s_io_hooks;
-struct s_session_services;
+struct s_upcalls;
 
 // 0 after a normal end, else the restart code of the error that ended the
 // task.  Null expression: the default program (one typed expression).
@@ -38,10 +36,13 @@ void set_wrapup(int on);
 // Tasks run so far (top-level only).
 long task_count();
 
-// Fills the session's entries of the error and I/O layers' tables (wire_engine).
-void session_install_hooks(s_error_hooks &errors, s_io_hooks &io);
-// Fills the evaluator's table of the session's services (wire_engine).
-void session_install_services(s_session_services &services);
+// Fills the session's entries of the upcall table that an engine alone
+// leaves to their fallbacks: the error action, the log, the event loop's
+// and the front end's services (wire_engine).
+void session_install_hooks(s_upcalls &up);
+// Fills the session's entries that every engine has: tasks, timers, the
+// storage trace, signals and the program name (wire_engine).
+void session_install_services(s_upcalls &up);
 
 
 extern "C" {

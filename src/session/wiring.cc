@@ -1,83 +1,95 @@
-// The one wiring of the upward tables (session/wiring.h): each owner fills
-// its entries through its installer, in the order of the tables' headers,
-// and every table is checked before anything is made.
+// The one wiring of the upcall table (session/wiring.h): each owner fills
+// its section through its installer into a record of this start-up, every
+// section is checked entry by entry, and only then is the record published.
 #include "session/wiring.h"
 
 #include "builtins/components.h"
 #include "builtins/structure_services.h"
 #include "classes/classes.h"
-#include "core/errors.h"
-#include "core/eval_services.h"
-#include "core/streams_hooks.h"
+#include "core/upcalls.h"
 #include "db/dbtable.h"
-#include "db/store_format.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "eval/session_services.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/load_table.h"
 #include "io/connections.h"
-#include "io/io_hooks.h"
 #include "language/token_classes.h"
-#include "session/audit.h"
-#include "session/signals.h"
 #include "session/task.h"
-#include "storage/alloc.h"
-#include "storage/class_hooks.h"
 
-#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+using entry = void (*)();
+static_assert(sizeof(s_upcalls) % sizeof(entry) == 0, "the upcall table holds function pointers only");
+
+constexpr upcall_section sections[] = {
+    {"language", offsetof(s_upcalls, token_class), offsetof(s_upcalls, find_class_rep)},
+    {"classes", offsetof(s_upcalls, find_class_rep), offsetof(s_upcalls, attribute)},
+    {"builtins", offsetof(s_upcalls, attribute), offsetof(s_upcalls, write_error)},
+    {"io", offsetof(s_upcalls, write_error), offsetof(s_upcalls, frame_object)},
+    {"db", offsetof(s_upcalls, frame_object), offsetof(s_upcalls, eval)},
+    {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
+    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, open_task)},
+    {"session", offsetof(s_upcalls, open_task), sizeof(s_upcalls)},
+};
+
+}  // namespace
+
+std::span<const upcall_section> upcall_sections() { return sections; }
+
+size_t session_fallbacks_offset() { return offsetof(s_upcalls, deparse_call); }
+
+std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section) {
+    std::vector<size_t> empty;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(&table);
+    for (size_t at = section.from; at < section.to; at += sizeof(entry)) {
+        entry e;
+        std::memcpy(&e, bytes + at, sizeof e);
+        if (!e) empty.push_back((at - section.from) / sizeof(entry));
+    }
+    return empty;
+}
+
+void require_filled(const s_upcalls &table, const upcall_section &section, std::initializer_list<size_t> optional) {
+    for (size_t i : empty_entries(table, section)) {
+        bool allowed = false;
+        for (size_t offset : optional) allowed = allowed || offset == section.from + i * sizeof(entry);
+        if (allowed) continue;
+        std::fprintf(stderr, "kelb: start-up failed: entry %zu of the %s section of the upcall table is empty\n", i,
+                     section.folder);
+        std::abort();
+    }
+}
 
 void wire_engine(engine_kind kind) {
-    // storage/class_hooks.h
-    language_install_storage_hooks();
-    classes_install_storage_hooks();
-    builtins_install_storage_hooks();
-    require_filled(storage_hooks, "storage hooks");
-    // storage/alloc.h, classes/classes.h: the databases below the evaluator
-    set_storage_db_services(&db_storage_services());
-    require_filled(db_storage_services(), "storage database services");
-    set_class_meta_services(&db_class_meta_services());
-    require_filled(db_class_meta_services(), "class meta services");
-    // db/dbtable.h
-    install_chapter_library_services(chapter_library_services());
-    require_filled(chapter_library_services(), "chapter library");
-    // core/eval_services.h
-    eval_install_services(eval_services());
-    install_method_services(eval_services());
-    install_load_table_services(eval_services());
-    eval_services().storage_trace = &mem_check_stream;
-    eval_services().process_signal = &process_signal;
-    eval_services().program_name = &program_name;
-    require_filled(eval_services(), "evaluator services");
-    // eval/session_services.h: the session's services to the evaluator
-    session_install_services(session_services());
-    require_filled(session_services(), "session services");
-    // core/errors.h
-    eval_install_raise_hooks(*raise_hooks());
-    require_filled(*raise_hooks(), "raise hooks");
-    // core/streams_hooks.h
-    install_stream_hooks(*stream_hooks());
-    require_filled(*stream_hooks(), "stream hooks");
-    // eval/errors.h and io/io_hooks.h: an engine alone leaves the session's
-    // entries empty (the fallbacks serve), yet its filler must cover them.
-    s_error_hooks errors = *error_hooks();
-    s_io_hooks io = *io_hooks();
-    eval_install_error_hooks(errors);
-    io.map_data = &s_map_data;
-    if (kind == engine_kind::alone) {
-        *error_hooks() = errors;
-        *io_hooks() = io;
-    }
-    session_install_hooks(errors, io);
-    if (kind == engine_kind::session) {
-        *error_hooks() = errors;
-        *io_hooks() = io;
-    }
+    s_upcalls up{};
+    language_install_upcalls(up);
+    classes_install_upcalls(up);
+    builtins_install_storage_hooks(up);
+    builtins_install_structure_services(up);
+    install_stream_hooks(up);
+    db_install_upcalls(up);
+    eval_install_services(up);
+    install_method_services(up);
+    eval_install_raise_hooks(up);
+    eval_install_error_hooks(up);
+    install_load_table_services(up);
+    install_chapter_library_services(up);
+    // The session fills its entries in an engine alone too, so that they are
+    // checked; such an engine then leaves them to their fallbacks.
+    session_install_services(up);
+    session_install_hooks(up);
     // No evaluator fills warning.expression's evaluation: the plain fallback.
-    require_filled(errors, "error hooks", {offsetof(s_error_hooks, options_expression)});
-    require_filled(io, "I/O hooks");
-    // builtins/structure_services.h
-    builtins_install_structure_services();
-    require_filled(structure_service(), "structure services");
+    for (const upcall_section &section : sections) require_filled(up, section, {offsetof(s_upcalls, options_expression)});
+    if (kind == engine_kind::alone) {
+        auto *bytes = reinterpret_cast<unsigned char *>(&up);
+        const entry none = nullptr;
+        for (size_t at = session_fallbacks_offset(); at < sizeof up; at += sizeof(entry))
+            std::memcpy(bytes + at, &none, sizeof none);
+    }
+    upcalls() = up;
 }

@@ -1,46 +1,40 @@
-// The one wiring of the engine's upward tables: every table of function
-// pointers through which a lower folder calls a higher one is filled here,
-// first in both start-ups, and checked to have no empty entry.
+// The one wiring of the upcall table (core/upcalls.h): every owner fills
+// its section here, first in both start-ups, and every section is checked
+// to have no empty entry before the record is published.
 #pragma once
 
+#include "core/upcalls.h"
+
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 // Which start-up wires: a session gives the error and I/O layers its own
 // services; an engine alone (tests, benchmarks) leaves them to the fallbacks.
 enum class engine_kind { session, alone };
 
-// Fills every upward table; an empty entry ends the start-up.
+// Fills the upcall table; an empty entry ends the start-up.
 void wire_engine(engine_kind kind);
 
-// The positions of the empty entries of a table of function pointers.
-template <class Table>
-std::vector<size_t> empty_entries(const Table &table) {
-    using entry = void (*)();
-    static_assert(sizeof(Table) % sizeof(entry) == 0, "a table holds function pointers only");
-    std::vector<size_t> empty;
-    const auto *bytes = reinterpret_cast<const unsigned char *>(&table);
-    for (size_t i = 0; i < sizeof(Table) / sizeof(entry); i++) {
-        entry e;
-        std::memcpy(&e, bytes + i * sizeof(entry), sizeof e);
-        if (!e) empty.push_back(i);
-    }
-    return empty;
-}
+// One section of the table: the folder that fills it and the byte offsets
+// of its first entry and of the entry after its last.
+struct upcall_section {
+    const char *folder;
+    size_t from, to;
+};
+// The sections in the record's order; together they cover it.
+std::span<const upcall_section> upcall_sections();
+// The byte offset of the first of the session's entries that an engine
+// alone leaves empty (they run to the end of the record).
+size_t session_fallbacks_offset();
 
-// Ends the start-up when an entry other than the optional ones (byte
-// offsets) is empty: the first call through it would crash far from here.
-template <class Table>
-inline void require_filled(const Table &table, const char *name, std::initializer_list<size_t> optional = {}) {
-    for (size_t i : empty_entries(table)) {
-        bool allowed = false;
-        for (size_t offset : optional) allowed = allowed || offset == i * sizeof(void (*)());
-        if (allowed) continue;
-        std::fprintf(stderr, "kelb: start-up failed: entry %zu of the %s table is empty\n", i, name);
-        std::abort();
-    }
-}
+// The positions (0 = the section's first entry) of the section's empty entries.
+std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section);
+
+// Ends the start-up when an entry of the section other than the optional
+// ones (byte offsets in the record) is empty, with the message
+// "kelb: start-up failed: entry N of the <folder> section of the upcall
+// table is empty": the first call through it would crash far from here.
+void require_filled(const s_upcalls &table, const upcall_section &section,
+                    std::initializer_list<size_t> optional = {});

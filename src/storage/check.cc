@@ -6,7 +6,7 @@
 // until several more have been made, long enough to be embedded in the next.
 #include "core/errors.h"
 #include "core/class_record.h"
-#include "storage/class_hooks.h"
+#include "core/upcalls.h"
 #include "storage/check.h"
 
 #include "core/evaluator.h"
@@ -231,7 +231,7 @@ const char *check_obj(s_object *obj, evaluator_record *ev) {
     if (const char *f = Sanity(obj, nullptr, ev)) return f;
     if (obj->Class->validity) {
         const char *f = nullptr;
-        storage_hooks.verify_object(obj, &f, ev);
+        upcalls().verify_object(obj, &f, ev);
         if (f) return finding("Failed validity test for class \"%s\" %s", class_name_of(obj), f);
     }
     if (mode_is_recursive(obj->mode) && obj->length > 0)
@@ -310,8 +310,8 @@ bool same_header(const s_object &a, const s_object &b) {
 [[noreturn]] void constant_overwritten(const checked_constant &c, evaluator_record *ev) {
     set_error_buf(c.message, ev);
     if (ev->stderr_stream) {
-        storage_hooks.print_error_text(c.message, ev);
-        storage_hooks.print_error_text("\n", ev);
+        upcalls().print_error_text(c.message, ev);
+        upcalls().print_error_text("\n", ev);
     }
     s_terminate("overwritten internal object");
 }

@@ -8,6 +8,7 @@
 // written with set_na3 and read with test_na, so the signalling NA pattern
 // is copied bit for bit and never passed through arithmetic.
 #include "core/class_record.h"
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
@@ -476,7 +477,7 @@ s_object *deparse_elements(s_object *object, evaluator_record *ev) {
     long n = object->length;
     s_object *result = alcvec(S_MODE_CHAR, n, ev);
     for (long i = 0; i < n; i++) {
-        s_object *lines = storage_hooks.deparse(object->value.tree[i], ev);
+        s_object *lines = upcalls().deparse(object->value.tree[i], ev);
         char *text;
         if (!lines || lines->length == 0)
             text = Empty_name->value.Char;
@@ -499,7 +500,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
     complete_class_record(cl, ev);
     if (!class_has_slots(cl)) return object;
     if (is_string_object(object, ev)) {
-        s_object *chars = storage_hooks.as_class(object, s_character_class(), 1, ev);
+        s_object *chars = upcalls().as_class(object, s_character_class(), 1, ev);
         if (*mode == S_MODE_ANY && chars) {
             *done = true;
             return chars;
@@ -508,7 +509,7 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
         return chars && chars->mode == S_MODE_CHAR ? chars : object;
     }
     if (*mode == S_MODE_ANY) {
-        if (s_object *v = storage_hooks.as_class(object, s_vector_class(), 1, ev)) {
+        if (s_object *v = upcalls().as_class(object, s_vector_class(), 1, ev)) {
             *done = true;
             return v;
         }
@@ -517,10 +518,10 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
     class_record *target = mode_class(*mode, ev);
     if (object_is_class(object, s_vector_class(), ev)) {
         *done = true;
-        return storage_hooks.as_object(object, class_name_vector(target, ev), blt_in_TRUE);
+        return upcalls().as_object(object, class_name_vector(target, ev), blt_in_TRUE);
     }
     if (!mode_is_recursive(*mode) || object_is_class(object, target, ev)) {
-        if (s_object *r = storage_hooks.as_class(object, target, 1, ev)) {
+        if (s_object *r = upcalls().as_class(object, target, 1, ev)) {
             *done = true;
             return r;
         }
@@ -856,7 +857,7 @@ const char *coe_name(s_object *object, evaluator_record *ev) {
         return object->value.String[0];
     case S_MODE_NAME: return object->value.Char ? object->value.Char : "";
     default: {
-        s_object *lines = storage_hooks.deparse(object, ev);
+        s_object *lines = upcalls().deparse(object, ev);
         if (!lines || lines->length < 1) return "";
         return lines->value.String[0];
     }

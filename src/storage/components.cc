@@ -10,6 +10,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
@@ -26,7 +27,7 @@ long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
     if (cl && cl->slot_table && cl->slot_table->count > 0) {
         int32_t hash = -1;
         long p = text_lookup(name, &hash, cl->slot_table, nullptr, ev);
-        if (p > x->length) storage_hooks.verify_or_unclass(x, 2, ev);
+        if (p > x->length) upcalls().verify_or_unclass(x, 2, ev);
         if (p > 0) return p;
         if (!cl->is_virtual) return 0;
     }

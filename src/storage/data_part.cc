@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/components.h"
@@ -27,7 +28,7 @@ bool object_is_class(s_object *object, class_record *cl, evaluator_record *ev) {
     if (!object || !cl || !object->Class) return false;
     if (object->Class == cl) return true;
     if (cl->number <= 0) return false;
-    return storage_hooks.is_object_index(object, cl->number, object->Class, ev) == 1;
+    return upcalls().is_object_index(object, cl->number, object->Class, ev) == 1;
 }
 
 bool is_string_object(s_object *object, evaluator_record *ev) {
@@ -41,7 +42,7 @@ namespace {
 
 // Number of strings of a string-class object, as its class counts them.
 long string_count(s_object *object) {
-    return storage_hooks.string_length ? storage_hooks.string_length(object) : object->length;
+    return upcalls().string_length ? upcalls().string_length(object) : object->length;
 }
 
 // A structure's data part: by name for a virtual class, else the first
@@ -74,7 +75,7 @@ S_EXPORT long Data_mode(s_object *object, evaluator_record *ev) {
     if (is_string_object(object, ev)) return S_MODE_CHAR;
     if (object_is_class(object, s_vector_class(), ev)) {
         s_object *v = object->Class == s_vector_class() ? object
-                                                      : storage_hooks.as_class(object, s_vector_class(), 1, ev);
+                                                      : upcalls().as_class(object, s_vector_class(), 1, ev);
         if (v && plain_class(v, ev)) return v->mode;
     }
     return object->mode;

@@ -11,6 +11,7 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
@@ -28,7 +29,7 @@
 namespace {
 
 bool is_char_class(s_object *v, evaluator_record *ev) {
-    return v->Class == s_character_class() || storage_hooks.class_extends(v->Class, s_character_class(), ev);
+    return v->Class == s_character_class() || upcalls().class_extends(v->Class, s_character_class(), ev);
 }
 
 // Slot position of a name in a class with slots, 0 when none.
@@ -83,7 +84,7 @@ bool new_style_arrays(evaluator_record *ev) {
 }
 
 bool array_class(class_record *cl, evaluator_record *ev) {
-    return cl == s_matrix_class() || cl == s_array_class() || storage_hooks.class_extends(cl, s_array_class(), ev);
+    return cl == s_matrix_class() || cl == s_array_class() || upcalls().class_extends(cl, s_array_class(), ev);
 }
 
 s_object *null_if_empty(s_object *v) {
@@ -207,7 +208,7 @@ s_object *set_names(s_object *x, s_object *names) {
     long names_pos = 0;
     if (cl == s_named_class())
         names_pos = 2;
-    else if (has_slots && class_has_slots(s_named_class()) && storage_hooks.class_extends(cl, s_named_class(), ev))
+    else if (has_slots && class_has_slots(s_named_class()) && upcalls().class_extends(cl, s_named_class(), ev))
         names_pos = slot_position(cl, ".Names", ev);
 
     if (is_null_value(names)) {
@@ -234,7 +235,7 @@ s_object *set_names(s_object *x, s_object *names) {
     }
 
     s_object *chars = names->Class == s_character_class() ? names
-                                                        : storage_hooks.as_class(names, s_character_class(), 0, ev);
+                                                        : upcalls().as_class(names, s_character_class(), 0, ev);
     if (!chars) chars = coevec(names, S_MODE_CHAR, 0, 1, ev);
     names = chars;
     s_object *target = s_protect_object(x, ev);
@@ -251,7 +252,7 @@ s_object *set_names(s_object *x, s_object *names) {
         if (has_slots && !cl->is_virtual) {
             npos = slot_position(cl, ".Names", ev);
             if (npos == 0) {
-                s_object *v = storage_hooks.as_class(target, s_vector_class(), 0, ev);
+                s_object *v = upcalls().as_class(target, s_vector_class(), 0, ev);
                 if (!v)
                     s_error(ev, "can't interpret object of class \"%s\" as vector", cl->name);
                 become(target, v);
@@ -389,7 +390,7 @@ s_object *set_dim(s_object *x, s_object *dim) {
             if (p > 0) del_comp(target, p, ev);
         } else if (cl != mode_class(target->mode, ev) && cl != s_named_class() &&
                    !(cl && cl->is_virtual)) {
-            s_object *v = storage_hooks.as_class(target, s_vector_class(), 0, ev);
+            s_object *v = upcalls().as_class(target, s_vector_class(), 0, ev);
             if (v) {
                 char *name = target->name;
                 *target = *v;
@@ -554,7 +555,7 @@ s_object *set_dimnames(s_object *x, s_object *dimnames) {
         for (long i = 0; i < list->length; i++) {
             s_object *c = list->value.tree[i];
             if (c->mode != S_MODE_NULL && !is_char_class(c, ev)) {
-                s_object *chars = storage_hooks.as_class(c, s_character_class(), 0, ev);
+                s_object *chars = upcalls().as_class(c, s_character_class(), 0, ev);
                 c = chars ? chars : coevec(c, S_MODE_CHAR, 0, 1, ev);
             }
             fresh->value.tree[i] = c;

@@ -8,7 +8,7 @@
 // never executed.
 #include "core/errors.h"
 #include "core/class_record.h"
-#include "storage/class_hooks.h"
+#include "core/upcalls.h"
 #include "storage/encode.h"
 
 #include "core/na.h"
@@ -364,7 +364,7 @@ s_object *enc_data(s_object *object, evaluator_record *ev) {
     }
     if (mode != S_MODE_LGL && mode != S_MODE_INT && mode != S_MODE_REAL &&
         mode != S_MODE_DOUBLE && mode != S_MODE_COMPLEX)
-        return storage_hooks.deparse(object, ev);
+        return upcalls().deparse(object, ev);
 
     s_object *result = alcvec(S_MODE_CHAR, n, ev);
     char **out = result->value.String;

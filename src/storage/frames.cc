@@ -13,6 +13,7 @@
 
 #include "core/evaluator.h"
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "platform/memory_pages.h"
 #include "storage/check.h"
 #include "storage/mmap.h"
@@ -70,9 +71,6 @@ void grow_negative(long new_cap, evaluator_record *ev) {
 
 long frame_count(evaluator_record *ev) { return ev->Frames ? ev->Frames->length : 0; }
 
-// What the database layer gave (set_storage_db_services).
-inline storage_db_services &db_services() { return storage_st().db_services; }
-
 }  // namespace
 
 // ---- frame arrays ---------------------------------------------------------
@@ -106,17 +104,13 @@ long highest_db_slot() { auto &st = storage_st(); return st.highest_slot; }
 long current_frame_count(evaluator_record *ev) { return frame_count(ev); }
 bool storage_initialised() { auto &st = storage_st(); return st.init_state == 2; }
 
-void set_storage_db_services(const storage_db_services *services) {
-    db_services() = services ? *services : storage_db_services{};
-}
-
 const char *s_db_frame_name(long frame, evaluator_record *ev) {
-    if (!db_services().count || !db_services().record) return nullptr;
-    long n = db_services().count(ev);
+    if (!upcalls().db_count || !upcalls().db_record) return nullptr;
+    long n = upcalls().db_count(ev);
     for (long i = -1; i < n - 1; i++) {
         const char *name = nullptr;
         long f = 0;
-        if (db_services().record(i, &name, &f, ev) && f == frame) return name ? name : "";
+        if (upcalls().db_record(i, &name, &f, ev) && f == frame) return name ? name : "";
     }
     return nullptr;
 }
@@ -412,7 +406,7 @@ namespace {
         ev->full_buckets->value.Long[frame - 1] = 0;
 
     if (switched) set_alloc(previous, ev);
-    if (s_check_level(ev) > 1 && db_services().check_all) db_services().check_all(ev);
+    if (s_check_level(ev) > 1 && upcalls().check_all) upcalls().check_all(ev);
 }
 }  // namespace
 
@@ -490,11 +484,11 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
 s_object *get_frame_pointer_slow(long frame, evaluator_record *ev) {
     if (frame == CONSTANT_FRAME) return cons_frame;
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
-        s_object *fo = db_services().session_frame_object ? db_services().session_frame_object(frame) : nullptr;
+        s_object *fo = upcalls().session_frame_object ? upcalls().session_frame_object(frame) : nullptr;
         return fo ? fo : blt_in_NULL;
     }
     if (frame < 0) {
-        s_object *fo = db_services().frame_object ? db_services().frame_object(frame, ev) : nullptr;
+        s_object *fo = upcalls().frame_object ? upcalls().frame_object(frame, ev) : nullptr;
         return fo ? fo : blt_in_NULL;
     }
     if (ev->Frames && ev->Frames->value.tree && frame <= ev->Frames->nalloc)
@@ -506,7 +500,7 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
     if (!fo) return NO_FRAME_OBJECT;
     if (fo == ev->cur_frame_obj) return ev->cur_frame;
     if (fo == cons_frame) return CONSTANT_FRAME;
-    long session = db_services().session_frame_number ? db_services().session_frame_number(fo) : 1;
+    long session = upcalls().session_frame_number ? upcalls().session_frame_number(fo) : 1;
     if (session <= 0) return session;
     if (!ev->Frames) s_terminate("Invalid assignment outside evaluation");
     s_object **frames = ev->Frames->value.tree;
@@ -520,8 +514,8 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
         if (parent >= f) break;  // a chain goes to older frames only
         f = parent;
     }
-    if (db_services().frame_of_object) {
-        long d = db_services().frame_of_object(fo, ev);
+    if (upcalls().frame_of_object) {
+        long d = upcalls().frame_of_object(fo, ev);
         if (d != UNKNOWN_FRAME_OBJECT) return d;
     }
     for (long i = n; i >= 1; i--)

@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "core/streams_hooks.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "platform/memory_pages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
@@ -51,7 +52,7 @@ inline long map_offset(const void *value, const s_mmap *map) {
                              reinterpret_cast<uintptr_t>(map->address));
 }
 
-int map_descriptor(const s_mmap *map) { return stream_hooks()->descriptor(map->stream); }
+int map_descriptor(const s_mmap *map) { return upcalls().descriptor(map->stream); }
 
 // The map table of a frame, made (17 slots, in that frame) when asked.
 index_table *map_table(long frame, bool make, evaluator_record *ev) {
@@ -251,7 +252,7 @@ s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stre
     char *address;
     const char *shown_path = path;
     if (stream) {
-        void *p = s_map_region(nullptr, length, protection, type, stream_hooks()->descriptor(stream), offset);
+        void *p = s_map_region(nullptr, length, protection, type, upcalls().descriptor(stream), offset);
         if (!p)
             s_error(ev, "mmap failed (%s) for %s", std::strerror(errno),
                     path ? path : "unspecified path");
@@ -390,7 +391,7 @@ void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
         S_ok_free(found, ev);
         unmap_or_warn(map->address, map->length, ev);
         record_map(map, MAP_DROP, ev);
-        if (!st.file_maps[fd]) stream_hooks()->release_mapped(map->stream, ev);
+        if (!st.file_maps[fd]) upcalls().release_mapped(map->stream, ev);
     }
     if (map->notify) map->notify(map->serial);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "storage/db_services.h"
 #include "storage/pool_registry.h"
 
 struct name_table;
@@ -69,7 +68,6 @@ struct storage_state {
     negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};  // in the long-lived heap
     long highest_slot = -1;                  // highest database slot in use
     int init_state = 0;                      // 0 not yet, 1 under way, 2 done
-    storage_db_services db_services = {};    // unset entries: no databases
 
     // ---- check.cc
     s_object constant_copies[CHECKED_CONSTANTS] = {};  // the constants' headers when first checked

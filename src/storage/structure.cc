@@ -3,7 +3,7 @@
 // another object, components by name, the length of the data part and the
 // attribute store.  A structure keeps its attributes as named components
 // (".Data" first); an object of a class with slots keeps them by slot
-// position.  The class system is asked only through storage's hook table.
+// position.  The class system is asked only through the upcall table (core/upcalls.h).
 #include "storage/structure.h"
 
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
@@ -54,7 +55,7 @@ bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
     if (!cl || cl == s_vector_class()) return true;
     if (x->mode >= 0 && x->mode <= TOK_LAST && cl == mode_class(x->mode, ev)) return true;
-    return storage_hooks.class_extends(cl, s_vector_class(), ev) != 0;
+    return upcalls().class_extends(cl, s_vector_class(), ev) != 0;
 }
 
 // ---- data part and components ------------------------------------------------
@@ -102,7 +103,7 @@ void make_data_vector(s_object *x, evaluator_record *ev) {
         x->Class = mode_class(x->mode, ev);
         return;
     }
-    s_object *v = storage_hooks.as_class(x, s_vector_class(), 0, ev);
+    s_object *v = upcalls().as_class(x, s_vector_class(), 0, ev);
     if (!v)
         s_error(ev, "the data part of a structure must be a vector; got class \"%s\"",
                 class_name_of(x));
@@ -264,7 +265,7 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
                 class_record *slot_class = cls->slot_classes ? cls->slot_classes[p - 1] : nullptr;
                 stored = value;
                 if (slot_class && value->Class != slot_class) {
-                    s_object *converted = storage_hooks.as_class(value, slot_class, 1, ev);
+                    s_object *converted = upcalls().as_class(value, slot_class, 1, ev);
                     if (!converted)
                         s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"",
                                 class_name_of(value), slot_class->name);
@@ -282,7 +283,7 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
         if (null_value)
             remove_class(x, ev);
         else
-            storage_hooks.set_class(x, value, ev);
+            upcalls().set_class(x, value, ev);
     } else if (cls) {
         x->Class = cls;
     } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {
@@ -314,8 +315,8 @@ long get_length2(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
     bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
     if (vector_like && x->Class && x->Class != mode_class(x->mode, ev) &&
-        (x->Class == s_vector_class() || storage_hooks.class_extends(x->Class, s_vector_class(), ev))) {
-        s_object *v = storage_hooks.as_class(x, s_vector_class(), 0, ev);
+        (x->Class == s_vector_class() || upcalls().class_extends(x->Class, s_vector_class(), ev))) {
+        s_object *v = upcalls().as_class(x, s_vector_class(), 0, ev);
         if (v) return v->length;
     }
     return x->length;

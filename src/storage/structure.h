@@ -3,7 +3,7 @@
 // fit to be stored inside another object, components set by name, the
 // length of the data part, and attributes kept as components or slots.
 // None of it asks a folder above storage, except the class system's
-// coercions and tests through storage's hook table.
+// coercions and tests through the upcall table (core/upcalls.h).
 #pragma once
 
 #include <S.h>

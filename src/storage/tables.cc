@@ -10,7 +10,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/streams_hooks.h"
-#include "storage/class_hooks.h"
 #include "storage/open_hash.h"
 
 #include <climits>

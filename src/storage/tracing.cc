@@ -2,7 +2,7 @@
 // The trace arena is kept with the values block it was found from and is
 // looked up again before every read, so a freed arena is never read.
 #include "core/class_record.h"
-#include "storage/class_hooks.h"
+#include "core/upcalls.h"
 #include "storage/tracing.h"
 
 #include <cstdarg>
@@ -150,7 +150,7 @@ s_object *QvTraceTree(s_object *x) { return S_TraceTree(x); }
 
 s_object *QvTraceDeparse(s_object *x) {
     evaluator_record *ev = S_evaluator;
-    s_object *lines = storage_hooks.deparse(x, ev);
+    s_object *lines = upcalls().deparse(x, ev);
     if (lines && lines->mode == S_MODE_CHAR) {
         for (long i = 0; i < lines->length; i++) {
             const char *text = lines->value.String[i];

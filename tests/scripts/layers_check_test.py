@@ -1,9 +1,9 @@
 """The layering check run whole on a small planted tree: it passes on the
 tree as it is and fails, naming the use, on an upcall through a function
-pointer outside the tables, on a call by name from storage to the
-evaluator, and on an include of an evaluator header from storage.  The
-tree's object files and library are compiled here (g++), so no build of
-the engine is needed."""
+pointer outside the declared upcall table, on a second table declared
+elsewhere, on a call by name from storage to the evaluator, and on an
+include of an evaluator header from storage.  The tree's object files and
+library are compiled here (g++), so no build of the engine is needed."""
 import concurrent.futures
 import os
 import subprocess
@@ -29,19 +29,21 @@ eval: storage
 ## Next
 '''
 
-# The evaluator fills a declared table of core that storage calls through
-# (a known upcall, listed), and storage sorts with a comparator of its own.
+# The evaluator fills the declared upcall table of core that storage calls
+# through (a known upcall, listed), and storage sorts with a comparator of
+# its own.
 TREE = {
-    'src/core/services.h': '''
+    'src/core/upcalls.h': '''
         #pragma once
-        struct core_services {
+        struct s_upcalls {
             int (*evaluate)(int x);  // filled by eval
         };
-        extern core_services services;
+        extern s_upcalls upcall_table;
+        inline s_upcalls &upcalls() { return upcall_table; }
     ''',
-    'src/core/services.cc': '''
-        #include "core/services.h"
-        core_services services{};
+    'src/core/upcalls.cc': '''
+        #include "core/upcalls.h"
+        s_upcalls upcall_table{};
     ''',
     'src/storage/store.h': '''
         #pragma once
@@ -49,14 +51,14 @@ TREE = {
     ''',
     'src/storage/store.cc': '''
         #include "storage/store.h"
-        #include "core/services.h"
+        #include "core/upcalls.h"
         namespace {
         struct sorter { int (*compare)(int a, int b); };
         int less(int a, int b) { return a < b; }
         }
         int store(int x) {
             sorter s{less};
-            return s.compare(x, 1) + services.evaluate(x);
+            return s.compare(x, 1) + upcalls().evaluate(x);
         }
     ''',
     'src/eval/eval.h': '''
@@ -66,47 +68,56 @@ TREE = {
     ''',
     'src/eval/eval.cc': '''
         #include "eval/eval.h"
-        #include "core/services.h"
+        #include "core/upcalls.h"
         #include "storage/store.h"
         int evaluate(int x) { return x > 0 ? store(x - 1) : 0; }
-        void wire() { services.evaluate = evaluate; }
+        void wire() { upcalls().evaluate = evaluate; }
     ''',
 }
 
 BASELINE = '''
-    upcall storage -> eval: core_services.evaluate
+    upcall storage -> eval: s_upcalls.evaluate
     cycle 2 folders
 '''
 
-# Each plant: the files it changes, and the line the check must print.
+# A record of storage whose pointer the evaluator fills: an upcall outside
+# the declared table.
+OUTSIDE = {
+    'src/storage/record.h': '''
+        #pragma once
+        struct storage_record { int (*measure)(int x); };
+        extern storage_record the_record;
+        int measured(int x);
+    ''',
+    'src/storage/record.cc': '''
+        #include "storage/record.h"
+        storage_record the_record{};
+        int measured(int x) { return the_record.measure ? the_record.measure(x) : x; }
+    ''',
+    'src/eval/install.cc': '''
+        #include "eval/eval.h"
+        #include "storage/record.h"
+        void install() { the_record.measure = evaluate; }
+    ''',
+}
+# The same record named as a table is a second table declared elsewhere.
+SECOND_TABLE = {path.replace('record', 'hooks'): text.replace('record', 'hooks') for path, text in OUTSIDE.items()}
+
+# Each plant: the files it changes, and the lines the check must print.
 PLANTS = {
-    'pointer upcall outside the tables': ({
-        'src/storage/record.h': '''
-            #pragma once
-            struct storage_record { int (*measure)(int x); };
-            extern storage_record the_record;
-            int measured(int x);
-        ''',
-        'src/storage/record.cc': '''
-            #include "storage/record.h"
-            storage_record the_record{};
-            int measured(int x) { return the_record.measure ? the_record.measure(x) : x; }
-        ''',
-        'src/eval/install.cc': '''
-            #include "eval/eval.h"
-            #include "storage/record.h"
-            void install() { the_record.measure = evaluate; }
-        ''',
-    }, 'new: pointer storage -> eval: storage_record.measure'),
+    'pointer upcall outside the table': (OUTSIDE, ['new: pointer storage -> eval: storage_record.measure']),
+    'second table declared elsewhere': (SECOND_TABLE, [
+        'a second upcall table: storage_hooks (storage/hooks.h); its entries belong in s_upcalls (core/upcalls.h)',
+        'new: pointer storage -> eval: storage_hooks.measure']),
     'call by name from storage to the evaluator': ({
         'src/storage/store.cc': TREE['src/storage/store.cc'] + '''
             int evaluate(int x);
             int store_evaluated(int x) { return evaluate(x); }
         ''',
-    }, 'not allowed: call storage/store.cc -> eval: evaluate'),
+    }, ['not allowed: call storage/store.cc -> eval: evaluate']),
     'include of an evaluator header from storage': ({
         'src/storage/store.cc': '#include "eval/eval.h"\n' + TREE['src/storage/store.cc'],
-    }, 'not allowed: include storage/store.cc -> eval/eval.h'),
+    }, ['not allowed: include storage/store.cc -> eval/eval.h']),
 }
 
 
@@ -144,18 +155,19 @@ class LayersCheck(unittest.TestCase):
     def test_the_unplanted_tree_passes(self):
         status, out = run_check({})
         self.assertEqual(status, 0, out)
-        self.assertIn('check-layers: 2 function-pointer members, 1 in tables, 1 outside; '
-                      '0 upcalls outside the tables', out)
+        self.assertIn('check-layers: 2 function-pointer members, 1 in the table, 1 outside; '
+                      '0 upcalls outside the table', out)
 
     def test_each_plant_fails_with_its_line(self):
         with concurrent.futures.ThreadPoolExecutor(len(PLANTS)) as pool:
             results = dict(zip(PLANTS, pool.map(lambda p: run_check(p[0]), PLANTS.values())))
-        for name, (_, line) in PLANTS.items():
+        for name, (_, lines) in PLANTS.items():
             status, out = results[name]
             with self.subTest(name):
                 self.assertEqual(status, 1, out)
-                self.assertIn(line + '\n', out)
-                self.assertIn('check-layers: 1 problems', out)
+                for line in lines:
+                    self.assertIn(line + '\n', out)
+                self.assertIn(f'check-layers: {len(lines)} problems', out)
 
 
 if __name__ == '__main__':

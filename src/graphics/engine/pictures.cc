@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/tokens.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/graphics_state.h"
@@ -178,4 +178,4 @@ void picture_drop(evaluator_record *ev) {
     p.current = nullptr;
 }
 
-s_object *picture_eval(s_object *expression, evaluator_record *ev) { return eval_services().eval(expression, ev); }
+s_object *picture_eval(s_object *expression, evaluator_record *ev) { return upcalls().eval(expression, ev); }

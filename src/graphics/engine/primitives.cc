@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "ffi/index_memory.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
@@ -289,7 +289,7 @@ void zinitz_() {
     if (current_device() == &st().deflt_device) {
         s_object *call = alcvec(S_MODE_FUN_CALL, 1, ev);
         call->value.tree[0] = alc_name("dev.start", ev);
-        eval_services().eval(call, ev);
+        upcalls().eval(call, ev);
     }
     if (current_device() == &st().deflt_device) s_error(ev, "No active graphics device");
 }
@@ -363,7 +363,7 @@ void call_ask(evaluator_record *ev) {
     test->value.tree[0] = alc_name("exists", ev);
     test->value.tree[1] = alcvec(S_MODE_CHAR, 1, ev);
     test->value.tree[1]->value.String[0] = c_s_cpy("graphics.ask", ev);
-    s_object *found = eval_services().eval(test, ev);
+    s_object *found = upcalls().eval(test, ev);
     if (found && found->mode == S_MODE_LGL && found->length == 1 && found->value.Long[0] == 1) {
         s_object *call = alcvec(S_MODE_FUN_CALL, 3, ev);
         call->value.tree[0] = name;
@@ -374,7 +374,7 @@ void call_ask(evaluator_record *ev) {
         w->name = make_name("which", ev)->value.Char;
         call->value.tree[1] = m;
         call->value.tree[2] = w;
-        eval_services().eval(call, ev);
+        upcalls().eval(call, ev);
         return;
     }
     S_newio_fputs(message, S_newio_stderr);

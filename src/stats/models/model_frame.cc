@@ -3,7 +3,7 @@
 // applied through the S "[" calls, the row checks, and the missing-value
 // action called only when some component holds a missing value.
 //
-// The evaluator is reached through its services table only.  Variables of
+// The evaluator is reached through the upcall table only.  Variables of
 // list-like data are evaluated by the S call eval(quote(v), data) in the
 // caller's frame, which opens a frame of the data's components there.
 // Every value computed in another frame is copied into the result, so the
@@ -22,7 +22,7 @@
 #include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "stats/models/formula_objects.h"
@@ -55,8 +55,8 @@ s_object *named_call(const char *function, std::vector<s_object *> args, evaluat
 }
 
 s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
-    if (!eval_services().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return eval_services().eval_in_frame(expression, f, ev);
+    if (!upcalls().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
+    return upcalls().eval_in_frame(expression, f, ev);
 }
 
 s_object *evaluate_here(s_object *call, evaluator_record *ev) { return evaluate_in(call, ev->cur_frame, ev); }

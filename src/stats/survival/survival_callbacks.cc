@@ -11,7 +11,7 @@
 
 #include "builtins/attributes.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"
 #include "storage/allocation.h"
@@ -66,8 +66,8 @@ s_object *evaluate(const survival_callback &cb, const char *what, const char *bo
         if (cb.length) std::memcpy(v->value.Double, values, sizeof(double) * cb.length);
         set_in_frame(cb.frame, v, make_name(bound_as, ev), ev);
     }
-    if (!eval_services().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return eval_services().eval_in_frame(cb.expression, cb.frame, ev);
+    if (!upcalls().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
+    return upcalls().eval_in_frame(cb.expression, cb.frame, ev);
 }
 
 // Component c of the list as doubles, of the length wanted.

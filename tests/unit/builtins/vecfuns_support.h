@@ -13,6 +13,7 @@
 
 #include "builtins/na.h"
 #include "core/signals.h"
+#include "core/upcalls.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "structure_support.h"
@@ -143,14 +144,14 @@ struct stream_capture {
 // "Interrupt" error as the evaluator's does (the evaluator's is not set up
 // here); calls counts the safe points that acted on it.
 struct pending_interrupt {
-    void (*saved)(evaluator_record *) = eval_services().process_signal;
+    void (*saved)(evaluator_record *) = upcalls().process_signal;
     static int &calls() {
         static int n = 0;
         return n;
     }
     pending_interrupt() {
         calls() = 0;
-        eval_services().process_signal = [](evaluator_record *e) {
+        upcalls().process_signal = [](evaluator_record *e) {
             calls()++;
             S_process.pending_signal = 0;
             s_error(e, "Interrupt");
@@ -159,7 +160,7 @@ struct pending_interrupt {
     }
     ~pending_interrupt() {
         S_process.pending_signal = 0;
-        eval_services().process_signal = saved;
+        upcalls().process_signal = saved;
     }
 };
 

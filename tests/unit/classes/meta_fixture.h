@@ -10,6 +10,7 @@
 #include "../builtins/structure_support.h"
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/upcalls.h"
 #include "core/tokens.h"
 #include "storage/names.h"
 
@@ -35,16 +36,17 @@ inline int fake_exists(const char *name, long db, evaluator_record *ev) {
     return fake_read(name, db, ev) ? 1 : 0;
 }
 inline class_meta_db fake_describe(long db, evaluator_record *) { return fake_dbs[db].info; }
-inline const class_meta_services fake_services{fake_read, fake_exists, fake_describe};
 
 class MetaTest : public StructureTest {
   protected:
     void SetUp() override {
         StructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
-        real = class_meta_services_in_use();
+        real = upcalls();
         saved_meta = {ev->session_meta_db, ev->meta_db_index, ev->n_search};
-        set_class_meta_services(&fake_services);
+        upcalls().meta_read = fake_read;
+        upcalls().meta_exists = fake_exists;
+        upcalls().meta_describe = fake_describe;
         fake_dbs.clear();
         // Session meta data is database 0; search positions 0 and 1 have
         // meta databases 10 and 11.
@@ -56,7 +58,7 @@ class MetaTest : public StructureTest {
         fake_dbs[11].info = {"mainlib", 1, {11, 1}};
     }
     void TearDown() override {
-        set_class_meta_services(real);
+        upcalls() = real;
         fake_dbs.clear();
         ev->session_meta_db = saved_meta.session;
         ev->meta_db_index = saved_meta.index;
@@ -98,7 +100,7 @@ class MetaTest : public StructureTest {
         return cl;
     }
     long meta_index[2] = {10, 11};
-    const class_meta_services *real = nullptr;
+    s_upcalls real{};
     struct {
         long session;
         long *index;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classes/paths.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "meta_fixture.h"
 #include "storage/alloc.h"
@@ -35,10 +35,10 @@ class MethodTest : public meta_test::MetaTest {
         ev->generics = name_table_alloc(50, 3, CONSTANT_FRAME, ev);
         ev->cached_generic = nullptr;
         ev->cached_generic_name = nullptr;
-        evaluators = std::exchange(eval_services().class_test, long_enough);
+        evaluators = std::exchange(upcalls().class_test, long_enough);
     }
     void TearDown() override {
-        eval_services().class_test = evaluators;
+        upcalls().class_test = evaluators;
         name_tableDelete(ev->generics, ev);
         ev->generics = saved_generics;
         ev->cached_generic = nullptr;
@@ -307,10 +307,10 @@ TEST_F(MethodTest, MethodReferencesResolveToTheBodyOfTheFunctionNamed) {
     static s_object *named = nullptr;
     named = function(num({42}));
     struct restore_finder {
-        decltype(eval_services().find_function) engine = eval_services().find_function;
-        ~restore_finder() { eval_services().find_function = engine; }
+        decltype(upcalls().find_function) engine = upcalls().find_function;
+        ~restore_finder() { upcalls().find_function = engine; }
     } restore;
-    eval_services().find_function = [](s_object *name, s_object **, s_object **, name_table **,
+    upcalls().find_function = [](s_object *name, s_object **, s_object **, name_table **,
                                      evaluator_record *) -> s_object * {
         return std::strcmp(name->value.Char, "the.method") == 0 ? named : nullptr;
     };

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "meta_fixture.h"
 
 namespace {
@@ -141,14 +141,14 @@ TEST_F(PathTest, ObjectsOfConditionalRelationsAreTested) {
     define("CondVia", {lgl(true)}, {"Cond"});
     class_record *cond = read("Cond");
     class_record *target = get_s_class("CondT", ev);
-    auto evaluators = std::exchange(eval_services().class_test, long_enough);
+    auto evaluators = std::exchange(upcalls().class_test, long_enough);
     s_object *one = num({1}), *two = num({1, 2});
     one->Class = two->Class = cond;
     EXPECT_EQ(isObjectIndex(one, target->number, nullptr, ev), 0);
     EXPECT_EQ(isObjectIndex(two, target->number, nullptr, ev), 1);
     EXPECT_EQ(last_is_test_conditional(), 1);
     EXPECT_EQ(isObjectIndex(two, cond->number, nullptr, ev), 1);
-    eval_services().class_test = evaluators;
+    upcalls().class_test = evaluators;
     // A virtual class's standard test: only an object whose own class is
     // the target is one.
     define("StdV", {list({chr({"standardIsTest"})})}, {"StdT"}, true);

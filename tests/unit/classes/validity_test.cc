@@ -12,7 +12,7 @@
 #include "../builtins/structure_support.h"
 #include "classes/classes.h"
 #include "classes/paths.h"
-#include "core/eval_services.h"
+#include "core/upcalls.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
@@ -50,7 +50,7 @@ class ValidityTest : public structure_test::StructureTest {
         StructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
         ASSERT_LT(ev->n_search, 1);
-        callers = std::exchange(eval_services().class_method, scripted_method);
+        callers = std::exchange(upcalls().class_method, scripted_method);
         method = alcvec(TOK_FUNCTION, 1, ev);
         checked = make_s_class("ValidityChecked", 1, ev);
         checked->validity = method;
@@ -60,7 +60,7 @@ class ValidityTest : public structure_test::StructureTest {
     void TearDown() override {
         checked->validity = nullptr;
         s_matrix_class()->validity = saved_matrix_validity;
-        eval_services().class_method = callers;
+        upcalls().class_method = callers;
         StructureTest::TearDown();
     }
     s_object *object_of(class_record *cl) {

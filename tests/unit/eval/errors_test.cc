@@ -3,6 +3,7 @@
 // error buffers.
 #include "../io/capture.h"
 
+#include "core/upcalls.h"
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -37,7 +38,7 @@ class ErrorsTest : public kelb_test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         options.emplace(ev);
-        saved_hooks = *error_hooks();
+        saved_hooks = upcalls();
         saved_err = ev->stderr_stream;
         ev->stderr_stream = err.stream;
         ev->options->check = 0;
@@ -47,7 +48,7 @@ class ErrorsTest : public kelb_test::EngineTest {
         clear_warnings(ev);
     }
     void TearDown() override {
-        *error_hooks() = saved_hooks;
+        upcalls() = saved_hooks;
         ev->stderr_stream = saved_err;
         stop_code = 0;
         subroutine_name() = nullptr;
@@ -70,7 +71,7 @@ class ErrorsTest : public kelb_test::EngineTest {
 
     std::optional<options_guard> options;
     capture_stream err;
-    s_error_hooks saved_hooks;
+    s_upcalls saved_hooks;
     S_newio_stream *saved_err = nullptr;
 };
 
@@ -97,7 +98,7 @@ TEST_F(ErrorsTest, ReportAtFrameOneIsProblemAndMessage) {
 TEST_F(ErrorsTest, ReportNamesTheFunctionTheCallAndTheSubroutine) {
     s_object call{};
     call.mode = S_MODE_FUN_CALL;
-    error_hooks()->deparse_call = deparse_f1;
+    upcalls().deparse_call = deparse_f1;
     {
         hand_frames frames(ev, 2, {"", "f"});
         raise([&] { s_error_call(&call, ev, "oops"); });
@@ -216,7 +217,7 @@ void record_flush(long discard, evaluator_record *) { flush_codes.push_back(disc
 // An error caught by a restart frame keeps the task's pending assignments
 // while the switch asks for it; without a restart frame they are dropped.
 TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
-    error_hooks()->flush_data = record_flush;
+    upcalls().flush_data = record_flush;
     for (int on : {1, 0}) {
         int saved = eval_st().fix_bug18805;
         eval_st().fix_bug18805 = on;
@@ -246,7 +247,7 @@ void recording_action(const char *message, long code, evaluator_record *ev) {
 }  // namespace
 
 TEST_F(ErrorsTest, ErrorActionSeesTheReportAndConsumesIt) {
-    error_hooks()->error_action = recording_action;
+    upcalls().error_action = recording_action;
     hand_frames frames(ev, 2, {"", "f"});
     raise([&] { s_error(ev, "quiet"); });
     EXPECT_EQ(action_code, 1000);
@@ -256,7 +257,7 @@ TEST_F(ErrorsTest, ErrorActionSeesTheReportAndConsumesIt) {
 
 TEST_F(ErrorsTest, ErrorInsideTheErrorActionIsAWrapupError) {
     action_ev = ev;
-    error_hooks()->error_action = failing_action;
+    upcalls().error_action = failing_action;
     hand_frames frames(ev, 1);
     auto e = raise([&] { s_error(ev, "outer"); });
     EXPECT_EQ(e.target_frame, 0);

@@ -62,7 +62,7 @@ TEST_F(EvalTest, ExpressionsNestedBeyondLimit) {
     long frames_seen = -1;
     static long *seen;
     seen = &frames_seen;
-    s_error_hooks *hooks = error_hooks();
+    s_upcalls *hooks = &upcalls();
     auto saved = hooks->error_action;
     hooks->error_action = [](const char *, long, evaluator_record *e) { *seen = frames_in_use(e); };
     eval_test::captured_stream err(ev, true);
@@ -98,7 +98,7 @@ TEST_F(EvalTest, AFailedDeparseOfACallDoesNotStopLaterOnes) {
     ASSERT_TRUE(fn && call);
     static int deparses;
     deparses = 0;
-    s_error_hooks *hooks = error_hooks();
+    s_upcalls *hooks = &upcalls();
     auto saved = hooks->deparse_call;
     hooks->deparse_call = [](s_object *, int, evaluator_record *) -> const char * {
         if (deparses++ == 0) throw std::runtime_error("deparse failed");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "builtins/components.h"
+#include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "storage/frames.h"
 #include "storage/object.h"
@@ -376,8 +377,8 @@ void (*saved_flush)(long, evaluator_record *) = nullptr;
 
 void EvalTest::SetUp() {
     EngineTest::SetUp();
-    saved_flush = error_hooks()->flush_data;
-    error_hooks()->flush_data = nullptr;
+    saved_flush = upcalls().flush_data;
+    upcalls().flush_data = nullptr;
     register_routines();
     ev->session_db = -1;
     ev->session_meta_db = 0;
@@ -389,7 +390,7 @@ void EvalTest::SetUp() {
 
 void EvalTest::TearDown() {
     close_task();
-    error_hooks()->flush_data = saved_flush;
+    upcalls().flush_data = saved_flush;
     clear_warnings(ev);
     EngineTest::TearDown();
 }

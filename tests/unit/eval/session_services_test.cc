@@ -4,6 +4,7 @@
 // evaluates on its fallbacks.
 #include "eval_support.h"
 
+#include "core/upcalls.h"
 #include "eval/session_services.h"
 
 namespace {
@@ -19,19 +20,19 @@ class SessionServices : public EvalTest {
   protected:
     void SetUp() override {
         EvalTest::SetUp();
-        saved = session_services();
+        saved = upcalls();
         saved_waiting = eval_st().monitors_waiting;
         polls = opens = closes = 0;
     }
     void TearDown() override {
-        session_services() = saved;
+        upcalls() = saved;
         eval_st().monitors_waiting = saved_waiting;
         EvalTest::TearDown();
     }
     // An expression parsed while no task is open.
     s_object *idle_expression(const char *text) { return parse_text(text, ev)->value.tree[0]; }
     static int polls, opens, closes;
-    s_session_services saved{};
+    s_upcalls saved{};
     bool saved_waiting = false;
 };
 int SessionServices::polls, SessionServices::opens, SessionServices::closes;
@@ -39,7 +40,7 @@ int SessionServices::polls, SessionServices::opens, SessionServices::closes;
 const char *const fib = "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2); fib(10)";
 
 TEST_F(SessionServices, TimersArePolledOnlyWhileOneIsSet) {
-    session_services().run_due_monitor = [](evaluator_record *) {
+    upcalls().run_due_monitor = [](evaluator_record *) {
         polls++;
         return 0;
     };
@@ -56,11 +57,11 @@ TEST_F(SessionServices, TimersArePolledOnlyWhileOneIsSet) {
 TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfTheSession) {
     static SessionServices *self;
     self = this;
-    session_services().open_task = [](evaluator_record *) {
+    upcalls().open_task = [](evaluator_record *) {
         opens++;
         self->open_task();
     };
-    session_services().close_task = [](long, evaluator_record *e) {
+    upcalls().close_task = [](long, evaluator_record *e) {
         closes++;
         e->running = 0;
         e->cur_frame = 0;
@@ -76,7 +77,9 @@ TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfTheSession) {
 }
 
 TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
-    session_services() = s_session_services{};
+    upcalls().open_task = nullptr;
+    upcalls().close_task = nullptr;
+    upcalls().run_due_monitor = nullptr;
     eval_st().monitors_waiting = true;  // a timer, but no loop to run it
     EXPECT_EQ(run(fib), "55");
     EXPECT_EQ(run("f <- function() { restart(); k <- count(); if (k < 2) stop(\"again\"); k }; f()"), "2");

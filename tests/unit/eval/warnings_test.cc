@@ -2,6 +2,7 @@
 // at the end of the task, printed at once, or turned into errors.
 #include "../io/capture.h"
 
+#include "core/upcalls.h"
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
@@ -20,7 +21,7 @@ class WarningsTest : public kelb_test::EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved_hooks = *error_hooks();
+        saved_hooks = upcalls();
         saved_err = ev->stderr_stream;
         ev->stderr_stream = err.stream;
         ev->options->warn = 0;
@@ -29,7 +30,7 @@ class WarningsTest : public kelb_test::EngineTest {
         clear_warnings(ev);
     }
     void TearDown() override {
-        *error_hooks() = saved_hooks;
+        upcalls() = saved_hooks;
         ev->stderr_stream = saved_err;
         ev->options->warn = 0;
         ev->interactive = 0;
@@ -38,7 +39,7 @@ class WarningsTest : public kelb_test::EngineTest {
         EngineTest::TearDown();
     }
     capture_stream err;
-    s_error_hooks saved_hooks;
+    s_upcalls saved_hooks;
     S_newio_stream *saved_err = nullptr;
 };
 
@@ -107,7 +108,7 @@ TEST_F(WarningsTest, TheFiftyFirstQueuedWarningIsDropped) {
 
 TEST_F(WarningsTest, QueuedWarningsPrintAtTheEndOfTheTask) {
     hand_frames frames(ev, 1);
-    error_hooks()->deparse_call = deparse_g;
+    upcalls().deparse_call = deparse_g;
     s_object call{};
     call.mode = S_MODE_FUN_CALL;
     Warning("first", &call, ev);
@@ -137,7 +138,7 @@ TEST_F(WarningsTest, OneQueuedWarningHasTwoBlanks) {
 TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
     hand_frames frames(ev, 1);
     ev->interactive = 1;
-    error_hooks()->save_last_warning = record_filing;
+    upcalls().save_last_warning = record_filing;
     filed.clear();
     for (int i = 0; i < 7; i++) s_warning(ev, "again %d", i + 1);
     warn_message(ev);
@@ -164,7 +165,7 @@ TEST_F(WarningsTest, WarningWhileAnErrorIsHandledPrintsAtOnce) {
 
 TEST_F(WarningsTest, WarningExpressionTakesOver) {
     hand_frames frames(ev, 1);
-    error_hooks()->options_expression = handling_expression;
+    upcalls().options_expression = handling_expression;
     ev->options->warn = 1;
     Warning("handled elsewhere", nullptr, ev);
     EXPECT_EQ(err.take(), "");

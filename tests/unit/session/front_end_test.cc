@@ -9,11 +9,11 @@
 #include "saved_env.h"
 
 #include "core/errors.h"
+#include "core/upcalls.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
-#include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/parse.h"
 #include "platform/dll_search.h"
@@ -350,9 +350,8 @@ TEST_F(FrontEnd, ASubEvaluationKeepsAndShowsItsValue) {
 // With an error action in the library the session hands it the report (the
 // message without its newline, and the code), in the task or as a task.
 TEST_F(FrontEnd, TheErrorActionTakesTheReport) {
-    s_error_hooks errors{};
-    s_io_hooks io{};
-    session_install_hooks(errors, io);
+    s_upcalls errors{};
+    session_install_hooks(errors);
     auto reported = [&] {
         EXPECT_EQ(run("reported"), 0);
         return ev->last_value && ev->last_value->mode == S_MODE_CHAR ? std::string(ev->last_value->value.String[0])

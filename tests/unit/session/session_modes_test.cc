@@ -2,6 +2,7 @@
 // file, the storage trace and the small name helpers.
 #include "engine_fixture.h"
 #include "classes/classes.h"
+#include "core/upcalls.h"
 #include "session/appmode.h"
 #include "io/io_hooks.h"
 #include "session/audit.h"
@@ -271,7 +272,11 @@ TEST_F(SessionAudit, FileIsPrivateAndHasTheSessionLines) {
 // The switchboard hands out the audit file's connection while it is open,
 // and the echo connection only while echo is on.
 TEST_F(SessionAudit, ConnectionOfTheOpenFile) {
-    events_install_hooks(*io_hooks());
+    struct restore_table {
+        s_upcalls saved = upcalls();
+        ~restore_table() { upcalls() = saved; }
+    } restore;
+    events_install_hooks(upcalls());
     connection_init(ev);
     auto standard = [&](long index) {
         ev->internal_index = index;

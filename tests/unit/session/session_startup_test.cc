@@ -3,16 +3,13 @@
 #include "engine_fixture.h"
 #include "classes/classes.h"
 #include "core/errors.h"
-#include "core/eval_services.h"
-#include "core/streams_hooks.h"
+#include "core/upcalls.h"
 #include "db/dbtable.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "session/session_end.h"
 #include "session/session_init.h"
 #include "session/wiring.h"
-#include "io/io_hooks.h"
-#include "storage/class_hooks.h"
 #include "saved_env.h"
 
 #include <gtest/gtest.h>
@@ -211,27 +208,50 @@ namespace {
 
 // Every entry the layers below the evaluator call up through is filled at
 // start-up: an empty one would crash only on the rare path that needs it.
-TEST(SessionStartup, TheUpwardTablesAreFilled) {
+// Only options_expression, which nothing fills, stays empty in a session;
+// an engine alone leaves the session's entries with fallbacks empty too.
+TEST(SessionStartup, TheUpcallTableIsFilled) {
     kelb_test::start_engine();
-    EXPECT_EQ(empty_entries(eval_services()), std::vector<size_t>{});
-    EXPECT_EQ(empty_entries(storage_hooks), std::vector<size_t>{});
-    EXPECT_EQ(empty_entries(*raise_hooks()), std::vector<size_t>{});
-    EXPECT_EQ(empty_entries(*stream_hooks()), std::vector<size_t>{});
-    EXPECT_EQ(empty_entries(*class_meta_services_in_use()), std::vector<size_t>{});
-    EXPECT_EQ(empty_entries(chapter_library_services()), std::vector<size_t>{});
-    EXPECT_NE(io_hooks()->map_data, nullptr);
+    struct restore_table {
+        s_upcalls saved = upcalls();
+        ~restore_table() { upcalls() = saved; }
+    } restore;
+    for (engine_kind kind : {engine_kind::session, engine_kind::alone}) {
+        bool alone = kind == engine_kind::alone;
+        wire_engine(kind);
+        size_t covered = 0;
+        for (const upcall_section &section : upcall_sections()) {
+            EXPECT_EQ(section.from, covered) << section.folder << ": the sections follow each other";
+            covered = section.to;
+            std::vector<size_t> expected;
+            for (size_t at = section.from; at < section.to; at += sizeof(void (*)()))
+                if ((alone && at >= session_fallbacks_offset()) || at == offsetof(s_upcalls, options_expression))
+                    expected.push_back((at - section.from) / sizeof(void (*)()));
+            EXPECT_EQ(empty_entries(upcalls(), section), expected) << section.folder << (alone ? " alone" : "");
+        }
+        EXPECT_EQ(covered, sizeof(s_upcalls));
+        EXPECT_NE(upcalls().map_data, nullptr);
+        EXPECT_EQ(upcalls().is_console_app != nullptr, !alone);
+    }
 }
 
-// An empty entry ends the start-up with its table named, unless it is one
-// of the optional ones.
+// An empty entry ends the start-up with its section named and its place in
+// the section, unless it is one of the optional ones.
 TEST(SessionStartupDeathTest, AnEmptyEntryEndsTheStartUp) {
-    struct two {
-        void (*first)();
-        void (*second)();
-    };
-    two table{[] {}, nullptr};
-    EXPECT_DEATH(require_filled(table, "test"), "kelb: start-up failed: entry 1 of the test table is empty\n");
-    require_filled(table, "test", {offsetof(two, second)});
+    s_upcalls table{};
+    void (*filled)() = [] {};
+    auto *bytes = reinterpret_cast<unsigned char *>(&table);
+    for (size_t at = 0; at < sizeof table; at += sizeof filled) std::memcpy(bytes + at, &filled, sizeof filled);
+    table.as_object = nullptr;  // the fifth entry of the class system's
+    const upcall_section *classes = nullptr;
+    for (const upcall_section &section : upcall_sections())
+        if (std::strcmp(section.folder, "classes") == 0) classes = &section;
+    ASSERT_NE(classes, nullptr);
+    for (const upcall_section &section : upcall_sections())
+        if (&section != classes) require_filled(table, section);
+    EXPECT_DEATH(require_filled(table, *classes),
+                 "kelb: start-up failed: entry 4 of the classes section of the upcall table is empty\n");
+    require_filled(table, *classes, {offsetof(s_upcalls, as_object)});
 }
 
 }  // namespace

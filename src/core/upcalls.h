@@ -1,0 +1,271 @@
+// The upcall table: everything a lower layer asks of a layer above it (a
+// class coercion, an evaluation, a report, a session service) goes through
+// this one record of function pointers, and through nothing else.
+//
+// The entries are grouped by the folder that fills them, one section each.
+// Every owner writes its section through its installer, and wire_engine
+// (session/wiring.cc) calls them all, checks every section entry by entry
+// and publishes the record, first in both start-ups, before any object is
+// made.  Until then every entry is empty.  Only entries with a fallback
+// named beside them may stay empty: the session's entries marked so, in an
+// engine without a session (tests, benchmarks), and options_expression.
+// Callers of the entries that have a fallback test the entry first.
+//
+// The types are forward-declared only, so that every folder can include
+// this header without the headers of the folders above it.
+#pragma once
+
+#include <cstdint>
+
+struct S_newio_stream;
+struct class_meta_db;
+struct class_record;
+struct evaluator_record;
+struct ix;
+struct name_table;
+struct opened_library;
+struct s_connection;
+struct s_object;
+
+struct s_upcalls {
+    // ---- language: the class of a mode and the deparser, for storage ----
+    // The class record of a mode or token code (language/token_classes.h).
+    class_record *(*token_class)(long code, evaluator_record *ev);
+    // The lines of the object's deparsed text (a character vector).
+    s_object *(*deparse)(s_object *object, evaluator_record *ev);
+    // Prints text on the evaluator's error stream.
+    void (*print_error_text)(const char *text, evaluator_record *ev);
+
+    // ---- classes: the class system's coercions and tests, for storage ----
+    // Reads a class's definition (find_class_rep).
+    int (*find_class_rep)(class_record *cl, evaluator_record *ev);
+    // 1 when class `from` is or extends class `to` (class_extends).
+    int (*class_extends)(class_record *from, class_record *to, evaluator_record *ev);
+    // 1 when class `object_class` is or extends class number `to`.
+    int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
+                           evaluator_record *ev);
+    // The object as class cl (check: raise when it can't be), or null.
+    s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
+    // The object converted by the class's as() method (doAsObject).
+    s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
+    // Sets the object's class from a class-name vector (NULL: the plain class).
+    void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
+    // Runs the class's validity method; null or the failure text.
+    const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
+    // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.
+    void (*verify_or_unclass)(s_object *object, int level, evaluator_record *ev);
+
+    // ---- builtins: attr(), the subscripts and the "string" class, for storage
+    // and the lower built-in files ----
+    // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
+    // the levels of a "string" object are the string class's.
+    s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
+    // How many strings a "string" object holds, as the string class counts them.
+    long (*string_length)(s_object *object);
+    // Subscript index records.
+    ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
+                   int no_dim, evaluator_record *ev);
+    void (*free_ix)(ix *record);
+    s_object *(*subset_values)(s_object *x, ix *record, evaluator_record *ev);
+    s_object *(*replace_subset)(s_object *x, ix *record, s_object *value, evaluator_record *ev);
+    // The "string" class.
+    void (*get_string_slots)(s_object *object, s_object **offsets, s_object **text,
+                             s_object **string_table, s_object **levels_table);
+    s_object *(*do_subset_string)(s_object *offsets, s_object *x, evaluator_record *ev);
+    s_object *(*s_match_strings)(s_object *x, s_object *value, int add, evaluator_record *ev);
+    s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
+    s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
+
+    // ---- io: diagnostics and the streams a memory map holds, for core and
+    // storage (until filled, diagnostics go to stderr) ----
+    // Writes text to the evaluator's error stream (the process's when ev is null).
+    void (*write_error)(const char *text, evaluator_record *ev);
+    // The file descriptor of a stream.
+    int (*descriptor)(S_newio_stream *stream);
+    // The last map of the stream's file is gone: closes the stream unless
+    // the descriptor is tagged as held elsewhere.
+    void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);
+
+    // ---- db: the database frames for storage, the meta databases for the
+    // class system, the stored objects' mapping for the I/O layer ----
+    // Frame object of a database storage frame (-3 and below), or null.
+    s_object *(*frame_object)(long frame, evaluator_record *ev);
+    // Storage frame of a database frame object, or UNKNOWN_FRAME_OBJECT.
+    long (*frame_of_object)(const s_object *frame_object, evaluator_record *ev);
+    // Records in the database table (indices -1 .. count-2).
+    long (*db_count)(evaluator_record *ev);
+    // Name and storage frame of record `index`; false for an empty slot.
+    bool (*db_record)(long index, const char **name, long *frame, evaluator_record *ev);
+    // Frame object of the session frame 0 or its meta-data frame -1, or null.
+    s_object *(*session_frame_object)(long frame);
+    // 0 or -1 for the session's two frame objects, else 1.
+    long (*session_frame_number)(const s_object *frame_object);
+    // The index check of every database (under options(check) > 1).
+    void (*check_all)(evaluator_record *ev);
+    // The object of a name in one meta database (by table index), or null.
+    s_object *(*meta_read)(const char *name, long meta_db, evaluator_record *ev);
+    // 1 when the name exists in the meta database.
+    int (*meta_exists)(const char *name, long meta_db, evaluator_record *ev);
+    // The regular database the meta database belongs to.
+    class_meta_db (*meta_describe)(long meta_db, evaluator_record *ev);
+    // A new atomic vector of length values mapped onto the stream's file
+    // from its position (s_map_data of the stored objects).  Fallback: the
+    // values are read, not mapped.
+    s_object *(*map_data)(S_newio_stream *stream, long mode, long length, const char *path,
+                          evaluator_record *ev);
+
+    // ---- eval: evaluating, the frames, assignment, function objects, the
+    // class system's method calls, the reporters and the frames' error
+    // handling, for every layer below ----
+    // Evaluates the expression in the current frame.
+    s_object *(*eval)(s_object *expression, evaluator_record *ev);
+    // Eval itself: evaluates the expression with evaluation frame f made
+    // current, without eval's protection of an unstored expression.
+    s_object *(*eval_at)(s_object *expression, long f, evaluator_record *ev);
+    // Makes evaluation frame f the current one.
+    void (*set_frame)(long f, evaluator_record *ev);
+    // Evaluates the expression in evaluation frame f.
+    s_object *(*eval_in_frame)(s_object *expression, long f, evaluator_record *ev);
+    // The value of the name in the current frame, or null; kind_out (when
+    // given) tells an unevaluated argument from a value.
+    s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);
+    // find_local in evaluating mode in frame f.
+    s_object *(*find_in_frame)(s_object *name, long f, evaluator_record *ev);
+    // 1 when an object bound in another frame may be stored in frame f uncopied.
+    int (*ok_frame)(s_object *object, long f, evaluator_record *ev);
+    // Stores a value under the name: in frame 1 and the pending table when
+    // permanent, else in the current frame (assign_obj).
+    s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
+                        evaluator_record *ev);
+    // unset_variable for a pending removal, else the pending object of the
+    // name in frame 1, else null (get_from_asgn_table).
+    s_object *(*pending_assignment)(s_object *name, evaluator_record *ev);
+    // The definition of a function-like object with its body, method object
+    // and formals table (outputs may be null), or null.
+    s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
+                                   name_table **formals, evaluator_record *ev);
+    // The first function of the name: current frame, frame 1, session
+    // database, generic functions, search list (find_function); outputs may be null.
+    s_object *(*find_function)(s_object *name, s_object **body, s_object **method,
+                               name_table **formals, evaluator_record *ev);
+    // The object an internal symbol stands for (s_internal_symbol).
+    s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
+    // Forgets the cached replacement functions (after attach or detach).
+    void (*reset_replace_functions)(evaluator_record *ev);
+    // The call of evaluation frame f.
+    s_object *(*frame_call)(long f, evaluator_record *ev);
+    // The class system's calls of S methods: an is-test method on an object
+    // (its first value as logical is the answer), a coerce method on an
+    // object, and a replacement method as method(object, value).
+    int (*class_test)(s_object *test, s_object *object, evaluator_record *ev);
+    s_object *(*class_method)(s_object *method, s_object *object, evaluator_record *ev);
+    s_object *(*class_replace)(s_object *method, s_object *object, s_object *value, evaluator_record *ev);
+    // Reports the error and unwinds to the restart point (Recover); never returns.
+    void (*recover)(const char *message, s_object *call, evaluator_record *ev);
+    // Queues or prints the warning by the warn option (Warning).
+    void (*warning)(const char *message, s_object *call, evaluator_record *ev);
+    // Ends the process with the message (S_terminate); never returns.
+    void (*terminate)(const char *message);
+    // Writes a report of the kind ("Problem", "Parsing problem" ...) with the
+    // call it names and the caller's action word, without raising.
+    void (*report)(const char *kind, const char *message, s_object *call, const char *caller,
+                   S_newio_stream *stream, evaluator_record *ev);
+    // cur_fun_name(frame, deparse); null or "" = no name.  Fallback: fun_names[frame].
+    const char *(*cur_fun_name)(long frame, int deparse, evaluator_record *ev);
+    // The call a report names for a given call: the user's call in place of
+    // a library function's .Internal call image.  Fallback: the call itself.
+    s_object *(*reported_call)(s_object *call, evaluator_record *ev);
+    // Whether frame f is an active evaluation frame.  Fallback: 1.
+    int (*frame_active)(long frame, evaluator_record *ev);
+    // frame_exit(f): on.exit expressions and do_C_stop(f).  Fallback: do_C_stop(f).
+    int (*frame_exit)(long frame, evaluator_record *ev);
+    // clear_alloc(f) of the frame's storage.  Fallback: nothing.
+    void (*clear_frame_storage)(long frame, evaluator_record *ev);
+    // flush_data(discard).  Fallback: nothing.
+    void (*flush_data)(long discard, evaluator_record *ev);
+    // Files the queued warnings as "last.warning" in the working database.
+    void (*save_last_warning)(evaluator_record *ev);
+    // Evaluates the expression option named (S_do_options_expression); 0
+    // when none.  Nothing fills it: the fallback is "none".
+    s_object *(*options_expression)(const char *name, evaluator_record *ev);
+
+    // ---- ffi: the load table's routines by name and the chapters' compiled
+    // libraries (emptied when the load table goes) ----
+    // The address of a routine found by name in the load table (get_entry), or null.
+    void *(*entry_address)(const char *symbol, evaluator_record *ev);
+    // The library beside the directory, or null (none there, refused, or not
+    // a library).  The initialiser is run unless it is empty or "*".
+    opened_library *(*library_open)(const char *directory, const char *initialiser, evaluator_record *ev);
+    // Closes the library and frees its record.
+    void (*library_close)(opened_library *library, evaluator_record *ev);
+    // The address of symbol when the library defines it, or null.
+    void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
+
+    // ---- session: tasks, timers, signals, the error action, the log and the
+    // event loop's and front end's services ----
+    // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
+    // asked of an idle evaluator is then refused as outside the evaluator.
+    void (*open_task)(evaluator_record *ev);
+    // Closes the task that open_task opened (eval_close).  Fallback: as
+    // open_task's.
+    void (*close_task)(long restart_code, evaluator_record *ev);
+    // Runs the first timer's task when it is due (check_monitor_due).
+    // Fallback: no timer is run.
+    int (*run_due_monitor)(evaluator_record *ev);
+    // The storage-trace stream (S_MEM_CHECK), or null.
+    S_newio_stream *(*storage_trace)();
+    // Acts on the signal the handler recorded (the safe points of
+    // core/signals.h call it while a signal is pending).
+    void (*process_signal)(evaluator_record *ev);
+    // The name of the running program (the built-in routine's answer).
+    const char *(*program_name)();
+    // From here to the end the session's entries stay empty in an engine
+    // alone, and the fallback named beside each serves.
+    // Deparsed text of a call: all lines joined by newlines, or only the
+    // first line.  Fallback: no text.
+    const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
+    // Evaluates the call doErrorAction(message, code) in the current frame;
+    // the action may reset error_nesting to 0.  Fallback: nothing.
+    void (*error_action)(const char *message, long code, evaluator_record *ev);
+    // Runs the error action as a task when the evaluator is idle.  Fallback: error_action.
+    void (*error_action_task)(const char *message, long code, evaluator_record *ev);
+    // quit_session(status): ends the process.  Fallback: flush and exit(status).
+    void (*quit_session)(int status, evaluator_record *ev);
+    // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
+    void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
+    // Resets the lexer and writes the prompt again after an idle-time error.
+    void (*reset_prompt)(evaluator_record *ev);
+    // is_console_app(flag): display (0) or input (1) is a console.
+    // Fallback: S_DISPLAY_MODE unset, "console" or "null".
+    int (*is_console_app)(int input_flag);
+    // is_ui_app(name).  Fallback: from S_DISPLAY_MODE ("any" or equal, any case).
+    int (*is_ui_app)(const char *name);
+    // CallWhileEvaluatingCallback().  Fallback: nothing.
+    void (*call_while_evaluating)();
+    // SGUI_PageDim(height_flag, stream).  Fallback: the width/length option,
+    // the window size (win_pagesize) when the option is automatic.
+    long (*page_dim)(int height_flag, const char *stream_name);
+    // SGUI_isatty(fd).  Fallback: the native isatty.
+    int (*is_a_tty)(int fd);
+    // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.
+    int (*input_waiting)(int fd, int wait, evaluator_record *ev);
+    // set_reader() with no arguments: re-registers the default reader.
+    // Fallback: nothing.
+    void (*set_default_reader)(evaluator_record *ev);
+    // drop_reader for a connection closed for reading.  Fallback: nothing.
+    void (*drop_reader)(s_connection *record, evaluator_record *ev);
+    // set_interact(): recomputes the interactive state.  Fallback: nothing.
+    void (*set_interact)(evaluator_record *ev);
+    // The working data directory (for the echo fifos); fallback ".".
+    const char *(*working_data_directory)(evaluator_record *ev);
+    // The audit file's connection record while it is open.  Fallback: none.
+    s_connection *(*audit_connection)();
+};
+
+// The one instance; read it through upcalls().  A plain global rather than
+// a field of an engine record: the entries are code, the same for every
+// engine of the process, and the hot paths (mode_class for every vector
+// made, the evaluator's task services) read them with one load.
+extern s_upcalls upcall_table;
+
+[[gnu::always_inline]] inline s_upcalls &upcalls() { return upcall_table; }
