@@ -89,7 +89,9 @@ as.data.frame.default <- function(x, row.names = NULL, ...)
 		else {
 			if(is.null(found) && length(names(x))) found <- names(x)
 			if(is.character(x)) x <- factor(x)
-			else if(!is.factor(x)) x <- as.vector(x)
+			# objects of a class with slots (timeDate ...) stay whole
+			else if(!is.factor(x) && !(mode(x) == "list" && is.null(oldClass(x))))
+				x <- as.vector(x)
 			else names(x) <- NULL
 			columns[[length(columns) + 1]] <- x
 			labels <- c(labels, tags[i])
