@@ -14,7 +14,8 @@ srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
 tree do not overlap; persp's box adds the far edges; abline(fit)
-draws the least-squares line.  PostScript files
+draws the least-squares line; printgraph(file =) on a PostScript device
+writes the same picture into that file.  PostScript files
 say their orientation, and ps2pdf makes both orientations upright.
 Mathematical annotation over many pages keeps the memory flat.  Exits
 77 (skipped) when a reader or scipy is absent.
@@ -386,6 +387,30 @@ def check_fit_lines(kelb, home, work):
             assert abs(j - row) <= 3, (page, 'pixel off the fitted line', i, j, row)
 
 
+PRINTGRAPH_COPY = r'''
+postscript("@DIR@/shown.ps", horizontal = F)
+plot(1:10, main = "Tshown")
+abline(0, 1)
+printgraph(file = "@DIR@/printed.ps", horizontal = F)
+cat("current", dev.cur(), "\n")
+dev.off()
+'''
+
+
+def check_printgraph_copy(kelb, home, work):
+    """printgraph(file =) on a PostScript device writes the same picture
+    into the file named, and leaves the device current."""
+    printed = run_s(kelb, home, work, PRINTGRAPH_COPY)
+    assert 'current 2' in printed, printed
+    pages = []
+    for name in ('shown', 'printed'):
+        gs(['-sDEVICE=png16m', '-r50', '-sOutputFile=' + os.path.join(work, name + '.png')],
+           os.path.join(work, name + '.ps'))
+        pages.append(pixels(os.path.join(work, name + '.png')))
+    assert pages[0][0] and pages[0] == pages[1], 'the printed copy differs from the picture shown'
+    assert 'Tshown' in words_of(gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'printed.ps')))
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -410,6 +435,7 @@ def main():
         check_orientation(kelb, home, work)
         check_math_memory(kelb, home, work)
         check_fit_lines(kelb, home, work)
+        check_printgraph_copy(kelb, home, work)
         # The rendered pages stay in the build tree for a reader to look at.
         shown = os.environ.get('KELB_PICTURES')
         if shown:
