@@ -129,7 +129,13 @@ s_object *replacement_count_frame(s_object *v, s_object *target, evaluator_recor
 
 s_object *prepare_replacement(s_object *value, s_object *target, evaluator_record *ev) {
     s_object *v = s_copy_for_replace(target, value, ev);
-    if (s_object *frame = replacement_count_frame(v, target, ev)) incr_ref_count(v, 1, frame, ev);
+    if (s_object *frame = replacement_count_frame(v, target, ev)) {
+        // A new header over values counted elsewhere (set_dim makes one) is
+        // bound before it is counted, as incr_ref_count would bind it: the
+        // check mode refuses an unbound header whose values carry a count.
+        if (!v->frame) v->frame = frame;
+        incr_ref_count(v, 1, frame, ev);
+    }
     return v;
 }
 
@@ -234,7 +240,9 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
         } else if (!null_value) {
             if (!is_vector_class(x, ev)) make_data_vector(x, ev);
             s_object *s = new_structure(2, x, nullptr, ev);
+            // The data part is a component, not the frame's reference to x.
             s_object *data = duplicate_header(x, ev);
+            data->Type = S_TYPE_OBJECT;
             data->name = make_name(".Data", ev)->value.Char;
             data->frame = x->frame;
             s->value.tree[0] = data;

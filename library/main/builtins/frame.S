@@ -89,7 +89,9 @@ as.data.frame.default <- function(x, row.names = NULL, ...)
 		else {
 			if(is.null(found) && length(names(x))) found <- names(x)
 			if(is.character(x)) x <- factor(x)
-			else if(!is.factor(x)) x <- as.vector(x)
+			# objects of a class with slots (timeDate ...) stay whole
+			else if(!is.factor(x) && !(mode(x) == "list" && is.null(oldClass(x))))
+				x <- as.vector(x)
 			else names(x) <- NULL
 			columns[[length(columns) + 1]] <- x
 			labels <- c(labels, tags[i])
@@ -254,8 +256,58 @@ if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 	else seq(along = rows)[i]
 }
 
+# Row positions for an assignment: as .row.index, and past the last row
+# for numbers beyond it, new names, or flags longer than the rows; the
+# row names of the frame so extended come with them (a new row is named
+# by its number).
+.new.row.index <- function(rows, i)
+{
+	n <- length(rows)
+	if(is.character(i)) {
+		at <- match(i, rows)
+		new <- unique(i[is.na(at)])
+		at[is.na(at)] <- n + match(i[is.na(at)], new)
+		return(list(at = at, rows = c(rows, new)))
+	}
+	if(is.logical(i) && length(i) > n) at <- seq(along = i)[i]
+	else if(is.numeric(i) && !any(is.na(i)) && all(i >= 0)) at <- i[i >= 1]
+	else return(list(at = .row.index(rows, i), rows = rows))
+	at <- as.integer(at)
+	m <- max(n, at)
+	if(m > n) rows <- .unique.names(c(rows, as.character((n + 1):m)))
+	list(at = at, rows = rows)
+}
+
+# A column given the rows added past its end, as missing values.
+.extend.rows <- function(column, n)
+{
+	had <- NROW(column)
+	if(had >= n) return(column)
+	if(length(dim(column)) == 2)
+		return(rbind(column, matrix(NA, n - had, ncol(column))))
+	column[(had + 1):n] <- NA
+	column
+}
+
+# Stops from the caller of the frame's replacement methods, so that the
+# message names the user's call (or assignment) and not a method's call
+# with the frame written out.
+.frame.stop <- function(message)
+{
+	methods <- c("[<-.data.frame", "[[<-.data.frame", "$<-.data.frame")
+	calls <- sys.calls()
+	parents <- sys.parents()
+	frame <- sys.parent()
+	while(frame >= 1 && is.element(as.character(calls[[frame]][[1]])[1], methods))
+		frame <- parents[frame]
+	if(frame < 1) stop(message)
+	eval(call("stop", message), local = frame)
+}
+
 # x[j] <- value replaces or adds whole columns; x[i, j] <- value the
-# elements of the rows and columns chosen, value recycled over them.
+# elements of the rows and columns chosen, value recycled over them; rows
+# past the last extend the frame, with missing values where nothing is
+# given.
 "[<-.data.frame" <- function(x, i, j, value)
 {
 	classes <- class(x)
@@ -265,9 +317,9 @@ if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 	if(nargs() < 4) {
 		j <- if(missing(i)) seq(along = columns) else i
 		at <- .new.column.index(columns, j)
-		if(any(is.na(at))) stop("undefined columns selected")
+		if(any(is.na(at))) .frame.stop("undefined columns selected")
 		if(length(at) && max(at) > length(columns) + sum(at > length(columns)))
-			stop("new columns would leave holes after existing columns")
+			.frame.stop("new columns would leave holes after existing columns")
 		if(is.null(value)) {
 			at <- at[at <= length(columns)]
 			return(.frame(if(length(at)) columns[-at] else columns, rows, classes))
@@ -275,16 +327,27 @@ if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 		values <- if(is.list(value)) .frame.columns(value) else list(value)
 		for(m in seq(along = at)) {
 			v <- values[[(m - 1) %% length(values) + 1]]
-			if(!.rows.fit(v, n)) stop(paste("replacement has", NROW(v), "rows, data has", n))
+			if(!.rows.fit(v, n)) .frame.stop(paste("replacement has", NROW(v), "rows, data has", n))
 			columns[[at[m]]] <- .recycle.rows(v, n)
 		}
 		names(columns)[at] <- .new.column.names(columns, j, at)
 		return(.frame(columns, rows, classes))
 	}
 	at <- if(missing(j)) seq(along = columns) else .new.column.index(columns, j)
-	if(any(is.na(at))) stop("undefined columns selected")
-	chosen <- if(missing(i)) seq(along = rows) else .row.index(rows, i)
-	if(any(is.na(chosen))) stop("undefined rows selected")
+	if(any(is.na(at))) .frame.stop("undefined columns selected")
+	if(length(at) && max(at) > length(columns) + length(unique(at[at > length(columns)])))
+		.frame.stop("new columns would leave holes after existing columns")
+	if(missing(i)) chosen <- seq(along = rows)
+	else {
+		index <- .new.row.index(rows, i)
+		chosen <- index$at
+		if(any(is.na(chosen))) .frame.stop("undefined rows selected")
+		rows <- index$rows
+		if(length(rows) > n) {
+			for(k in seq(along = columns)) columns[[k]] <- .extend.rows(columns[[k]], length(rows))
+			n <- length(rows)
+		}
+	}
 	m <- length(chosen)
 	if(is.list(value)) values <- .frame.columns(value)
 	else {
@@ -348,7 +411,7 @@ if(NROW(value) == n) value else rep(value, length.out = n)
 			attr(x, "row.names") <- as.character(seq(length = NROW(value)))
 		else {
 			if(!.rows.fit(value, length(rows)))
-				stop(paste("replacement has", NROW(value), "rows, data has", length(rows)))
+				.frame.stop(paste("replacement has", NROW(value), "rows, data has", length(rows)))
 			value <- .recycle.rows(value, length(rows))
 		}
 	}

@@ -17,6 +17,15 @@ is.na <- function(x)
 	if(is.factor(x)) x <- unclass(x)
 	.Internal(is.na(x), "S_na_funs", T, 0)
 }
+
+# Marks the elements that value selects (indices, names or logical flags) as
+# missing; x keeps its attributes, as any assignment to its elements.
+"is.na<-" <- function(x, value)
+{
+	x[value] <- NA
+	x
+}
+
 which.na <- function(x) .Internal(which.na(x), "S_na_funs", T, 1)
 which.nan <- function(x) .Internal(which.nan(x), "S_na_funs", T, 2)
 is.nan <- function(x) .Internal(is.nan(x), "S_na_funs", T, 3)

@@ -120,3 +120,22 @@ sys.frames <- function()
 
 sys.on.exit <- function()
 .Internal(sys.on.exit(), "S_debug", T, 2)
+
+# The frame of the nearest caller that is neither a helper (a function
+# whose name begins with a full stop) nor eval: errors raised there by a
+# check made in a helper name the function the user called.
+.caller.frame <- function()
+{
+	calls <- sys.calls()
+	frame <- length(calls) - 1
+	while(frame > 1) {
+		f <- calls[[frame]][[1]]
+		f <- if(is.name(f)) as.character(f) else ""
+		if(f != "eval" && substring(f, 1, 1) != ".") break
+		frame <- frame - 1
+	}
+	frame
+}
+
+.caller.stop <- function(message)
+eval(call("stop", message), local = .caller.frame())

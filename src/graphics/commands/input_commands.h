@@ -15,6 +15,8 @@ S_EXPORT int32_t zbrush_(const int32_t *code);
 S_EXPORT int32_t zspin_(const int32_t *code);
 S_EXPORT int32_t zprint_(const int32_t *code);
 S_EXPORT int32_t ztextm_(const int32_t *code);
+// 1 when the current device can print or save its picture itself.
+S_EXPORT void S_device_saves(int32_t *answer);
 }
 
 struct matrix_arg;

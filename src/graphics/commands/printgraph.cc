@@ -4,13 +4,16 @@
 // The line has no escape, so a field that the graphics program would misread
 // (a double quote, a backslash, a newline) is refused, and so are file names
 // and commands too long for their fields: cut, they would name or run
-// something else.  method and paper are cut to their fields.
+// something else.  method and paper are cut to their fields.  A device
+// without a save operation (the file devices) is refused under the
+// command's name; the S function copies such a picture to a file itself.
 #include <cmath>
 #include <cstring>
 #include <string>
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
+#include "graphics/engine/device.h"
 #include "graphics/engine/primitives.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
@@ -74,6 +77,11 @@ int32_t zprint_(const int32_t *code) {
                               " characters");
         }
     }
+    if (drawing_mode(S_evaluator) && device_usable() && !current_device()->ops.dev_save) {
+        const device_template *from = current_device()->from;
+        const std::string name = from && from->name && *from->name ? from->name : "current";
+        return f.fail("the " + name + " device cannot print its picture: give file = to copy it into a PostScript file");
+    }
     char line[line_room];
     const int32_t length =
         encpar_(values, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str(),
@@ -83,3 +91,5 @@ int32_t zprint_(const int32_t *code) {
     zsavez_(line, &length, static_cast<size_t>(length));
     return f.finish();
 }
+
+void S_device_saves(int32_t *answer) { *answer = device_usable() && current_device()->ops.dev_save ? 1 : 0; }

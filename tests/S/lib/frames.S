@@ -107,3 +107,23 @@ unclass(attr(v, "na.action"))
 m <- na.omit(matrix(c(1, NA, 3, 4, 5, NA), 3, dimnames = list(c("r1", "r2", "r3"), NULL)))
 m[, 1:2, drop = F]
 unclass(attr(m, "na.action"))
+# Rows past the last extend the frame: the next row by number, rows further
+# on (those between are missing), a new row name, flags longer than the
+# rows; a factor column takes a level of its own or is missing, a matrix
+# column gains missing rows, and one assignment may add rows and a column.
+d <- data.frame(x = 1:3, y = c(2.5, 3, 1))
+d[4, ] <- c(9, 9)
+d[6, "y"] <- 7
+d
+e <- data.frame(x = 1:2, f = factor(c("a", "b")), row.names = c("p", "q"))
+e["r", ] <- list(5, "a")
+e[c(T, F, F, T), "x"] <- 0
+e
+levels(e$f)
+mc <- data.frame(a = 1:2)
+mc$m <- matrix(1:4, 2)
+mc[3, "a"] <- 3
+mc[c("4", "5"), "z"] <- c(T, F)
+dim(mc)
+mc$m
+mc

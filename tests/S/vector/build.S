@@ -17,3 +17,8 @@ c(is.numeric(1), is.numeric(2.5), is.numeric(1:2), is.numeric(as.single(1)))
 c(is.numeric("a"), is.numeric(T), is.numeric(list(1)))
 # Names leave a number numeric; other attributes make a structure, which is not.
 c(is.numeric(c(a = 1)), is.numeric(c(a = 2.5)), is.numeric(c(a = "x")), is.numeric(matrix(2.5)))
+# Empty arguments bind nothing: with nothing else both extents are 0 and
+# the result is NULL; beside a vector they add no column and no label.
+cbind(a =, b =)
+rbind(a =)
+cbind(a =, b = 1:2)

@@ -249,10 +249,10 @@ is.na(x@.Data[[1]]) | is.na(x@.Data[[2]])
 # Whole numbers as the integers the compiled routines take.
 .time.integers <- function(value, name)
 {
-	if(!is.numeric(value) && !all(is.na(value))) stop(paste("argument", name, "must be numeric"))
+	if(!is.numeric(value) && !all(is.na(value))) .caller.stop(paste("argument", name, "must be numeric"))
 	value <- as.double(value)
 	if(any(!is.na(value) & (value != round(value) | abs(value) > 2147483647)))
-		stop(paste("argument", name, "must hold whole numbers"))
+		.caller.stop(paste("argument", name, "must hold whole numbers"))
 	as.integer(value)
 }
 

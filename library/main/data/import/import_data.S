@@ -8,17 +8,7 @@
 # raised there, so that they name importData, exportData or openData and
 # not the helper that found the fault.
 .import.caller <- function()
-{
-	calls <- sys.calls()
-	frame <- length(calls) - 1
-	while(frame > 1) {
-		f <- calls[[frame]][[1]]
-		f <- if(is.name(f)) as.character(f) else ""
-		if(f != "eval" && substring(f, 1, 1) != ".") break
-		frame <- frame - 1
-	}
-	frame
-}
+.caller.frame()
 
 .import.stop <- function(message)
 eval(call("stop", message), local = .import.caller())

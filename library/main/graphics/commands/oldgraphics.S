@@ -227,8 +227,10 @@ axis <- function(side, at, labels = T, ticks = T, distn, line, pos, outer = F, .
 }
 
 # Straight lines across the plot: intercept a and slope b (or the first two
-# coefficients of coef or of the fit reg), horizontal lines at h, vertical
-# lines at v.  On a logarithmic side the ends are given in data units; a
+# coefficients of coef or of the fit reg, which may also come as a, the way
+# users write abline(fit)), horizontal lines at h, vertical lines at v.  A fit
+# of a slope alone gives a line through the origin, of an intercept alone a
+# level line.  On a logarithmic side the ends are given in data units; a
 # sloped line there is a curve, drawn in many short pieces.
 abline <- function(a, b, h, v, reg, coef, ...)
 {
@@ -237,16 +239,29 @@ abline <- function(a, b, h, v, reg, coef, ...)
 	ylog <- par("yaxt") == "l"
 	ux <- if(xlog) 10^u[1:2] else u[1:2]
 	uy <- if(ylog) 10^u[3:4] else u[3:4]
-	if(!missing(reg)) coef <- coef(reg)
-	if(!missing(coef)) {
+	# missing() answers for the call, so what was given is kept in flags
+	fit <- if(!missing(reg)) reg else if(!missing(a) && mode(a) == "list") a
+	line <- !missing(a) || !missing(coef) || !is.null(fit)
+	if(!is.null(fit)) {
+		# the argument coef hides the generic here, so it is called from the top
+		cf <- eval(call("coef", fit), local = F)
+		if(!is.numeric(cf) || length(cf) < 1 || length(cf) > 2)
+			stop("the fit given as reg or a must have one or two coefficients (intercept and slope)")
+		cf <- if(length(cf) == 2) cf
+			else if(identical(names(cf), "(Intercept)")) c(cf, 0)
+			else c(0, cf)
+		a <- cf[1]
+		b <- cf[2]
+	}
+	else if(!missing(coef)) {
 		a <- coef[1]
 		b <- coef[2]
 	}
-	if(!missing(a)) {
-		if(missing(b)) {
-			b <- a[2]
-			a <- a[1]
-		}
+	else if(!missing(a) && missing(b)) {
+		b <- a[2]
+		a <- a[1]
+	}
+	if(line) {
 		if(xlog || ylog) {
 			x <- if(xlog) 10^seq(u[1], u[2], length = 201) else seq(u[1], u[2], length = 201)
 			lines(x, a + b * x, ...)

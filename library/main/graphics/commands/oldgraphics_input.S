@@ -124,10 +124,28 @@ spin <- function(x, collab, highlight, type = "p", equalscale = F, labex = 0.8)
 # not given come from the environment where it has them (S_PRINT_ORIENTATION,
 # S_LASERJET_DPI, S_PRINTGRAPH_METHOD, S_POSTSCRIPT_PRINT_COMMAND,
 # S_LASERJET_PRINT_COMMAND), else they go as not given; print defaults to
-# T unless a file is named.  debug = T also shows the line sent.
+# T unless a file is named.  debug = T also shows the line sent.  A device
+# that cannot print its picture itself (a file device) has it copied into
+# the PostScript file named, in the orientation, size and paper given.
 printgraph <- function(horizontal, print, dpi, paper, method, command, file, tempfile, maximize,
 	width, height, debug = F)
 {
+	if(!missing(file) && (missing(print) || !.ps.flag(print, "print")) &&
+		dev.cur() > 1 && .C("S_device_saves", saves = integer(1))$saves == 0) {
+		settings <- list(file = .ps.text(file, "file"))
+		if(!missing(horizontal)) settings$horizontal <- .ps.flag(horizontal, "horizontal")
+		if(!missing(width)) settings$width <- .ps.size(width, "width")
+		if(!missing(height)) settings$height <- .ps.size(height, "height")
+		if(!missing(paper)) settings$paper <- .ps.text(paper, "paper")
+		from <- dev.cur()
+		do.call("postscript", settings)
+		on.exit({
+			dev.off()
+			dev.set(from)
+		})
+		dev.copy(from)
+		return(invisible())
+	}
 	args <- list(debug = .ps.flag(debug, "debug"))
 	if(missing(method)) {
 		m <- .env.text("envmethod")

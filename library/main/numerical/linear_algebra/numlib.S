@@ -17,9 +17,9 @@
 		if(length(labels)) dimnames(x) <- list(labels, NULL)
 	}
 	else if(length(d) != 2)
-		stop(paste(what, "must be a vector or a matrix"))
+		.caller.stop(paste(what, "must be a vector or a matrix"))
 	if(!any(mode(x) == c("numeric", "logical", if(complex) "complex")))
-		stop(paste(what, "must be numeric"))
+		.caller.stop(paste(what, "must be numeric"))
 	# New data, never those of another variable: the routines write into
 	# their arguments.
 	storage.mode(x) <- if(complex) "complex" else "double"
@@ -32,7 +32,7 @@
 {
 	y <- .numlib.matrix(y, "y", fresh, complex)
 	if(nrow(y) != n)
-		stop(paste("y has", nrow(y), "rows, not the", n, "of the decomposition"))
+		.caller.stop(paste("y has", nrow(y), "rows, not the", n, "of the decomposition"))
 	y
 }
 
@@ -62,10 +62,10 @@ is.qr <- function(x) inherits(x, "qr")
 # output's rows.
 .qr.apply <- function(qr, y, job, rows2)
 {
-	if(!is.qr(qr)) stop("argument is not a QR decomposition")
+	if(!is.qr(qr)) .caller.stop("argument is not a QR decomposition")
 	n <- nrow(qr$qr)
 	cplx <- is.complex(qr$qr)
-	if(is.complex(y) && !cplx) stop("complex y needs the decomposition of a complex matrix")
+	if(is.complex(y) && !cplx) .caller.stop("complex y needs the decomposition of a complex matrix")
 	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
 	ny <- ncol(y)
 	k <- qr$rank

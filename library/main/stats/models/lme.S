@@ -137,10 +137,11 @@ lme <- function(fixed, random, cluster, data, subset,
 		scor <- .cor.terms(correlation, cr)
 	}
 	if(missing(weights)) weights <- NULL
-	extra <- c(list(scor$times), if(!is.null(weights)) .var.exprs(weights))
-	extra <- unlist(lapply(extra, function(e) if(!is.null(e)) paste("+", deparse(e))))
-	all <- eval(parse(text = paste(deparse(fixed[[2]]), "~", deparse(fixed[[3]]), "+",
-		deparse(rr), "+", deparse(cr), paste(extra, collapse = " ")))[[1]])
+	# Built as calls, not as text: a cluster such as x > 9 stays one term.
+	rhs <- call("+", call("+", fixed[[3]], rr), cr)
+	for(e in c(list(scor$times), if(!is.null(weights)) .var.exprs(weights)))
+		if(!is.null(e)) rhs <- call("+", rhs, e)
+	all <- eval(call("~", fixed[[2]], rhs))
 	mf <- .mixed.frame(all, data, if(!missing(subset)) substitute(subset), na.action)
 	N <- nrow(mf)
 	if(is.null(N) || N < 1) stop("there are no observations to fit")

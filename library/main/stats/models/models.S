@@ -446,6 +446,18 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			else model.frame(t, data = if(is.null(data)) sys.parent(1) else data,
 				na.action = function(x) x)
 	}
+	# A model of no terms (y ~ 1, y ~ -1) is its intercept column alone,
+	# which the compiled routine does not build.
+	if(!length(attr(t, "term.labels"))) {
+		rows <- attr(data, "row.names")
+		intercept <- attr(t, "intercept") > 0
+		labels <- if(intercept) "(Intercept)" else character(0)
+		X <- matrix(1, length(rows), length(labels), dimnames = list(rows, labels))
+		names(dimnames(X)) <- c("row.names", "")
+		return(structure(X, formula = attr(t, "formula"), order = if(intercept) 0 else integer(0),
+			term.labels = labels, assign = if(intercept) list("(Intercept)" = 1) else list(),
+			contrasts = list(), class = c("model.matrix", "matrix")))
+	}
 	# The compiled routine codes the variables of a plain list, with the
 	# contrast functions as function objects.
 	frame <- .frame.list(data)

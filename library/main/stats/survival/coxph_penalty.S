@@ -26,9 +26,9 @@
 .coxpen.theta <- function(theta, df, name)
 {
 	if(!is.null(theta) && (!is.numeric(theta) || length(theta) != 1 || is.na(theta) || theta <= 0))
-		stop(paste(name, ": theta must be a positive number", sep = ""))
+		.caller.stop(paste(name, ": theta must be a positive number", sep = ""))
 	if(!is.null(df) && (!is.numeric(df) || length(df) != 1 || is.na(df) || df <= 0))
-		stop(paste(name, ": df must be a positive number", sep = ""))
+		.caller.stop(paste(name, ": df must be a positive number", sep = ""))
 }
 
 ridge <- function(..., theta, df, scale = F)

@@ -75,6 +75,7 @@ timeCalendar(m = c(2, 9, 9, 2, 2), d = c(30, 14, 2, 29, 29), y = c(1998, 1752, 1
 timeCalendar(m = 7, d = 4, y = 1998, h = c(12, 25), min = 30, zone = "us/eastern", format = f)
 timeCalendar(d = 1:3, y = 2000)
 r <- try(timeCalendar(m = 1.5))
+r <- try(holiday.Easter("1999"))
 r <- try(timeCalendar(m = 1, zone = "nowhere"))
 .Call("time_from_month_day_index", 5, 1, -1, 1998:2000)
 .Call("time_from_month_day_index", 6, 1, 5, 1998:2000)@.Data

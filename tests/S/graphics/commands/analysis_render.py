@@ -13,7 +13,9 @@ inside its frame; the names of many box plots, plain or turned with
 srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
-tree do not overlap; persp's box adds the far edges.  PostScript files
+tree do not overlap; persp's box adds the far edges; abline(fit)
+draws the least-squares line; printgraph(file =) on a PostScript device
+writes the same picture into that file.  PostScript files
 say their orientation, and ps2pdf makes both orientations upright.
 Mathematical annotation over many pages keeps the memory flat.  Exits
 77 (skipped) when a reader or scipy is absent.
@@ -347,6 +349,67 @@ def check_math_memory(kelb, home, work):
     many = peak_kilobytes(kelb, home, work, 12)
     assert many - few < 8 * 1024, (few, many)
 
+FIT_LINES = r'''
+d <- data.frame(x = 1:10, y = 2 * (1:10) + 1)
+postscript("@DIR@/fitline.ps", horizontal = F)
+for(model in list(y ~ x, y ~ x - 1)) {
+	plot(d$x, d$y, type = "n", axes = F, xlab = "", ylab = "")
+	box()
+	cat("usr", par("usr"), "\n")
+	abline(lm(model, data = d))
+}
+dev.off()
+'''
+
+
+def check_fit_lines(kelb, home, work):
+    """abline(fit) draws the fitted line: its pixels lie on the least-squares
+    line that numpy finds, with and without an intercept."""
+    import numpy
+    x = numpy.arange(1.0, 11.0)
+    y = 2 * x + 1
+    slope, intercept = numpy.polyfit(x, y, 1)
+    alone = numpy.linalg.lstsq(x[:, None], y, rcond=None)[0][0]
+    printed = run_s(kelb, home, work, FIT_LINES)
+    usrs = [[float(v) for v in line.split()] for line in re.findall(r'^usr (.*)$', printed, re.M)]
+    gs(['-sDEVICE=png16m', '-r100', '-sOutputFile=' + os.path.join(work, 'fitline%d.png')],
+       os.path.join(work, 'fitline.ps'))
+    for page, (a, b) in enumerate([(intercept, slope), (0.0, alone)]):
+        usr = usrs[page]
+        dark, width, height = pixels(os.path.join(work, 'fitline%d.png' % (page + 1)))
+        left, right = min(p[0] for p in dark), max(p[0] for p in dark)
+        top, bottom = min(p[1] for p in dark), max(p[1] for p in dark)
+        inside = [p for p in dark if left + 2 < p[0] < right - 2 and top + 2 < p[1] < bottom - 2]
+        assert len(inside) > (right - left) / 2, (page, 'no line drawn', len(inside))
+        for i, j in inside:
+            u = usr[0] + (i - left) / (right - left) * (usr[1] - usr[0])
+            row = bottom - (a + b * u - usr[2]) / (usr[3] - usr[2]) * (bottom - top)
+            assert abs(j - row) <= 3, (page, 'pixel off the fitted line', i, j, row)
+
+
+PRINTGRAPH_COPY = r'''
+postscript("@DIR@/shown.ps", horizontal = F)
+plot(1:10, main = "Tshown")
+abline(0, 1)
+printgraph(file = "@DIR@/printed.ps", horizontal = F)
+cat("current", dev.cur(), "\n")
+dev.off()
+'''
+
+
+def check_printgraph_copy(kelb, home, work):
+    """printgraph(file =) on a PostScript device writes the same picture
+    into the file named, and leaves the device current."""
+    printed = run_s(kelb, home, work, PRINTGRAPH_COPY)
+    assert 'current 2' in printed, printed
+    pages = []
+    for name in ('shown', 'printed'):
+        gs(['-sDEVICE=png16m', '-r50', '-sOutputFile=' + os.path.join(work, name + '.png')],
+           os.path.join(work, name + '.ps'))
+        pages.append(pixels(os.path.join(work, name + '.png')))
+    assert pages[0][0] and pages[0] == pages[1], 'the printed copy differs from the picture shown'
+    assert 'Tshown' in words_of(gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'printed.ps')))
+
 
 def main():
     if len(sys.argv) != 3:
@@ -371,6 +434,8 @@ def main():
         check_persp_box(work)
         check_orientation(kelb, home, work)
         check_math_memory(kelb, home, work)
+        check_fit_lines(kelb, home, work)
+        check_printgraph_copy(kelb, home, work)
         # The rendered pages stay in the build tree for a reader to look at.
         shown = os.environ.get('KELB_PICTURES')
         if shown:

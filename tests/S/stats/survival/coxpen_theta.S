@@ -31,3 +31,6 @@ crit <- c(coxph(Surv(tt, st) ~ x1 + frailty(g, distribution = "gaussian", theta 
 	theta = th3), data = ctd, method = "breslow", control = ctl)$aic)
 max(abs(crit - c(ct.side1[2], ct.side2[2], ct.crit))) < 1e-8
 f
+# A penalty's theta and df are checked under the penalty function's name.
+r <- try(ridge(1:3, theta = -1))
+r <- try(frailty(1:3, df = 0))

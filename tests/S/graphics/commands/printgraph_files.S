@@ -1,0 +1,12 @@
+# printgraph on a file device: with a file the picture is copied into it
+# as PostScript and the device stays current; without one (or asked to
+# print) the command says the device cannot print.
+postscript("shown.ps")
+plot(1:3, main = "Tcopy")
+r <- try(printgraph())
+r <- try(printgraph(file = "copy.ps", print = T))
+printgraph(file = "copy.ps", horizontal = F)
+dev.cur()
+copy <- readLines("copy.ps")
+c(title = length(grep("Tcopy", copy)), portrait = length(grep("^%%Orientation: Portrait", copy)))
+dev.off()
