@@ -201,15 +201,28 @@ void block_update(double *x, int ld, int N, int s0, int s1, int c0, int c1, doub
 // that step left, which no later step changes; the norm recomputed when the
 // downdate loses accuracy is that of rows s+1..last, where last is c for a
 // column of R (rows c+1..n hold its reflection and the rows s+1..c the part
-// that the later reflections turned into R) and n for the others.  The
-// columns go in groups, step by step across a group, so that the divisions
-// and roots of different columns overlap.
+// that the later reflections turned into R) and n for the others.
+//
+// With q the norm, r the reference norm and x = x(s, c), the steps'
+// s = 1 - (x/q)^2, the test 0.05 s (q/r)^2 and the new norm q sqrt(s) are
+// (q^2 - x^2) / q^2, 0.05 (q^2 - x^2) / r^2 and sqrt(q^2 - x^2): the squares
+// carry the downdate without a division or a root, as accurately, while
+// they neither overflow nor underflow (norms within SQUARES_SAFE); a column
+// outside that range takes the steps' own forms.  The columns go in groups,
+// step by step across a group, so that the work of different columns
+// overlaps.
 void replay_downdates(double *x, int ld, int N, int P, double *qraux, double *work, int rank,
                       int k, int reflections, const int *moved_after) {
     constexpr int GROUP = 32;
     // 1 + y rounds to 1 exactly when y <= 2^-53 (the tie goes to the even 1).
     constexpr double LOST = 0x1p-53;
-    double norm[GROUP], reference[GROUP];
+    constexpr double SQUARES_SAFE = 1e120;
+    auto squares_safe = [](double norm) {
+        return norm < SQUARES_SAFE && norm > 1 / SQUARES_SAFE;
+    };
+    double value[GROUP];     // the norm, or its square while squares is set
+    double reference[GROUP]; // the reference norm, or 1 / its square
+    bool squares[GROUP];
     int steps[GROUP], last[GROUP];
     for (int c0 = 1; c0 <= P; c0 += GROUP) {
         const int nc = std::min(GROUP, P - c0 + 1);
@@ -218,28 +231,43 @@ void replay_downdates(double *x, int ld, int N, int P, double *qraux, double *wo
             const int c = c0 + i;
             steps[i] = c <= rank ? c - 1 : c <= k ? reflections : moved_after[c - 1];
             last[i] = c <= rank ? c : N;
-            norm[i] = reference[i] = work[P + c - 1];
+            const double entry = work[P + c - 1];
+            squares[i] = squares_safe(entry);
+            value[i] = squares[i] ? entry * entry : entry;
+            reference[i] = squares[i] ? 1 / value[i] : entry;
             most = std::max(most, steps[i]);
         }
         for (int s = 1; s <= most; s++) {
             for (int i = 0; i < nc; i++) {
-                if (s > steps[i] || norm[i] == 0) continue;
+                if (s > steps[i] || value[i] == 0) continue;
                 double *xs = &at(x, ld, s, c0 + i);
-                const double ratio = std::fabs(*xs) / norm[i];
-                const double left = std::max(0.0, 1.0 - ratio * ratio);
-                const double scale = norm[i] / reference[i];
-                if (0.05 * left * scale * scale <= LOST) {
-                    norm[i] = linpack::nrm2(last[i] - s, xs + 1);
-                    reference[i] = norm[i];
+                bool lost;
+                double downdated;
+                if (squares[i]) {
+                    downdated = std::max(0.0, value[i] - *xs * *xs);
+                    lost = 0.05 * downdated * reference[i] <= LOST;
                 } else {
-                    norm[i] *= std::sqrt(left);
+                    const double ratio = std::fabs(*xs) / value[i];
+                    const double left = std::max(0.0, 1.0 - ratio * ratio);
+                    const double scale = value[i] / reference[i];
+                    lost = 0.05 * left * scale * scale <= LOST;
+                    downdated = value[i] * std::sqrt(left);
                 }
+                if (!lost) {
+                    value[i] = downdated;
+                    continue;
+                }
+                const double norm = linpack::nrm2(last[i] - s, xs + 1);
+                squares[i] = squares_safe(norm);
+                value[i] = squares[i] ? norm * norm : norm;
+                reference[i] = squares[i] ? 1 / value[i] : norm;
             }
         }
         for (int i = 0; i < nc; i++) {
             const int c = c0 + i;
-            work[c - 1] = reference[i];
-            if (c > rank && c <= k) qraux[c - 1] = norm[i];
+            work[c - 1] = squares[i] ? 1 / std::sqrt(reference[i]) : reference[i];
+            const double norm = squares[i] ? std::sqrt(value[i]) : value[i];
+            if (c > rank && c <= k) qraux[c - 1] = norm;
         }
     }
 }
