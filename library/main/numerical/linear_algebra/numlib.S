@@ -143,6 +143,30 @@ qr.R <- function(qr, complete = F)
 # compiled call, by the same decomposition and steps as qr.coef.
 solve <- function(a, b, tol = 1e-07)
 {
+	# The common case first, in few steps: a double square matrix and double
+	# right-hand sides of as many rows.  Missing values in a or b give
+	# missing coefficients, so a result with missing values, like a singular
+	# system, takes the steps below, which say which it was.
+	d <- dim(a)
+	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
+		(missing(b) || is.double(b))) {
+		y <- if(missing(b)) diag(1, d[1]) else b
+		dy <- dim(y)
+		if(if(length(dy) == 0) length(y) == d[1] else length(dy) == 2 && dy[1] == d[1]) {
+			z <- .Call("s_dqrls", a, y, as.double(tol))
+			value <- z[[4]]
+			if(z[[8]] == d[1] && !any(is.na(value))) {
+				labels <- dimnames(a)[[2]]
+				if(length(dy) == 0) {
+					if(length(labels)) names(value) <- labels
+					return(value)
+				}
+				dim(value) <- dy
+				if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+				return(value)
+			}
+		}
+	}
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
 	# s_dqrls and qr decompose a copy of data that a variable holds.
