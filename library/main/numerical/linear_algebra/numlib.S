@@ -40,20 +40,22 @@
 qr <- function(x, tol = 1e-07)
 {
 	cplx <- is.complex(x)
-	x <- .numlib.matrix(x, complex = cplx)
+	# .Fortran hands the routine copies of its arguments.
+	x <- .numlib.matrix(x, fresh = F, complex = cplx)
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
 	z <- .Fortran(if(cplx) "zqrdca" else "dqrdca", qr = x, as.integer(n), as.integer(n),
 		as.integer(p), qraux = if(cplx) complex(p) else double(p),
-		pivot = as.integer(seq(length = p)), if(cplx) complex(2 * p) else double(2 * p),
+		pivot = if(p > 0) 1:p else integer(0), if(cplx) complex(2 * p) else double(2 * p),
 		rank = integer(1), as.double(tol))
 	# The columns moved with the pivoting: so do their labels.
 	decomposition <- z$qr
 	labels <- dimnames(x)[[2]]
 	if(length(labels)) dimnames(decomposition) <- list(dimnames(x)[[1]], labels[z$pivot])
-	structure(list(qr = decomposition, rank = z$rank, qraux = z$qraux, pivot = z$pivot),
-		class = "qr")
+	value <- list(qr = decomposition, rank = z$rank, qraux = z$qraux, pivot = z$pivot)
+	attr(value, "class") <- "qr"
+	value
 }
 
 is.qr <- function(x) inherits(x, "qr")
