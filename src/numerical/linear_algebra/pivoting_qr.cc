@@ -7,6 +7,7 @@
 // form of the same steps, equal to them up to rounding.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "numerical/linpack/blas_calls.h"
@@ -276,13 +277,12 @@ void replay_downdates(double *x, int ld, int N, int P, double *qraux, double *wo
 // be had.
 bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jpvt, double *work,
                          int *rank, double tol) {
-    double *w = new (std::nothrow) double[static_cast<size_t>(PANEL) * P];
-    int *moved_after = new (std::nothrow) int[P];
-    if (!w || !moved_after) {
-        delete[] w;
-        delete[] moved_after;
-        return false;
-    }
+    // Freed also when an interrupt unwinds the decomposition.
+    std::unique_ptr<double[]> w_owner(new (std::nothrow) double[static_cast<size_t>(PANEL) * P]);
+    std::unique_ptr<int[]> moved_owner(new (std::nothrow) int[P]);
+    double *w = w_owner.get();
+    int *moved_after = moved_owner.get();
+    if (!w || !moved_after) return false;
     for (int j = 1; j <= P; j++) {
         double norm = linpack::nrm2(N, &at(x, ld, 1, j));
         qraux[j - 1] = norm;
@@ -344,8 +344,6 @@ bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jp
     }
     *rank = m;
     replay_downdates(x, ld, N, P, qraux, work, m, k, std::min(m, N - 1), moved_after);
-    delete[] w;
-    delete[] moved_after;
     return true;
 }
 
