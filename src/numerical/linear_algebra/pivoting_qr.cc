@@ -3,11 +3,15 @@
 // against its norm on entry moves to the right-hand end; the columns kept
 // are the rank.  Reflections, norm downdating and layout are LINPACK dqrdc's,
 // so dqrsl_ applies the result; the complex twin, the same steps on complex
-// elements, is applied by zqrsl_.
+// elements, is applied by zqrsl_.  Real matrices of some size take a blocked
+// form of the same steps, equal to them up to rounding.
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/blas_entries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear.h"
 #include "numerical/linear_algebra/textbook.h"
@@ -106,6 +110,243 @@ void limited_pivoting_qr(T *x, int ld, int N, int P, T *qraux, int *jpvt, T *wor
     *rank = m;
 }
 
+
+// ---- Blocked form (real elements) ----
+//
+// The steps of a panel of PANEL columns are made as above, but each
+// reflection reaches only the panel's columns; the columns right of the
+// panel then receive the panel's reflections at once, as the block
+// reflector I - V T V' (matrix products).  The pivoting test needs nothing
+// outside the panel: a column moved out of the panel is replaced by the
+// next trailing column, which first receives the panel's reflections made
+// so far.  The norm downdating, which would need every trailing column after
+// every step, is replayed at the end from the rows of the result, which are
+// final once their step is made (replay_downdates).
+
+constexpr int PANEL = 8;          // columns per panel
+constexpr int BLOCKED_FROM = 24;  // min(n, p) from which the blocked form pays
+// Larger products are spread over the vendor library's threads, which at
+// these sizes costs several processors' time and gains no wall time.
+constexpr long BLOCKED_UP_TO = 256 * 1024;  // n p PANEL
+
+bool blocked_pays(int n, int p) {
+    return std::min(n, p) >= BLOCKED_FROM && static_cast<long>(n) * p * PANEL <= BLOCKED_UP_TO;
+}
+
+// The vector of step s has x(s, s) = qraux(s) for the duration of a use.
+struct step_vectors {
+    double *x;
+    int ld;
+    const double *qraux;
+    double saved[PANEL];
+    int from, to;  // steps, from 1
+    step_vectors(double *x_, int ld_, const double *q, int s0, int s1)
+        : x(x_), ld(ld_), qraux(q), from(s0), to(s1) {
+        for (int s = from; s <= to; s++) {
+            saved[s - from] = at(x, ld, s, s);
+            at(x, ld, s, s) = qraux[s - 1];
+        }
+    }
+    ~step_vectors() {
+        for (int s = from; s <= to; s++) at(x, ld, s, s) = saved[s - from];
+    }
+};
+
+// Steps s0..s1 (their vectors in place) applied to column c, one by one.
+void catch_up(double *x, int ld, int N, int s0, int s1, int c) {
+    for (int s = s0; s <= s1; s++) {
+        double *u = &at(x, ld, s, s), *xc = &at(x, ld, s, c);
+        const int len = N - s + 1;
+        linpack::axpy(len, -(linpack::dot(len, u, xc) / *u), u, xc);
+    }
+}
+
+// Steps s0..s1 (vectors in place, H = I - u u' / u(1)) applied together to
+// columns c0..c1 as (I - V T V')' = I - V T' V'; w holds PANEL by c1-c0+1.
+void block_update(double *x, int ld, int N, int s0, int s1, int c0, int c1, double *w) {
+    int b = s1 - s0 + 1, nc = c1 - c0 + 1, m2 = N - s1;
+    if (b <= 0 || nc <= 0) return;
+    // T upper triangular: T(s,s) = 1/u_s(1), T(1:s-1, s) = -T(s,s) T V' u_s.
+    double t[PANEL * PANEL] = {}, vu[PANEL];
+    for (int j = 0; j < b; j++) {
+        double *u = &at(x, ld, s0 + j, s0 + j);
+        const double tau = 1 / *u;
+        for (int i = 0; i < j; i++)
+            vu[i] = -tau * linpack::dot(N - s0 - j + 1, &at(x, ld, s0 + j, s0 + i), u);
+        for (int i = 0; i < j; i++) {
+            double sum = 0;
+            for (int q = i; q < j; q++) sum += t[i + q * PANEL] * vu[q];
+            t[i + j * PANEL] = sum;
+        }
+        t[j + j * PANEL] = tau;
+    }
+    const int ldt = PANEL;
+    double one = 1, minus_one = -1;
+    double *v1 = &at(x, ld, s0, s0), *v2 = &at(x, ld, s1 + 1, s0);
+    double *c1p = &at(x, ld, s0, c0), *c2p = &at(x, ld, s1 + 1, c0);
+    // W = V' C: the triangle V1 (lower, its own diagonal) over C1, then V2' C2.
+    for (int j = 0; j < nc; j++)
+        for (int i = 0; i < b; i++) w[i + j * b] = c1p[i + static_cast<long>(j) * ld];
+    dtrmm_("L", "L", "T", "N", &b, &nc, &one, v1, &ld, w, &b, 1, 1, 1, 1);
+    if (m2 > 0) dgemm_("T", "N", &b, &nc, &m2, &one, v2, &ld, c2p, &ld, &one, w, &b, 1, 1);
+    dtrmm_("L", "U", "T", "N", &b, &nc, &one, t, &ldt, w, &b, 1, 1, 1, 1);
+    // C = C - V W.
+    if (m2 > 0) dgemm_("N", "N", &m2, &nc, &b, &minus_one, v2, &ld, w, &b, &one, c2p, &ld, 1, 1);
+    dtrmm_("L", "L", "N", "N", &b, &nc, &one, v1, &ld, w, &b, 1, 1, 1, 1);
+    for (int j = 0; j < nc; j++)
+        for (int i = 0; i < b; i++) c1p[i + static_cast<long>(j) * ld] -= w[i + j * b];
+}
+
+// The downdating of the column-by-column form, made afterwards.  Column c
+// was downdated after each of its first d steps s with the value x(s, c)
+// that step left, which no later step changes; the norm recomputed when the
+// downdate loses accuracy is that of rows s+1..last, where last is c for a
+// column of R (rows c+1..n hold its reflection and the rows s+1..c the part
+// that the later reflections turned into R) and n for the others.
+//
+// With q the norm, r the reference norm and x = x(s, c), the steps'
+// s = 1 - (x/q)^2, the test 0.05 s (q/r)^2 and the new norm q sqrt(s) are
+// (q^2 - x^2) / q^2, 0.05 (q^2 - x^2) / r^2 and sqrt(q^2 - x^2): the squares
+// carry the downdate without a division or a root, as accurately, while
+// they neither overflow nor underflow (norms within SQUARES_SAFE); a column
+// outside that range takes the steps' own forms.  The columns go in groups,
+// step by step across a group, so that the work of different columns
+// overlaps.
+void replay_downdates(double *x, int ld, int N, int P, double *qraux, double *work, int rank,
+                      int k, int reflections, const int *moved_after) {
+    constexpr int GROUP = 32;
+    // 1 + y rounds to 1 exactly when y <= 2^-53 (the tie goes to the even 1).
+    constexpr double LOST = 0x1p-53;
+    constexpr double SQUARES_SAFE = 1e120;
+    auto squares_safe = [](double norm) {
+        return norm < SQUARES_SAFE && norm > 1 / SQUARES_SAFE;
+    };
+    double value[GROUP];     // the norm, or its square while squares is set
+    double reference[GROUP]; // the reference norm, or 1 / its square
+    bool squares[GROUP];
+    int steps[GROUP], last[GROUP];
+    for (int c0 = 1; c0 <= P; c0 += GROUP) {
+        const int nc = std::min(GROUP, P - c0 + 1);
+        int most = 0;
+        for (int i = 0; i < nc; i++) {
+            const int c = c0 + i;
+            steps[i] = c <= rank ? c - 1 : c <= k ? reflections : moved_after[c - 1];
+            last[i] = c <= rank ? c : N;
+            const double entry = work[P + c - 1];
+            squares[i] = squares_safe(entry);
+            value[i] = squares[i] ? entry * entry : entry;
+            reference[i] = squares[i] ? 1 / value[i] : entry;
+            most = std::max(most, steps[i]);
+        }
+        for (int s = 1; s <= most; s++) {
+            for (int i = 0; i < nc; i++) {
+                if (s > steps[i] || value[i] == 0) continue;
+                double *xs = &at(x, ld, s, c0 + i);
+                bool lost;
+                double downdated;
+                if (squares[i]) {
+                    downdated = std::max(0.0, value[i] - *xs * *xs);
+                    lost = 0.05 * downdated * reference[i] <= LOST;
+                } else {
+                    const double ratio = std::fabs(*xs) / value[i];
+                    const double left = std::max(0.0, 1.0 - ratio * ratio);
+                    const double scale = value[i] / reference[i];
+                    lost = 0.05 * left * scale * scale <= LOST;
+                    downdated = value[i] * std::sqrt(left);
+                }
+                if (!lost) {
+                    value[i] = downdated;
+                    continue;
+                }
+                const double norm = linpack::nrm2(last[i] - s, xs + 1);
+                squares[i] = squares_safe(norm);
+                value[i] = squares[i] ? norm * norm : norm;
+                reference[i] = squares[i] ? 1 / value[i] : norm;
+            }
+        }
+        for (int i = 0; i < nc; i++) {
+            const int c = c0 + i;
+            work[c - 1] = squares[i] ? 1 / std::sqrt(reference[i]) : reference[i];
+            const double norm = squares[i] ? std::sqrt(value[i]) : value[i];
+            if (c > rank && c <= k) qraux[c - 1] = norm;
+        }
+    }
+}
+
+// The decomposition in panels; false (nothing done) when its scratch cannot
+// be had.
+bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jpvt, double *work,
+                         int *rank, double tol) {
+    // Freed also when an interrupt unwinds the decomposition.
+    std::unique_ptr<double[]> w_owner(new (std::nothrow) double[static_cast<size_t>(PANEL) * P]);
+    std::unique_ptr<int[]> moved_owner(new (std::nothrow) int[P]);
+    double *w = w_owner.get();
+    int *moved_after = moved_owner.get();
+    if (!w || !moved_after) return false;
+    for (int j = 1; j <= P; j++) {
+        double norm = linpack::nrm2(N, &at(x, ld, 1, j));
+        qraux[j - 1] = norm;
+        work[j - 1] = norm;
+        work[P + j - 1] = norm;
+        moved_after[j - 1] = 0;
+    }
+    int l = 1, m = std::min(N, P), k = P;
+    bool last_row = false;
+    while (l <= m && !last_row) {
+        const int l0 = l;
+        int end = std::min(l0 + PANEL - 1, k);  // the panel's last column
+        while (l <= m && l <= end) {
+            numlib_check_interrupt();  // O(n) work apart
+            qraux[l - 1] = 0;
+            double nrm = linpack::nrm2(N - l + 1, &at(x, ld, l, l));
+            double entry = work[P + l - 1];
+            double r = entry > 0 ? nrm / entry : entry;
+            if (r < tol || r == 0) {
+                moved_after[l - 1] = l - 1;
+                shift_column(x, ld, N, l, k);
+                rotate_left(jpvt, l, k);
+                rotate_left(qraux, l, k);
+                rotate_left(work, l, k);
+                rotate_left(work + P, l, k);
+                rotate_left(moved_after, l, k);
+                k--;
+                m = std::min(m, k);
+                // The column that came into the panel from the right lacks
+                // the panel's steps so far; when none came, the panel ends
+                // one column earlier.
+                if (end <= k) {
+                    step_vectors in_place(x, ld, qraux, l0, l - 1);
+                    catch_up(x, ld, N, l0, l - 1, end);
+                } else {
+                    end = k;
+                }
+                continue;
+            }
+            if (l == N) {
+                last_row = true;
+                break;
+            }
+            double &xll = at(x, ld, l, l);
+            double nrmxl = xll != 0 ? std::copysign(nrm, xll) : nrm;
+            linpack::scal(N - l + 1, 1 / nrmxl, &xll);
+            xll = 1 + xll;
+            for (int j = l + 1; j <= end; j++) {
+                double *xj = &at(x, ld, l, j);
+                linpack::axpy(N - l + 1, -(linpack::dot(N - l + 1, &xll, xj) / xll), &xll, xj);
+            }
+            qraux[l - 1] = xll;
+            xll = -nrmxl;
+            l++;
+        }
+        numlib_check_interrupt();
+        step_vectors in_place(x, ld, qraux, l0, l - 1);
+        block_update(x, ld, N, l0, l - 1, end + 1, k, w);
+    }
+    *rank = m;
+    replay_downdates(x, ld, N, P, qraux, work, m, k, std::min(m, N - 1), moved_after);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -120,6 +361,9 @@ void zshift_(blas_complex16 *x, const int *ldx, const int *n, const int *l, cons
 
 void dqrdca_(double *x, const int *ldx, const int *n, const int *p, double *qraux, int *jpvt,
              double *work, int *rank, const double *tol) {
+    if (blocked_pays(*n, *p) &&
+        blocked_pivoting_qr(x, *ldx, *n, *p, qraux, jpvt, work, rank, *tol))
+        return;
     limited_pivoting_qr(x, *ldx, *n, *p, qraux, jpvt, work, rank, *tol);
 }
 

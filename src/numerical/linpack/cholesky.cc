@@ -8,12 +8,16 @@
 // share the column kernel of cholesky.h: their sums run in other orders.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
 
 namespace linpack {
 namespace {
+
+constexpr int SHORT_UPDATE = 100;  // the largest trailing triangle updated in one call
 
 template <typename T>
 void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
@@ -79,6 +83,25 @@ void chdc(T *a, int lda, int p, T *work, int *jpvt, int job, int *info) {
         }
         work[k - 1] = std::sqrt(re(A(k, k)));
         A(k, k) = work[k - 1];
+        if constexpr (std::is_same_v<T, double>) {
+            // The column updates below, A(k+1..j, j) -= A(k, j) work(k+1..j),
+            // are together the rank-one update of the trailing triangle by
+            // work(k+1..p): one level-2 call in place of p - k short ones.
+            // Larger triangles the vendor library spreads over its threads,
+            // which costs far more than it saves.
+            if (p - k <= SHORT_UPDATE) {
+                for (int j = k + 1; j <= p; j++) {
+                    A(k, j) = quot(A(k, j), work[k - 1]);
+                    work[j - 1] = A(k, j);
+                }
+                if (k < p) {
+                    int m = p - k;
+                    double minus_one = -1;
+                    dsyr_("U", &m, &minus_one, &work[k], &one, &A(k + 1, k + 1), &lda, 1);
+                }
+                continue;
+            }
+        }
         for (int j = k + 1; j <= p; j++) {
             A(k, j) = quot(A(k, j), work[k - 1]);
             work[j - 1] = conj(A(k, j));

@@ -40,20 +40,22 @@
 qr <- function(x, tol = 1e-07)
 {
 	cplx <- is.complex(x)
-	x <- .numlib.matrix(x, complex = cplx)
+	# .Fortran hands the routine copies of its arguments.
+	x <- .numlib.matrix(x, fresh = F, complex = cplx)
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
 	z <- .Fortran(if(cplx) "zqrdca" else "dqrdca", qr = x, as.integer(n), as.integer(n),
 		as.integer(p), qraux = if(cplx) complex(p) else double(p),
-		pivot = as.integer(seq(length = p)), if(cplx) complex(2 * p) else double(2 * p),
+		pivot = if(p > 0) 1:p else integer(0), if(cplx) complex(2 * p) else double(2 * p),
 		rank = integer(1), as.double(tol))
 	# The columns moved with the pivoting: so do their labels.
 	decomposition <- z$qr
 	labels <- dimnames(x)[[2]]
 	if(length(labels)) dimnames(decomposition) <- list(dimnames(x)[[1]], labels[z$pivot])
-	structure(list(qr = decomposition, rank = z$rank, qraux = z$qraux, pivot = z$pivot),
-		class = "qr")
+	value <- list(qr = decomposition, rank = z$rank, qraux = z$qraux, pivot = z$pivot)
+	attr(value, "class") <- "qr"
+	value
 }
 
 is.qr <- function(x) inherits(x, "qr")
@@ -143,6 +145,30 @@ qr.R <- function(qr, complete = F)
 # compiled call, by the same decomposition and steps as qr.coef.
 solve <- function(a, b, tol = 1e-07)
 {
+	# The common case first, in few steps: a double square matrix and double
+	# right-hand sides of as many rows.  Missing values in a or b give
+	# missing coefficients, so a result with missing values, like a singular
+	# system, takes the steps below, which say which it was.
+	d <- dim(a)
+	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
+		(missing(b) || is.double(b))) {
+		y <- if(missing(b)) diag(1, d[1]) else b
+		dy <- dim(y)
+		if(if(length(dy) == 0) length(y) == d[1] else length(dy) == 2 && dy[1] == d[1]) {
+			z <- .Call("s_dqrls", a, y, as.double(tol))
+			value <- z[[4]]
+			if(z[[8]] == d[1] && !any(is.na(value))) {
+				labels <- dimnames(a)[[2]]
+				if(length(dy) == 0) {
+					if(length(labels)) names(value) <- labels
+					return(value)
+				}
+				dim(value) <- dy
+				if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+				return(value)
+			}
+		}
+	}
 	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
 	# s_dqrls and qr decompose a copy of data that a variable holds.

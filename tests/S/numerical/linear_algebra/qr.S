@@ -56,3 +56,18 @@ dimnames(lx) <- list(NULL, c("a", "b", "c", "d"))
 lq <- qr(lx)
 dimnames(lq$qr)[[2]]
 names(qr.coef(lq, y))
+# A system large enough for the decomposition in panels: labels, one and
+# several right-hand sides and the inverse; then a repeated column.
+big <- matrix(sin((1:1600)^2), 40, 40) + diag(5, 40)
+dimnames(big) <- list(NULL, paste("c", 1:40, sep = ""))
+sb <- solve(big, 1:40)
+names(sb)[c(1, 40)]
+near(mm(big, matrix(sb)), 1:40, 1e-12)
+near(mm(big, solve(big)), diag(40), 1e-12)
+near(solve(big, cbind(1:40, 2:41)), cbind(sb, solve(big, 2:41)), 1e-14)
+big[, 30] <- big[, 7]
+r <- try(solve(big, 1:40))
+qb <- qr(big)
+qb$rank
+qb$pivot[c(29, 30, 40)]
+dimnames(qb$qr)[[2]][40]

@@ -111,3 +111,9 @@ c(p[1] == 1+1i, is.na(p[2]))
 is.na(matrix(c(1i, Inf), 1) %*% c(1, 0))
 matrix(0i, 2, 0) %*% matrix(0, 0, 3)
 crossprod(matrix(0i, 0, 2))
+# A factor of 120 columns: its first steps update column by column, its
+# last ones the whole trailing triangle at once; both with pivoting.
+big <- crossprod(matrix(sin((1:14400)^2), 120)) + diag(120)
+err(crossprod(chol(big)), big) < 1e-14
+pb <- chol(big, pivot = T)
+err(crossprod(pb)[order(attr(pb, "pivot")), order(attr(pb, "pivot"))], big) < 1e-14

@@ -6,6 +6,7 @@
 
 #include "engine_fixture.h"
 #include "golden/numlib_golden.h"
+#include "golden/pivoting_qr_golden.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear.h"
 #include "numlib_test.h"
@@ -73,6 +74,31 @@ TEST_F(LeastSquares, NegligibleColumnsEdgeCases) {
     // Empty matrices: rank 0 and nothing else touched.
     qr_result empty = decompose({}, 0, 0, 1e-7);
     EXPECT_EQ(empty.rank, 0);
+}
+
+// Matrices of the size that the decomposition makes in panels, against the
+// column-by-column steps: collinear and zero columns inside a panel, at its
+// last place and last of all, a wide matrix whose columns beyond the rank
+// keep downdated norms, and near-collinear columns whose downdated norms
+// are recomputed.  The near-collinear columns' reflections are determined
+// only to about eps / 1e-8, which the later columns inherit.
+TEST_F(LeastSquares, LargerMatricesMatchTheColumnByColumnSteps) {
+    for (const pivoting_qr_case &c : pivoting_qr_cases) {
+        SCOPED_TRACE(c.name);
+        const double rtol = c.tol < 1e-9 ? 1e-6 : 1e-12;
+        qr_result r = decompose(c.a, c.n, c.p, c.tol);
+        EXPECT_EQ(r.rank, c.rank);
+        EXPECT_EQ(r.jpvt, c.jpvt);
+        expect_close(r.x, c.x, rtol, "x");
+        expect_close(r.qraux, c.qraux, rtol, "qraux");
+        expect_close(r.work, c.work, rtol, "work");
+        // Columns moved out get no reflection after their move, and their
+        // qraux is 0.
+        for (int j = c.rank; j < c.p; j++)
+            if (c.qraux[j] == 0) {
+                EXPECT_EQ(r.qraux[j], 0) << j;
+            }
+    }
 }
 
 TEST_F(LeastSquares, RepeatedColumnGivesZeroCoefficientLast) {
