@@ -11,8 +11,12 @@
 // per level: a list nested tens of thousands deep moves like a flat one.
 #include "storage/move.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "core/class_record.h"
 #include "core/errors.h"
@@ -25,6 +29,8 @@
 #include "storage/names.h"
 #include "storage/quick_blocks.h"
 #include "storage/refcount.h"
+#include "storage/pool_registry.h"
+#include "storage/storage_state.h"
 #include "storage/walk_list.h"
 
 namespace {
@@ -106,15 +112,49 @@ struct move_item {
     long target;
 };
 
+// The bucket holding header h when it is `b` (null or not): the quick test
+// for a run of headers of one bucket.
+inline bool in_bucket_slots(const s_object *h, const header_bucket *b) {
+    return b && bucket_slot_number(reinterpret_cast<uintptr_t>(h) - reinterpret_cast<uintptr_t>(b->slots)) <
+                    BUCKET_SLOTS;
+}
+
+// A list shorter than this moves its elements' headers by copying them.
+constexpr int32_t ADOPT_MIN_LENGTH = 2 * BUCKET_SLOTS;
+
 struct mover {
+    mover(long from, long mark_offset, bool ends, evaluator_record *e)
+        : leaving(from), offset(mark_offset), frame_ends(ends), ev(e) {}
     long leaving;
     long offset;
+    bool frame_ends;  // the leaving frame is cleared after the move
     evaluator_record *ev;
     walk_list<move_item> todo;
     // The frame object of the allocation frame, found once for the plain
     // elements (the frame stays the same between them).
     long here = 0;
     s_object *here_object = nullptr;
+    // The plain elements of the top list whose headers the move left in
+    // their buckets of the leaving frame, a bit for each slot.  A bucket
+    // whose every live header was left so (and no element of which took
+    // another road) joins the allocation frame whole once the move has
+    // succeeded; the headers left in any other bucket are copied then.
+    struct kept_slots {
+        uint64_t bits[2] = {0, 0};
+        bool whole = true;  // no element of the bucket took another road
+        bool has(unsigned slot) const { return (bits[slot / 64] >> (slot % 64)) & 1; }
+        int count() const { return std::popcount(bits[0]) + std::popcount(bits[1]); }
+    };
+    std::unordered_map<header_bucket *, kept_slots> kept;
+    std::vector<header_bucket *> adopted;  // the buckets that join the allocation frame (sorted)
+    // The buckets holding the leaving frame's bindings (sorted): their
+    // headers are never kept, since the frame's end still reads them.
+    std::vector<header_bucket *> binding_buckets;
+    bool keeping = false;                   // the top list's elements are being moved
+    header_bucket *kept_bucket = nullptr;   // the bucket of the last element met
+    kept_slots *kept_at = nullptr;          // its record, null when it cannot be kept
+    s_object **kept_elements = nullptr;     // the top list's elements
+    int32_t kept_length = 0;
 
     s_object *allocation_frame_object() {
         if (here != ev->alloc_frame || !here_object) {
@@ -131,7 +171,134 @@ struct mover {
         s_object *result = move(obj, ev->alloc_frame, true);
         move_item it;
         while (todo.pop(it)) *it.slot = move(*it.slot, it.target, false);
+        settle_kept();
         return result;
+    }
+
+    // The move of a plain element of the top list whose header lies in a
+    // bucket of the leaving frame (not its pool bucket) and whose block is
+    // of the leaving frame, marked or not: the header stays where it is, as
+    // the allocation frame's, and its block, when met first, is marked as
+    // move_plain_element marks it.  False, with nothing done but the
+    // bucket's record kept, for any other element.
+    bool keep_in_place(s_object *e) {
+        if (!in_bucket_slots(e, kept_bucket)) {
+            kept_bucket = bucket_of(e);
+            kept_at = nullptr;
+            pool_registry *pools = pools_if_made();
+            if (kept_bucket && kept_bucket->frame == leaving && !(pools && pools->is_pool_bucket(kept_bucket)) &&
+                !std::binary_search(binding_buckets.begin(), binding_buckets.end(), kept_bucket))
+                kept_at = &kept[kept_bucket];
+        }
+        if (!kept_at) return false;
+        S_arena *a = plain_element_arena(e);
+        if (!a || (a->frame != leaving && a->frame + offset != leaving)) {
+            kept_at->whole = false;
+            return false;
+        }
+        if (a->frame == leaving) a->frame -= offset;
+        e->Type = S_TYPE_OBJECT;
+        if (e->frame) e->frame = allocation_frame_object();
+        intern_name(e, ev);
+        auto slot = static_cast<unsigned>(bucket_slot_number(reinterpret_cast<uintptr_t>(e) -
+                                                             reinterpret_cast<uintptr_t>(kept_bucket->slots)));
+        kept_at->bits[slot / 64] |= uint64_t{1} << (slot % 64);
+        return true;
+    }
+
+    void find_binding_buckets() {
+        s_object *fo = get_frame_pointer(leaving, ev);
+        if (!fo || fo == blt_in_NULL || fo->mode != S_MODE_LIST || !fo->value.tree) return;
+        for (int32_t i = 0; i < fo->length; i++)
+            if (header_bucket *b = fo->value.tree[i] ? bucket_of(fo->value.tree[i]) : nullptr)
+                if (b->frame == leaving) binding_buckets.push_back(b);
+        std::sort(binding_buckets.begin(), binding_buckets.end());
+    }
+
+    // After the move: the buckets whose live headers are all kept elements
+    // are adopted; the kept headers of the others are copied into the
+    // allocation frame, as move_plain_element would have made them.
+    void settle_kept() {
+        if (kept.empty()) return;
+        std::vector<header_bucket *> partial;
+        for (auto &[b, k] : kept) {
+            int n = k.count();
+            if (!n) continue;
+            if (k.whole && b->Type == BUCKET_TYPE && n == b->n_used - b->n_freed)
+                adopted.push_back(b);
+            else
+                partial.push_back(b);
+        }
+        std::sort(adopted.begin(), adopted.end());
+        if (!partial.empty()) {
+            std::sort(partial.begin(), partial.end());
+            header_bucket *b = nullptr;
+            bool copy = false;
+            for (int32_t i = 0; i < kept_length; i++) {
+                s_object *e = kept_elements[i];
+                if (!e) continue;
+                if (!in_bucket_slots(e, b)) {
+                    b = bucket_of(e);
+                    copy = b && std::binary_search(partial.begin(), partial.end(), b);
+                }
+                if (!copy) continue;
+                auto slot = static_cast<unsigned>(bucket_slot_number(reinterpret_cast<uintptr_t>(e) -
+                                                                     reinterpret_cast<uintptr_t>(b->slots)));
+                if (!kept[b].has(slot)) continue;
+                s_object *h = header_to_overwrite(ev);
+                *h = *e;
+                kept_elements[i] = h;
+            }
+        }
+        adopt_buckets();
+    }
+
+    // The adopted buckets leave the chain of the leaving frame (and its list
+    // of buckets with room) and join that of the allocation frame behind its
+    // current bucket, on no list of buckets with room.
+    void adopt_buckets() {
+        if (adopted.empty()) return;
+        header_bucket **leaving_head = frame_bucket_head(leaving, ev);
+        header_bucket *head = *leaving_head;
+        auto taken = [&](const header_bucket *b) { return std::binary_search(adopted.begin(), adopted.end(), b); };
+        header_bucket *with_room = head ? head->with_room : nullptr;
+        header_bucket *still_listed = nullptr, **tail = &still_listed;
+        for (header_bucket *o = with_room; o;) {
+            header_bucket *next = o->next_with_room;
+            if (taken(o)) {
+                o->next_with_room = nullptr;
+                o->listed = false;
+            } else {
+                *tail = o;
+                tail = &o->next_with_room;
+            }
+            o = next;
+        }
+        *tail = nullptr;
+        header_bucket *here_head = ev->cur_bucket;
+        for (header_bucket *b : adopted) {
+            if (b->newer) b->newer->older = b->older;
+            else *leaving_head = b->older;
+            if (b->older) b->older->newer = b->newer;
+            b->newer = here_head;
+            b->older = here_head->older;
+            if (here_head->older) here_head->older->newer = b;
+            here_head->older = b;
+            b->frame = ev->alloc_frame;
+            b->with_room = b->next_with_room = nullptr;
+            b->listed = false;
+        }
+        if (header_bucket *now = *leaving_head) {
+            // The list stays with the head, which is on no list of its own.
+            header_bucket **at = &still_listed;
+            while (*at && *at != now) at = &(*at)->next_with_room;
+            if (*at) {
+                *at = now->next_with_room;
+                now->next_with_room = nullptr;
+                now->listed = false;
+            }
+            now->with_room = still_listed;
+        }
     }
 
     s_object *move(s_object *obj, long target, bool top) {
@@ -156,11 +323,20 @@ struct mover {
                     long element_target = f <= ev->alloc_frame ? f : ev->alloc_frame;
                     const shared_empties skip;
                     const bool quick = element_target == ev->alloc_frame && leaving > ev->alloc_frame && s_check_level(ev) == 0;
+                    keeping = frame_ends && quick && top && f == leaving && obj->length >= ADOPT_MIN_LENGTH &&
+                              ev->cur_bucket && !s_switches.storage_watch;
+                    if (keeping) {
+                        kept_elements = obj->value.tree;
+                        kept_length = obj->length;
+                        find_binding_buckets();
+                    }
                     for (int32_t i = obj->length; i-- > 0;) {
                         s_object **slot = &obj->value.tree[i];
-                        if (skip.has(*slot) || (quick && move_plain_element(slot))) continue;
+                        if (skip.has(*slot) || (keeping && keep_in_place(*slot)) || (quick && move_plain_element(slot)))
+                            continue;
                         todo.push({slot, element_target});
                     }
+                    keeping = false;
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
                     if (!S_is_env_removable_char())
@@ -364,14 +540,22 @@ long move_offset(evaluator_record *ev) {
     return 2 * (negative_frame_capacity() + ev->n_storage_frames) + 400004;
 }
 
-s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
-    mover m{leaving, move_offset(ev), ev, {}, 0, nullptr};
+namespace {
+// frame_ends: the leaving frame is cleared once the move is done, so the
+// headers of its buckets may change hands.
+s_object *move_out_of(s_object *obj, long leaving, bool frame_ends, evaluator_record *ev) {
+    mover m(leaving, move_offset(ev), frame_ends, ev);
     try {
         return m.move_all(obj);
     } catch (...) {
         unmark(obj, m.offset);
         throw;
     }
+}
+}  // namespace
+
+s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
+    return move_out_of(obj, leaving, true, ev);
 }
 
 s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,
@@ -382,7 +566,7 @@ s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, i
 }
 
 s_object *move_data(s_object *obj, long frame, evaluator_record *ev) {
-    s_object *moved = move_value(obj, frame, ev);
+    s_object *moved = move_out_of(obj, frame, false, ev);
     return cleanup_value(moved, frame, get_frame_pointer(frame, ev), 0, ev);
 }
 

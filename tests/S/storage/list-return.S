@@ -59,3 +59,14 @@ unlist(g)
 pick <- function(r) r[[2]]
 p2 <- pick(grow(3))
 p2
+# A long list whose elements fill many header buckets, with texts among the
+# numbers and one element also bound in the frame that returns it.
+long <- function(n) { l <- list(); for (i in 1:n) { l[[length(l) + 1]] <- i; if (i %% 97 == 0) l[[length(l) + 1]] <- "s" }; k <- l[[500]]; l }
+L <- long(2000)
+length(L)
+c(L[[1]], L[[97]], L[[500]], L[[2020]])
+L[[98]]
+sum(unlist(L[sapply(L, is.numeric)]))
+L[[1]] <- 0
+M <- long(2000)
+c(L[[1]], M[[1]], length(M))

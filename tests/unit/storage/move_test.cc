@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "builtins/na.h"
 #include "core_support.h"
@@ -13,6 +15,7 @@
 #include "storage/move.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/slabs.h"
 
 namespace {
 
@@ -331,6 +334,89 @@ void expect_whole(s_object *x, long depth, long frame, evaluator_record *ev) {
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(get_storage_frame(x, ev), frame);
     EXPECT_EQ(x->value.Double[0], 2.5);
+}
+
+// A long list of scalars takes the buckets that hold nothing live but its
+// elements into the caller's frame, headers where they are; the elements of
+// a bucket shared with anything else (a header still live, a binding, an
+// element of another kind) are copied.  Either way every element ends in the caller's
+// frame with its value, the frame left holds nothing, and the caller's
+// buckets hand out and take back headers soundly afterwards.
+TEST_F(MoveTest, LongListOfScalarsTakesWholeBuckets) {
+    long slots_before = slab_slots_in_use();
+    enter_frame(2);
+    constexpr int N = 900;
+    s_object *list = alcvec(S_MODE_LIST, N, ev);
+    std::vector<s_object *> made(N);
+    s_object *stray = nullptr;
+    for (int i = 0; i < N; i++) {
+        if (i == 300) stray = alcvec(S_MODE_DOUBLE, 1, ev);  // live, in no list
+        if (i == 520) free_header(alcvec(S_MODE_INT, 1, ev), ev);  // a freed header among the elements
+        s_object *e = i == 610 ? alcvec(S_MODE_CHAR, 1, ev) : alcvec(S_MODE_INT, 1, ev);
+        if (i == 610) e->value.String[0] = const_cast<char *>("text");
+        else e->value.Long[0] = i;
+        if (i == 701) e->name = const_cast<char *>("named");
+        list->value.tree[i] = e;
+        made[i] = e;
+    }
+    // Two headers of one block, and one header twice.
+    s_object *twin = New_vector(ev);
+    *twin = *made[400];
+    list->value.tree[401] = twin;
+    list->value.tree[402] = made[400];
+    ASSERT_NE(stray, nullptr);
+    // Element 200 is also a binding of the frame, which its end reads.
+    s_object *fo2 = frame_obj(2);
+    s_object *bindings = alcvec(S_MODE_LIST, 1, ev);
+    incr_ref_count(made[200], 1, fo2, ev);
+    bindings->value.tree[0] = made[200];
+    s_object saved = *fo2;
+    fo2->mode = S_MODE_LIST;
+    fo2->value = bindings->value;
+    fo2->length = 1;
+    s_object *r = pop(list, 2, 1);
+    *fo2 = saved;
+    EXPECT_EQ(*frame_bucket_head(2, ev), nullptr);
+    int kept = 0;
+    for (int i = 0; i < N; i++) {
+        s_object *e = r->value.tree[i];
+        ASSERT_EQ(in_bucket(e, 1, ev), 1) << i;
+        EXPECT_EQ(arena(e)->frame, 1) << i;
+        if (i == 610) {
+            EXPECT_STREQ(e->value.String[0], "text");
+            continue;
+        }
+        EXPECT_EQ(e->value.Long[0], i == 401 || i == 402 ? 400 : i) << i;
+        if (e == made[i]) kept++;
+    }
+    EXPECT_EQ(r->value.tree[401]->value.Ptr, r->value.tree[400]->value.Ptr);
+    EXPECT_TRUE(in_chain(arena(r->value.tree[400]), 1));
+    EXPECT_EQ(get_ref_count(r->value.tree[0], ev), 0);
+    EXPECT_STREQ(r->value.tree[701]->name, "named");
+    EXPECT_TRUE(is_interned_text(r->value.tree[701]->name));
+    // The buckets of the binding, the stray header and the text are copied,
+    // the others kept.
+    EXPECT_NE(r->value.tree[200], made[200]);
+    EXPECT_NE(r->value.tree[300], made[300]);
+    EXPECT_NE(r->value.tree[609], made[609]);
+    EXPECT_GE(kept, N - 5 * BUCKET_SLOTS);
+    // Half the elements go back to their buckets; new headers come from the
+    // free ones and from fresh slots, never over a live element.
+    std::set<s_object *> live;
+    for (int i = 0; i < N; i++)
+        if (i % 2) free_header(r->value.tree[i], ev);
+        else live.insert(r->value.tree[i]);
+    for (int i = 0; i < N; i++) {
+        s_object *h = New_vector(ev);
+        ASSERT_EQ(live.count(h), 0u) << i;
+        live.insert(h);
+    }
+    for (int i = 0; i < N; i += 2) {
+        if (i == 610) continue;
+        EXPECT_EQ(r->value.tree[i]->value.Long[0], i == 402 ? 400 : i) << i;
+    }
+    clear_alloc(1, ev);
+    EXPECT_EQ(slab_slots_in_use(), slots_before);
 }
 
 constexpr long DEEP = 200000;
