@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,9 +38,21 @@ KELB_ARG_SIGNATURES(interface_signatures) = {
     {"win_unload", "names:chr[n] n:int kind:int"},
 };
 
-namespace {
-
 constexpr int MAX_ARGS = 64;
+
+struct arg_decl {
+    std::string_view name;    // views into the declaration's static text
+    int mode = S_MODE_ANY;
+    std::string_view length;  // empty: no length rule
+};
+
+struct parsed_signature {
+    arg_decl args[MAX_ARGS];
+    int n = 0;
+    const char *fault = nullptr;
+};
+
+namespace {
 
 // The mode of an argument that is a compiled function (a routine that
 // calls back into its caller's code): no S data can stand in its place.
@@ -62,18 +75,6 @@ const char *s_mode_name(int mode) {
         if (m.mode == mode) return m.s_name;
     return "other";
 }
-
-struct arg_decl {
-    std::string_view name;
-    int mode = S_MODE_ANY;
-    std::string_view length;  // empty: no length rule
-};
-
-struct parsed_signature {
-    arg_decl args[MAX_ARGS];
-    int n = 0;
-    const char *fault = nullptr;
-};
 
 bool name_char(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.'; }
 
@@ -328,8 +329,19 @@ const routine_signature *find_arg_signature(const char *routine) {
     // and "_"); the first declared when both are.
     auto found = index.find(routine);
     const routine_signature *plain = found == index.end() ? nullptr : found->second;
-    auto symbol = index.find(std::string(routine) + "_");
-    const routine_signature *fortran = symbol == index.end() ? nullptr : symbol->second;
+    // The symbol is built on the stack: this runs at every call.
+    char symbol_text[128];
+    size_t length = std::strlen(routine);
+    const routine_signature *fortran = nullptr;
+    if (length + 1 < sizeof symbol_text) {
+        std::memcpy(symbol_text, routine, length);
+        symbol_text[length] = '_';
+        auto symbol = index.find(std::string_view(symbol_text, length + 1));
+        fortran = symbol == index.end() ? nullptr : symbol->second;
+    } else {
+        auto symbol = index.find(std::string(routine) + "_");
+        fortran = symbol == index.end() ? nullptr : symbol->second;
+    }
     if (plain && fortran) return plain < fortran ? plain : fortran;
     return plain ? plain : fortran;
 }
@@ -351,7 +363,10 @@ const char *arg_signature_fault(const routine_signature &sig) {
 void check_arg_signature(const char *routine, s_object *const *args, long n, evaluator_record *ev) {
     const routine_signature *sig = find_arg_signature(routine);
     if (!sig) return;
-    parsed_signature p = parse(sig->args);
+    // Parsed at the routine's first call: the text is fixed.
+    std::shared_ptr<const parsed_signature> &parsed = ffi_st().parsed_signatures[sig];
+    if (!parsed) parsed = std::make_shared<const parsed_signature>(parse(sig->args));
+    const parsed_signature &p = *parsed;
     if (p.fault) s_error(ev, "subroutine %s: its declared arguments are malformed (%s)", routine, p.fault);
     if (n != p.n) s_error(ev, "subroutine %s takes %d arguments, not %ld", routine, p.n, n);
     for (int k = 0; k < p.n; k++) {

@@ -32,6 +32,7 @@
 
 struct s_object;
 struct evaluator_record;
+struct parsed_signature;  // a signature's text taken apart (arg_signatures.cc)
 
 struct alignas(16) routine_signature {
     const char *routine;  // the routine's name as S gives it

@@ -295,6 +295,9 @@ class guarded_args {
     guarded_args &operator=(const guarded_args &) = delete;
     ~guarded_args() { std::free(block_); }
 
+    // Room for the copies of n arguments, made once.
+    void reserve(long n) { copies_.reserve(static_cast<size_t>(n)); }
+
     // A copy of `bytes` bytes at `original`, of which the first `back` come
     // back; with `texts` they are an array of text pointers whose texts are
     // copied as well.  One copy serves every argument over the same data,
@@ -471,6 +474,7 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     auto *lengths = fortran ? static_cast<uintptr_t *>(S_alloc(n + 1, sizeof(uintptr_t), ev)) : nullptr;
     s_object *result = alcvec(S_MODE_LIST, n, ev);
     guarded_args guarded;
+    guarded.reserve(n);
     // The copy each word stands for, until the copies are made.
     auto *copy_of = static_cast<size_t *>(S_alloc(fortran ? 2 * n + 1 : n + 1, sizeof(size_t), ev));
     for (long i = 0; i < n; i++) {

@@ -135,6 +135,8 @@ struct ffi_state {
     // Each declared routine name and its first declaration (made at the
     // first lookup).
     std::unordered_map<std::string_view, const routine_signature *> signature_index;
+    // Each signature taken apart, at its routine's first call.
+    std::unordered_map<const routine_signature *, std::shared_ptr<const parsed_signature>> parsed_signatures;
 };
 
 KELB_STATE_ACCESSOR(ffi_state, ffi, ffi_st)

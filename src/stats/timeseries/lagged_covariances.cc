@@ -8,6 +8,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -19,6 +20,28 @@ KELB_ARG_SIGNATURES(ts_lagged_covariance_signatures) = {
     {"mlag18", "n:int[1] s:int[1] k:int[1] acov:dbl[s*s*(k+1)] flag:int[1]"},
     {"transp8", "a:dbl[m*c] m:int[1] c:int[1]"},
 };
+
+// Lags are summed LAG_BLOCK at a time in one pass over the series: each
+// lag keeps its own sum, added in the order of t, so the sums are those of
+// one lag at a time, while the independent sums keep the processor busy.
+constexpr int32_t LAG_BLOCK = 8;
+
+// sums[b] = the sum over t < len - b of xi[t + b]·xj[t], for b < lags.
+void lagged_sums(const double *xi, const double *xj, int32_t len, int32_t lags, double *sums) {
+    double acc[LAG_BLOCK] = {};
+    // Every lag of the block has the terms t < common; the longer sums of
+    // the smaller lags go on after.
+    const int32_t common = std::max(0, len - (lags - 1));
+    int32_t t = 0;
+    if (lags == LAG_BLOCK)
+        for (; t < common; ++t)
+            for (int32_t b = 0; b < LAG_BLOCK; ++b) acc[b] += xi[t + b] * xj[t];
+    for (; t < common; ++t)
+        for (int32_t b = 0; b < lags; ++b) acc[b] += xi[t + b] * xj[t];
+    for (int32_t b = 0; b < lags; ++b)
+        for (int32_t u = t; u < len - b; ++u) acc[b] += xi[u + b] * xj[u];
+    std::copy(acc, acc + lags, sums);
+}
 
 }  // namespace
 
@@ -38,14 +61,16 @@ void mlag8_(const int32_t *n_, const int32_t *ld_, const int32_t *s_, const int3
         mean[j] = sum / n;
         for (int32_t t = 0; t < n; ++t) xj[t] -= mean[j];
     }
-    for (int32_t k = 0; k <= K; ++k)
+    for (int32_t k = 0; k <= K; k += LAG_BLOCK) {
+        const int32_t lags = std::min(LAG_BLOCK, K + 1 - k);
         for (int32_t j = 0; j < s; ++j)
             for (int32_t i = 0; i < s; ++i) {
-                const double *xi = x + i * ld + k, *xj = x + j * ld;
-                double sum = 0;
-                for (int32_t t = 0; t < n - k; ++t) sum += xi[t] * xj[t];
-                acov[i + static_cast<long>(j) * s + static_cast<long>(k) * s * s] = sum;
+                double sums[LAG_BLOCK];
+                lagged_sums(x + i * ld + k, x + j * ld, n - k, lags, sums);
+                for (int32_t b = 0; b < lags; ++b)
+                    acov[i + static_cast<long>(j) * s + static_cast<long>(k + b) * s * s] = sums[b];
             }
+    }
 }
 
 void transp8_(double *a, const int32_t *m_, const int32_t *c_) {

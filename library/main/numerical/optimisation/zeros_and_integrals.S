@@ -1,10 +1,10 @@
 # Zero finding, one-dimensional minimisation and adaptive integration.  The
 # compiled searches work by reverse communication: each call names the next
 # point, the S code here evaluates the user's function there and calls
-# again.  A search keeps its state in a process-wide cell, which is saved
-# before and restored after every evaluation, so that the function may run
-# a search of the same kind itself; integrate saves the cell only when it
-# runs inside the integrand of another integration (see integrate).
+# again.  A zero or minimum search keeps its state in a process-wide cell,
+# which is saved before and restored after every evaluation, so that the
+# function may run a search of the same kind itself; integrate keeps all
+# of its search in its own vectors (see integrate).
 
 .oned.eps <- 2.220446049250313e-16
 
@@ -84,171 +84,74 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	else list(minimum = z$w[1], objective = z$w[2])
 }
 
-# The integrand at the points t of the rule: kind 0 is f itself; kinds 1
-# to 3 fold the range (bound, Inf), (-Inf, bound) or (-Inf, Inf) onto
-# (0, 1] through x = (1 - t)/t.
-.integrand <- function(f, ..., .t, .kind, .bound)
-{
-	t <- .t
-	kind <- .kind
-	if(kind == 0) x <- t
-	else {
-		s <- (1 - t)/t
-		x <- switch(kind, .bound + s, .bound - s, c(s, - s))
-	}
-	fx <- f(x, ...)
-	if(!is.numeric(fx) || length(fx) != length(x))
-		stop(paste("the integrand at", length(x), "points from x =", format(x[1]),
-			"gave", length(fx), "values"))
-	bad <- is.na(fx) | abs(fx) == Inf
-	if(any(bad))
-		stop(paste("the integrand at x =", format(x[bad][1]), "is", format(fx[bad][1])))
-	if(kind == 0) return(as.double(fx))
-	if(kind == 3) fx <- fx[seq(along = t)] + fx[length(t) + seq(along = t)]
-	fx <- fx/t^2
-	bad <- is.na(fx) | abs(fx) == Inf
-	if(any(bad))
-		stop(paste("the integrand folded onto (0, 1] at t =", format(t[bad][1]), "is",
-			format(fx[bad][1])))
-	as.double(fx)
-}
-
-# The nodes of the 15-point rule on (-1, 1): the centre, then the Kronrod
-# pairs, outermost first; fetched once, when the library is made.
-.integrate.nodes <- (function()
-{
-	n <- .Fortran("qgk15n", n = double(7))$n
-	c(0, rbind(- n, n))
-})()
-
-# The 15-point rule on the interval (a, b), or on the two halves (a[1], b[1])
-# and (a[2], b[2]) of a bisection: estimate, error, the integrals of |f| and
-# of |f - mean|, four numbers per interval.
-.integrate.rule <- function(f, ..., .a, .b, .kind, .bound)
-{
-	h <- 0.5 * (.b - .a)
-	centre <- 0.5 * (.a + .b)
-	nodes <- .integrate.nodes
-	if(length(.a) == 1) {
-		t <- centre + h * nodes
-		fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
-		return(.Fortran("qgk15", fv, res = c(0, 0, h, 0))$res)
-	}
-	t <- c(centre[1] + h[1] * nodes, centre[2] + h[2] * nodes)
-	fv <- .integrand(f, ..., .t = t, .kind = .kind, .bound = .bound)
-	.Fortran("qgk15h", fv, res = c(0, 0, h[1], 0, 0, 0, h[2], 0))$res
-}
-
-# Whether an integration over a finite range (1) or an infinite one (2) is
-# in its rounds, as set in frame 0 by integrate: an integration that starts
-# while its kind is running is inside that one's integrand, and keeps the
-# outer search's cell for it.  A mark left set by an error only costs the
-# saving of the cell.
-.integrate.running <- c(F, F)
-.integrate.cells <- c("quad1f_state", "quad1i_state")
-.integrate.sizes <- c(15, 18)
-
-.integrate.mark <- function(running, slot, on)
-{
-	running[slot] <- on
-	assign(".integrate.running", running, frame = 0)
-}
-
+# Adaptive integration: the first call of "qround" checks the limits and
+# the tolerances and names the first abscissae, and every later one takes
+# the integrand's values there and names the next ones (a finite range, or
+# a range folded onto (0, 1] through x = (1 - t)/t), until the search ends.
+# The whole search is in the vectors s and k passed round the loop, so the
+# integrand may integrate too.  The routine is reached by the .Internal
+# call of .Fortran itself, with missing values allowed (qround reports
+# them): integrate is often called in loops, and the argument handling of
+# .Fortran would cost as much as a round.
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
 	"roundoff error was detected", "extremely bad integrand behaviour",
 	"roundoff error is detected in the extrapolation table",
 	"the integral is probably divergent")
 
+.integrate.faults <- c("the limits of integration must be two numbers",
+	"subdivisions must be a positive number", "rel.tol and abs.tol must be numbers")
+
+# The integrand's values as doubles, or what is wrong with them as a string.
+.integrate.values <- function(fx, x)
+{
+	if(!is.numeric(fx) || length(fx) != length(x))
+		return(paste("the integrand at", length(x), "points from x =", format(x[1]),
+			"gave", length(fx), "values"))
+	as.double(fx)
+}
+
+# What the first round found wrong with the arguments, or a later one with
+# the values fx at x.
+.integrate.fault <- function(code, k, s, x, fx)
+{
+	if(code < 20) .integrate.faults[code - 9]
+	else if(code == 20) paste("the integrand at x =", format(x[k[7]]), "is", format(fx[k[7]]))
+	else paste("the integrand folded onto (0, 1] at t =", format(s[9]), "is", format(s[10]))
+}
+
 integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.0001220703125,
 	abs.tol = rel.tol, ...)
 {
-	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 ||
-		length(upper) != 1 || is.na(lower) || is.na(upper))
-		stop("the limits of integration must be two numbers")
+	if(!is.numeric(lower) | !is.numeric(upper) | length(lower) != 1 | length(upper) != 1)
+		stop(.integrate.faults[1])
 	limit <- as.integer(subdivisions)
-	if(length(limit) != 1 || is.na(limit) || limit < 1)
-		stop("subdivisions must be a positive number")
-	if(lower == upper)
-		return(structure(list(integral = 0, abs.error = 0, subdivisions = 0,
-			code = 0, message = "OK"), class = "integrate"))
-	sgn <- 1
-	if(lower > upper) {
-		sgn <- -1
-		tmp <- lower
-		lower <- upper
-		upper <- tmp
-	}
-	kind <- 0
-	bound <- 0
-	if(lower == - Inf && upper == Inf) kind <- 3
-	else if(upper == Inf) {
-		kind <- 1
-		bound <- lower
-	}
-	else if(lower == - Inf) {
-		kind <- 2
-		bound <- upper
-	}
-	slot <- if(kind == 0) 1 else 2
-	running <- .integrate.running
-	if(running[slot]) {
-		saved <- .search.state(.integrate.cells[slot], .integrate.sizes[slot])
-		on.exit(.search.state(.integrate.cells[slot], .integrate.sizes[slot], saved, 1))
-	}
-	if(kind == 0) {
-		r <- .integrate.rule(f, ..., .a = lower, .b = upper, .kind = 0,
-			.bound = 0)
-		z <- .Fortran("quad1f", work = as.double(c(limit, lower, upper, abs.tol,
-			rel.tol, r[3], r[4], 0)), code = as.integer(0), count = as.integer(0),
-			value = r[1], error = r[2], lo = double(limit), hi = double(limit),
-			est = double(limit), err = double(limit), order = integer(limit),
-			rc = integer(2))
-		if(z$code == -1 && !running[1]) .integrate.mark(running, 1, T)
-		while(z$code == -1) {
-			a1 <- z$work[1]
-			b2 <- z$work[2]
-			m <- 0.5 * (a1 + b2)
-			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = 0,
-				.bound = 0)
-			z <- .Fortran("quad1f", work = w, code = z$code, count = z$count,
-				value = z$value, error = z$error, lo = z$lo, hi = z$hi,
-				est = z$est, err = z$err, order = z$order, rc = z$rc)
+	if(length(limit) != 1) stop(.integrate.faults[2])
+	if(length(rel.tol) != 1 | length(abs.tol) != 1) stop(.integrate.faults[3])
+	size <- max(limit, 1, na.rm = T)
+	s <- as.double(c(lower, upper, rel.tol, abs.tol, double(124 + 4 * size)))
+	k <- c(size, limit, integer(14 + size))
+	# Over the whole line each t of the rule stands for two points.
+	w <- if(is.infinite(lower) & is.infinite(upper) & lower != upper) 2 else 1
+	n <- 15 * w
+	fx <- double(15)
+	repeat {
+		z <- .Internal(.Fortran("qround", s, k, fx, x = double(n), T, T, NULL, NULL),
+			"S_interface", T, 1)
+		s <- z[[1]]
+		k <- z[[2]]
+		code <- k[3]
+		if(code != -1) break
+		x <- z[[4]]
+		fx <- f(x, ...)
+		if(length(fx) != length(x) | !is.double(fx)) {
+			fx <- .integrate.values(fx, x)
+			if(is.character(fx)) stop(fx)
 		}
-		value <- z$value
-		error <- z$error
+		n <- 30 * w
 	}
-	else {
-		r <- .integrate.rule(f, ..., .a = 0, .b = 1, .kind = kind, .bound = bound)
-		z <- .Fortran("quad1i", work = as.double(c(limit, 0, abs.tol, rel.tol, 0,
-			r[4], 0, 0)), code = as.integer(0), count = as.integer(0),
-			sign = as.integer(0), calls = as.integer(0), kappa = as.integer(0),
-			nu = as.integer(0), alpha = r[2], chi = double(1), absint = r[3],
-			lambda = double(1), tau = double(1), sigma = double(1), rho = r[1],
-			last3 = double(3), table = double(52),
-			lo = double(limit), hi = double(limit), est = double(limit),
-			err = double(limit), order = integer(limit), rc = integer(3),
-			flags = integer(2))
-		if(z$code == -1 && !running[2]) .integrate.mark(running, 2, T)
-		while(z$code == -1) {
-			a1 <- z$work[1]
-			b2 <- z$work[2]
-			m <- 0.5 * (a1 + b2)
-			w <- .integrate.rule(f, ..., .a = c(a1, m), .b = c(m, b2), .kind = kind,
-				.bound = bound)
-			z <- .Fortran("quad1i", work = w, code = z$code, count = z$count,
-				sign = z$sign, calls = z$calls, kappa = z$kappa, nu = z$nu,
-				alpha = z$alpha, chi = z$chi, absint = z$absint, lambda = z$lambda,
-				tau = z$tau, sigma = z$sigma, rho = z$rho, last3 = z$last3,
-				table = z$table, lo = z$lo, hi = z$hi, est = z$est, err = z$err,
-				order = z$order, rc = z$rc, flags = z$flags)
-		}
-		value <- z$rho
-		error <- z$alpha
-	}
-	if(!running[slot] && z$count > 1) .integrate.mark(running, slot, F)
-	code <- z$code
-	z <- list(integral = sgn * value, abs.error = error, subdivisions = z$count, code = code,
-		message = .integrate.messages[code + 1])
+	if(code > 9) stop(.integrate.fault(code, k, s, x, fx))
+	z <- list(integral = s[7], abs.error = s[8], subdivisions = k[4], code = code,
+		message = if(code == 0) "OK" else .integrate.messages[code + 1])
 	oldClass(z) <- "integrate"
 	z
 }

@@ -143,7 +143,10 @@ print.acf <- function(x, ...)
 	if(is.character(p)) return(p)
 	if(p > top) return(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
 	mmp <- max(1, m * m * p)
-	x.mean <- apply(s$X, 2, mean)
+	# Column by column: apply would split the whole matrix first.
+	x.mean <- double(m)
+	for(j in 1:m) x.mean[j] <- mean(s$X[, j])
+	names(x.mean) <- dimnames(s$X)[[2]]
 	if(method == "yule-walker") {
 		acv <- aperm(.ar.lagged(s$X, p, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, p)

@@ -32,6 +32,16 @@ S_EXPORT void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign
                       int32_t *order, int32_t *rc, int32_t *flags);
 S_EXPORT void dqelg_(int32_t *n, double *table, double *result, double *error, double *last3,
                      int32_t *calls);
+// The rounds of an integration from S, all of its state in the caller's
+// vectors s (the limits and the tolerances first) and k (the room in the
+// lists and the limit on subintervals first); quad_rounds.cc gives their
+// layout.  The first call names the first abscissae in x; each later call
+// takes the integrand's values fx there and names the next abscissae in
+// x, until k(3) holds the outcome (0 to 5), or a fault the caller reports:
+// 10 limits missing, 11 subdivisions below 1, 12 tolerances missing, 20
+// the value k(7) not finite, 21 a folded value not finite (s(10) at t =
+// s(9)).
+S_EXPORT void qround_(double *s, int32_t *k, const double *fx, double *x);
 S_EXPORT void quad1f_state_(double *s, int32_t *n, const int32_t *dir);
 S_EXPORT void quad1i_state_(double *s, int32_t *n, const int32_t *dir);
 }

@@ -115,6 +115,10 @@ c(max(abs(s$spec - rep(c(1.8041066662168015, 0.1920307700300232), rep(5, 2)))) <
 	try(acf(P, 3, type = "partial", plot = F))
 	invisible()
 }
+# The means of the series, named by the columns of a matrix.
+y <- matrix(c(1, 2, 4, 8, 3, 5, 7, 1, 2, 6, 3, 9), 6, 2, dimnames = list(NULL, c("a", "b")))
+ar(y, order.max = 1)$x.mean
+ar(y[, 2], order.max = 1)$x.mean
 # A constant series: NaN autocorrelations and a warning.
 {
 	a <- acf(cbind(x1[1:20], rep(1.5, 20)), 2, plot = F)

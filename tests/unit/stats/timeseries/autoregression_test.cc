@@ -29,6 +29,33 @@ TEST_F(Autoregression, TransposesEveryShapeInPlace) {
     }
 }
 
+// The lagged sums, taken lags a block at a time, equal the sums of one lag
+// at a time in the order of t, to the bit, for lag counts on both sides of
+// a block and series so short that a lag has fewer terms than the block.
+TEST_F(Autoregression, LaggedSumsEqualOneLagAtATime) {
+    const int32_t shapes[][3] = {{1, 1, 0}, {5, 1, 4}, {9, 1, 8}, {10, 2, 9}, {12, 1, 7}, {20, 3, 16}, {40, 2, 17}};
+    for (const auto &shape : shapes) {
+        const int32_t n = shape[0], s = shape[1], K = shape[2];
+        std::vector<double> x(static_cast<size_t>(n) * s);
+        for (size_t e = 0; e < x.size(); ++e) x[e] = std::sin(0.7 * static_cast<double>(e) + 0.3) * 3.1 + 0.01 * e;
+        std::vector<double> centred = x, mean(s), acov(static_cast<size_t>(s) * s * (K + 1));
+        for (int32_t j = 0; j < s; ++j) {
+            double sum = 0;
+            for (int32_t t = 0; t < n; ++t) sum += x[t + j * n];
+            for (int32_t t = 0; t < n; ++t) centred[t + j * n] -= sum / n;
+        }
+        mlag8_(&n, &n, &s, &K, x.data(), mean.data(), acov.data());
+        EXPECT_EQ(x, centred);
+        for (int32_t k = 0; k <= K; ++k)
+            for (int32_t j = 0; j < s; ++j)
+                for (int32_t i = 0; i < s; ++i) {
+                    double sum = 0;
+                    for (int32_t t = 0; t < n - k; ++t) sum += centred[t + k + i * n] * centred[t + j * n];
+                    EXPECT_EQ(acov[i + j * s + k * s * s], sum) << n << " times, lag " << k << ", (" << i << ", " << j << ")";
+                }
+    }
+}
+
 // The lattice's calls for one call of mrauto8_ with room for order q.
 struct Lattice {
     int32_t n, m, q;

@@ -39,3 +39,20 @@ class(try(integrate(function(x) if(length(x) > 15) stop("refused") else sqrt(x),
 check(integrate(function(x) 1/sqrt(x), 0, 1), 2)
 r <- integrate(inner, 0, 1, rel.tol = 1e-8)
 abs(r$integral - 8/15) < 1e-8
+# What is wrong with the arguments or the integrand is told about the call
+# of integrate; integer values are taken as numbers.
+try(integrate(dnorm, NA, 1))
+try(integrate(dnorm, 0, "a"))
+try(integrate(dnorm, 0, 1, subdivisions = NA))
+try(integrate(dnorm, 0, 1, subdivisions = 0))
+try(integrate(dnorm, 0, 1, rel.tol = NA))
+try(integrate(dnorm, 0, 1, abs.tol = c(1e-4, 1)))
+try(integrate(function(x) 1/x, -1, 1))
+try(integrate(function(x) ifelse(x > 2, NA, 1), 0, 3))
+try(integrate(function(x) 1, 0, 1))
+try(integrate(function(x) rep(1e300, length(x)), 0, Inf))
+integrate(function(x) rep(as.integer(2), length(x)), 0, 1)$integral
+# Reversed infinite limits, and a limit of 2.9 subintervals taken as 2.
+integrate(dnorm, Inf, -Inf)$integral
+r <- integrate(function(x) sqrt(x), 0, 1, subdivisions = 2.9, rel.tol = 1e-14)
+c(r$subdivisions, r$code)
