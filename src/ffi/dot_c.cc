@@ -55,6 +55,15 @@ long class_mode(const char *cls) {
     return -1;
 }
 
+// Whether x holds at least one value and every one is true (NA is not).
+bool all_true(s_object *x, evaluator_record *ev) {
+    if (!x || x->length <= 0) return false;
+    s_object *v = coevec(x, S_MODE_LGL, 0, 1, ev);
+    for (long i = 0; i < v->length; i++)
+        if (v->value.Long[i] == 0 || v->value.Long[i] == na_integer) return false;
+    return true;
+}
+
 bool flag(const s_object *flags, long i, bool absent) {
     return flags ? flags->value.Long[i] != 0 : absent;
 }
@@ -457,7 +466,11 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     // interface applies, and counts are judged one higher.
     int quick = ev->quick_frame == ev->cur_frame ? 1 : 0;
     s_object **a = args->value.tree;
-    double specials = double_value(a[n + 2], ev);
+    // specialsok's default (NA) follows NAOK: special values are let through
+    // where every missing value is.
+    s_object *given = a[n + 2];
+    bool follows = given && given->mode == S_MODE_LGL && given->length == 1 && given->value.Long[0] == na_integer;
+    double specials = follows ? (all_true(a[n + 1], ev) ? 1 : 0) : double_value(given, ev);
     s_object *naok = nullptr, *copy = nullptr, *classes = nullptr;
     if (!quick) {
         naok = a[n + 1] && a[n + 1]->length > 0 ? a[n + 1] : nullptr;

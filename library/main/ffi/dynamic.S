@@ -4,14 +4,15 @@
 # Calls the C routine NAME with pointers to the data of the arguments and
 # returns the arguments as the routine left them.  Arguments are copied
 # first when shared (COPY= says per argument); NAOK= allows missing values
-# and, unless specialsok= says otherwise, NaN and infinite values too;
+# and, unless specialsok= says otherwise (its default, NA, follows NAOK=),
+# NaN and infinite values too;
 # specialsok= alone allows NaN and infinite values (Inf: infinite values only).
-.C <- function(NAME, ..., NAOK = F, specialsok = length(NAOK) > 0 && all(NAOK), COPY = logical(0), CLASSES = character(0))
+.C <- function(NAME, ..., NAOK = F, specialsok = NA, COPY = NULL, CLASSES = NULL)
 	.Internal(.C(NAME, ..., NAOK, specialsok, COPY, CLASSES), "S_interface", T, 2)
 
 # As .C, for a Fortran routine: the symbol is the name with "_" appended and
 # a character argument passes its first string and that string's length.
-.Fortran <- function(NAME, ..., NAOK = F, specialsok = length(NAOK) > 0 && all(NAOK), COPY = logical(0), CLASSES = character(0))
+.Fortran <- function(NAME, ..., NAOK = F, specialsok = NA, COPY = NULL, CLASSES = NULL)
 	.Internal(.Fortran(NAME, ..., NAOK, specialsok, COPY, CLASSES), "S_interface", T, 1)
 
 # Opens the libraries of the files named (running the initializer routine

@@ -13,7 +13,9 @@ dyn.load(lib("kelbtest_c.so"))
 .C("ff_scale", 1:3, 3, 2)[[1]]
 # Missing values as registered when the call gives no permissions.
 .C("ff_scale", c(1, NA), 2, 2, NAOK = logical(0))[[1]]
-r <- try(.C("ff_scale", c(1, NA), 2, 2))
+.C("ff_scale", c(1, NA), 2, 2)[[1]]
+# Permissions given by the call replace the registered ones.
+r <- try(.C("ff_scale", c(1, NA), 2, 2, NAOK = F))
 r <- try(.C("ff_scale", 1, 1))
 # Faulty interface objects, read when the next library is opened.
 register("ic#ff_identity", "numeric", copy = 2)
