@@ -123,8 +123,11 @@ template <typename T>
     }
 }
 
-[[gnu::target_clones("avx2", "default")]] void location_block(const double *xnew, size_t nrow, int nter,
-                                                               const double *gam, double shift, double *mu, int n) {
+// The kernels that take no helper of their own are templates too, so that
+// their vectors stay inside the clones for every compiler.
+template <typename T>
+[[gnu::always_inline]] inline void location_lanes(const T *xnew, size_t nrow, int nter, const double *gam,
+                                                  double shift, double *mu, int n) {
     int k = 0;
     for (; k + 4 <= n; k += 4) {
         lanes s = {0, 0, 0, 0};
@@ -136,6 +139,21 @@ template <typename T>
         for (int j = 0; j < nter; j++) s += xnew[j * nrow + k] * gam[j];
         mu[k] = s - shift;
     }
+}
+
+template <typename T>
+[[gnu::always_inline]] inline double lane_sum_of(const T *x, int n) {
+    lanes s = {0, 0, 0, 0};
+    int k = 0;
+    for (; k + 4 <= n; k += 4) s += get(x + k);
+    double tail = 0;
+    for (; k < n; k++) tail += x[k];
+    return ((s[0] + s[1]) + (s[2] + s[3])) + tail;
+}
+
+[[gnu::target_clones("avx2", "default")]] void location_block(const double *xnew, size_t nrow, int nter,
+                                                               const double *gam, double shift, double *mu, int n) {
+    location_lanes(xnew, nrow, nter, gam, shift, mu, n);
 }
 
 [[gnu::target_clones("avx2", "default")]] void standard_block(const float *v, const double *mu, double sigma,
@@ -160,13 +178,6 @@ template <typename T>
     extreme_lanes(c, z, t, lp, y, even, w, lsig, term, n);
 }
 
-[[gnu::target_clones("avx2", "default")]] double lane_sum(const double *x, int n) {
-    lanes s = {0, 0, 0, 0};
-    int k = 0;
-    for (; k + 4 <= n; k += 4) s += get(x + k);
-    double tail = 0;
-    for (; k < n; k++) tail += x[k];
-    return ((s[0] + s[1]) + (s[2] + s[3])) + tail;
-}
+[[gnu::target_clones("avx2", "default")]] double lane_sum(const double *x, int n) { return lane_sum_of(x, n); }
 
 }  // namespace censored_kernels
