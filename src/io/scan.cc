@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <charconv>
 #include <cerrno>
 #include <climits>
@@ -40,6 +41,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -838,63 +840,85 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
 
 namespace {
 
+// The fields of one table line.  A field is a view of the line itself, or
+// of one of the owned texts when quotes or escapes made it differ from the
+// line; both stay valid until the next line is split into the same record.
+struct table_fields {
+    std::vector<std::string_view> views;
+    std::vector<std::string> owned;                  // kept between lines for their room
+    std::vector<std::pair<size_t, size_t>> owners;   // field, owned text
+
+    size_t size() const { return views.size(); }
+    std::string_view operator[](size_t k) const { return views[k]; }
+};
+
 // Splits a line into its fields: at the separator character, or with an
 // empty separator at runs of blanks and tabs (which then also lead and
 // trail).  A field that starts with a character of the quote set runs to
 // the same character again, separators and blanks included; the quotes
 // are dropped, and in it a backslash takes the next character as it is.
 // Quote characters later in a field are part of it (as in don't).
-void split_table_line(const char *p, int sep, const std::string &quote_set, std::vector<std::string> &fields) {
-    size_t count = 0;  // fields in use; the strings beyond are kept for their room
-    auto next_field = [&]() -> std::string & {
-        if (count == fields.size()) fields.emplace_back();
-        std::string &f = fields[count++];
-        f.clear();
-        return f;
-    };
-    std::string *field = nullptr;
+void split_table_line(const char *p, int sep, const std::string &quote_set, table_fields &out) {
+    std::vector<std::string_view> &views = out.views;
+    views.clear();
+    out.owners.clear();
+    bool open = false;        // whether a field is open (the last view)
+    std::string *own = nullptr;  // its owned text, when it has one
     bool blanks_only = true;  // whether the field so far is blanks and tabs only
+    auto ends_field = [sep](int c) { return sep ? c == sep : is_blank(c); };
     for (;; p++) {
         int c = static_cast<unsigned char>(*p);
         bool end = c == 0 || c == '\n';
-        if (end || (sep ? c == sep : is_blank(c))) {
-            if (sep && !field) next_field();
-            field = nullptr;
+        if (end || ends_field(c)) {
+            if (sep && !open) views.emplace_back(p, 0);
+            open = false;
+            own = nullptr;
             blanks_only = true;
             if (end) break;
             continue;
         }
-        if (!field) field = &next_field();
+        if (!open) {
+            views.emplace_back(p, 0);
+            open = true;
+        }
         if (blanks_only && quote_set.find(static_cast<char>(c)) != std::string::npos) {
             // To the matching quote, or to the end of the line; blanks
             // before the quote are not part of the field.
-            field->clear();
-            for (p++; *p && *p != c; p++) {
+            if (!own) {
+                size_t k = out.owners.size();
+                if (k == out.owned.size()) out.owned.emplace_back();
+                out.owners.emplace_back(views.size() - 1, k);
+                own = &out.owned[k];
+            }
+            own->clear();
+            for (p++; *p && static_cast<unsigned char>(*p) != c; p++) {
                 if (*p == '\\' && p[1]) p++;
-                *field += *p;
+                *own += *p;
                 blanks_only = blanks_only && (*p == ' ' || *p == '\t');
             }
             if (!*p) p--;
             continue;
         }
-        *field += static_cast<char>(c);
+        // This character, and when it is not a blank no quote can start
+        // the field any more: the rest of it at once.
+        const char *q = p + 1;
         blanks_only = blanks_only && (c == ' ' || c == '\t');
-        if (!blanks_only) {
-            // No quote can start the field now: the rest of it at once.
-            const char *q = p + 1;
-            while (*q && *q != '\n' && !(sep ? *q == sep : is_blank(static_cast<unsigned char>(*q)))) q++;
-            field->append(p + 1, static_cast<size_t>(q - p - 1));
-            p = q - 1;
-        }
+        if (!blanks_only)
+            while (*q && *q != '\n' && !ends_field(static_cast<unsigned char>(*q))) q++;
+        if (own)
+            own->append(p, static_cast<size_t>(q - p));
+        else  // the line's characters run on unbroken
+            views.back() = std::string_view(views.back().data(), views.back().size() + static_cast<size_t>(q - p));
+        p = q - 1;
     }
-    fields.resize(count);
+    for (const auto &[field, text] : out.owners) views[field] = out.owned[text];
 }
 
 // A field that is a plain decimal number, [+-]digits[.digits][(e|E)[+-]digits],
 // converted as strtod converts it (both round correctly); false for any
 // other text, and for a number beyond the range of doubles, which the
 // general conversion then reads.
-bool plain_decimal(const std::string &f, double *value) {
+bool plain_decimal(std::string_view f, double *value) {
     const char *p = f.data(), *end = p + f.size(), *q = p;
     auto digits = [&]() {
         const char *from = q;
@@ -930,6 +954,142 @@ bool blank_line(const char *p) {
     return true;
 }
 
+// The field as an S string.
+char *field_text(std::string_view f, evaluator_record *ev) {
+    char *out = static_cast<char *>(S_alloc(static_cast<long>(f.size() + 1), 1, ev));
+    if (!f.empty()) std::memcpy(out, f.data(), f.size());
+    out[f.size()] = '\0';
+    return out;
+}
+
+// The fields as a character vector.
+s_object *field_texts(const table_fields &fields, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
+    for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = field_text(fields[k], ev);
+    return v;
+}
+
+// The distinct texts of a factor column in the order they are first met,
+// each with its code (its position in that order, from 1), found through
+// an open-addressing hash table whose slots hold a code and its hash.
+class level_table {
+public:
+    int32_t code_of(std::string_view s) {
+        if (2 * (starts_.size() + 1) > slots_.size()) grow();
+        uint32_t h = hash(s);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t slot = slots_[i];
+            if (slot == 0) {
+                starts_.push_back(texts_.size());
+                texts_.append(s);
+                texts_.push_back('\0');
+                slots_[i] = (uint64_t{h} << 32) | starts_.size();
+                return static_cast<int32_t>(starts_.size());
+            }
+            int32_t k = static_cast<int32_t>(slot & 0xffffffffu);
+            if (slot >> 32 == h && text(static_cast<size_t>(k - 1)) == s) return k;
+        }
+    }
+    size_t size() const { return starts_.size(); }
+    std::string_view text(size_t k) const {
+        size_t end = k + 1 < starts_.size() ? starts_[k + 1] - 1 : texts_.size() - 1;
+        return std::string_view(texts_).substr(starts_[k], end - starts_[k]);
+    }
+
+    // The codes less one in the order sort() gives the texts: by the
+    // collation of the locale, texts that collate alike in the order they
+    // were met.
+    std::vector<int32_t> sorted() const {
+        std::vector<int32_t> order(starts_.size());
+        const char *collation = std::setlocale(LC_COLLATE, nullptr);
+        if (collation && (std::strcmp(collation, "C") == 0 || std::strcmp(collation, "POSIX") == 0)) {
+            byte_order(order);
+            return order;
+        }
+        for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int32_t>(k);
+        std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+            return std::strcoll(texts_.c_str() + starts_[static_cast<size_t>(a)],
+                                texts_.c_str() + starts_[static_cast<size_t>(b)]) < 0;
+        });
+        return order;
+    }
+
+private:
+    static uint32_t hash(std::string_view s) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+    void grow() {
+        std::vector<uint64_t> slots(std::max<size_t>(64, 2 * slots_.size()), 0);
+        size_t mask = slots.size() - 1;
+        for (uint64_t slot : slots_) {
+            if (!slot) continue;
+            size_t i = (slot >> 32) & mask;
+            while (slots[i]) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_.swap(slots);
+    }
+    // Byte order (the C locale's, where no two distinct texts collate
+    // alike): a radix sort of the texts' first eight bytes, then the
+    // texts that share them by the rest.
+    void byte_order(std::vector<int32_t> &order) const {
+        struct keyed {
+            uint64_t key;  // the first eight bytes, the first highest, 0 beyond the text
+            int32_t code;
+        };
+        std::vector<keyed> keys(order.size()), moved(order.size());
+        for (size_t k = 0; k < keys.size(); k++) {
+            std::string_view t = text(k);
+            uint64_t key = 0;
+            for (size_t b = 0; b < 8; b++)
+                key = key << 8 | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+            keys[k] = {key, static_cast<int32_t>(k)};
+        }
+        for (int shift = 0; shift < 64; shift += 8) {
+            size_t count[257] = {};
+            for (const keyed &x : keys) count[((x.key >> shift) & 0xff) + 1]++;
+            if (count[((keys.empty() ? 0 : keys[0].key >> shift) & 0xff) + 1] == keys.size()) continue;
+            for (size_t b = 1; b < 257; b++) count[b] += count[b - 1];
+            for (const keyed &x : keys) moved[count[(x.key >> shift) & 0xff]++] = x;
+            keys.swap(moved);
+        }
+        for (size_t from = 0; from < keys.size();) {
+            size_t to = from + 1;
+            while (to < keys.size() && keys[to].key == keys[from].key) to++;
+            if (to - from > 1)
+                std::sort(keys.begin() + static_cast<long>(from), keys.begin() + static_cast<long>(to),
+                          [this](const keyed &a, const keyed &b) {
+                              return text(static_cast<size_t>(a.code)) < text(static_cast<size_t>(b.code));
+                          });
+            from = to;
+        }
+        for (size_t k = 0; k < keys.size(); k++) order[k] = keys[k].code;
+    }
+    std::string texts_;           // each text followed by a 0
+    std::vector<size_t> starts_;  // where each text begins
+    std::vector<uint64_t> slots_; // 0 free, else the hash above the code
+};
+
+// The codes of a factor column become those of its sorted levels; the
+// levels as a character vector.
+s_object *sort_levels(const level_table &table, s_object *codes, evaluator_record *ev) {
+    std::vector<int32_t> order = table.sorted();
+    std::vector<int32_t> rank(order.size());
+    s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(order.size()), ev);
+    for (size_t p = 0; p < order.size(); p++) {
+        rank[static_cast<size_t>(order[p])] = static_cast<int32_t>(p + 1);
+        levels->value.String[p] = field_text(table.text(static_cast<size_t>(order[p])), ev);
+    }
+    for (long r = 0; r < codes->length; r++) {
+        int32_t &code = codes->value.Long[r];
+        if (code != na_integer) code = rank[static_cast<size_t>(code - 1)];
+    }
+    return levels;
+}
+
 }  // namespace
 
 extern "C" {
@@ -941,12 +1101,10 @@ S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object
     int sep = separator_of(separator, ev);
     std::string quote_set = quote_set_of(quotes, ev);
     s_object *result = alcvec(S_MODE_LIST, text->length, ev);
-    std::vector<std::string> fields;
+    table_fields fields;
     for (long i = 0; i < text->length; i++) {
         split_table_line(line_text(text->value.String[i]), sep, quote_set, fields);
-        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-        for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
-        result->value.tree[i] = v;
+        result->value.tree[i] = field_texts(fields, ev);
     }
     return result;
 }
@@ -964,7 +1122,7 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
     int sep = separator_of(separator, ev);
     std::string quote_set = quote_set_of(quotes, ev);
     bool with_header = flag_of(header, ev);
-    std::vector<std::string> fields;
+    table_fields fields;
     std::vector<long> rows;  // positions of the data lines
     std::vector<size_t> counts;
     s_object *labels = blt_in_NULL;
@@ -973,8 +1131,7 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
         if (blank_line(p)) continue;
         split_table_line(p, sep, quote_set, fields);
         if (with_header && labels == blt_in_NULL) {
-            labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-            for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+            labels = field_texts(fields, ev);
             continue;
         }
         rows.push_back(i);
@@ -1000,8 +1157,7 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
     for (size_t j = 0; j < width; j++) columns->value.tree[j] = alcvec(S_MODE_CHAR, n, ev);
     for (long r = 0; r < n; r++) {
         split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), sep, quote_set, fields);
-        for (size_t j = 0; j < width; j++)
-            columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+        for (size_t j = 0; j < width; j++) columns->value.tree[j]->value.String[r] = field_text(fields[j], ev);
     }
     result->value.tree[0] = columns;
     return result;
@@ -1022,20 +1178,31 @@ S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings) {
 // The table in a file or connection, as s_table_columns gives it for the
 // file's lines after the first skip, except that a column whose fields are
 // all numbers, NA strings or empty comes as numbers (empty fields and NA
-// strings as NA), and no text is made for it.  The lines are kept in one
+// strings as NA), and no text is made for it; the fields of the other
+// columns that are NA strings are the missing string.  With factors those
+// columns come as the integer codes of their sorted distinct texts
+// (missing for NA strings), and a fourth element of the result holds
+// their levels (NULL for the other columns); the row names of a header
+// one field short stay text as they are.  The lines are kept in one
 // buffer; each is split once to count its fields and convert the numbers,
 // and once more only when some column holds text.
 S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *quotes, s_object *header,
-                                s_object *skip, s_object *na_strings) {
+                                s_object *skip, s_object *na_strings, s_object *factors) {
     evaluator_record *ev = S_evaluator;
     int sep = separator_of(separator, ev);
     std::string quote_set = quote_set_of(quotes, ev);
     bool with_header = flag_of(header, ev);
+    bool as_factors = present(factors) && flag_of(factors, ev);
     long skipped = present(skip) ? long_value(skip, nullptr, ev) : 0;
     s_object *na = coevec(na_strings, S_MODE_CHAR, 0, 63, ev);
     std::vector<std::string> na_texts;
     for (long k = 0; k < na->length; k++)
         if (na->value.String[k] != na_string) na_texts.emplace_back(na->value.String[k]);
+    auto is_na_text = [&na_texts](std::string_view f) {
+        for (const std::string &t : na_texts)
+            if (f == t) return true;
+        return false;
+    };
 
     std::string text;               // the kept lines, each ended by a 0
     std::vector<size_t> starts;     // where each line that is not blank starts
@@ -1065,13 +1232,12 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
         source.close();
     }
 
-    std::vector<std::string> fields;
+    table_fields fields;
     s_object *labels = blt_in_NULL;
     size_t first = 0;
     if (with_header && !starts.empty()) {
         split_table_line(text.c_str() + starts[0], sep, quote_set, fields);
-        labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-        for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+        labels = field_texts(fields, ev);
         first = 1;
     }
     size_t n = starts.size() - first;
@@ -1094,15 +1260,13 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
             if (textual[j]) continue;
             std::vector<double> &column = numbers[j];
             if (column.empty()) column.resize(n);
-            const std::string &f = fields[j];
-            bool is_na = f.empty();
-            for (size_t k = 0; k < na_texts.size() && !is_na; k++) is_na = f == na_texts[k];
-            if (is_na) {
+            std::string_view f = fields[j];
+            if (f.empty() || is_na_text(f)) {
                 set_na(&column[r], S_MODE_DOUBLE, ev);
                 continue;
             }
             if (plain_decimal(f, &column[r])) continue;
-            copy = f;
+            copy.assign(f);
             if (!scan_number_field(copy.data(), &column[r], nullptr, &mode, ev)) {
                 textual[j] = 1;
                 std::vector<double>().swap(column);
@@ -1113,10 +1277,12 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     numbers.resize(width);
     textual.resize(width, 0);
     // A header one field short: the first column holds the row names.
-    if (labels != blt_in_NULL && width > 0 && static_cast<size_t>(labels->length) == width - 1) textual[0] = 1;
-    s_object *result = alcvec(S_MODE_LIST, 3, ev);
+    bool row_names = labels != blt_in_NULL && width > 0 && static_cast<size_t>(labels->length) == width - 1;
+    if (row_names) textual[0] = 1;
+    s_object *result = alcvec(S_MODE_LIST, 4, ev);
     result->value.tree[1] = labels;
     result->value.tree[2] = alcvec(S_MODE_INT, 0, ev);
+    result->value.tree[3] = blt_in_NULL;
     for (size_t r = 0; r < n; r++) {
         if (counts[r] == width) continue;
         s_object *bad = alcvec(S_MODE_INT, 3, ev);
@@ -1130,10 +1296,16 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     std::vector<int32_t>().swap(positions);
     std::vector<uint32_t>().swap(counts);
     s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    s_object *levels = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    std::vector<level_table> tables(width);
+    enum kind : char { number_column, text_column, raw_text_column, factor_column };
+    std::vector<kind> kinds(width, number_column);
     bool any_text = false;
     for (size_t j = 0; j < width; j++) {
+        levels->value.tree[j] = blt_in_NULL;
         if (textual[j]) {
-            columns->value.tree[j] = alcvec(S_MODE_CHAR, static_cast<long>(n), ev);
+            kinds[j] = row_names && j == 0 ? raw_text_column : as_factors ? factor_column : text_column;
+            columns->value.tree[j] = alcvec(kinds[j] == factor_column ? S_MODE_INT : S_MODE_CHAR, static_cast<long>(n), ev);
             any_text = true;
             continue;
         }
@@ -1145,10 +1317,29 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     for (size_t r = 0; any_text && r < n; r++) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
         split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
-        for (size_t j = 0; j < width; j++)
-            if (textual[j]) columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+        for (size_t j = 0; j < width; j++) {
+            s_object *column = columns->value.tree[j];
+            switch (kinds[j]) {
+            case number_column: break;
+            case raw_text_column: column->value.String[r] = field_text(fields[j], ev); break;
+            case text_column:
+                column->value.String[r] = is_na_text(fields[j]) ? na_string : field_text(fields[j], ev);
+                break;
+            case factor_column:
+                column->value.Long[r] = is_na_text(fields[j]) ? na_integer : tables[j].code_of(fields[j]);
+                break;
+            }
+        }
+    }
+    std::string().swap(text);
+    std::vector<size_t>().swap(starts);
+    for (size_t j = 0; j < width; j++) {
+        if (kinds[j] != factor_column) continue;
+        levels->value.tree[j] = sort_levels(tables[j], columns->value.tree[j], ev);
+        tables[j] = level_table();
     }
     result->value.tree[0] = columns;
+    result->value.tree[3] = levels;
     return result;
 }
 

@@ -292,6 +292,11 @@ TEST_F(ScanTest, TableFieldsOfLines) {
         {"'open to the end", "", "'", {"open to the end"}},
         {"'a b' c", "", "", {"'a", "b'", "c"}},
         {"", ",", "", {""}},
+        // Quoted parts: a field of blanks may be quoted again, text after
+        // the closing quote joins the field, and a quote byte beyond ASCII
+        // closes as any other.
+        {"''\"y\" 'ab'cd e", "", "\"'", {"y", "abcd", "e"}},
+        {"\xa7" "a b\xa7 c", "", "\xa7", {"a b", "c"}},
     };
     for (const row &c : cases) {
         s_object *r = s_table_fields(STRING_VECTOR(c.line, ev), STRING_VECTOR(c.sep, ev),
