@@ -840,6 +840,16 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
 
 namespace {
 
+// How the lines of a table split: the separator character (0 for runs of
+// blanks), the characters that open (and close) a quoted field, and those
+// that end a field's plain text (the separator or blanks, a newline, the
+// end of the text).
+struct line_syntax {
+    int sep = 0;
+    bool quote[256] = {};
+    bool stop[256] = {};
+};
+
 // The fields of one table line.  A field is a view of the line itself, or
 // of one of the owned texts when quotes or escapes made it differ from the
 // line; both stay valid until the next line is split into the same record.
@@ -858,18 +868,19 @@ struct table_fields {
 // the same character again, separators and blanks included; the quotes
 // are dropped, and in it a backslash takes the next character as it is.
 // Quote characters later in a field are part of it (as in don't).
-void split_table_line(const char *p, int sep, const std::string &quote_set, table_fields &out) {
+void split_table_line(const char *p, const line_syntax &syntax, table_fields &out) {
+    const int sep = syntax.sep;
+    const bool *stop = syntax.stop;
     std::vector<std::string_view> &views = out.views;
     views.clear();
     out.owners.clear();
     bool open = false;        // whether a field is open (the last view)
     std::string *own = nullptr;  // its owned text, when it has one
     bool blanks_only = true;  // whether the field so far is blanks and tabs only
-    auto ends_field = [sep](int c) { return sep ? c == sep : is_blank(c); };
     for (;; p++) {
         int c = static_cast<unsigned char>(*p);
-        bool end = c == 0 || c == '\n';
-        if (end || ends_field(c)) {
+        if (stop[c]) {
+            bool end = c == 0 || c == '\n';
             if (sep && !open) views.emplace_back(p, 0);
             open = false;
             own = nullptr;
@@ -881,7 +892,7 @@ void split_table_line(const char *p, int sep, const std::string &quote_set, tabl
             views.emplace_back(p, 0);
             open = true;
         }
-        if (blanks_only && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+        if (blanks_only && syntax.quote[c]) {
             // To the matching quote, or to the end of the line; blanks
             // before the quote are not part of the field.
             if (!own) {
@@ -904,7 +915,7 @@ void split_table_line(const char *p, int sep, const std::string &quote_set, tabl
         const char *q = p + 1;
         blanks_only = blanks_only && (c == ' ' || c == '\t');
         if (!blanks_only)
-            while (*q && *q != '\n' && !ends_field(static_cast<unsigned char>(*q))) q++;
+            while (!stop[static_cast<unsigned char>(*q)]) q++;
         if (own)
             own->append(p, static_cast<size_t>(q - p));
         else  // the line's characters run on unbroken
@@ -917,33 +928,64 @@ void split_table_line(const char *p, int sep, const std::string &quote_set, tabl
 // A field that is a plain decimal number, [+-]digits[.digits][(e|E)[+-]digits],
 // converted as strtod converts it (both round correctly); false for any
 // other text, and for a number beyond the range of doubles, which the
-// general conversion then reads.
+// general conversion then reads.  At most 15 digits scaled by at most 22
+// powers of ten are one exact multiplication or division of two exact
+// doubles, which rounds correctly as it is.
 bool plain_decimal(std::string_view f, double *value) {
     const char *p = f.data(), *end = p + f.size(), *q = p;
+    uint64_t mantissa = 0;
+    int digit_count = 0;
     auto digits = [&]() {
         const char *from = q;
-        while (q < end && *q >= '0' && *q <= '9') q++;
+        for (; q < end && *q >= '0' && *q <= '9'; q++, digit_count++)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
         return q > from;
     };
+    bool negative = q < end && *q == '-';
     if (q < end && (*q == '+' || *q == '-')) q++;
     if (!digits()) return false;
+    int scale = 0;  // the power of ten the mantissa is multiplied by
     if (q < end && *q == '.') {
         q++;
+        int before = digit_count;
         if (!digits()) return false;
+        scale = before - digit_count;
     }
     if (q < end && (*q == 'e' || *q == 'E')) {
         q++;
+        bool down = q < end && *q == '-';
         if (q < end && (*q == '+' || *q == '-')) q++;
-        if (!digits()) return false;
+        const char *from = q;
+        int exponent = 0;
+        for (; q < end && *q >= '0' && *q <= '9'; q++)
+            if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+        if (q == from) return false;
+        scale += down ? -exponent : exponent;
     }
     if (q != end) return false;
+    if (digit_count <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        double m = static_cast<double>(mantissa);
+        double v = scale >= 0 ? m * powers[scale] : m / powers[-scale];
+        *value = negative ? -v : v;
+        return true;
+    }
     std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *value);
     return r.ec == std::errc() && r.ptr == end;
 }
 
-std::string quote_set_of(s_object *quotes, evaluator_record *ev) {
+line_syntax line_syntax_of(s_object *separator, s_object *quotes, evaluator_record *ev) {
+    line_syntax syntax;
+    syntax.sep = separator_of(separator, ev);
     s_object *q = coevec(quotes, S_MODE_CHAR, 0, 63, ev);
-    return q->length > 0 && q->value.String[0] != na_string ? q->value.String[0] : "";
+    if (q->length > 0 && q->value.String[0] != na_string && q->value.String[0])
+        for (const char *c = q->value.String[0]; *c; c++) syntax.quote[static_cast<unsigned char>(*c)] = true;
+    syntax.stop[0] = syntax.stop[static_cast<unsigned char>('\n')] = true;
+    if (syntax.sep) syntax.stop[syntax.sep] = true;
+    else syntax.stop[static_cast<unsigned char>(' ')] = syntax.stop[static_cast<unsigned char>('\t')] = true;
+    return syntax;
 }
 
 const char *line_text(const char *s) { return s == na_string ? "" : s; }
@@ -1098,12 +1140,11 @@ extern "C" {
 S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     s_object *result = alcvec(S_MODE_LIST, text->length, ev);
     table_fields fields;
     for (long i = 0; i < text->length; i++) {
-        split_table_line(line_text(text->value.String[i]), sep, quote_set, fields);
+        split_table_line(line_text(text->value.String[i]), syntax, fields);
         result->value.tree[i] = field_texts(fields, ev);
     }
     return result;
@@ -1119,8 +1160,7 @@ S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object
 S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_object *quotes, s_object *header) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     bool with_header = flag_of(header, ev);
     table_fields fields;
     std::vector<long> rows;  // positions of the data lines
@@ -1129,7 +1169,7 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
     for (long i = 0; i < text->length; i++) {
         const char *p = line_text(text->value.String[i]);
         if (blank_line(p)) continue;
-        split_table_line(p, sep, quote_set, fields);
+        split_table_line(p, syntax, fields);
         if (with_header && labels == blt_in_NULL) {
             labels = field_texts(fields, ev);
             continue;
@@ -1156,7 +1196,7 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
     s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     for (size_t j = 0; j < width; j++) columns->value.tree[j] = alcvec(S_MODE_CHAR, n, ev);
     for (long r = 0; r < n; r++) {
-        split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), sep, quote_set, fields);
+        split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), syntax, fields);
         for (size_t j = 0; j < width; j++) columns->value.tree[j]->value.String[r] = field_text(fields[j], ev);
     }
     result->value.tree[0] = columns;
@@ -1184,13 +1224,12 @@ S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings) {
 // (missing for NA strings), and a fourth element of the result holds
 // their levels (NULL for the other columns); the row names of a header
 // one field short stay text as they are.  The lines are kept in one
-// buffer; each is split once to count its fields and convert the numbers,
-// and once more only when some column holds text.
+// buffer; each is split once, and again only for the columns that turned
+// to text below it.
 S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *quotes, s_object *header,
                                 s_object *skip, s_object *na_strings, s_object *factors) {
     evaluator_record *ev = S_evaluator;
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     bool with_header = flag_of(header, ev);
     bool as_factors = present(factors) && flag_of(factors, ev);
     long skipped = present(skip) ? long_value(skip, nullptr, ev) : 0;
@@ -1236,49 +1275,80 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     s_object *labels = blt_in_NULL;
     size_t first = 0;
     if (with_header && !starts.empty()) {
-        split_table_line(text.c_str() + starts[0], sep, quote_set, fields);
+        split_table_line(text.c_str() + starts[0], syntax, fields);
         labels = field_texts(fields, ev);
         first = 1;
     }
     size_t n = starts.size() - first;
-    // The first pass: each row's count, and the numbers of the columns that
-    // have held only numbers so far.
-    std::vector<std::vector<double>> numbers;
-    std::vector<char> textual;
+    // A header one field short (as the first row's count tells; rows of
+    // other counts are refused below): the first column holds the row
+    // names, as text.
+    bool row_names = labels != blt_in_NULL && n > 0;
+    if (row_names) {
+        split_table_line(text.c_str() + starts[first], syntax, fields);
+        row_names = fields.size() == static_cast<size_t>(labels->length) + 1;
+    }
+
+    // The columns as they are found: numbers while every field is one,
+    // from the first field that is not its text (or its factor's codes),
+    // which the rows before it then get in a second pass.
+    enum kind : char { number_column, text_column, raw_text_column, factor_column };
+    struct column_state {
+        kind what = number_column;
+        std::vector<double> numbers;  // while numbers
+        s_object *values = nullptr;   // once text, or codes
+        level_table levels;
+        size_t since = 0;             // the first row it holds
+    };
+    std::vector<column_state> columns;
+    auto become_textual = [&](column_state &c, size_t j, size_t r) {
+        c.what = row_names && j == 0 ? raw_text_column : as_factors ? factor_column : text_column;
+        c.values = alcvec(c.what == factor_column ? S_MODE_INT : S_MODE_CHAR, static_cast<long>(n), ev);
+        c.since = r;
+        std::vector<double>().swap(c.numbers);
+    };
+    auto store = [&](column_state &c, size_t r, std::string_view f) {
+        switch (c.what) {
+        case number_column: break;
+        case raw_text_column: c.values->value.String[r] = field_text(f, ev); break;
+        case text_column: c.values->value.String[r] = is_na_text(f) ? na_string : field_text(f, ev); break;
+        case factor_column: c.values->value.Long[r] = is_na_text(f) ? na_integer : c.levels.code_of(f); break;
+        }
+    };
     std::vector<uint32_t> counts(n);
     long mode = S_MODE_DOUBLE;
     std::string copy;
     for (size_t r = 0; r < n; r++) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
+        split_table_line(text.c_str() + starts[first + r], syntax, fields);
         counts[r] = static_cast<uint32_t>(fields.size());
-        if (fields.size() > numbers.size()) {
-            numbers.resize(fields.size());
-            textual.resize(fields.size(), 0);
-        }
+        if (fields.size() > columns.size()) columns.resize(fields.size());
         for (size_t j = 0; j < fields.size(); j++) {
-            if (textual[j]) continue;
-            std::vector<double> &column = numbers[j];
-            if (column.empty()) column.resize(n);
+            column_state &c = columns[j];
             std::string_view f = fields[j];
-            if (f.empty() || is_na_text(f)) {
-                set_na(&column[r], S_MODE_DOUBLE, ev);
-                continue;
+            if (c.what == number_column) {
+                if (row_names && j == 0) {
+                    become_textual(c, j, r);
+                } else {
+                    double value;
+                    if (f.empty() || is_na_text(f)) {
+                        set_na(&value, S_MODE_DOUBLE, ev);
+                    } else if (!plain_decimal(f, &value)) {
+                        copy.assign(f);
+                        if (!scan_number_field(copy.data(), &value, nullptr, &mode, ev)) become_textual(c, j, r);
+                    }
+                    if (c.what == number_column) {
+                        if (c.numbers.empty()) c.numbers.resize(n);
+                        c.numbers[r] = value;
+                        continue;
+                    }
+                }
             }
-            if (plain_decimal(f, &column[r])) continue;
-            copy.assign(f);
-            if (!scan_number_field(copy.data(), &column[r], nullptr, &mode, ev)) {
-                textual[j] = 1;
-                std::vector<double>().swap(column);
-            }
+            store(c, r, f);
         }
     }
     size_t width = counts.empty() ? static_cast<size_t>(labels->length) : *std::max_element(counts.begin(), counts.end());
-    numbers.resize(width);
-    textual.resize(width, 0);
-    // A header one field short: the first column holds the row names.
-    bool row_names = labels != blt_in_NULL && width > 0 && static_cast<size_t>(labels->length) == width - 1;
-    if (row_names) textual[0] = 1;
+    columns.resize(width);
     s_object *result = alcvec(S_MODE_LIST, 4, ev);
     result->value.tree[1] = labels;
     result->value.tree[2] = alcvec(S_MODE_INT, 0, ev);
@@ -1295,50 +1365,34 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
     }
     std::vector<int32_t>().swap(positions);
     std::vector<uint32_t>().swap(counts);
-    s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
-    s_object *levels = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
-    std::vector<level_table> tables(width);
-    enum kind : char { number_column, text_column, raw_text_column, factor_column };
-    std::vector<kind> kinds(width, number_column);
-    bool any_text = false;
-    for (size_t j = 0; j < width; j++) {
-        levels->value.tree[j] = blt_in_NULL;
-        if (textual[j]) {
-            kinds[j] = row_names && j == 0 ? raw_text_column : as_factors ? factor_column : text_column;
-            columns->value.tree[j] = alcvec(kinds[j] == factor_column ? S_MODE_INT : S_MODE_CHAR, static_cast<long>(n), ev);
-            any_text = true;
-            continue;
-        }
-        s_object *v = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
-        if (n) std::memcpy(v->value.Double, numbers[j].data(), n * sizeof(double));
-        std::vector<double>().swap(numbers[j]);
-        columns->value.tree[j] = v;
-    }
-    for (size_t r = 0; any_text && r < n; r++) {
+    // The rows before a column turned to text.
+    size_t late = 0;
+    for (const column_state &c : columns) late = std::max(late, c.since);
+    for (size_t r = 0; r < late; r++) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
-        for (size_t j = 0; j < width; j++) {
-            s_object *column = columns->value.tree[j];
-            switch (kinds[j]) {
-            case number_column: break;
-            case raw_text_column: column->value.String[r] = field_text(fields[j], ev); break;
-            case text_column:
-                column->value.String[r] = is_na_text(fields[j]) ? na_string : field_text(fields[j], ev);
-                break;
-            case factor_column:
-                column->value.Long[r] = is_na_text(fields[j]) ? na_integer : tables[j].code_of(fields[j]);
-                break;
-            }
-        }
+        split_table_line(text.c_str() + starts[first + r], syntax, fields);
+        for (size_t j = 0; j < width; j++)
+            if (r < columns[j].since) store(columns[j], r, fields[j]);
     }
     std::string().swap(text);
     std::vector<size_t>().swap(starts);
+    s_object *values = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    s_object *levels = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     for (size_t j = 0; j < width; j++) {
-        if (kinds[j] != factor_column) continue;
-        levels->value.tree[j] = sort_levels(tables[j], columns->value.tree[j], ev);
-        tables[j] = level_table();
+        column_state &c = columns[j];
+        levels->value.tree[j] = blt_in_NULL;
+        if (c.what == number_column) {
+            // A column of no rows, or one that no row reached, is numbers.
+            c.values = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
+            if (!c.numbers.empty()) std::memcpy(c.values->value.Double, c.numbers.data(), n * sizeof(double));
+            std::vector<double>().swap(c.numbers);
+        } else if (c.what == factor_column) {
+            levels->value.tree[j] = sort_levels(c.levels, c.values, ev);
+            c.levels = level_table();
+        }
+        values->value.tree[j] = c.values;
     }
-    result->value.tree[0] = columns;
+    result->value.tree[0] = values;
     result->value.tree[3] = levels;
     return result;
 }
