@@ -33,3 +33,12 @@ sapply(s, class)
 s[[2]]
 writeLines(character(0), "none.txt")
 dim(read.table("none.txt"))
+
+# A column that turns to text below its first rows is a factor of all its
+# fields; a header one field short still gives the row names as text.
+writeLines(c("v w", "01 2 3", "02 x 5", "03 4 NA", "04 2 6"), "late.txt")
+l <- read.table("late.txt", header = T)
+row.names(l)
+levels(l$v)
+as.integer(l$v)
+l$w
