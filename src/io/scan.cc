@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -1017,33 +1018,29 @@ s_object *field_texts(const table_fields &fields, evaluator_record *ev) {
 class level_table {
 public:
     int32_t code_of(std::string_view s) {
-        if (2 * (starts_.size() + 1) > slots_.size()) grow();
+        if (2 * (texts_.size() + 1) > slots_.size()) grow();
         uint32_t h = hash(s);
         size_t mask = slots_.size() - 1;
         for (size_t i = h & mask;; i = (i + 1) & mask) {
             uint64_t slot = slots_[i];
             if (slot == 0) {
-                starts_.push_back(texts_.size());
-                texts_.append(s);
-                texts_.push_back('\0');
-                slots_[i] = (uint64_t{h} << 32) | starts_.size();
-                return static_cast<int32_t>(starts_.size());
+                texts_.push_back(keep(s));
+                slots_[i] = (uint64_t{h} << 32) | texts_.size();
+                return static_cast<int32_t>(texts_.size());
             }
             int32_t k = static_cast<int32_t>(slot & 0xffffffffu);
             if (slot >> 32 == h && text(static_cast<size_t>(k - 1)) == s) return k;
         }
     }
-    size_t size() const { return starts_.size(); }
-    std::string_view text(size_t k) const {
-        size_t end = k + 1 < starts_.size() ? starts_[k + 1] - 1 : texts_.size() - 1;
-        return std::string_view(texts_).substr(starts_[k], end - starts_[k]);
-    }
+    size_t size() const { return texts_.size(); }
+    std::string_view text(size_t k) const { return texts_[k]; }
 
     // The codes less one in the order sort() gives the texts: by the
     // collation of the locale, texts that collate alike in the order they
-    // were met.
-    std::vector<int32_t> sorted() const {
-        std::vector<int32_t> order(starts_.size());
+    // were met.  No text can be added after.
+    std::vector<int32_t> sorted() {
+        std::vector<uint64_t>().swap(slots_);
+        std::vector<int32_t> order(texts_.size());
         const char *collation = std::setlocale(LC_COLLATE, nullptr);
         if (collation && (std::strcmp(collation, "C") == 0 || std::strcmp(collation, "POSIX") == 0)) {
             byte_order(order);
@@ -1051,8 +1048,7 @@ public:
         }
         for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int32_t>(k);
         std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
-            return std::strcoll(texts_.c_str() + starts_[static_cast<size_t>(a)],
-                                texts_.c_str() + starts_[static_cast<size_t>(b)]) < 0;
+            return std::strcoll(texts_[static_cast<size_t>(a)], texts_[static_cast<size_t>(b)]) < 0;
         });
         return order;
     }
@@ -1110,14 +1106,31 @@ private:
         }
         for (size_t k = 0; k < keys.size(); k++) order[k] = keys[k].code;
     }
-    std::string texts_;           // each text followed by a 0
-    std::vector<size_t> starts_;  // where each text begins
-    std::vector<uint64_t> slots_; // 0 free, else the hash above the code
+    // A copy of the text, ended by a 0, in the blocks that hold them:
+    // blocks are never moved, so no copy moves while the table grows.
+    const char *keep(std::string_view s) {
+        if (s.size() + 1 > room_) {
+            room_ = std::max<size_t>(s.size() + 1, 1 << 20);
+            blocks_.emplace_back(new char[room_]);
+            next_ = blocks_.back().get();
+        }
+        char *copy = next_;
+        if (!s.empty()) std::memcpy(copy, s.data(), s.size());
+        copy[s.size()] = '\0';
+        next_ += s.size() + 1;
+        room_ -= s.size() + 1;
+        return copy;
+    }
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *next_ = nullptr;
+    size_t room_ = 0;
+    std::vector<const char *> texts_;  // by code less one
+    std::vector<uint64_t> slots_;      // 0 free, else the hash above the code
 };
 
 // The codes of a factor column become those of its sorted levels; the
 // levels as a character vector.
-s_object *sort_levels(const level_table &table, s_object *codes, evaluator_record *ev) {
+s_object *sort_levels(level_table &table, s_object *codes, evaluator_record *ev) {
     std::vector<int32_t> order = table.sorted();
     std::vector<int32_t> rank(order.size());
     s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(order.size()), ev);
@@ -1243,9 +1256,12 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
         return false;
     };
 
-    std::string text;               // the kept lines, each ended by a 0
-    std::vector<size_t> starts;     // where each line that is not blank starts
-    std::vector<int32_t> positions; // its position among the lines after skip (from 1)
+    std::string text;  // the lines that are not blank, each ended by a 0
+    size_t lines = 0;
+    // Each kept line's position among the lines after skip (from 1), kept
+    // only from the first blank line on: before, a line's is its count.
+    std::vector<int32_t> positions;
+    bool counted = true;  // whether no line was blank so far
     {
         scanner_push keep_scanner(ev);
         int opened_here = 0;
@@ -1263,8 +1279,13 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
             if ((line_number & 0xffff) == 0) check_signals(ev);
             if (blank_line(line)) continue;
             size_t length = std::strcspn(line, "\n");
-            starts.push_back(text.size());
-            positions.push_back(static_cast<int32_t>(line_number - std::max(skipped, 0L)));
+            int32_t position = static_cast<int32_t>(line_number - std::max(skipped, 0L));
+            if (counted && position != static_cast<int32_t>(lines + 1)) {
+                counted = false;
+                for (size_t k = 0; k < lines; k++) positions.push_back(static_cast<int32_t>(k + 1));
+            }
+            if (!counted) positions.push_back(position);
+            lines++;
             text.append(line, length);
             text.push_back('\0');
         }
@@ -1273,39 +1294,40 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
 
     table_fields fields;
     s_object *labels = blt_in_NULL;
+    const char *body = text.c_str();  // the first data line; the others follow it
     size_t first = 0;
-    if (with_header && !starts.empty()) {
-        split_table_line(text.c_str() + starts[0], syntax, fields);
+    if (with_header && lines > 0) {
+        split_table_line(body, syntax, fields);
         labels = field_texts(fields, ev);
+        body += std::strlen(body) + 1;
         first = 1;
     }
-    size_t n = starts.size() - first;
+    size_t n = lines - first;
     // A header one field short (as the first row's count tells; rows of
     // other counts are refused below): the first column holds the row
     // names, as text.
     bool row_names = labels != blt_in_NULL && n > 0;
     if (row_names) {
-        split_table_line(text.c_str() + starts[first], syntax, fields);
+        split_table_line(body, syntax, fields);
         row_names = fields.size() == static_cast<size_t>(labels->length) + 1;
     }
 
     // The columns as they are found: numbers while every field is one,
     // from the first field that is not its text (or its factor's codes),
-    // which the rows before it then get in a second pass.
+    // which the rows before it then get in a second pass.  The numbers
+    // of a column that turns to text are left to the frame.
     enum kind : char { number_column, text_column, raw_text_column, factor_column };
     struct column_state {
         kind what = number_column;
-        std::vector<double> numbers;  // while numbers
-        s_object *values = nullptr;   // once text, or codes
+        s_object *values = nullptr;  // numbers, text or codes
         level_table levels;
-        size_t since = 0;             // the first row it holds
+        size_t since = 0;            // the first row it holds
     };
     std::vector<column_state> columns;
     auto become_textual = [&](column_state &c, size_t j, size_t r) {
         c.what = row_names && j == 0 ? raw_text_column : as_factors ? factor_column : text_column;
         c.values = alcvec(c.what == factor_column ? S_MODE_INT : S_MODE_CHAR, static_cast<long>(n), ev);
         c.since = r;
-        std::vector<double>().swap(c.numbers);
     };
     auto store = [&](column_state &c, size_t r, std::string_view f) {
         switch (c.what) {
@@ -1315,13 +1337,21 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
         case factor_column: c.values->value.Long[r] = is_na_text(f) ? na_integer : c.levels.code_of(f); break;
         }
     };
-    std::vector<uint32_t> counts(n);
+    // The rows' counts: the first, the widest, and the first row of
+    // another count than the first's with its count.
+    size_t first_count = 0, width = 0, other_row = n, other_count = 0;
     long mode = S_MODE_DOUBLE;
     std::string copy;
-    for (size_t r = 0; r < n; r++) {
+    const char *line = body;
+    for (size_t r = 0; r < n; r++, line += std::strlen(line) + 1) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], syntax, fields);
-        counts[r] = static_cast<uint32_t>(fields.size());
+        split_table_line(line, syntax, fields);
+        if (r == 0) first_count = fields.size();
+        if (fields.size() != first_count && other_row == n) {
+            other_row = r;
+            other_count = fields.size();
+        }
+        width = std::max(width, fields.size());
         if (fields.size() > columns.size()) columns.resize(fields.size());
         for (size_t j = 0; j < fields.size(); j++) {
             column_state &c = columns[j];
@@ -1338,8 +1368,8 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
                         if (!scan_number_field(copy.data(), &value, nullptr, &mode, ev)) become_textual(c, j, r);
                     }
                     if (c.what == number_column) {
-                        if (c.numbers.empty()) c.numbers.resize(n);
-                        c.numbers[r] = value;
+                        if (!c.values) c.values = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
+                        c.values->value.Double[r] = value;
                         continue;
                     }
                 }
@@ -1347,45 +1377,44 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
             store(c, r, f);
         }
     }
-    size_t width = counts.empty() ? static_cast<size_t>(labels->length) : *std::max_element(counts.begin(), counts.end());
+    if (n == 0) width = static_cast<size_t>(labels->length);
     columns.resize(width);
     s_object *result = alcvec(S_MODE_LIST, 4, ev);
     result->value.tree[1] = labels;
     result->value.tree[2] = alcvec(S_MODE_INT, 0, ev);
     result->value.tree[3] = blt_in_NULL;
-    for (size_t r = 0; r < n; r++) {
-        if (counts[r] == width) continue;
+    if (other_row < n) {
+        // The first row that is not as wide as the widest.
+        size_t r = first_count != width ? 0 : other_row;
+        size_t k = first + r;
         s_object *bad = alcvec(S_MODE_INT, 3, ev);
-        bad->value.Long[0] = static_cast<int32_t>(positions[first + r]);
-        bad->value.Long[1] = static_cast<int32_t>(counts[r]);
+        bad->value.Long[0] = counted ? static_cast<int32_t>(k + 1) : positions[k];
+        bad->value.Long[1] = static_cast<int32_t>(r == 0 ? first_count : other_count);
         bad->value.Long[2] = static_cast<int32_t>(width);
         result->value.tree[0] = blt_in_NULL;
         result->value.tree[2] = bad;
         return result;
     }
     std::vector<int32_t>().swap(positions);
-    std::vector<uint32_t>().swap(counts);
     // The rows before a column turned to text.
     size_t late = 0;
     for (const column_state &c : columns) late = std::max(late, c.since);
-    for (size_t r = 0; r < late; r++) {
+    line = body;
+    for (size_t r = 0; r < late; r++, line += std::strlen(line) + 1) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], syntax, fields);
+        split_table_line(line, syntax, fields);
         for (size_t j = 0; j < width; j++)
             if (r < columns[j].since) store(columns[j], r, fields[j]);
     }
     std::string().swap(text);
-    std::vector<size_t>().swap(starts);
     s_object *values = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     s_object *levels = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     for (size_t j = 0; j < width; j++) {
         column_state &c = columns[j];
         levels->value.tree[j] = blt_in_NULL;
-        if (c.what == number_column) {
-            // A column of no rows, or one that no row reached, is numbers.
+        if (!c.values) {
+            // A column of no rows is numbers.
             c.values = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
-            if (!c.numbers.empty()) std::memcpy(c.values->value.Double, c.numbers.data(), n * sizeof(double));
-            std::vector<double>().swap(c.numbers);
         } else if (c.what == factor_column) {
             levels->value.tree[j] = sort_levels(c.levels, c.values, ev);
             c.levels = level_table();
