@@ -108,7 +108,9 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 		kept[j] <- as.is
 	}
 	names(columns) <- labels
-	value <- data.frame(columns, row.names = rows)
+	# Without row names the list is the frame as it is; data.frame would
+	# make the row numbers' names again and compare them.
+	value <- if(is.null(rows)) as.data.frame(columns) else data.frame(columns, row.names = rows)
 	if(any(kept)) {
 		# By position, in the plain list: the labels may repeat.
 		classes <- class(value)
