@@ -189,7 +189,8 @@ write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.n
 	}
 	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)
 	if(is.character(file) && file == "") file <- stdout()
-	writeLines(lines, file)
+	# As one text: the stream would write out each line by itself.
+	writeLines(if(length(lines)) paste(lines, collapse = "\n") else lines, file)
 	invisible(x)
 }
 
