@@ -371,8 +371,9 @@ extern "C" {
 
 S_EXPORT void S_dos_string_to_unix(char *text) {
     if (!text) return;
-    char *to = text;
-    for (const char *from = text; *from; from++)
+    char *to = std::strchr(text, '\r');  // most lines have none
+    if (!to) return;
+    for (const char *from = to; *from; from++)
         if (*from != '\r') *to++ = *from;
     *to = '\0';
 }

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <charconv>
 #include <cerrno>
 #include <climits>
@@ -39,7 +40,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -838,88 +841,152 @@ S_EXPORT s_object *s_make_fields(s_object *starts, s_object *in, s_object *out, 
 
 namespace {
 
+// How the lines of a table split: the separator character (0 for runs of
+// blanks), the characters that open (and close) a quoted field, and those
+// that end a field's plain text (the separator or blanks, a newline, the
+// end of the text).
+struct line_syntax {
+    int sep = 0;
+    bool quote[256] = {};
+    bool stop[256] = {};
+};
+
+// The fields of one table line.  A field is a view of the line itself, or
+// of one of the owned texts when quotes or escapes made it differ from the
+// line; both stay valid until the next line is split into the same record.
+struct table_fields {
+    std::vector<std::string_view> views;
+    std::vector<std::string> owned;                  // kept between lines for their room
+    std::vector<std::pair<size_t, size_t>> owners;   // field, owned text
+
+    size_t size() const { return views.size(); }
+    std::string_view operator[](size_t k) const { return views[k]; }
+};
+
 // Splits a line into its fields: at the separator character, or with an
 // empty separator at runs of blanks and tabs (which then also lead and
 // trail).  A field that starts with a character of the quote set runs to
 // the same character again, separators and blanks included; the quotes
 // are dropped, and in it a backslash takes the next character as it is.
 // Quote characters later in a field are part of it (as in don't).
-void split_table_line(const char *p, int sep, const std::string &quote_set, std::vector<std::string> &fields) {
-    size_t count = 0;  // fields in use; the strings beyond are kept for their room
-    auto next_field = [&]() -> std::string & {
-        if (count == fields.size()) fields.emplace_back();
-        std::string &f = fields[count++];
-        f.clear();
-        return f;
-    };
-    std::string *field = nullptr;
+void split_table_line(const char *p, const line_syntax &syntax, table_fields &out) {
+    const int sep = syntax.sep;
+    const bool *stop = syntax.stop;
+    std::vector<std::string_view> &views = out.views;
+    views.clear();
+    out.owners.clear();
+    bool open = false;        // whether a field is open (the last view)
+    std::string *own = nullptr;  // its owned text, when it has one
     bool blanks_only = true;  // whether the field so far is blanks and tabs only
     for (;; p++) {
         int c = static_cast<unsigned char>(*p);
-        bool end = c == 0 || c == '\n';
-        if (end || (sep ? c == sep : is_blank(c))) {
-            if (sep && !field) next_field();
-            field = nullptr;
+        if (stop[c]) {
+            bool end = c == 0 || c == '\n';
+            if (sep && !open) views.emplace_back(p, 0);
+            open = false;
+            own = nullptr;
             blanks_only = true;
             if (end) break;
             continue;
         }
-        if (!field) field = &next_field();
-        if (blanks_only && quote_set.find(static_cast<char>(c)) != std::string::npos) {
+        if (!open) {
+            views.emplace_back(p, 0);
+            open = true;
+        }
+        if (blanks_only && syntax.quote[c]) {
             // To the matching quote, or to the end of the line; blanks
             // before the quote are not part of the field.
-            field->clear();
-            for (p++; *p && *p != c; p++) {
+            if (!own) {
+                size_t k = out.owners.size();
+                if (k == out.owned.size()) out.owned.emplace_back();
+                out.owners.emplace_back(views.size() - 1, k);
+                own = &out.owned[k];
+            }
+            own->clear();
+            for (p++; *p && static_cast<unsigned char>(*p) != c; p++) {
                 if (*p == '\\' && p[1]) p++;
-                *field += *p;
+                *own += *p;
                 blanks_only = blanks_only && (*p == ' ' || *p == '\t');
             }
             if (!*p) p--;
             continue;
         }
-        *field += static_cast<char>(c);
+        // This character, and when it is not a blank no quote can start
+        // the field any more: the rest of it at once.
+        const char *q = p + 1;
         blanks_only = blanks_only && (c == ' ' || c == '\t');
-        if (!blanks_only) {
-            // No quote can start the field now: the rest of it at once.
-            const char *q = p + 1;
-            while (*q && *q != '\n' && !(sep ? *q == sep : is_blank(static_cast<unsigned char>(*q)))) q++;
-            field->append(p + 1, static_cast<size_t>(q - p - 1));
-            p = q - 1;
-        }
+        if (!blanks_only)
+            while (!stop[static_cast<unsigned char>(*q)]) q++;
+        if (own)
+            own->append(p, static_cast<size_t>(q - p));
+        else  // the line's characters run on unbroken
+            views.back() = std::string_view(views.back().data(), views.back().size() + static_cast<size_t>(q - p));
+        p = q - 1;
     }
-    fields.resize(count);
+    for (const auto &[field, text] : out.owners) views[field] = out.owned[text];
 }
 
 // A field that is a plain decimal number, [+-]digits[.digits][(e|E)[+-]digits],
 // converted as strtod converts it (both round correctly); false for any
 // other text, and for a number beyond the range of doubles, which the
-// general conversion then reads.
-bool plain_decimal(const std::string &f, double *value) {
+// general conversion then reads.  At most 15 digits scaled by at most 22
+// powers of ten are one exact multiplication or division of two exact
+// doubles, which rounds correctly as it is.
+bool plain_decimal(std::string_view f, double *value) {
     const char *p = f.data(), *end = p + f.size(), *q = p;
+    uint64_t mantissa = 0;
+    int digit_count = 0;
     auto digits = [&]() {
         const char *from = q;
-        while (q < end && *q >= '0' && *q <= '9') q++;
+        for (; q < end && *q >= '0' && *q <= '9'; q++, digit_count++)
+            mantissa = mantissa * 10 + static_cast<uint64_t>(*q - '0');
         return q > from;
     };
+    bool negative = q < end && *q == '-';
     if (q < end && (*q == '+' || *q == '-')) q++;
     if (!digits()) return false;
+    int scale = 0;  // the power of ten the mantissa is multiplied by
     if (q < end && *q == '.') {
         q++;
+        int before = digit_count;
         if (!digits()) return false;
+        scale = before - digit_count;
     }
     if (q < end && (*q == 'e' || *q == 'E')) {
         q++;
+        bool down = q < end && *q == '-';
         if (q < end && (*q == '+' || *q == '-')) q++;
-        if (!digits()) return false;
+        const char *from = q;
+        int exponent = 0;
+        for (; q < end && *q >= '0' && *q <= '9'; q++)
+            if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+        if (q == from) return false;
+        scale += down ? -exponent : exponent;
     }
     if (q != end) return false;
+    if (digit_count <= 15 && scale >= -22 && scale <= 22) {
+        static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        double m = static_cast<double>(mantissa);
+        double v = scale >= 0 ? m * powers[scale] : m / powers[-scale];
+        *value = negative ? -v : v;
+        return true;
+    }
     std::from_chars_result r = std::from_chars(*p == '+' ? p + 1 : p, end, *value);
     return r.ec == std::errc() && r.ptr == end;
 }
 
-std::string quote_set_of(s_object *quotes, evaluator_record *ev) {
+line_syntax line_syntax_of(s_object *separator, s_object *quotes, evaluator_record *ev) {
+    line_syntax syntax;
+    syntax.sep = separator_of(separator, ev);
     s_object *q = coevec(quotes, S_MODE_CHAR, 0, 63, ev);
-    return q->length > 0 && q->value.String[0] != na_string ? q->value.String[0] : "";
+    if (q->length > 0 && q->value.String[0] != na_string && q->value.String[0])
+        for (const char *c = q->value.String[0]; *c; c++) syntax.quote[static_cast<unsigned char>(*c)] = true;
+    syntax.stop[0] = syntax.stop[static_cast<unsigned char>('\n')] = true;
+    if (syntax.sep) syntax.stop[syntax.sep] = true;
+    else syntax.stop[static_cast<unsigned char>(' ')] = syntax.stop[static_cast<unsigned char>('\t')] = true;
+    return syntax;
 }
 
 const char *line_text(const char *s) { return s == na_string ? "" : s; }
@@ -930,6 +997,154 @@ bool blank_line(const char *p) {
     return true;
 }
 
+// The field as an S string.
+char *field_text(std::string_view f, evaluator_record *ev) {
+    char *out = static_cast<char *>(S_alloc(static_cast<long>(f.size() + 1), 1, ev));
+    if (!f.empty()) std::memcpy(out, f.data(), f.size());
+    out[f.size()] = '\0';
+    return out;
+}
+
+// The fields as a character vector.
+s_object *field_texts(const table_fields &fields, evaluator_record *ev) {
+    s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
+    for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = field_text(fields[k], ev);
+    return v;
+}
+
+// The distinct texts of a factor column in the order they are first met,
+// each with its code (its position in that order, from 1), found through
+// an open-addressing hash table whose slots hold a code and its hash.
+class level_table {
+public:
+    int32_t code_of(std::string_view s) {
+        if (2 * (texts_.size() + 1) > slots_.size()) grow();
+        uint32_t h = hash(s);
+        size_t mask = slots_.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            uint64_t slot = slots_[i];
+            if (slot == 0) {
+                texts_.push_back(keep(s));
+                slots_[i] = (uint64_t{h} << 32) | texts_.size();
+                return static_cast<int32_t>(texts_.size());
+            }
+            int32_t k = static_cast<int32_t>(slot & 0xffffffffu);
+            if (slot >> 32 == h && text(static_cast<size_t>(k - 1)) == s) return k;
+        }
+    }
+    size_t size() const { return texts_.size(); }
+    std::string_view text(size_t k) const { return texts_[k]; }
+
+    // The codes less one in the order sort() gives the texts: by the
+    // collation of the locale, texts that collate alike in the order they
+    // were met.  No text can be added after.
+    std::vector<int32_t> sorted() {
+        std::vector<uint64_t>().swap(slots_);
+        std::vector<int32_t> order(texts_.size());
+        const char *collation = std::setlocale(LC_COLLATE, nullptr);
+        if (collation && (std::strcmp(collation, "C") == 0 || std::strcmp(collation, "POSIX") == 0)) {
+            byte_order(order);
+            return order;
+        }
+        for (size_t k = 0; k < order.size(); k++) order[k] = static_cast<int32_t>(k);
+        std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+            return std::strcoll(texts_[static_cast<size_t>(a)], texts_[static_cast<size_t>(b)]) < 0;
+        });
+        return order;
+    }
+
+private:
+    static uint32_t hash(std::string_view s) {
+        uint64_t h = 1469598103934665603ull;  // FNV-1a
+        for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+        return static_cast<uint32_t>(h ^ (h >> 32));
+    }
+    void grow() {
+        std::vector<uint64_t> slots(std::max<size_t>(64, 2 * slots_.size()), 0);
+        size_t mask = slots.size() - 1;
+        for (uint64_t slot : slots_) {
+            if (!slot) continue;
+            size_t i = (slot >> 32) & mask;
+            while (slots[i]) i = (i + 1) & mask;
+            slots[i] = slot;
+        }
+        slots_.swap(slots);
+    }
+    // Byte order (the C locale's, where no two distinct texts collate
+    // alike): a radix sort of the texts' first eight bytes, then the
+    // texts that share them by the rest.
+    void byte_order(std::vector<int32_t> &order) const {
+        struct keyed {
+            uint64_t key;  // the first eight bytes, the first highest, 0 beyond the text
+            int32_t code;
+        };
+        std::vector<keyed> keys(order.size()), moved(order.size());
+        for (size_t k = 0; k < keys.size(); k++) {
+            std::string_view t = text(k);
+            uint64_t key = 0;
+            for (size_t b = 0; b < 8; b++)
+                key = key << 8 | (b < t.size() ? static_cast<unsigned char>(t[b]) : 0u);
+            keys[k] = {key, static_cast<int32_t>(k)};
+        }
+        for (int shift = 0; shift < 64; shift += 8) {
+            size_t count[257] = {};
+            for (const keyed &x : keys) count[((x.key >> shift) & 0xff) + 1]++;
+            if (count[((keys.empty() ? 0 : keys[0].key >> shift) & 0xff) + 1] == keys.size()) continue;
+            for (size_t b = 1; b < 257; b++) count[b] += count[b - 1];
+            for (const keyed &x : keys) moved[count[(x.key >> shift) & 0xff]++] = x;
+            keys.swap(moved);
+        }
+        for (size_t from = 0; from < keys.size();) {
+            size_t to = from + 1;
+            while (to < keys.size() && keys[to].key == keys[from].key) to++;
+            if (to - from > 1)
+                std::sort(keys.begin() + static_cast<long>(from), keys.begin() + static_cast<long>(to),
+                          [this](const keyed &a, const keyed &b) {
+                              return text(static_cast<size_t>(a.code)) < text(static_cast<size_t>(b.code));
+                          });
+            from = to;
+        }
+        for (size_t k = 0; k < keys.size(); k++) order[k] = keys[k].code;
+    }
+    // A copy of the text, ended by a 0, in the blocks that hold them:
+    // blocks are never moved, so no copy moves while the table grows.
+    const char *keep(std::string_view s) {
+        if (s.size() + 1 > room_) {
+            room_ = std::max<size_t>(s.size() + 1, 1 << 20);
+            blocks_.emplace_back(new char[room_]);
+            next_ = blocks_.back().get();
+        }
+        char *copy = next_;
+        if (!s.empty()) std::memcpy(copy, s.data(), s.size());
+        copy[s.size()] = '\0';
+        next_ += s.size() + 1;
+        room_ -= s.size() + 1;
+        return copy;
+    }
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *next_ = nullptr;
+    size_t room_ = 0;
+    std::vector<const char *> texts_;  // by code less one
+    std::vector<uint64_t> slots_;      // 0 free, else the hash above the code
+};
+
+// The codes of a factor column become those of its sorted levels; the
+// levels as a character vector.
+s_object *sort_levels(level_table &table, s_object *codes, evaluator_record *ev) {
+    std::vector<int32_t> order = table.sorted();
+    std::vector<int32_t> rank(order.size());
+    s_object *levels = alcvec(S_MODE_CHAR, static_cast<long>(order.size()), ev);
+    for (size_t p = 0; p < order.size(); p++) {
+        rank[static_cast<size_t>(order[p])] = static_cast<int32_t>(p + 1);
+        levels->value.String[p] = field_text(table.text(static_cast<size_t>(order[p])), ev);
+    }
+    for (long r = 0; r < codes->length; r++) {
+        int32_t &code = codes->value.Long[r];
+        if (code != na_integer) code = rank[static_cast<size_t>(code - 1)];
+    }
+    return levels;
+}
+
 }  // namespace
 
 extern "C" {
@@ -938,15 +1153,12 @@ extern "C" {
 S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object *quotes) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     s_object *result = alcvec(S_MODE_LIST, text->length, ev);
-    std::vector<std::string> fields;
+    table_fields fields;
     for (long i = 0; i < text->length; i++) {
-        split_table_line(line_text(text->value.String[i]), sep, quote_set, fields);
-        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-        for (size_t k = 0; k < fields.size(); k++) v->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
-        result->value.tree[i] = v;
+        split_table_line(line_text(text->value.String[i]), syntax, fields);
+        result->value.tree[i] = field_texts(fields, ev);
     }
     return result;
 }
@@ -961,20 +1173,18 @@ S_EXPORT s_object *s_table_fields(s_object *lines, s_object *separator, s_object
 S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_object *quotes, s_object *header) {
     evaluator_record *ev = S_evaluator;
     s_object *text = coevec(lines, S_MODE_CHAR, 0, 63, ev);
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     bool with_header = flag_of(header, ev);
-    std::vector<std::string> fields;
+    table_fields fields;
     std::vector<long> rows;  // positions of the data lines
     std::vector<size_t> counts;
     s_object *labels = blt_in_NULL;
     for (long i = 0; i < text->length; i++) {
         const char *p = line_text(text->value.String[i]);
         if (blank_line(p)) continue;
-        split_table_line(p, sep, quote_set, fields);
+        split_table_line(p, syntax, fields);
         if (with_header && labels == blt_in_NULL) {
-            labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-            for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+            labels = field_texts(fields, ev);
             continue;
         }
         rows.push_back(i);
@@ -999,9 +1209,8 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
     s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
     for (size_t j = 0; j < width; j++) columns->value.tree[j] = alcvec(S_MODE_CHAR, n, ev);
     for (long r = 0; r < n; r++) {
-        split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), sep, quote_set, fields);
-        for (size_t j = 0; j < width; j++)
-            columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+        split_table_line(line_text(text->value.String[rows[static_cast<size_t>(r)]]), syntax, fields);
+        for (size_t j = 0; j < width; j++) columns->value.tree[j]->value.String[r] = field_text(fields[j], ev);
     }
     result->value.tree[0] = columns;
     return result;
@@ -1022,24 +1231,37 @@ S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings) {
 // The table in a file or connection, as s_table_columns gives it for the
 // file's lines after the first skip, except that a column whose fields are
 // all numbers, NA strings or empty comes as numbers (empty fields and NA
-// strings as NA), and no text is made for it.  The lines are kept in one
-// buffer; each is split once to count its fields and convert the numbers,
-// and once more only when some column holds text.
+// strings as NA), and no text is made for it; the fields of the other
+// columns that are NA strings are the missing string.  With factors those
+// columns come as the integer codes of their sorted distinct texts
+// (missing for NA strings), and a fourth element of the result holds
+// their levels (NULL for the other columns); the row names of a header
+// one field short stay text as they are.  The lines are kept in one
+// buffer; each is split once, and again only for the columns that turned
+// to text below it.
 S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *quotes, s_object *header,
-                                s_object *skip, s_object *na_strings) {
+                                s_object *skip, s_object *na_strings, s_object *factors) {
     evaluator_record *ev = S_evaluator;
-    int sep = separator_of(separator, ev);
-    std::string quote_set = quote_set_of(quotes, ev);
+    line_syntax syntax = line_syntax_of(separator, quotes, ev);
     bool with_header = flag_of(header, ev);
+    bool as_factors = present(factors) && flag_of(factors, ev);
     long skipped = present(skip) ? long_value(skip, nullptr, ev) : 0;
     s_object *na = coevec(na_strings, S_MODE_CHAR, 0, 63, ev);
     std::vector<std::string> na_texts;
     for (long k = 0; k < na->length; k++)
         if (na->value.String[k] != na_string) na_texts.emplace_back(na->value.String[k]);
+    auto is_na_text = [&na_texts](std::string_view f) {
+        for (const std::string &t : na_texts)
+            if (f == t) return true;
+        return false;
+    };
 
-    std::string text;               // the kept lines, each ended by a 0
-    std::vector<size_t> starts;     // where each line that is not blank starts
-    std::vector<int32_t> positions; // its position among the lines after skip (from 1)
+    std::string text;  // the lines that are not blank, each ended by a 0
+    size_t lines = 0;
+    // Each kept line's position among the lines after skip (from 1), kept
+    // only from the first blank line on: before, a line's is its count.
+    std::vector<int32_t> positions;
+    bool counted = true;  // whether no line was blank so far
     {
         scanner_push keep_scanner(ev);
         int opened_here = 0;
@@ -1057,98 +1279,150 @@ S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *q
             if ((line_number & 0xffff) == 0) check_signals(ev);
             if (blank_line(line)) continue;
             size_t length = std::strcspn(line, "\n");
-            starts.push_back(text.size());
-            positions.push_back(static_cast<int32_t>(line_number - std::max(skipped, 0L)));
+            int32_t position = static_cast<int32_t>(line_number - std::max(skipped, 0L));
+            if (counted && position != static_cast<int32_t>(lines + 1)) {
+                counted = false;
+                for (size_t k = 0; k < lines; k++) positions.push_back(static_cast<int32_t>(k + 1));
+            }
+            if (!counted) positions.push_back(position);
+            lines++;
             text.append(line, length);
             text.push_back('\0');
         }
         source.close();
     }
 
-    std::vector<std::string> fields;
+    table_fields fields;
     s_object *labels = blt_in_NULL;
+    const char *body = text.c_str();  // the first data line; the others follow it
     size_t first = 0;
-    if (with_header && !starts.empty()) {
-        split_table_line(text.c_str() + starts[0], sep, quote_set, fields);
-        labels = alcvec(S_MODE_CHAR, static_cast<long>(fields.size()), ev);
-        for (size_t k = 0; k < fields.size(); k++) labels->value.String[k] = c_s_cpy(fields[k].c_str(), ev);
+    if (with_header && lines > 0) {
+        split_table_line(body, syntax, fields);
+        labels = field_texts(fields, ev);
+        body += std::strlen(body) + 1;
         first = 1;
     }
-    size_t n = starts.size() - first;
-    // The first pass: each row's count, and the numbers of the columns that
-    // have held only numbers so far.
-    std::vector<std::vector<double>> numbers;
-    std::vector<char> textual;
-    std::vector<uint32_t> counts(n);
+    size_t n = lines - first;
+    // A header one field short (as the first row's count tells; rows of
+    // other counts are refused below): the first column holds the row
+    // names, as text.
+    bool row_names = labels != blt_in_NULL && n > 0;
+    if (row_names) {
+        split_table_line(body, syntax, fields);
+        row_names = fields.size() == static_cast<size_t>(labels->length) + 1;
+    }
+
+    // The columns as they are found: numbers while every field is one,
+    // from the first field that is not its text (or its factor's codes),
+    // which the rows before it then get in a second pass.  The numbers
+    // of a column that turns to text are left to the frame.
+    enum kind : char { number_column, text_column, raw_text_column, factor_column };
+    struct column_state {
+        kind what = number_column;
+        s_object *values = nullptr;  // numbers, text or codes
+        level_table levels;
+        size_t since = 0;            // the first row it holds
+    };
+    std::vector<column_state> columns;
+    auto become_textual = [&](column_state &c, size_t j, size_t r) {
+        c.what = row_names && j == 0 ? raw_text_column : as_factors ? factor_column : text_column;
+        c.values = alcvec(c.what == factor_column ? S_MODE_INT : S_MODE_CHAR, static_cast<long>(n), ev);
+        c.since = r;
+    };
+    auto store = [&](column_state &c, size_t r, std::string_view f) {
+        switch (c.what) {
+        case number_column: break;
+        case raw_text_column: c.values->value.String[r] = field_text(f, ev); break;
+        case text_column: c.values->value.String[r] = is_na_text(f) ? na_string : field_text(f, ev); break;
+        case factor_column: c.values->value.Long[r] = is_na_text(f) ? na_integer : c.levels.code_of(f); break;
+        }
+    };
+    // The rows' counts: the first, the widest, and the first row of
+    // another count than the first's with its count.
+    size_t first_count = 0, width = 0, other_row = n, other_count = 0;
     long mode = S_MODE_DOUBLE;
     std::string copy;
-    for (size_t r = 0; r < n; r++) {
+    const char *line = body;
+    for (size_t r = 0; r < n; r++, line += std::strlen(line) + 1) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
-        counts[r] = static_cast<uint32_t>(fields.size());
-        if (fields.size() > numbers.size()) {
-            numbers.resize(fields.size());
-            textual.resize(fields.size(), 0);
+        split_table_line(line, syntax, fields);
+        if (r == 0) first_count = fields.size();
+        if (fields.size() != first_count && other_row == n) {
+            other_row = r;
+            other_count = fields.size();
         }
+        width = std::max(width, fields.size());
+        if (fields.size() > columns.size()) columns.resize(fields.size());
         for (size_t j = 0; j < fields.size(); j++) {
-            if (textual[j]) continue;
-            std::vector<double> &column = numbers[j];
-            if (column.empty()) column.resize(n);
-            const std::string &f = fields[j];
-            bool is_na = f.empty();
-            for (size_t k = 0; k < na_texts.size() && !is_na; k++) is_na = f == na_texts[k];
-            if (is_na) {
-                set_na(&column[r], S_MODE_DOUBLE, ev);
-                continue;
+            column_state &c = columns[j];
+            std::string_view f = fields[j];
+            if (c.what == number_column) {
+                if (row_names && j == 0) {
+                    become_textual(c, j, r);
+                } else {
+                    double value;
+                    if (f.empty() || is_na_text(f)) {
+                        set_na(&value, S_MODE_DOUBLE, ev);
+                    } else if (!plain_decimal(f, &value)) {
+                        copy.assign(f);
+                        if (!scan_number_field(copy.data(), &value, nullptr, &mode, ev)) become_textual(c, j, r);
+                    }
+                    if (c.what == number_column) {
+                        if (!c.values) c.values = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
+                        c.values->value.Double[r] = value;
+                        continue;
+                    }
+                }
             }
-            if (plain_decimal(f, &column[r])) continue;
-            copy = f;
-            if (!scan_number_field(copy.data(), &column[r], nullptr, &mode, ev)) {
-                textual[j] = 1;
-                std::vector<double>().swap(column);
-            }
+            store(c, r, f);
         }
     }
-    size_t width = counts.empty() ? static_cast<size_t>(labels->length) : *std::max_element(counts.begin(), counts.end());
-    numbers.resize(width);
-    textual.resize(width, 0);
-    // A header one field short: the first column holds the row names.
-    if (labels != blt_in_NULL && width > 0 && static_cast<size_t>(labels->length) == width - 1) textual[0] = 1;
-    s_object *result = alcvec(S_MODE_LIST, 3, ev);
+    if (n == 0) width = static_cast<size_t>(labels->length);
+    columns.resize(width);
+    s_object *result = alcvec(S_MODE_LIST, 4, ev);
     result->value.tree[1] = labels;
     result->value.tree[2] = alcvec(S_MODE_INT, 0, ev);
-    for (size_t r = 0; r < n; r++) {
-        if (counts[r] == width) continue;
+    result->value.tree[3] = blt_in_NULL;
+    if (other_row < n) {
+        // The first row that is not as wide as the widest.
+        size_t r = first_count != width ? 0 : other_row;
+        size_t k = first + r;
         s_object *bad = alcvec(S_MODE_INT, 3, ev);
-        bad->value.Long[0] = static_cast<int32_t>(positions[first + r]);
-        bad->value.Long[1] = static_cast<int32_t>(counts[r]);
+        bad->value.Long[0] = counted ? static_cast<int32_t>(k + 1) : positions[k];
+        bad->value.Long[1] = static_cast<int32_t>(r == 0 ? first_count : other_count);
         bad->value.Long[2] = static_cast<int32_t>(width);
         result->value.tree[0] = blt_in_NULL;
         result->value.tree[2] = bad;
         return result;
     }
     std::vector<int32_t>().swap(positions);
-    std::vector<uint32_t>().swap(counts);
-    s_object *columns = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
-    bool any_text = false;
-    for (size_t j = 0; j < width; j++) {
-        if (textual[j]) {
-            columns->value.tree[j] = alcvec(S_MODE_CHAR, static_cast<long>(n), ev);
-            any_text = true;
-            continue;
-        }
-        s_object *v = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
-        if (n) std::memcpy(v->value.Double, numbers[j].data(), n * sizeof(double));
-        std::vector<double>().swap(numbers[j]);
-        columns->value.tree[j] = v;
-    }
-    for (size_t r = 0; any_text && r < n; r++) {
+    // The rows before a column turned to text.
+    size_t late = 0;
+    for (const column_state &c : columns) late = std::max(late, c.since);
+    line = body;
+    for (size_t r = 0; r < late; r++, line += std::strlen(line) + 1) {
         if ((r & 0xffff) == 0xffff) check_signals(ev);
-        split_table_line(text.c_str() + starts[first + r], sep, quote_set, fields);
+        split_table_line(line, syntax, fields);
         for (size_t j = 0; j < width; j++)
-            if (textual[j]) columns->value.tree[j]->value.String[r] = c_s_cpy(fields[j].c_str(), ev);
+            if (r < columns[j].since) store(columns[j], r, fields[j]);
     }
-    result->value.tree[0] = columns;
+    std::string().swap(text);
+    s_object *values = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    s_object *levels = alcvec(S_MODE_LIST, static_cast<long>(width), ev);
+    for (size_t j = 0; j < width; j++) {
+        column_state &c = columns[j];
+        levels->value.tree[j] = blt_in_NULL;
+        if (!c.values) {
+            // A column of no rows is numbers.
+            c.values = alcvec(S_MODE_DOUBLE, static_cast<long>(n), ev);
+        } else if (c.what == factor_column) {
+            levels->value.tree[j] = sort_levels(c.levels, c.values, ev);
+            c.levels = level_table();
+        }
+        values->value.tree[j] = c.values;
+    }
+    result->value.tree[0] = values;
+    result->value.tree[3] = levels;
     return result;
 }
 

@@ -43,5 +43,5 @@ S_EXPORT s_object *s_table_columns(s_object *lines, s_object *separator, s_objec
 // not a number.
 S_EXPORT s_object *s_numeric_column(s_object *texts, s_object *na_strings);
 S_EXPORT s_object *s_read_table(s_object *file, s_object *separator, s_object *quotes, s_object *header,
-                                s_object *skip, s_object *na_strings);
+                                s_object *skip, s_object *na_strings, s_object *factors);
 }

@@ -45,7 +45,10 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	as.is = F, na.strings = "NA", skip = 0)
 {
 	# A column named as the row names is read as text; the others come
-	# as numbers when all their fields are numbers.
+	# as numbers when all their fields are numbers.  Read from the file,
+	# the reader gives the other columns as factors' codes with their
+	# levels (text with as.is), NA strings missing; from the lines of the
+	# named row names, as text converted here.
 	picked <- !missing(row.names) && length(row.names) == 1
 	table <- if(picked) {
 		lines <- readLines(file)
@@ -53,7 +56,7 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 		.Call("s_table_columns", lines, as.character(sep), as.character(quote), header)
 	}
 	else .Call("s_read_table", file, as.character(sep), as.character(quote), header,
-		as.integer(skip), c(as.character(na.strings), ""))
+		as.integer(skip), as.character(na.strings), !as.is)
 	table <- .read.table.layout(table, skip)
 	if(is.character(table)) stop(table)
 	texts <- table$columns
@@ -80,29 +83,49 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	columns <- texts
 	kept <- logical(length(texts))
 	for(j in seq(along = texts)) {
-		# An empty field (with a separator) is missing too.
-		number <- if(is.character(texts[[j]]))
-			.Call("s_numeric_column", texts[[j]], c(as.character(na.strings), ""))
-			else texts[[j]]
-		if(!is.null(number)) columns[[j]] <- number
-		else {
-			text <- texts[[j]]
-			text[match(text, na.strings, 0) > 0] <- NA
-			columns[[j]] <- texts[[j]] <- text
-			kept[j] <- as.is
+		text <- texts[[j]]
+		levels <- table$levels[[j]]
+		if(!is.null(levels)) {
+			attr(text, "levels") <- levels
+			class(text) <- "factor"
+			columns[[j]] <- text
+			next
 		}
+		if(!is.character(text)) next
+		if(picked) {
+			# An empty field (with a separator) is missing too.
+			number <- .Call("s_numeric_column", text, c(as.character(na.strings), ""))
+			if(!is.null(number)) {
+				columns[[j]] <- number
+				next
+			}
+			text[match(text, na.strings, 0) > 0] <- NA
+			texts[[j]] <- text
+		}
+		# data.frame would make a factor of the text: as.is keeps it,
+		# put in below.
+		columns[[j]] <- if(as.is) logical(length(text)) else text
+		kept[j] <- as.is
 	}
 	names(columns) <- labels
-	value <- data.frame(columns, row.names = rows)
-	# data.frame makes factors of character columns: as.is keeps the text.
-	for(j in seq(along = texts)[kept]) value[[j]] <- texts[[j]]
+	# Without row names the list is the frame as it is; data.frame would
+	# make the row numbers' names again and compare them.
+	value <- if(is.null(rows)) as.data.frame(columns) else data.frame(columns, row.names = rows)
+	if(any(kept)) {
+		# By position, in the plain list: the labels may repeat.
+		classes <- class(value)
+		class(value) <- NULL
+		for(j in seq(along = texts)[kept]) value[[j]] <- texts[[j]]
+		class(value) <- classes
+	}
 	value
 }
 
 # The columns of a table file (as the readers in C give them: columns,
-# header fields, the first row that is too short or long), with their labels
-# from the header (else V1, V2, ...) and the row names of a header one field
-# short (else NULL); for a file that makes no table, the message saying why.
+# header fields, the first row that is too short or long, and the levels
+# of the columns made factors), with their labels from the header (else
+# V1, V2, ...) and the row names of a header one field short (else NULL);
+# for a file that makes no table, the message saying why.
 .read.table.layout <- function(table, skip)
 {
 	labels <- table[[2]]
@@ -110,16 +133,18 @@ read.table <- function(file, header = F, sep = "", quote = "\"'", row.names, col
 	if(length(bad))
 		return(paste("line ", bad[1] + skip, " has ", bad[2], " fields, not ", bad[3], sep = ""))
 	columns <- table[[1]]
+	levels <- if(length(table) > 3) table[[4]]
 	width <- length(columns)
 	rows <- NULL
 	if(!is.null(labels) && length(labels) == width - 1) {
 		rows <- columns[[1]]
 		columns <- columns[-1]
+		levels <- levels[-1]
 	}
-	else if(is.null(labels)) labels <- paste("V", seq(length = width), sep = "")
+	else if(is.null(labels)) labels <- if(width) paste("V", seq(length = width), sep = "") else character(0)
 	else if(length(labels) != width)
 		return(paste("the header has", length(labels), "fields for", width, "columns"))
-	list(columns = columns, labels = labels, row.names = rows)
+	list(columns = columns, labels = labels, row.names = rows, levels = levels)
 }
 
 # Writes x (a data frame, a matrix or a vector) as a table that read.table
@@ -164,7 +189,8 @@ write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.n
 	}
 	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)
 	if(is.character(file) && file == "") file <- stdout()
-	writeLines(lines, file)
+	# As one text: the stream would write out each line by itself.
+	writeLines(if(length(lines)) paste(lines, collapse = "\n") else lines, file)
 	invisible(x)
 }
 

@@ -16,6 +16,9 @@
 #include "storage/names.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -292,6 +295,11 @@ TEST_F(ScanTest, TableFieldsOfLines) {
         {"'open to the end", "", "'", {"open to the end"}},
         {"'a b' c", "", "", {"'a", "b'", "c"}},
         {"", ",", "", {""}},
+        // Quoted parts: a field of blanks may be quoted again, text after
+        // the closing quote joins the field, and a quote byte beyond ASCII
+        // closes as any other.
+        {"''\"y\" 'ab'cd e", "", "\"'", {"y", "abcd", "e"}},
+        {"\xa7" "a b\xa7 c", "", "\xa7", {"a b", "c"}},
     };
     for (const row &c : cases) {
         s_object *r = s_table_fields(STRING_VECTOR(c.line, ev), STRING_VECTOR(c.sep, ev),
@@ -311,6 +319,40 @@ TEST_F(ScanTest, TableFieldsOfLines) {
     ASSERT_EQ(v->length, 3);
     EXPECT_EQ(v->value.Double[1], 2.0);
     EXPECT_EQ(test_na(&v->value.Double[2], S_MODE_DOUBLE, ev), NA_CODE_NA);
+}
+
+}  // namespace
+
+namespace {
+
+// The number columns of read.table's reader hold what strtod makes of each
+// field, to the last bit, for the short decimals it converts on its own
+// and the long or far-scaled ones it hands on alike.
+TEST_F(ScanTest, TableNumbersAreThoseOfStrtod) {
+    std::mt19937_64 random(7);
+    std::vector<std::string> texts = {"0", "-0", "+7", "0.1", "123456789012345", "1234567890123456",
+                                      "9007199254740993", "1e22", "1e23", "4.35", "-2.5e-22", "8.9e-23",
+                                      "1.7976931348623157e308", "4.9e-324", "00012.50", "3.", ".5"};
+    for (int i = 0; i < 20000; i++) {
+        std::string t = random() % 4 == 0 ? "-" : "";
+        int whole = 1 + static_cast<int>(random() % 12), fraction = static_cast<int>(random() % 8);
+        for (int k = 0; k < whole; k++) t += static_cast<char>('0' + random() % 10);
+        if (fraction) t += ".";
+        for (int k = 0; k < fraction; k++) t += static_cast<char>('0' + random() % 10);
+        if (random() % 3 == 0) t += "e" + std::to_string(static_cast<int>(random() % 61) - 30);
+        texts.push_back(t);
+    }
+    std::string data;
+    for (const std::string &t : texts) data += t + "\n";
+    s_object *table = s_read_table(file(data), STRING_VECTOR("", ev), STRING_VECTOR("", ev), blt_in_FALSE,
+                                   integer(0), STRING_VECTOR("NA", ev), blt_in_TRUE);
+    s_object *column = table->value.tree[0]->value.tree[0];
+    ASSERT_EQ(column->mode, S_MODE_DOUBLE);
+    ASSERT_EQ(column->length, static_cast<long>(texts.size()));
+    for (size_t i = 0; i < texts.size(); i++) {
+        double expected = std::strtod(texts[i].c_str(), nullptr);
+        EXPECT_EQ(std::memcmp(&column->value.Double[i], &expected, sizeof expected), 0) << texts[i];
+    }
 }
 
 }  // namespace
