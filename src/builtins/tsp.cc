@@ -7,7 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 #include <utility>
 
 #include "builtins/attributes.h"
@@ -152,13 +153,34 @@ void check_category_codes(s_object *codes, long count, evaluator_record *ev) {
 }  // namespace
 
 // Two levels with one label could not be told apart: refuse repeats.
+// Levels are checked as they are set, on every factor made: a flat table
+// of each text's hash and address (open addressing, linear probes), with
+// no allocation per level.
 static void check_distinct_levels(const s_object *labels, evaluator_record *ev) {
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(static_cast<size_t>(labels->length));
+    size_t n = static_cast<size_t>(labels->length), capacity = 16;
+    while (capacity < 2 * n) capacity *= 2;
+    std::vector<std::pair<size_t, const char *>> table(capacity, {0, nullptr});
     bool missing_seen = false;  // the missing string, told by identity
-    for (long i = 0; i < labels->length; i++) {
+    for (size_t i = 0; i < n; i++) {
         const char *s = labels->value.String[i];
-        bool repeated = s == na_string ? std::exchange(missing_seen, true) : !seen.insert(s ? s : "").second;
+        bool repeated = false;
+        if (s == na_string) {
+            repeated = std::exchange(missing_seen, true);
+        } else {
+            const char *text = s ? s : "";
+            size_t hash = std::hash<std::string_view>{}(text);
+            for (size_t k = hash & (capacity - 1);; k = (k + 1) & (capacity - 1)) {
+                auto &slot = table[k];
+                if (!slot.second) {
+                    slot = {hash, text};
+                    break;
+                }
+                if (slot.first == hash && std::strcmp(slot.second, text) == 0) {
+                    repeated = true;
+                    break;
+                }
+            }
+        }
         if (repeated)
             s_error(ev, "duplicated levels in the replacement value: %s", s == na_string ? "NA" : s);
     }

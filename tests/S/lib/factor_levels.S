@@ -21,3 +21,6 @@ s <- as.string(factor(c("y", "x", "y"), levels = c("y", "x", "z")))
 class(s)
 as.character(s)
 as.character(levels(s))
+# A repeat far down a long set of levels, and a second missing level.
+r <- try(attr(f, "levels") <- c(paste("l", 1:5000), "l 17"))
+r <- try(attr(f, "levels") <- c(NA, "", NA))
