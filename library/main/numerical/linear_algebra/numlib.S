@@ -42,6 +42,7 @@ qr <- function(x, tol = 1e-07)
 	cplx <- is.complex(x)
 	# .Fortran hands the routine copies of its arguments.
 	x <- .numlib.matrix(x, fresh = F, complex = cplx)
+	if(any(is.na(x))) stop("missing values in x")
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
@@ -69,6 +70,7 @@ is.qr <- function(x) inherits(x, "qr")
 	cplx <- is.complex(qr$qr)
 	if(is.complex(y) && !cplx) .caller.stop("complex y needs the decomposition of a complex matrix")
 	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
+	if(any(is.na(y))) .caller.stop("missing values in y")
 	ny <- ncol(y)
 	k <- qr$rank
 	zero <- if(cplx) 0i else 0
@@ -179,7 +181,9 @@ solve <- function(a, b, tol = 1e-07)
 	y <- if(missing(b)) diag(1, n) else .numlib.matrix(b, "b", fresh = F, complex = cplx)
 	if(nrow(y) != n) stop(paste("b has", nrow(y), "rows, not the", n, "of a"))
 	if(n == 0) return(y)
-	if(cplx || any(is.na(a)) || any(is.na(y))) {
+	if(any(is.na(a))) stop("missing values in a")
+	if(any(is.na(y))) stop("missing values in b")
+	if(cplx) {
 		q <- qr(a, tol = tol)
 		if(q$rank < n) stop("apparently singular matrix")
 		return(qr.coef(q, if(missing(b)) y else b))

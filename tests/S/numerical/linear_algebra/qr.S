@@ -71,3 +71,12 @@ qb <- qr(big)
 qb$rank
 qb$pivot[c(29, 30, 40)]
 dimnames(qb$qr)[[2]][40]
+# Missing values are refused by the call the user made.
+a <- matrix(c(2, 1, 1, 3), 2)
+am <- a
+am[1, 2] <- NA
+r <- try(solve(a, c(1, NA)))
+r <- try(solve(am, c(1, 2)))
+r <- try(solve(am))
+r <- try(qr(am))
+r <- try(qr.coef(qr(a), c(NA, 1)))
