@@ -74,9 +74,12 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
     skipped_flushes fast;  // a kill loses nothing the system holds
     std::mt19937 rng(2718);
     double generation = 0;
-    long window_us = 0;  // how long a whole commit takes
+    long measured_us = 0, window_us = 0;  // how long a whole commit took; the kills' window
     int committed = 0, rolled_back = 0;
-    for (int round = 0; round <= 200; round++) {
+    // At least 200 rounds, and more (up to 600) until the kills have fallen
+    // on both sides of the commit point often enough.
+    auto enough = [&] { return committed > 10 && rolled_back > 10; };
+    for (int round = 0; round <= 200 || (round <= 600 && !enough()); round++) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         std::fflush(nullptr);
@@ -108,6 +111,7 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
             window_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
                                                                               started)
                             .count();
+            measured_us = window_us;
         } else {
             ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned long>(window_us + window_us / 4 + 1)));
             ::kill(child, SIGKILL);
@@ -136,6 +140,10 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
         ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round << ":" << others;
         for (const std::string &e : entries)
             ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n')) << e;
+        // A commit's time varies with the machine's load: the window of
+        // the kills follows, widening after a kill that came before the
+        // commit point and narrowing a little after one that came after.
+        if (round > 0) window_us = is_new ? window_us - window_us / 40 : window_us + window_us / 20 + 1;
         if (is_new) {
             committed++;
             generation++;
@@ -146,7 +154,7 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
         }
     }
     std::printf("commit of %d objects: %ld us; %d kills before the commit point, %d after\n", reassigned + added,
-                window_us, rolled_back, committed - 1);
+                measured_us, rolled_back, committed - 1);
     // The kills fell on both sides of the commit point.
     EXPECT_GT(committed, 10);
     EXPECT_GT(rolled_back, 10);
