@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/eigen_kernels.h"
 #include "numerical/linear_algebra/interrupts.h"
 
 namespace {
@@ -132,11 +133,9 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
     for (int j = n; j >= low; --j) {
         numlib_check_interrupt();
         int m = std::min(j, igh);
-        for (int i = low; i <= igh; ++i) {
-            double acc = 0.0;
-            for (int k = low; k <= m; ++k) acc += z(i, k) * h(k, j);
-            z(i, j) = acc;
-        }
+        // Each row's sum reads its own element of column j before it is written.
+        if (igh >= low)
+            eigen_kernels::combine(&z(low, low), nm, &h(low, j), m - low + 1, &z(low, j), igh - low + 1);
     }
 }
 
@@ -291,25 +290,12 @@ int francis(int nm, int n, int low, int igh, double *hp, double *wr, double *wi,
                     h(k + 1, j) -= p * y;
                 }
                 const int ihi = std::min(en, k + 3);
-                for (int i = ilo; i <= ihi; ++i) {
-                    p = x * h(i, k) + y * h(i, k + 1);
-                    if (notlast) {
-                        p += zz * h(i, k + 2);
-                        h(i, k + 2) -= p * r;
-                    }
-                    h(i, k) -= p;
-                    h(i, k + 1) -= p * q;
-                }
-                if (vec)
-                    for (int i = low; i <= igh; ++i) {
-                        p = x * z(i, k) + y * z(i, k + 1);
-                        if (notlast) {
-                            p += zz * z(i, k + 2);
-                            z(i, k + 2) -= p * r;
-                        }
-                        z(i, k) -= p;
-                        z(i, k + 1) -= p * q;
-                    }
+                if (ihi >= ilo)
+                    eigen_kernels::reflect(&h(ilo, k), &h(ilo, k + 1), notlast ? &h(ilo, k + 2) : nullptr,
+                                           ihi - ilo + 1, x, y, zz, q, r);
+                if (vec && igh >= low)
+                    eigen_kernels::reflect(&z(low, k), &z(low, k + 1), notlast ? &z(low, k + 2) : nullptr,
+                                           igh - low + 1, x, y, zz, q, r);
             }
         }
     }
@@ -441,7 +427,7 @@ void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, do
             y /= x;
             a(i, m - 1) = y;
             for (int j = m; j <= n; ++j) a(i, j) -= y * a(m, j);
-            for (int j = 1; j <= igh; ++j) a(j, m) += y * a(j, i);
+            if (igh >= 1) eigen_kernels::add_scaled(&a(1, m), &a(1, i), igh, y);
         }
     }
 }

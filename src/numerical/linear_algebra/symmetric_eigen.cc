@@ -2,6 +2,7 @@
 // tred2_), the implicit QL iteration (tql1_, tql2_), the rational QL variant
 // on squared couplings (tqlrat_) and the driver rs_.
 #include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/eigen_kernels.h"
 #include "numerical/linear_algebra/interrupts.h"
 
 #include <cmath>
@@ -69,12 +70,8 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                     p = c * d[i] - s * g;
                     d[i + 1] = h + s * (c * g + s * d[i]);
                     if (z) {
-                        double *zi = z + static_cast<long>(i) * nm, *zi1 = zi + nm;
-                        for (int k = 0; k < n; ++k) {
-                            h = zi1[k];
-                            zi1[k] = s * zi[k] + c * h;
-                            zi[k] = c * zi[k] - s * h;
-                        }
+                        double *zi = z + static_cast<long>(i) * nm;
+                        eigen_kernels::rotate(zi, zi + nm, n, c, s);
                     }
                 }
                 p = -s * s2 * c3 * el1 * e[l] / dl1;
@@ -114,10 +111,8 @@ void householder_update(double *m, int nm, int l, double h, double *d, double *e
     for (int j = 1; j <= l; ++j) {
         double f = D(j);
         double g = E(j) + M(j, j) * f;
-        for (int k = j + 1; k <= l; ++k) {
-            g += M(k, j) * D(k);
-            E(k) += M(k, j) * f;
-        }
+        for (int k = j + 1; k <= l; ++k) g += M(k, j) * D(k);
+        if (j < l) eigen_kernels::add_scaled(&E(j + 1), &M(j + 1, j), l - j, f);
         E(j) = g;
     }
     double f = 0.0;
@@ -127,10 +122,32 @@ void householder_update(double *m, int nm, int l, double h, double *d, double *e
     }
     double hh = f / (h + h);
     for (int j = 1; j <= l; ++j) E(j) -= hh * D(j);
-    for (int j = 1; j <= l; ++j) {
-        f = D(j);
-        double g = E(j);
-        for (int k = j; k <= l; ++k) M(k, j) = M(k, j) - f * E(k) - g * D(k);
+    for (int j = 1; j <= l; ++j) eigen_kernels::rank_two(&M(j, j), &E(j), &D(j), l - j + 1, D(j), E(j));
+}
+
+// Columns 0..l-1 of z (leading dimension nm, l rows each) less u'z_j d for
+// the column u: the sums of four columns are taken together, each in the
+// order of its rows.
+void accumulate_reflection(const double *u, double *z, int nm, int l, const double *d) {
+    int j = 0;
+    for (; j + 4 <= l; j += 4) {
+        double *z0 = z + static_cast<long>(j) * nm, *z1 = z0 + nm, *z2 = z1 + nm, *z3 = z2 + nm;
+        double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0;
+        for (int k = 0; k < l; ++k) {
+            g0 += u[k] * z0[k];
+            g1 += u[k] * z1[k];
+            g2 += u[k] * z2[k];
+            g3 += u[k] * z3[k];
+        }
+        eigen_kernels::subtract_scaled(z0, d, l, g0);
+        eigen_kernels::subtract_scaled(z1, d, l, g1);
+        eigen_kernels::subtract_scaled(z2, d, l, g2);
+        eigen_kernels::subtract_scaled(z3, d, l, g3);
+    }
+    for (; j < l; ++j) {
+        double *zj = z + static_cast<long>(j) * nm, g = 0.0;
+        for (int k = 0; k < l; ++k) g += u[k] * zj[k];
+        eigen_kernels::subtract_scaled(zj, d, l, g);
     }
 }
 
@@ -240,11 +257,7 @@ void tred2_(const int *nmp, const int *np, const double *a, double *d, double *e
             double h = D(i);
             if (h != 0.0) {
                 for (int k = 1; k <= l; ++k) D(k) = Z(k, i) / h;
-                for (int j = 1; j <= l; ++j) {
-                    double g = 0.0;
-                    for (int k = 1; k <= l; ++k) g += Z(k, i) * Z(k, j);
-                    for (int k = 1; k <= l; ++k) Z(k, j) -= g * D(k);
-                }
+                accumulate_reflection(&Z(1, i), &Z(1, 1), nm, l, d);
             }
             for (int k = 1; k <= l; ++k) Z(k, i) = 0.0;
         }

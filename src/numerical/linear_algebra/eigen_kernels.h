@@ -1,0 +1,30 @@
+// The column operations of the eigenvalue iterations, where they spend their
+// time: plane rotations, the double-shift reflections, scaled additions and
+// column combinations.  Each is built for AVX2 and for the plain x86-64 set.
+// Every element goes through the same operations in the same order as the
+// one-by-one loops they replace (no multiply-add is fused, no sum is split),
+// so the results are equal to the bit on every processor.
+#pragma once
+
+namespace eigen_kernels {
+
+// For k < n, with y0 the old y[k]: y[k] = s x[k] + c y0; x[k] = c x[k] - s y0.
+void rotate(double *x, double *y, long n, double c, double s);
+
+// The double-shift reflection applied to the rows of two or three columns
+// (c null: two), for k < n: p = x a[k] + y b[k] (+ zz c[k]); c[k] -= p r;
+// a[k] -= p; b[k] -= p q.
+void reflect(double *a, double *b, double *c, long n, double x, double y, double zz, double q, double r);
+
+// y[k] -= a x[k] and y[k] += a x[k], for k < n.
+void subtract_scaled(double *y, const double *x, long n, double a);
+void add_scaled(double *y, const double *x, long n, double a);
+
+// m[k] = (m[k] - f e[k]) - g d[k], for k < n.
+void rank_two(double *m, const double *e, const double *d, long n, double f, double g);
+
+// out[i] = sum over k < kn of z[i + k ld] h[k] (each sum taken in the order
+// of k, from 0), for i < n.
+void combine(const double *z, long ld, const double *h, long kn, double *out, long n);
+
+}  // namespace eigen_kernels
