@@ -73,6 +73,16 @@ template <bool add>
 }
 
 template <int = 0>
+[[gnu::always_inline]] inline void scaled4_lanes(double *y, const double *x0, const double *x1, const double *x2,
+                                                 const double *x3, long n, const double *a) {
+    const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+    long k = 0;
+    for (; k + 4 <= n; k += 4)
+        put(y + k, (((get(y + k) + a0 * get(x0 + k)) + a1 * get(x1 + k)) + a2 * get(x2 + k)) + a3 * get(x3 + k));
+    for (; k < n; ++k) y[k] = (((y[k] + a0 * x0[k]) + a1 * x1[k]) + a2 * x2[k]) + a3 * x3[k];
+}
+
+template <int = 0>
 [[gnu::always_inline]] inline void rank_two_lanes(double *m, const double *e, const double *d, long n, double f,
                                                   double g) {
     long k = 0;
@@ -113,6 +123,12 @@ template <int = 0>
 
 [[gnu::target_clones("avx2", "default")]] void add_scaled(double *y, const double *x, long n, double a) {
     scaled_lanes<true>(y, x, n, a);
+}
+
+[[gnu::target_clones("avx2", "default")]] void add_scaled4(double *y, const double *x0, const double *x1,
+                                                            const double *x2, const double *x3, long n,
+                                                            const double *a) {
+    scaled4_lanes(y, x0, x1, x2, x3, n, a);
 }
 
 [[gnu::target_clones("avx2", "default")]] void rank_two(double *m, const double *e, const double *d, long n, double f,

@@ -20,6 +20,10 @@ void reflect(double *a, double *b, double *c, long n, double x, double y, double
 void subtract_scaled(double *y, const double *x, long n, double a);
 void add_scaled(double *y, const double *x, long n, double a);
 
+// y[k] = (((y[k] + a[0] x0[k]) + a[1] x1[k]) + a[2] x2[k]) + a[3] x3[k], for k < n.
+void add_scaled4(double *y, const double *x0, const double *x1, const double *x2, const double *x3, long n,
+                 const double *a);
+
 // m[k] = (m[k] - f e[k]) - g d[k], for k < n.
 void rank_two(double *m, const double *e, const double *d, long n, double f, double g);
 

@@ -53,10 +53,13 @@ TEST(EigenKernels, EqualToTheElementLoopsBitForBit) {
         eigen_kernels::subtract_scaled(w.data(), x.data(), n, f);
         eigen_kernels::add_scaled(w.data(), y.data(), n, g);
         eigen_kernels::rank_two(w.data(), x.data(), y.data(), n, f, g);
+        const double a4[4] = {f, g, c, s};
+        eigen_kernels::add_scaled4(w.data(), x.data(), y.data(), x2.data(), y2.data(), n, a4);
         for (long k = 0; k < n; ++k) {
             w2[k] -= f * x[k];
             w2[k] += y[k] * g;
             w2[k] = w2[k] - f * x[k] - g * y[k];
+            for (int t = 0; t < 4; ++t) w2[k] += (t == 0 ? x : t == 1 ? y : t == 2 ? x2 : y2)[k] * a4[t];
         }
         EXPECT_TRUE(same_bits(w, w2)) << "scaled and rank two, n " << n;
     }
