@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "numerical/linear_algebra/eigen.h"
 #include "numerical/linear_algebra/eigen_kernels.h"
@@ -406,6 +407,7 @@ void balanc_(const int *nmp, const int *np, double *ap, int *low, int *igh, doub
 void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, double *ap, int *intv) {
     const int n = *np, low = *lowp, igh = *ighp;
     Mat a{ap, *nmp};
+    std::vector<double> mult(static_cast<size_t>(n) + 1);  // the step's multipliers by row
     for (int m = low + 1; m <= igh - 1; ++m) {
         numlib_check_interrupt();
         double x = 0.0;
@@ -421,14 +423,42 @@ void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, do
             for (int j = 1; j <= igh; ++j) std::swap(a(j, i), a(j, m));
         }
         if (x == 0.0) continue;
+        // The multipliers first: nothing below changes column m - 1.  Row i
+        // takes a(i, j) -= y_i a(m, j) (row m stays as it is beyond column
+        // m), which column i needs from the rows above it before its own
+        // step reads it, and the other columns after the last step; so the
+        // rows' work goes down the columns, each element getting its one
+        // subtraction at the same point as row by row.
+        bool every = true;
         for (i = m + 1; i <= igh; ++i) {
             double y = a(i, m - 1);
+            if (y != 0.0) {
+                y /= x;
+                a(i, m - 1) = y;
+            } else {
+                every = false;
+            }
+            mult[i] = y;
+        }
+        // Rows lo..hi of column j take their subtraction.
+        auto rows_of = [&](int j, int lo, int hi) {
+            if (hi < lo) return;
+            const double amj = a(m, j);
+            if (every) {
+                eigen_kernels::subtract_scaled(&a(lo, j), &mult[lo], hi - lo + 1, amj);
+                return;
+            }
+            for (int r = lo; r <= hi; ++r)
+                if (mult[r] != 0.0) a(r, j) -= mult[r] * amj;
+        };
+        for (i = m + 1; i <= igh; ++i) {
+            const double y = mult[i];
             if (y == 0.0) continue;
-            y /= x;
-            a(i, m - 1) = y;
-            for (int j = m; j <= n; ++j) a(i, j) -= y * a(m, j);
+            a(i, m) -= y * a(m, m);
+            rows_of(i, m + 1, i);
             if (igh >= 1) eigen_kernels::add_scaled(&a(1, m), &a(1, i), igh, y);
         }
+        for (int j = m + 1; j <= n; ++j) rows_of(j, j <= igh ? j + 1 : m + 1, igh);
     }
 }
 
