@@ -453,9 +453,9 @@ void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, do
         };
         for (i = m + 1; i <= igh; ++i) {
             const double y = mult[i];
+            rows_of(i, m + 1, i);
             if (y == 0.0) continue;
             a(i, m) -= y * a(m, m);
-            rows_of(i, m + 1, i);
             if (igh >= 1) eigen_kernels::add_scaled(&a(1, m), &a(1, i), igh, y);
         }
         for (int j = m + 1; j <= n; ++j) rows_of(j, j <= igh ? j + 1 : m + 1, igh);

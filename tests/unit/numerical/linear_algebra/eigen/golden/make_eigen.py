@@ -35,6 +35,8 @@ def eig_case(name, a, symmetric):
             f'{vec([z.real for z in w])}, {vec([z.imag for z in w])}}},')
 
 
+sparse12 = np.random.default_rng(11).standard_normal((12, 12))
+sparse12[np.random.default_rng(12).random((12, 12)) < 0.5] = 0.0
 b = rng.standard_normal((6, 6))
 sym = [("4 by 4", np.array([[4, 1, 2, 0], [1, 3, 0, 1], [2, 0, 2, 1], [0, 1, 1, 1.0]])),
        ("random 6 by 6", b + b.T),
@@ -48,7 +50,10 @@ gen = [("rotation and 2", np.array([[0, -1, 0], [1, 0, 0], [0, 0, 2.0]])),
        ("upper triangular", np.triu(rng.standard_normal((5, 5)))),
        ("graded", np.diag(10.0 ** np.arange(0, 8, 2)) @ rng.standard_normal((4, 4))
         @ np.diag(10.0 ** -np.arange(0, 8, 2))),
-       ("companion x^4 - 1", np.array([[0, 0, 0, 1], [1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0.0]]))]
+       ("companion x^4 - 1", np.array([[0, 0, 0, 1], [1, 0, 0, 0], [0, 1, 0, 0], [0, 0, 1, 0.0]])),
+       # Half the entries zero: some rows of a reduction step have nothing to
+       # eliminate and take no step.
+       ("sparse 12 by 12", sparse12)]
 out.append("inline const std::vector<eigen_case> symmetric_cases = {")
 out += [eig_case(n, a, True) for n, a in sym]
 out += ["};", "", "inline const std::vector<eigen_case> general_cases = {"]
