@@ -154,12 +154,36 @@ struct routine_facts {
     bool replacing = false;  // the routine may change its first argument in place
     dispatch_row *row = nullptr;
 };
-thread_local routine_facts facts_cache[64];
+
+// The cache of facts: two ways a set, the set picked by a multiplicative
+// hash of the address.  Routine addresses share their low bits, so a set
+// taken from those bits alone put the routines of one loop (c, double,
+// [[ ...) on each other's entries, and every call searched the tables.
+constexpr int FACTS_SET_BITS = 7;
+struct facts_set {
+    routine_facts way[2];
+    unsigned char next = 0;  // the way the next miss replaces, when both hold others
+};
+thread_local facts_set facts_cache[1 << FACTS_SET_BITS];
 
 const routine_facts &facts_of(void *routine, evaluator_record *ev) {
-    routine_facts &f = facts_cache[(reinterpret_cast<uintptr_t>(routine) >> 4) % 64];
+    uint64_t mixed = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(routine)) * 0x9E3779B97F4A7C15ull;
+    facts_set &set = facts_cache[mixed >> (64 - FACTS_SET_BITS)];
     long generation = entry_registry_generation();
-    if (f.routine == routine && f.generation == generation && f.version == no_quick_version) return f;
+    for (routine_facts &f : set.way)
+        if (f.routine == routine && f.generation == generation && f.version == no_quick_version) return f;
+    // A miss takes the routine's own stale entry or an empty way first.
+    routine_facts *victim = nullptr;
+    for (routine_facts &f : set.way)
+        if (f.routine == routine || !f.routine) {
+            victim = &f;
+            break;
+        }
+    if (!victim) {
+        victim = &set.way[set.next];
+        set.next ^= 1;
+    }
+    routine_facts &f = *victim;
     f.no_quick = search_no_quick_list(routine, ev);
     f.row = search_dispatch_table(routine, ev);
     f.reader = address_of(reader_routine, ev) == routine;

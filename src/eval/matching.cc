@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/constants.h"
 #include "db/frame_names.h"
@@ -270,6 +271,17 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
     if (!names) names = make_frame_table(f, ev);
     scoped_alloc_frame here(f, ev);
     s_object *fo = ev->cur_frame_obj;
+    // Every ..i's slot first, so that the frame grows once; then the slots
+    // still to fill, so that the argument list grows once too.
+    constexpr long AT_HAND = 16;
+    long at_hand[AT_HAND];
+    std::unique_ptr<long[]> more;
+    long *slots = at_hand;
+    if (n > AT_HAND) {
+        more = std::make_unique<long[]>(static_cast<size_t>(n));
+        slots = more.get();
+    }
+    long top = 0;
     for (long i = 1; i <= n; i++) {
         s_object *name = dot_name(i, ev);
         int32_t probe = -1;
@@ -278,7 +290,14 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
             slot = names->count + 1;
             name_enter(name, names, probe, slot, ev);
         }
-        lengthen_slots(fo, slot, ev);
+        slots[i - 1] = slot;
+        if (slot > top) top = slot;
+    }
+    lengthen_slots(fo, top, ev);
+    long listed = 0;  // the highest slot whose expression the argument list keeps
+    for (long i = 1; i <= n; i++) {
+        long slot = slots[i - 1];
+        slots[i - 1] = 0;
         // A ..i evaluated before keeps its value: each argument once.
         if (fo->value.tree[slot - 1] != unset_variable()) continue;
         s_object *e = dots->value.tree[first + i - 1];
@@ -286,25 +305,29 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
             fo->value.tree[slot - 1] = slot_reference(c, fo, ev);
             continue;
         }
-        s_object *fargs = frame_f_args(f, ev);
-        if (!fargs || fargs->mode != S_MODE_LIST) {
-            fargs = alcvec(S_MODE_LIST, 0, ev);
-            set_frame_f_args(f, fargs, ev);
-        }
-        if (fargs->length < slot) {
-            long old = fargs->length;
-            if (is_pooled_f_args(f, fargs, ev)) {
-                // The pooled list has a fixed room: the frame gets its own.
-                s_object *own = alcvec(S_MODE_LIST, old, ev);
-                for (long j = 0; j < old; j++) own->value.tree[j] = fargs->value.tree[j];
-                set_frame_f_args(f, own, ev);
-                fargs = own;
-            }
-            append_data(fargs, old, slot - old, nullptr, ev);
-            for (long j = old; j < slot; j++) fargs->value.tree[j] = missing_arg();
-        }
-        fargs->value.tree[slot - 1] = e;
+        slots[i - 1] = slot;
+        if (slot > listed) listed = slot;
     }
+    if (!listed) return;
+    s_object *fargs = frame_f_args(f, ev);
+    if (!fargs || fargs->mode != S_MODE_LIST) {
+        fargs = alcvec(S_MODE_LIST, 0, ev);
+        set_frame_f_args(f, fargs, ev);
+    }
+    if (fargs->length < listed) {
+        long old = fargs->length;
+        if (is_pooled_f_args(f, fargs, ev)) {
+            // The pooled list has a fixed room: the frame gets its own.
+            s_object *own = alcvec(S_MODE_LIST, old, ev);
+            for (long j = 0; j < old; j++) own->value.tree[j] = fargs->value.tree[j];
+            set_frame_f_args(f, own, ev);
+            fargs = own;
+        }
+        append_data(fargs, old, listed - old, nullptr, ev);
+        for (long j = old; j < listed; j++) fargs->value.tree[j] = missing_arg();
+    }
+    for (long i = 1; i <= n; i++)
+        if (long slot = slots[i - 1]) fargs->value.tree[slot - 1] = dots->value.tree[first + i - 1];
 }
 
 s_object *expand_dots(s_object *call, evaluator_record *ev) {

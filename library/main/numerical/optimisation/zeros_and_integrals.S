@@ -129,9 +129,13 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 	if(length(rel.tol) != 1 | length(abs.tol) != 1) stop(.integrate.faults[3])
 	size <- max(limit, 1, na.rm = T)
 	s <- as.double(c(lower, upper, rel.tol, abs.tol, double(124 + 4 * size)))
-	k <- c(size, limit, integer(14 + size))
+	# The same vector as c(size, limit, integer(14 + size)) without the
+	# general road of c(): two stores into a new vector.
+	k <- integer(16 + size)
+	k[1] <- size
+	k[2] <- limit
 	# Over the whole line each t of the rule stands for two points.
-	w <- if(is.infinite(lower) & is.infinite(upper) & lower != upper) 2 else 1
+	w <- if(is.infinite(lower) && is.infinite(upper) && lower != upper) 2 else 1
 	n <- 15 * w
 	fx <- double(15)
 	repeat {

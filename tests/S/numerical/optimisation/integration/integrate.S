@@ -56,3 +56,10 @@ integrate(function(x) rep(as.integer(2), length(x)), 0, 1)$integral
 integrate(dnorm, Inf, -Inf)$integral
 r <- integrate(function(x) sqrt(x), 0, 1, subdivisions = 2.9, rel.tol = 1e-14)
 c(r$subdivisions, r$code)
+# The counts come back as integers; a missing limit beside an infinite one
+# is refused, and equal infinite limits give 0.
+r <- integrate(dnorm, 0, Inf, subdivisions = 3)
+c(storage.mode(r$subdivisions), storage.mode(r$code))
+try(integrate(dnorm, -Inf, NA))
+try(integrate(dnorm, NA, Inf))
+integrate(dnorm, -Inf, -Inf)$integral
