@@ -28,9 +28,7 @@ struct s_connection;
 struct s_object;
 
 struct s_upcalls {
-    // ---- language: the class of a mode and the deparser, for storage ----
-    // The class record of a mode or token code (language/token_classes.h).
-    class_record *(*token_class)(long code, evaluator_record *ev);
+    // ---- language: the deparser, for storage ----
     // The lines of the object's deparsed text (a character vector).
     s_object *(*deparse)(s_object *object, evaluator_record *ev);
     // Prints text on the evaluator's error stream.
@@ -60,8 +58,6 @@ struct s_upcalls {
     // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
     // the levels of a "string" object are the string class's.
     s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
-    // How many strings a "string" object holds, as the string class counts them.
-    long (*string_length)(s_object *object);
     // Subscript index records.
     ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
                    int no_dim, evaluator_record *ev);
