@@ -31,8 +31,6 @@ struct s_upcalls {
     // ---- language: the deparser, for storage ----
     // The lines of the object's deparsed text (a character vector).
     s_object *(*deparse)(s_object *object, evaluator_record *ev);
-    // Prints text on the evaluator's error stream.
-    void (*print_error_text)(const char *text, evaluator_record *ev);
 
     // ---- classes: the class system's coercions and tests, for storage ----
     // Reads a class's definition (find_class_rep).
@@ -76,8 +74,6 @@ struct s_upcalls {
     // storage (until filled, diagnostics go to stderr) ----
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
-    // The file descriptor of a stream.
-    int (*descriptor)(S_newio_stream *stream);
     // The last map of the stream's file is gone: closes the stream unless
     // the descriptor is tagged as held elsewhere.
     void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);

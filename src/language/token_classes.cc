@@ -10,7 +10,6 @@
 #include "language/deparse.h"
 #include "language/language_state.h"
 #include "language/lexer.h"
-#include "io/messages.h"
 #include "language/parse_state.h"
 #include "storage/coerce.h"
 #include "storage/frames.h"
@@ -108,7 +107,4 @@ void token_classesCleanup() { class_modes().clear(); }
 
 void language_install_upcalls(s_upcalls &h) {
     h.deparse = [](s_object *object, evaluator_record *ev) { return deparse(object, nullptr, ev); };
-    h.print_error_text = [](const char *text, evaluator_record *ev) {
-        if (ev->stderr_stream) print_message(text, 0, ev->stderr_stream, ev);
-    };
 }
