@@ -88,10 +88,6 @@ struct s_upcalls {
     long (*db_count)(evaluator_record *ev);
     // Name and storage frame of record `index`; false for an empty slot.
     bool (*db_record)(long index, const char **name, long *frame, evaluator_record *ev);
-    // Frame object of the session frame 0 or its meta-data frame -1, or null.
-    s_object *(*session_frame_object)(long frame);
-    // 0 or -1 for the session's two frame objects, else 1.
-    long (*session_frame_number)(const s_object *frame_object);
     // The index check of every database (under options(check) > 1).
     void (*check_all)(evaluator_record *ev);
     // The object of a name in one meta database (by table index), or null.
