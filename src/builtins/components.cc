@@ -225,5 +225,4 @@ s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record
 
 void builtins_install_storage_hooks(s_upcalls &up) {
     up.attribute = S_attribute;
-    up.string_length = count_strings;
 }

@@ -231,13 +231,6 @@ s_object *s_any_to_string(s_object *object) { return any_to_string(object, S_eva
 
 // ---- services -----------------------------------------------------------------------
 
-long count_strings(s_object *object) {
-    evaluator_record *ev = S_evaluator;
-    long p = slot_position(OFFSETS, ev);
-    if (!mode_is_recursive(object->mode) || object->length <= p) return object->length;
-    return object->value.tree[p]->length;
-}
-
 void string_class_install_services(s_upcalls &s) {
     s.get_string_slots = get_string_slots;
     s.do_subset_string = do_subset_string;

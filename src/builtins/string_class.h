@@ -26,9 +26,6 @@ class_record *string_class_record(evaluator_record *ev);
 // Fills the "string" entries of the upcall table
 // (builtins_install_structure_services).
 void string_class_install_services(s_upcalls &up);
-// The number of strings of a "string" object (its offsets), else its length:
-// the string_length entry of the upcall table.
-long count_strings(s_object *object);
 
 // The class prototype's levels table (the empty default).
 s_object *default_levels_table(evaluator_record *ev);

@@ -28,13 +28,9 @@ struct s_connection;
 struct s_object;
 
 struct s_upcalls {
-    // ---- language: the class of a mode and the deparser, for storage ----
-    // The class record of a mode or token code (language/token_classes.h).
-    class_record *(*token_class)(long code, evaluator_record *ev);
+    // ---- language: the deparser, for storage ----
     // The lines of the object's deparsed text (a character vector).
     s_object *(*deparse)(s_object *object, evaluator_record *ev);
-    // Prints text on the evaluator's error stream.
-    void (*print_error_text)(const char *text, evaluator_record *ev);
 
     // ---- classes: the class system's coercions and tests, for storage ----
     // Reads a class's definition (find_class_rep).
@@ -60,8 +56,6 @@ struct s_upcalls {
     // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
     // the levels of a "string" object are the string class's.
     s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
-    // How many strings a "string" object holds, as the string class counts them.
-    long (*string_length)(s_object *object);
     // Subscript index records.
     ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
                    int no_dim, evaluator_record *ev);
@@ -80,8 +74,6 @@ struct s_upcalls {
     // storage (until filled, diagnostics go to stderr) ----
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
-    // The file descriptor of a stream.
-    int (*descriptor)(S_newio_stream *stream);
     // The last map of the stream's file is gone: closes the stream unless
     // the descriptor is tagged as held elsewhere.
     void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);
@@ -96,10 +88,6 @@ struct s_upcalls {
     long (*db_count)(evaluator_record *ev);
     // Name and storage frame of record `index`; false for an empty slot.
     bool (*db_record)(long index, const char **name, long *frame, evaluator_record *ev);
-    // Frame object of the session frame 0 or its meta-data frame -1, or null.
-    s_object *(*session_frame_object)(long frame);
-    // 0 or -1 for the session's two frame objects, else 1.
-    long (*session_frame_number)(const s_object *frame_object);
     // The index check of every database (under options(check) > 1).
     void (*check_all)(evaluator_record *ev);
     // The object of a name in one meta database (by table index), or null.

@@ -124,9 +124,6 @@ struct db_state {
     int booting_flag_db = -1;          // -1 until decided from BOOTING_S
     db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};  // a saved session's
     bool have_reload_info = false;       // reload_info is set
-    // ---- session.cc ----
-    s_object *session_frame = nullptr;       // frame 0
-    s_object *session_meta_frame = nullptr;  // frame -1
     // ---- store_format.cc ----
     const char *read_mode = "rb";   // fopen mode of reading a stored object
     const char *write_mode = "wb";  // ... of writing one

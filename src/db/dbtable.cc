@@ -100,8 +100,6 @@ void db_install_upcalls(s_upcalls &up) {
     up.frame_of_object = service_frame_of_object;
     up.db_count = service_count;
     up.db_record = service_record;
-    up.session_frame_object = session_frame_object;
-    up.session_frame_number = session_frame_number;
     up.check_all = check_all_db;
     class_meta_install_upcalls(up);
     up.map_data = s_map_data;

@@ -81,7 +81,8 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     {
         scoped_alloc_frame in_db(frame, ev);
         int32_t protection = QvAccess(path, 2) == 0 ? 3 : 1;
-        map = alloc_mmap(static_cast<size_t>(size), protection, S_MAP_PRIVATE, stream, 0, path, ev);
+        map = alloc_mmap(static_cast<size_t>(size), protection, S_MAP_PRIVATE, stream, S_newio_fileno(stream), 0,
+                         path, ev);
     }
     map->refCount = -1;
     db_file.map = map;

@@ -1,8 +1,8 @@
 // The frame objects of the session frame 0 and the session meta-data frame
 // -1.  Each is an empty list made in its own storage frame, which is never
-// cleared, so the objects live for the whole session.
+// cleared, so the objects live for the whole session; storage keeps them
+// (storage/frames.h) once they are registered there.
 #include "db/session.h"
-#include "db/db_state.h"
 
 #include "storage/alloc.h"
 
@@ -18,24 +18,14 @@ s_object *make_in_frame(long frame, evaluator_record *ev) {
 }  // namespace
 
 void session_frames_init(evaluator_record *ev) {
-    if (!db_st().session_frame) db_st().session_frame = make_in_frame(SESSION_FRAME, ev);
-    if (!db_st().session_meta_frame) db_st().session_meta_frame = make_in_frame(SESSION_META_FRAME, ev);
+    s_object *session = session_frame_object(SESSION_FRAME);
+    if (!session) {
+        session = make_in_frame(SESSION_FRAME, ev);
+        register_session_frames(session, session_frame_object(SESSION_META_FRAME));
+    }
+    if (!session_frame_object(SESSION_META_FRAME))
+        register_session_frames(session, make_in_frame(SESSION_META_FRAME, ev));
 }
 
 // The storage goes with the frames (released by the allocator's clean-up).
-void session_frames_initCleanup() {
-    db_st().session_frame = nullptr;
-    db_st().session_meta_frame = nullptr;
-}
-
-s_object *session_frame_object(long frame) {
-    if (frame == SESSION_FRAME) return db_st().session_frame;
-    if (frame == SESSION_META_FRAME) return db_st().session_meta_frame;
-    return nullptr;
-}
-
-long session_frame_number(const s_object *frame_object) {
-    if (frame_object && frame_object == db_st().session_frame) return SESSION_FRAME;
-    if (frame_object && frame_object == db_st().session_meta_frame) return SESSION_META_FRAME;
-    return 1;
-}
+void session_frames_initCleanup() { register_session_frames(nullptr, nullptr); }

@@ -693,7 +693,7 @@ void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_reco
     int32_t protection = s_switches.map_protection;
     int32_t type = s_switches.map_read_type;
     if (db_file_path && QvAccess(db_file_path, 2) != 0) protection = 1;  // read only
-    s_mmap *map = alloc_mmap(length, protection, type, stream, start, db_file_path, ev);
+    s_mmap *map = alloc_mmap(length, protection, type, stream, S_newio_fileno(stream), start, db_file_path, ev);
     db_file.map = map;
     db_file.offset = pos - start;
     return map->address + (pos - start);

@@ -194,7 +194,7 @@ long write_direct(s_object *object, evaluator_record *ev) {
     long page = S_page_size();
     long map_start = start - start % page;
     s_mmap *map = alloc_mmap(static_cast<size_t>(bytes + (start - map_start)), 3, S_MAP_SHARED,
-                             writer->stream, map_start, db_file_path, ev);
+                             writer->stream, S_newio_fileno(writer->stream), map_start, db_file_path, ev);
     object->value.Ptr = map->address + (start - map_start);
     object->map = map;
     object->nalloc = object->length;

@@ -290,7 +290,6 @@ void install_stream_hooks(s_upcalls &hooks) {
     hooks.write_error = [](const char *text, evaluator_record *ev) {
         S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
     };
-    hooks.descriptor = S_newio_fileno;
     hooks.release_mapped = [](S_newio_stream *stream, evaluator_record *ev) {
         if (descriptor_tag(S_newio_fileno(stream)) == 0) ok_close(stream, 1, ev);
     };

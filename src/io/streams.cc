@@ -660,6 +660,13 @@ S_EXPORT int S_newio_fileno(S_newio_stream *stream) {
     return QvFileno(stream->fp);
 }
 
+S_EXPORT void S_get_std_filenos(int *descriptors) {
+    evaluator_record *ev = S_evaluator;
+    descriptors[0] = ev && ev->stdin_stream ? S_newio_fileno(ev->stdin_stream) : -1;
+    descriptors[1] = ev && ev->stdout_stream ? S_newio_fileno(ev->stdout_stream) : -1;
+    descriptors[2] = ev && ev->stderr_stream ? S_newio_fileno(ev->stderr_stream) : -1;
+}
+
 S_EXPORT int S_newio_fseek(S_newio_stream *stream, long offset, int origin) {
     if (!stream || !(stream->flags & S_NEWIO_FILE) || !stream->fp) return -1;
     S_newio_fflush(stream);

@@ -107,6 +107,9 @@ S_EXPORT long S_newio_fread(void *data, size_t size, size_t count, S_newio_strea
 
 // ---- positions and state ----
 S_EXPORT int S_newio_fileno(S_newio_stream *stream);
+// The descriptors of the evaluator's standard input, output and error
+// streams (-1 for one that is not a file), for compiled code (.C).
+S_EXPORT void S_get_std_filenos(int *descriptors);
 S_EXPORT int S_newio_fseek(S_newio_stream *stream, long offset, int origin);
 S_EXPORT long S_newio_ftell(S_newio_stream *stream);
 S_EXPORT int S_newio_fgetpos(S_newio_stream *stream, fpos_t *position);

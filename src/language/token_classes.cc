@@ -10,7 +10,6 @@
 #include "language/deparse.h"
 #include "language/language_state.h"
 #include "language/lexer.h"
-#include "io/messages.h"
 #include "language/parse_state.h"
 #include "storage/coerce.h"
 #include "storage/frames.h"
@@ -88,8 +87,8 @@ void token_classes_reset(evaluator_record *ev) {
 }
 
 class_record *token_class(long code, evaluator_record *ev) {
-    if (code < 0 || code >= token_code_count()) {
-        if (!s_init_state) return nullptr;
+    if ((code < 0 || code >= token_code_count()) && s_init_state) {
+        // A code the parser cannot know is a syntax error where it was found.
         char text[80];
         std::snprintf(text, sizeof text, "numeric token (%d) not in range 0 to %d",
                       static_cast<int>(code), static_cast<int>(token_code_count()));
@@ -99,11 +98,7 @@ class_record *token_class(long code, evaluator_record *ev) {
         Syyerror(set_error_buf(text, ev), ev);
         s_error_text(ev->error_buf, ev);
     }
-    class_record *&cl = tok_classes()[code];
-    // Classes asked for while the built-in classes are being made (a vector
-    // made by the class tables themselves) stay unnumbered until their turn.
-    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class() ? 1 : 0, ev);
-    return cl;
+    return token_code_class(code, ev);
 }
 
 void token_classesCleanup() { class_modes().clear(); }
@@ -111,9 +106,5 @@ void token_classesCleanup() { class_modes().clear(); }
 // ---- what storage asks of the language -----------------------------------------
 
 void language_install_upcalls(s_upcalls &h) {
-    h.token_class = token_class;
     h.deparse = [](s_object *object, evaluator_record *ev) { return deparse(object, nullptr, ev); };
-    h.print_error_text = [](const char *text, evaluator_record *ev) {
-        if (ev->stderr_stream) print_message(text, 0, ev->stderr_stream, ev);
-    };
 }

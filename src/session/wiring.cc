@@ -27,7 +27,7 @@ using entry = void (*)();
 static_assert(sizeof(s_upcalls) % sizeof(entry) == 0, "the upcall table holds function pointers only");
 
 constexpr upcall_section sections[] = {
-    {"language", offsetof(s_upcalls, token_class), offsetof(s_upcalls, find_class_rep)},
+    {"language", offsetof(s_upcalls, deparse), offsetof(s_upcalls, find_class_rep)},
     {"classes", offsetof(s_upcalls, find_class_rep), offsetof(s_upcalls, attribute)},
     {"builtins", offsetof(s_upcalls, attribute), offsetof(s_upcalls, write_error)},
     {"io", offsetof(s_upcalls, write_error), offsetof(s_upcalls, frame_object)},

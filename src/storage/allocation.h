@@ -213,7 +213,6 @@ S_EXPORT s_object *alctss(s_object *data, double start, double end, double frequ
 // .C routines.
 S_EXPORT void S_white_strings(char **strings, int *count, int *empty_value, int *result);
 S_EXPORT void S_casefold(char **strings, int *count, int *upper);
-S_EXPORT void S_get_std_filenos(int *descriptors);
 }
 
 // A values block for `length` elements of `mode` (cleared / not cleared).

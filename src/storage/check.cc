@@ -11,6 +11,7 @@
 
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/streams_hooks.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -309,10 +310,10 @@ bool same_header(const s_object &a, const s_object &b) {
 
 [[noreturn]] void constant_overwritten(const checked_constant &c, evaluator_record *ev) {
     set_error_buf(c.message, ev);
-    if (ev->stderr_stream) {
-        upcalls().print_error_text(c.message, ev);
-        upcalls().print_error_text("\n", ev);
-    }
+    // The message and a new line as the message printer lays them out on
+    // the error stream: every line break is followed by the tab of its
+    // indented continuation.
+    if (ev->stderr_stream) s_diagnostic(ev, "%s\t\n\t", c.message);
     s_terminate("overwritten internal object");
 }
 

@@ -1,6 +1,7 @@
 // The class of a mode and a class's definition as storage asks for them:
-// answered from the token table when it can, else through the language's
-// and the class system's entries of the upcall table (core/upcalls.h).
+// the class of a mode from the token table (storage/class_table.h), a
+// definition through the class system's entries of the upcall table
+// (core/upcalls.h).
 // The structural operations themselves are storage's (storage/structure.h,
 // storage/dimensions.h).
 #pragma once
@@ -10,6 +11,7 @@
 #include "core/class_record.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
+#include "storage/class_table.h"
 
 #include <cstdint>
 
@@ -20,7 +22,7 @@ struct evaluator_record;
 inline class_record *mode_class(long code, evaluator_record *ev) {
     if (static_cast<unsigned long>(code) < 10 && tok_classes())
         if (class_record *cl = tok_classes()[code]) return cl;
-    return upcalls().token_class(code, ev);
+    return token_code_class(code, ev);
 }
 // Reads the class's definition when it was never looked for.
 inline void complete_class_record(class_record *cl, evaluator_record *ev) {

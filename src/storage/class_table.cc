@@ -255,3 +255,16 @@ long token_class_mode(class_record *cl, evaluator_record *ev) {
     }
     return code == TOK_UNKNOWN ? -1 : code;
 }
+
+class_record *token_code_class(long code, evaluator_record *ev) {
+    if (code < 0 || code >= token_code_count()) {
+        if (!s_init_state) return nullptr;
+        s_error(ev, "numeric token (%d) not in range 0 to %d", static_cast<int>(code),
+                static_cast<int>(token_code_count()));
+    }
+    class_record *&cl = tok_classes()[code];
+    // Classes asked for while the built-in classes are being made (a vector
+    // made by the class tables themselves) stay unnumbered until their turn.
+    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class() ? 1 : 0, ev);
+    return cl;
+}

@@ -50,6 +50,10 @@ std::unordered_map<const class_record *, long> &class_modes();
 // The code a class stands for, or -1: the mode its name names, none for a
 // virtual class.
 long token_class_mode(class_record *cl, evaluator_record *ev);
+// The class record of a token code or mode, made on first use for a code
+// that has none yet.  A code outside 0 .. token_code_count()-1 gives null
+// during start-up and is an error after it.
+class_record *token_code_class(long code, evaluator_record *ev);
 
 // Frees every record and the tables (session end).
 void class_tableCleanup(evaluator_record *ev);

@@ -15,6 +15,8 @@
 #include "storage/object.h"
 #include "storage/structure.h"
 
+#include <cstring>
+
 namespace {
 
 // The object's class is the class of its mode: no class system needed.
@@ -40,9 +42,17 @@ bool is_string_object(s_object *object, evaluator_record *ev) {
 
 namespace {
 
-// Number of strings of a string-class object, as its class counts them.
-long string_count(s_object *object) {
-    return upcalls().string_length ? upcalls().string_length(object) : object->length;
+// Number of strings of a string-class object: the length of its offsets
+// slot, found by name among the string class's slots (the object's own
+// length when the class has no such slot or the object lacks it).
+long string_count(s_object *object, evaluator_record *ev) {
+    class_record *cl = get_s_class("string", ev);
+    complete_class_record(cl, ev);
+    s_object *names = cl ? cl->slot_names : nullptr;
+    if (!names || names->mode != S_MODE_CHAR || !mode_is_recursive(object->mode)) return object->length;
+    for (long p = 0; p < names->length && p < object->length; p++)
+        if (std::strcmp(names->value.String[p], "offsets") == 0) return object->value.tree[p]->length;
+    return object->length;
 }
 
 // A structure's data part: by name for a virtual class, else the first
@@ -98,7 +108,7 @@ S_EXPORT long Data_length(s_object *object, evaluator_record *ev) {
         if (mode_is_atomic(data->mode)) return data->length;
         object = data;
     }
-    if (is_string_object(object, ev)) return string_count(object);
+    if (is_string_object(object, ev)) return string_count(object, ev);
     return object->length;
 }
 

@@ -481,10 +481,30 @@ s_object *perm_frames_for_dump(long offset, evaluator_record *ev) {
 
 // ---- frame numbers and frame objects ---------------------------------------
 
+void register_session_frames(s_object *session, s_object *meta) {
+    auto &st = storage_st();
+    st.session_frames[0] = session;
+    st.session_frames[1] = meta;
+}
+
+s_object *session_frame_object(long frame) {
+    auto &st = storage_st();
+    if (frame == SESSION_FRAME) return st.session_frames[0];
+    if (frame == SESSION_META_FRAME) return st.session_frames[1];
+    return nullptr;
+}
+
+long session_frame_number(const s_object *frame_object) {
+    auto &st = storage_st();
+    if (frame_object && frame_object == st.session_frames[0]) return SESSION_FRAME;
+    if (frame_object && frame_object == st.session_frames[1]) return SESSION_META_FRAME;
+    return 1;
+}
+
 s_object *get_frame_pointer_slow(long frame, evaluator_record *ev) {
     if (frame == CONSTANT_FRAME) return cons_frame;
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
-        s_object *fo = upcalls().session_frame_object ? upcalls().session_frame_object(frame) : nullptr;
+        s_object *fo = session_frame_object(frame);
         return fo ? fo : blt_in_NULL;
     }
     if (frame < 0) {
@@ -500,7 +520,7 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
     if (!fo) return NO_FRAME_OBJECT;
     if (fo == ev->cur_frame_obj) return ev->cur_frame;
     if (fo == cons_frame) return CONSTANT_FRAME;
-    long session = upcalls().session_frame_number ? upcalls().session_frame_number(fo) : 1;
+    long session = session_frame_number(fo);
     if (session <= 0) return session;
     if (!ev->Frames) s_terminate("Invalid assignment outside evaluation");
     s_object **frames = ev->Frames->value.tree;

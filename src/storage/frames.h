@@ -55,6 +55,14 @@ inline s_object *get_frame_pointer(long frame, evaluator_record *ev) {
 // Frame number of a frame object (NO_FRAME_OBJECT for null,
 // UNKNOWN_FRAME_OBJECT when not found).  `ignored` is not read.
 long which_frame(const s_object *frame_object, long ignored, evaluator_record *ev);
+// The frame objects of the session frame 0 and of its meta-data frame -1,
+// which the database layer makes and registers here (null: none, as before
+// they are made and after the session's end).
+void register_session_frames(s_object *session, s_object *meta);
+// The registered frame object of frame 0 or -1; null for any other frame.
+s_object *session_frame_object(long frame);
+// 0 or -1 when the object is one of the two frame objects, else 1.
+long session_frame_number(const s_object *frame_object);
 // First call decides whether the static pools of arenas and buckets are used.
 int s_localHeap_init(int on);
 // Releases all allocator storage (shutdown).

@@ -52,8 +52,6 @@ inline long map_offset(const void *value, const s_mmap *map) {
                              reinterpret_cast<uintptr_t>(map->address));
 }
 
-int map_descriptor(const s_mmap *map) { return upcalls().descriptor(map->stream); }
-
 // The map table of a frame, made (17 slots, in that frame) when asked.
 index_table *map_table(long frame, bool make, evaluator_record *ev) {
     index_table *table = get_frame_map(frame, ev);
@@ -108,7 +106,7 @@ void register_map(s_mmap *map, evaluator_record *ev) {
     auto &st = storage_st();
     if (is_direct(map)) return;
     record_map(map, MAP_USE, ev);
-    int fd = map_descriptor(map);
+    int fd = map->descriptor;
     if (fd < 0) s_error(ev, "Invalid memory map file (fd == %d)", fd);
     grow_file_maps(fd, ev);
     for (file_map *f = st.file_maps[fd]; f; f = f->next) {
@@ -239,7 +237,7 @@ void record_map(s_mmap *map, int operation, evaluator_record *ev) {
 // ---- making and copying maps -----------------------------------------------------------
 
 s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stream *stream,
-                   long offset, const char *path, evaluator_record *ev) {
+                   int descriptor, long offset, const char *path, evaluator_record *ev) {
     auto &st = storage_st();
     int32_t kind;
     if ((type & 7) == S_MAP_PRIVATE)
@@ -252,7 +250,7 @@ s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stre
     char *address;
     const char *shown_path = path;
     if (stream) {
-        void *p = s_map_region(nullptr, length, protection, type, upcalls().descriptor(stream), offset);
+        void *p = s_map_region(nullptr, length, protection, type, descriptor, offset);
         if (!p)
             s_error(ev, "mmap failed (%s) for %s", std::strerror(errno),
                     path ? path : "unspecified path");
@@ -266,6 +264,7 @@ s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stre
     try {
         map = static_cast<s_mmap *>(S_ok_calloc(1, sizeof(s_mmap), ev));
         map->stream = stream;
+        map->descriptor = stream ? descriptor : -1;
         map->address = address;
         map->length = length;
         map->offset = offset;
@@ -307,7 +306,7 @@ s_mmap *copy_mmap(s_mmap *map, void *value, void **new_value, long count, int el
             s_error(ev, "The asserted memory-mapped value pointer is not properly aligned");
         long r = offset % S_page_size();
         s_mmap *copy = alloc_mmap(bytes + static_cast<size_t>(r), map->protection, map->type,
-                                  map->stream, map->offset + offset - r, map->path, ev);
+                                  map->stream, map->descriptor, map->offset + offset - r, map->path, ev);
         copy->kind = S_MAP_KIND_COPY;
         *new_value = copy->address + r;
         return copy;
@@ -377,7 +376,7 @@ void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
         if (map->notify) map->notify(map->serial);
         return;
     }
-    int fd = map_descriptor(map);
+    int fd = map->descriptor;
     if (fd < 0 || fd >= st.file_map_count) s_error(ev, "Invalid memory map file (fd == %d)", fd);
     file_map **link = &st.file_maps[fd];
     for (; *link; link = &(*link)->next) {
@@ -470,7 +469,7 @@ s_object *s_direct_map(void *data, int32_t mode, long length, s_map_hook hook,
     if (length > INT32_MAX || !map_byte_count(length, mode_size(mode), &bytes))
         s_error(ev, "Invalid length (%ld)", length);
     s_object *object = alcvec(mode, 0, ev);
-    s_mmap *map = alloc_mmap(bytes, s_switches.map_protection, S_MAP_PRIVATE, nullptr, 0,
+    s_mmap *map = alloc_mmap(bytes, s_switches.map_protection, S_MAP_PRIVATE, nullptr, -1, 0,
                              static_cast<const char *>(data), ev);
     object->map = map;
     object->value.Ptr = data;
@@ -486,7 +485,7 @@ s_object *unshare_direct_vector(s_object *object) {
     if (!map || map_type(map) != S_MAP_SHARED || is_direct(map))
         s_error(ev, "object is not a shared mmapped object");
     s_mmap *fresh = alloc_mmap(map->length, map->protection, s_switches.map_read_type, map->stream,
-                               map->offset, map->path, ev);
+                               map->descriptor, map->offset, map->path, ev);
     s_object *copy = header_to_overwrite(ev);
     *copy = *object;
     copy->frame = nullptr;
@@ -509,7 +508,7 @@ int set_length_mapped(s_object *object, long length, evaluator_record *ev) {
             added > SIZE_MAX - map->length)
             s_error(ev, "Invalid length specified to set_length_mapped: %ld", length);
         void *p = s_map_region(map->address, map->length + added, map->protection, map->type,
-                               map_descriptor(map), map->offset);
+                               map->descriptor, map->offset);
         if (!p)
             s_error(ev, "Attempt to create a new memory map for \"%s\" failed: %s", map->path,
                     std::strerror(errno));

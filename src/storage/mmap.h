@@ -32,6 +32,7 @@ enum { MAP_ADD = 0, MAP_DROP = 1, MAP_USE = 2, MAP_COPY = 3, MAP_MOVE = 4 };
 // the move offset while a move marks the map (frames below -200002).
 struct s_mmap {
     S_newio_stream *stream;  // stream of the mapped file; null for a direct map
+    int32_t descriptor;      // the stream's file descriptor; -1 for a direct map
     char *address;           // first byte of the region
     size_t length;           // bytes mapped
     long offset;             // file offset of the region
@@ -72,10 +73,10 @@ void mem_init();
 // beyond size_t.
 bool map_byte_count(long count, int element_size, size_t *bytes);
 
-// Maps length bytes of the stream's file at offset.  For a direct map the
-// stream is null and path carries the memory address.
+// Maps length bytes of the stream's file, open on descriptor, at offset.
+// For a direct map the stream is null and path carries the memory address.
 s_mmap *alloc_mmap(size_t length, int32_t protection, int32_t type, S_newio_stream *stream,
-                   long offset, const char *path, evaluator_record *ev);
+                   int descriptor, long offset, const char *path, evaluator_record *ev);
 // The map for a copy of count elements starting at value, or null when the
 // copy must take ordinary storage; *new_value gets the copy's value pointer.
 s_mmap *copy_mmap(s_mmap *map, void *value, void **new_value, long count, int element_size,

@@ -68,6 +68,7 @@ struct storage_state {
     negative_arrays neg = {nullptr, nullptr, nullptr, nullptr, 0};  // in the long-lived heap
     long highest_slot = -1;                  // highest database slot in use
     int init_state = 0;                      // 0 not yet, 1 under way, 2 done
+    s_object *session_frames[2] = {};        // frame objects of frames 0 and -1, as registered
 
     // ---- check.cc
     s_object constant_copies[CHECKED_CONSTANTS] = {};  // the constants' headers when first checked

@@ -3,7 +3,6 @@
 // length limits, the time-series builder alctss, and three small .C
 // routines on strings and standard descriptors.
 #include "core/class_record.h"
-#include "core/upcalls.h"
 #include "storage/class_hooks.h"
 #include "storage/alloc.h"
 
@@ -437,11 +436,4 @@ extern "C" S_EXPORT void S_casefold(char **strings, int *count, int *upper) {
             s++;
         }
     }
-}
-
-extern "C" S_EXPORT void S_get_std_filenos(int *descriptors) {
-    evaluator_record *ev = S_evaluator;
-    descriptors[0] = ev && ev->stdin_stream ? upcalls().descriptor(ev->stdin_stream) : -1;
-    descriptors[1] = ev && ev->stdout_stream ? upcalls().descriptor(ev->stdout_stream) : -1;
-    descriptors[2] = ev && ev->stderr_stream ? upcalls().descriptor(ev->stderr_stream) : -1;
 }

@@ -332,6 +332,21 @@ TEST_F(FrameTest, FrameNumbersAndFrameObjects) {
     EXPECT_EQ(which_frame(frame_obj(2), 0, ev), 2);
     s_object stranger = *blt_in_NULL;
     EXPECT_EQ(which_frame(&stranger, 0, ev), UNKNOWN_FRAME_OBJECT);
+
+    // The session's two frame objects are the ones registered with storage.
+    s_object *session = session_frame_object(SESSION_FRAME);
+    s_object *meta = session_frame_object(SESSION_META_FRAME);
+    s_object session_fo = *blt_in_NULL, meta_fo = *blt_in_NULL;
+    register_session_frames(&session_fo, &meta_fo);
+    EXPECT_EQ(get_frame_pointer(SESSION_FRAME, ev), &session_fo);
+    EXPECT_EQ(get_frame_pointer(SESSION_META_FRAME, ev), &meta_fo);
+    EXPECT_EQ(which_frame(&session_fo, 0, ev), SESSION_FRAME);
+    EXPECT_EQ(which_frame(&meta_fo, 0, ev), SESSION_META_FRAME);
+    EXPECT_EQ(session_frame_object(-2), nullptr);
+    register_session_frames(nullptr, nullptr);
+    EXPECT_EQ(get_frame_pointer(SESSION_FRAME, ev), blt_in_NULL);
+    EXPECT_EQ(which_frame(&session_fo, 0, ev), UNKNOWN_FRAME_OBJECT);
+    register_session_frames(session, meta);
 }
 
 TEST_F(FrameTest, AddressChecksTrustOnlyKnownArenas) {

@@ -177,7 +177,8 @@ TEST_F(CheckTest, OverwrittenTrueEndsTheSession) {
             blt_in_TRUE->value.Long[0] = 0;
             check_globals(ev);
         },
-        ::testing::ExitedWithCode(1), "overwritten internal object");
+        ::testing::ExitedWithCode(1),
+        "TRUE constant overwritten:\n\t\n\tTerminating S Session: overwritten internal object");
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(MmapTest, FileMapsCopyAndCloseTheFileWithTheLastMap) {
     ASSERT_NE(stream, nullptr);
     int fd = S_newio_fileno(stream);
 
-    s_mmap *map = alloc_mmap(4 * page, 3, S_MAP_PRIVATE, stream, 0, file.path.c_str(), ev);
+    s_mmap *map = alloc_mmap(4 * page, 3, S_MAP_PRIVATE, stream, fd, 0, file.path.c_str(), ev);
     EXPECT_EQ(map->kind, S_MAP_KIND_PRIVATE);
     EXPECT_STREQ(map->path, file.path.c_str());
     EXPECT_EQ(map->pid, static_cast<long>(getpid()));
@@ -258,7 +258,7 @@ TEST_F(MmapTest, SharedMapsAreSharedByCopiesAndGrowWithTheFile) {
     ASSERT_NE(stream, nullptr);
     int fd = S_newio_fileno(stream);
 
-    s_mmap *map = alloc_mmap(page, 3, S_MAP_SHARED, stream, 0, file.path.c_str(), ev);
+    s_mmap *map = alloc_mmap(page, 3, S_MAP_SHARED, stream, fd, 0, file.path.c_str(), ev);
     EXPECT_EQ(map->kind, S_MAP_KIND_SHARED);
     // Word 0 plays the stored length word; the vector starts at word 1.
     s_object *x = vector_on(map, 1, 4);
@@ -306,8 +306,8 @@ TEST_F(MmapTest, ClosingAFileUndoesItsMaps) {
     temp_file file(2 * page);
     S_newio_stream *stream = open_file(file);
     int fd = S_newio_fileno(stream);
-    s_mmap *a = alloc_mmap(page, 3, S_MAP_PRIVATE, stream, 0, file.path.c_str(), ev);
-    s_mmap *b = alloc_mmap(page, 3, S_MAP_PRIVATE, stream, page, file.path.c_str(), ev);
+    s_mmap *a = alloc_mmap(page, 3, S_MAP_PRIVATE, stream, fd, 0, file.path.c_str(), ev);
+    s_mmap *b = alloc_mmap(page, 3, S_MAP_PRIVATE, stream, fd, page, file.path.c_str(), ev);
     EXPECT_EQ(s_dump_map(blt_in_TRUE)->length, 14);
     close_file_maps(fd, ev);
     EXPECT_FALSE(in_map_table(a));

@@ -11,6 +11,8 @@
 #include "core/constants.h"
 #include "frontend/services/files.h"
 #include "core/tokens.h"
+#include "storage/class_hooks.h"
+#include "storage/class_table.h"
 #include "storage/names.h"
 
 #include <cmath>
@@ -41,6 +43,65 @@ TEST_F(HelpersTest, DataPartOfNestedStructures) {
     EXPECT_EQ(Data_length(alcvec(S_MODE_STRUCTURE, 0, ev), ev), 0);
     s_object *empty = alcvec(S_MODE_STRUCTURE, 0, ev);
     EXPECT_EQ(error_of([&] { Data_mode(empty, ev); }), "Invalid structure: no data");
+}
+
+// The class of a code: one record per code, made once; a code outside the
+// table is an error of storage's own, without the parser's context.
+TEST_F(HelpersTest, ClassesOfTheCodes) {
+    EXPECT_EQ(mode_class(S_MODE_DOUBLE, ev), s_numeric_class());
+    EXPECT_EQ(token_code_class(TOK_NAME, ev), s_name_class());
+    class_record *call = token_code_class(TOK_CALL, ev);
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(mode_class(TOK_CALL, ev), call);
+    EXPECT_EQ(token_code_class(TOK_CALL, ev), call);
+    class_record *eight = token_code_class(8, ev);
+    ASSERT_NE(eight, nullptr);
+    EXPECT_STREQ(eight->name, "(token(8))");
+    EXPECT_EQ(token_code_class(8, ev), eight);
+    const std::string range = " not in range 0 to " + std::to_string(token_code_count());
+    for (long code : {-1L, token_code_count(), 400L})
+        EXPECT_EQ(error_of([&] { mode_class(code, ev); }),
+                  "numeric token (" + std::to_string(code) + ")" + range)
+            << code;
+}
+
+// A "string" object counts the strings of its offsets slot, wherever the
+// class puts that slot; without it the object's own length serves.
+TEST_F(HelpersTest, StringObjectLengthIsItsOffsetsCount) {
+    class_record *cl = make_s_class("string", 1, ev);
+    // The record as the class system would have read it, put back after.
+    struct restore {
+        class_record *cl;
+        char *meta_name;
+        s_object *slot_names;
+        ~restore() {
+            cl->meta_name = meta_name;
+            cl->slot_names = slot_names;
+        }
+    } saved{cl, cl->meta_name, cl->slot_names};
+    char read_already[] = "C#string";
+    cl->meta_name = read_already;
+    auto string_object = [&](std::initializer_list<s_object *> slots) {
+        s_object *x = alcvec(S_MODE_LIST, static_cast<long>(slots.size()), ev);
+        long i = 0;
+        for (s_object *slot : slots) x->value.tree[i++] = slot;
+        x->Class = cl;
+        return x;
+    };
+    s_object *text = alcvec(S_MODE_RAW, 6, ev);
+    s_object *offsets = ints({1, 3, NA_WORD});
+
+    cl->slot_names = strs({"text", "offsets", "stringTable", "levelsTable"});
+    EXPECT_EQ(Data_length(string_object({text, offsets, ints({}), ints({})}), ev), 3);
+    EXPECT_EQ(Data_length(structure_of(string_object({text, offsets, ints({}), ints({})})), ev), 3);
+    EXPECT_EQ(Data_length(string_object({text}), ev), 1);  // no offsets slot in the object
+    cl->slot_names = strs({"offsets", "text"});
+    EXPECT_EQ(Data_length(string_object({ints({1, 2, 4}), text}), ev), 3);
+    cl->slot_names = strs({"text"});  // a class without the slot
+    EXPECT_EQ(Data_length(string_object({text, offsets}), ev), 2);
+    cl->slot_names = nullptr;
+    EXPECT_EQ(Data_length(string_object({text, offsets}), ev), 2);
+    EXPECT_EQ(Data_length(strs({"a", "b", "c"}), ev), 3);  // a character vector is no string object
 }
 
 TEST_F(HelpersTest, CheckData) {
