@@ -9,7 +9,9 @@
 #include "ffi/line_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -24,7 +26,42 @@ KELB_ARG_SIGNATURES(ts_lagged_covariance_signatures) = {
 // Lags are summed LAG_BLOCK at a time in one pass over the series: each
 // lag keeps its own sum, added in the order of t, so the sums are those of
 // one lag at a time, while the independent sums keep the processor busy.
-constexpr int32_t LAG_BLOCK = 8;
+constexpr int32_t LAG_BLOCK = 16;
+
+typedef double lane_pair __attribute__((vector_size(16)));
+
+// acc[b] = the sum over t < common of xi[t + b]·xj[t], for the L lags
+// b < L: the sums of two neighbouring lags share a register, so that
+// every sum stays in one and each t costs one load per pair.
+template <int32_t L>
+void block_sums(const double *xi, const double *xj, int32_t common, double *acc) {
+    constexpr int32_t pairs = L / 2;
+    lane_pair sum[pairs > 0 ? pairs : 1] = {};
+    double last = 0;
+    for (int32_t t = 0; t < common; ++t) {
+        const double y = xj[t];
+        const lane_pair yy = {y, y};
+#pragma GCC unroll 16
+        for (int32_t v = 0; v < pairs; ++v) {
+            lane_pair w;
+            std::memcpy(&w, xi + t + 2 * v, sizeof w);
+            sum[v] += w * yy;
+        }
+        if constexpr (L % 2 != 0) last += xi[t + L - 1] * y;
+    }
+    for (int32_t v = 0; v < pairs; ++v) acc[2 * v] = sum[v][0], acc[2 * v + 1] = sum[v][1];
+    if constexpr (L % 2 != 0) acc[L - 1] = last;
+}
+
+using block_fn = void (*)(const double *, const double *, int32_t, double *);
+
+template <size_t... I>
+constexpr std::array<block_fn, sizeof...(I)> block_table(std::index_sequence<I...>) {
+    return {&block_sums<static_cast<int32_t>(I) + 1>...};
+}
+
+// block_sums for 1 to LAG_BLOCK lags.
+constexpr auto BLOCKS = block_table(std::make_index_sequence<LAG_BLOCK>());
 
 // sums[b] = the sum over t < len - b of xi[t + b]·xj[t], for b < lags.
 void lagged_sums(const double *xi, const double *xj, int32_t len, int32_t lags, double *sums) {
@@ -32,14 +69,9 @@ void lagged_sums(const double *xi, const double *xj, int32_t len, int32_t lags, 
     // Every lag of the block has the terms t < common; the longer sums of
     // the smaller lags go on after.
     const int32_t common = std::max(0, len - (lags - 1));
-    int32_t t = 0;
-    if (lags == LAG_BLOCK)
-        for (; t < common; ++t)
-            for (int32_t b = 0; b < LAG_BLOCK; ++b) acc[b] += xi[t + b] * xj[t];
-    for (; t < common; ++t)
-        for (int32_t b = 0; b < lags; ++b) acc[b] += xi[t + b] * xj[t];
+    BLOCKS[lags - 1](xi, xj, common, acc);
     for (int32_t b = 0; b < lags; ++b)
-        for (int32_t u = t; u < len - b; ++u) acc[b] += xi[u + b] * xj[u];
+        for (int32_t u = common; u < len - b; ++u) acc[b] += xi[u + b] * xj[u];
     std::copy(acc, acc + lags, sums);
 }
 
