@@ -8,16 +8,29 @@
 # The checks below give what is wrong as a string, which the function the
 # user called reports itself, so that the error names that call.
 
-# The series as a double matrix with its sizes and frequency; missing
-# values are refused.
+# The series as doubles with its sizes, the mean of each series and its
+# frequency; missing and infinite values are refused.  One series given as a vector
+# stays one, which the compiled code takes as the matrix's one column.
 .ar.data <- function(x)
 {
 	if(mode(x) != "numeric" || length(x) == 0) return("x must be a numeric series")
-	X <- as.matrix(unclass(x))
+	X <- unclass(x)
+	if(!is.null(dim(X))) X <- as.matrix(X)
 	storage.mode(X) <- "double"
-	if(any(is.na(X))) return("missing values in x")
+	n <- NROW(X)
+	m <- NCOL(X)
+	# Column by column: apply would split the whole matrix first.  A
+	# missing or infinite value makes its series' mean so, and only then
+	# are the values themselves looked at.
+	x.mean <- double(m)
+	if(m == 1) x.mean[1] <- mean(X)
+	else for(j in 1:m) x.mean[j] <- mean(X[, j])
+	if(!all(is.finite(x.mean))) {
+		if(any(is.na(X))) return("missing values in x")
+		if(!all(is.finite(X))) return("infinite values in x")
+	}
 	f <- if(is.null(tsp(x))) 1 else as.double(tsp(x)[3])
-	list(X = X, n = nrow(X), m = ncol(X), frequency = f)
+	list(X = X, n = n, m = m, mean = x.mean, frequency = f)
 }
 
 .ar.count <- function(value, what)
@@ -46,10 +59,8 @@
 as.integer((n - 1) %/% m - 1)
 
 # Lagged covariances (flag 0) or correlations (flag 1) as lags x series x series.
-.ar.lagged <- function(X, lags, flag)
+.ar.lagged <- function(X, n, m, lags, flag)
 {
-	n <- nrow(X)
-	m <- ncol(X)
 	z <- .Fortran("mlag8", n, n, m, lags, X, double(m), acov = double(m * m * (lags + 1)))
 	z <- .Fortran("mlag18", n, m, lags, acov = z$acov, as.integer(flag))
 	array(z$acov, c(lags + 1, m, m))
@@ -89,13 +100,13 @@ acf <- function(x, lag.max, type = "correlation", plot = T)
 	if(lag.max > top || (partial && lag.max < 1))
 		stop(paste("lag.max must be between", as.integer(partial), "and", top, "for", n, "times of", m, "series"))
 	if(!partial) {
-		value <- .ar.lagged(s$X, lag.max, type == "correlation")
+		value <- .ar.lagged(s$X, n, m, lag.max, type == "correlation")
 		if(type == "correlation" && any(is.nan(diag(matrix(value[1, , ], m, m)))))
 			warning("a series has zero variance: its autocorrelations are NaN")
 		lags <- 0:lag.max
 	}
 	else {
-		acv <- aperm(.ar.lagged(s$X, lag.max, 0), c(2, 3, 1))
+		acv <- aperm(.ar.lagged(s$X, n, m, lag.max, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, lag.max)
 		if(z$ier != 0) stop(.ar.collinear(z$ier - 1))
 		value <- aperm(array(z$partial, c(m, m, lag.max)), c(3, 1, 2))
@@ -143,12 +154,10 @@ print.acf <- function(x, ...)
 	if(is.character(p)) return(p)
 	if(p > top) return(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
 	mmp <- max(1, m * m * p)
-	# Column by column: apply would split the whole matrix first.
-	x.mean <- double(m)
-	for(j in 1:m) x.mean[j] <- mean(s$X[, j])
-	names(x.mean) <- dimnames(s$X)[[2]]
+	x.mean <- s$mean
+	if(is.matrix(s$X)) names(x.mean) <- dimnames(s$X)[[2]]
 	if(method == "yule-walker") {
-		acv <- aperm(.ar.lagged(s$X, p, 0), c(2, 3, 1))
+		acv <- aperm(.ar.lagged(s$X, n, m, p, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, p)
 		if(z$ier != 0) return(.ar.collinear(z$ier - 1))
 		order <- if(aic) z$order else p
