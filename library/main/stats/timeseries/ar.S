@@ -59,9 +59,10 @@
 as.integer((n - 1) %/% m - 1)
 
 # Lagged covariances (flag 0) or correlations (flag 1) as lags x series x series.
+# X comes from .ar.data, which has looked at its values already.
 .ar.lagged <- function(X, n, m, lags, flag)
 {
-	z <- .Fortran("mlag8", n, n, m, lags, X, double(m), acov = double(m * m * (lags + 1)))
+	z <- .Fortran("mlag8", n, n, m, lags, X, double(m), acov = double(m * m * (lags + 1)), NAOK = T)
 	z <- .Fortran("mlag18", n, m, lags, acov = z$acov, as.integer(flag))
 	array(z$acov, c(lags + 1, m, m))
 }
@@ -183,7 +184,7 @@ print.acf <- function(x, ...)
 	}
 	coef <- array(coef[seq(length = m * m * order)], c(m, m, order))
 	r <- .Fortran("arres8", as.double(if(order > 0) coef else 0), order, s$X, m, resid = double(n * m), n,
-		1:1, n)$resid
+		1:1, n, NAOK = T)$resid
 	resid <- if(m == 1) r else matrix(r, n, m)
 	if(!is.null(tsp(x))) resid <- rts(resid, start = tsp(x)[1], frequency = s$frequency)
 	value <- list(order = order, ar = aperm(coef, c(3, 1, 2)),
