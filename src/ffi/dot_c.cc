@@ -495,10 +495,21 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     long language = ev->internal_index == ENTRY_FORTRAN ? ENTRY_FORTRAN : ENTRY_C;
     bool fortran = language == ENTRY_FORTRAN;
     long n = args->length - 5;
-    if (n < 0) s_error(ev, "Invalid .Internal index (%d) to S_interface", static_cast<int>(ev->internal_index));
     // A quick .Internal call runs in the caller's frame: only the registered
     // interface applies, and counts are judged one higher.
     int quick = ev->quick_frame == ev->cur_frame ? 1 : 0;
+    if (n < 0) {
+        // The quick road hands over the function's own arguments, whatever
+        // the .Internal form names.
+        const char *form = fortran ? ".Fortran" : ".C";
+        if (quick)
+            s_error(ev,
+                    "a function whose whole body is .Internal(%s(...)) passes its own arguments, which must be NAME, "
+                    "..., NAOK, specialsok, COPY and CLASSES; it has %ld",
+                    form, static_cast<long>(args->length));
+        s_error(ev, ".Internal(%s(...)) needs NAME, the routine's arguments, NAOK, specialsok, COPY and CLASSES; it has %ld",
+                form, static_cast<long>(args->length));
+    }
     s_object **a = args->value.tree;
     // specialsok's default (NA) follows NAOK: special values are let through
     // where every missing value is.
