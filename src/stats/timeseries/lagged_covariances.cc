@@ -88,10 +88,9 @@ constexpr std::array<block_fn, sizeof...(I)> wide_table(std::index_sequence<I...
 constexpr auto NARROW_BLOCKS = narrow_table(std::make_index_sequence<NARROW_BLOCK>());
 constexpr auto WIDE_BLOCKS = wide_table(std::make_index_sequence<WIDE_BLOCK>());
 
-bool wide_registers() {
-    static const bool wide = __builtin_cpu_supports("avx2");
-    return wide;
-}
+// Asked of the processor's description, which the run-time library reads
+// once at start-up.
+bool wide_registers() { return __builtin_cpu_supports("avx2"); }
 
 // sums[b] = the sum over t < len - b of xi[t + b]·xj[t], for b < lags, at
 // most a block.
