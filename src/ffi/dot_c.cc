@@ -5,7 +5,9 @@
 // the pointers, as gfortran takes them), and the
 // routine's results come back as the list of the arguments it wrote into.
 // The routine works on guarded copies of the data, never on the engine's
-// storage itself.
+// storage itself: each argument costs one copy in and at most one copy
+// back, a shared argument's copy going straight from the caller's data into
+// the guarded block and, when the routine changed it, into a new object.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -211,12 +213,14 @@ s_object *plain_header(s_object *x, evaluator_record *ev) {
 // 1 or more in a quick call, or permanent).  Under COPY=F the routine writes
 // into the caller's object, but never into permanent data nor into data
 // held in the session, constant or a database frame.
-s_object *s_interface_arg(s_object *x, bool copy_flag, int quick, evaluator_record *ev) {
+bool s_interface_shared(s_object *x, bool copy_flag, int quick, evaluator_record *ev) {
     long c = mode_is_recursive(x->mode) ? s_max_ref_count(x, ev) : get_ref_count(x, ev);
-    bool shared = copy_flag ? c < 0 || c + quick >= 2
-                            : c < 0 || x->Type == S_TYPE_REFERENCE ||
-                                  (x->value.Ptr && get_storage_frame(x, ev) < 1);
-    s_object *out = shared ? copy_data(x, nullptr, ev) : plain_header(x, ev);
+    return copy_flag ? c < 0 || c + quick >= 2
+                     : c < 0 || x->Type == S_TYPE_REFERENCE || (x->value.Ptr && get_storage_frame(x, ev) < 1);
+}
+
+s_object *s_interface_arg(s_object *x, bool copy_flag, int quick, evaluator_record *ev) {
+    s_object *out = s_interface_shared(x, copy_flag, quick, ev) ? copy_data(x, nullptr, ev) : plain_header(x, ev);
     if (out->mode == S_MODE_CHAR) S_set_arena_why(out, 2, ev);
     return out;
 }
@@ -262,6 +266,8 @@ struct guarded_copy {
     long arg;              // first argument number (from 1) that uses it
     long mode, length;     // the argument's data part, for the report
     bool mapped;           // the data is mapped from a file: written only when changed
+    bool own;              // stands for a private copy of shared data: never
+                           // another argument's, never written back into it
     size_t first_text;     // its texts' entries in guarded_args::texts_
     size_t n_texts;
 };
@@ -311,12 +317,14 @@ class guarded_args {
     // back; with `texts` they are an array of text pointers whose texts are
     // copied as well.  One copy serves every argument over the same data,
     // so aliasing stays visible.
-    size_t add(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data) {
+    // An own copy serves its argument alone, as a private copy would.
+    size_t add(void *original, size_t bytes, size_t back, bool texts, long arg, const s_object *data,
+               bool own = false) {
         if (!original) return NONE;
-        for (size_t k = 0; k < copies_.size(); k++)
-            if (copies_[k].original == original && copies_[k].bytes == bytes) return k;
+        for (size_t k = 0; k < copies_.size() && !own; k++)
+            if (copies_[k].original == original && copies_[k].bytes == bytes && !copies_[k].own) return k;
         guarded_copy g{original, bytes, back, zone_after(data->mode, bytes), size_, arg, data->mode,
-                       data->length, data->map != nullptr, texts_.size(), 0};
+                       data->length, data->map != nullptr, own, texts_.size(), 0};
         size_ += GUARD + bytes + g.guard;
         char **from = static_cast<char **>(original);
         for (size_t i = 0, n = texts ? bytes / sizeof(char *) : 0; i < n; i++) {
@@ -354,7 +362,7 @@ class guarded_args {
     void *data(size_t k) const { return data(copies_[k]); }
 
     // Checks every zone, then copies back into the engine's storage what
-    // the routine wrote.
+    // the routine wrote; own copies stay for changed() and copy_out().
     void finish(const char *routine, evaluator_record *ev) {
         for (const guarded_copy &g : copies_) {
             unsigned char *d = data(g);
@@ -367,6 +375,7 @@ class guarded_args {
                         token_name(g.mode, ev), g.length);
         }
         for (const guarded_copy &g : copies_) {
+            if (g.own) continue;
             unsigned char *d = data(g);
             char **from = static_cast<char **>(g.original), **to = reinterpret_cast<char **>(d);
             for (size_t k = g.first_text, i = 0; k < g.first_text + g.n_texts; k++, i++) {
@@ -384,6 +393,13 @@ class guarded_args {
             if (!g.mapped || std::memcmp(g.original, d, g.back) != 0) std::memcpy(g.original, d, g.back);
         }
     }
+
+    // Whether the routine changed the values of copy k.
+    bool changed(size_t k) const {
+        const guarded_copy &g = copies_[k];
+        return std::memcmp(g.original, data(g), g.back) != 0;
+    }
+    void copy_out(size_t k, void *to) const { std::memcpy(to, data(copies_[k]), copies_[k].back); }
 
   private:
     unsigned char *data(const guarded_copy &g) const { return block_ + g.offset + GUARD; }
@@ -415,6 +431,24 @@ bool data_pointer_word(const s_object *data) {
     case S_MODE_RAW: case S_MODE_CHAR: case S_MODE_LIST: return true;
     default: return false;
     }
+}
+
+// The private copy of a shared argument that the routine changed: a new
+// object like it, its values those of the routine's copy k, and, for a
+// structure, its other elements copied as they are.
+s_object *private_result(s_object *obj, const guarded_args &guarded, size_t k, evaluator_record *ev) {
+    bool structure = obj->mode == S_MODE_STRUCTURE;
+    s_object *data = structure ? obj->value.tree[0] : obj;
+    s_object *fresh = alcvec_u(data->mode, data->length, ev);
+    fresh->name = data->name;
+    fresh->Class = data->Class;
+    guarded.copy_out(k, fresh->value.Ptr);
+    if (!structure) return fresh;
+    s_object *copy = copy_lev(obj, 0, nullptr, ev);
+    copy->value.tree[0] = fresh;
+    for (long j = 1; j < copy->length; j++)
+        if (copy->value.tree[j]) copy->value.tree[j] = copy_data(copy->value.tree[j], nullptr, ev);
+    return copy;
 }
 
 }  // namespace
@@ -461,10 +495,21 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     long language = ev->internal_index == ENTRY_FORTRAN ? ENTRY_FORTRAN : ENTRY_C;
     bool fortran = language == ENTRY_FORTRAN;
     long n = args->length - 5;
-    if (n < 0) s_error(ev, "Invalid .Internal index (%d) to S_interface", static_cast<int>(ev->internal_index));
     // A quick .Internal call runs in the caller's frame: only the registered
     // interface applies, and counts are judged one higher.
     int quick = ev->quick_frame == ev->cur_frame ? 1 : 0;
+    if (n < 0) {
+        // The quick road hands over the function's own arguments, whatever
+        // the .Internal form names.
+        const char *form = fortran ? ".Fortran" : ".C";
+        if (quick)
+            s_error(ev,
+                    "a function whose whole body is .Internal(%s(...)) passes its own arguments, which must be NAME, "
+                    "..., NAOK, specialsok, COPY and CLASSES; it has %ld",
+                    form, static_cast<long>(args->length));
+        s_error(ev, ".Internal(%s(...)) needs NAME, the routine's arguments, NAOK, specialsok, COPY and CLASSES; it has %ld",
+                form, static_cast<long>(args->length));
+    }
     s_object **a = args->value.tree;
     // specialsok's default (NA) follows NAOK: special values are let through
     // where every missing value is.
@@ -490,15 +535,33 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     guarded.reserve(n);
     // The copy each word stands for, until the copies are made.
     auto *copy_of = static_cast<size_t *>(S_alloc(fortran ? 2 * n + 1 : n + 1, sizeof(size_t), ev));
+    // The own copy of each argument whose private copy waits until the
+    // routine has changed its values.
+    auto *own = static_cast<size_t *>(S_alloc(n + 1, sizeof(size_t), ev));
     for (long i = 0; i < n; i++) {
         s_object *obj = a[i + 1];
         bool structure = obj->mode == S_MODE_STRUCTURE && obj->length > 0;
         s_object *data = structure ? obj->value.tree[0] : obj;
         bool copy_it = flag(r->copy, i, true);
+        // A class the data has already (or ANY) takes the plain path, with
+        // the Fortran tests; a coercion to another class makes none.
+        long mode = r->classes ? class_mode(r->classes->value.String[i]) : -1;
+        bool coerce = mode >= 0 && mode != data->mode;
+        // Values of fixed size that need a private copy get it from the
+        // routine's own copy after the call, and only if it changed them.
+        bool later = copy_it && !coerce && data_pointer_word(data) && data->mode != S_MODE_CHAR &&
+                     data->mode != S_MODE_LIST && data->length > 0 && data->value.Ptr;
+        own[i] = guarded_args::NONE;
+        bool deferred = false;
         if (structure) {
             if (copy_it && s_max_ref_count(data, ev) != 0) {
-                obj = copy_data(obj, nullptr, ev);
-                data = obj->value.tree[0];
+                if (later) {
+                    obj = plain_header(obj, ev);
+                    deferred = true;
+                } else {
+                    obj = copy_data(obj, nullptr, ev);
+                    data = obj->value.tree[0];
+                }
             } else if (!copy_it && s_interface_arg(data, false, quick, ev) != data) {
                 // Shared data under COPY=F: the routine gets a private copy.
                 obj = copy_data(obj, nullptr, ev);
@@ -506,13 +569,13 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
             } else {
                 obj = plain_header(obj, ev);
             }
+        } else if (later && s_interface_shared(obj, true, quick, ev)) {
+            obj = data = plain_header(obj, ev);
+            deferred = true;
         } else {
             obj = data = s_interface_arg(obj, copy_it, quick, ev);
         }
-        // A class the data has already (or ANY) takes the plain path, with
-        // the Fortran tests; a coercion to another class makes none.
-        long mode = r->classes ? class_mode(r->classes->value.String[i]) : -1;
-        if (mode >= 0 && mode != data->mode) {
+        if (coerce) {
             s_object *converted = coevec(data, mode, 0, 1, ev);
             converted->name = data->name;
             if (structure) obj->value.tree[0] = converted;
@@ -523,9 +586,14 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
             if (data->length < 1) s_interface_error("Argument %ld has zero length", i + 1, routine.c_str(), ev);
         }
         result->value.tree[i] = obj;
-        if (!flag(r->naok, i, false) && any_missing(data, ev))
+        bool check_na = !flag(r->naok, i, false);
+        // Doubles that are all finite hold neither missing nor special
+        // values: one scan answers both checks.
+        bool finite = (check_na || !nan_ok) && data->mode == S_MODE_DOUBLE &&
+                      all_finite(data->value.Double, data->length);
+        if (check_na && !finite && any_missing(data, ev))
             s_interface_error("Missing values in argument %ld", i + 1, routine.c_str(), ev);
-        if (!nan_ok) {
+        if (!nan_ok && !finite) {
             long nans, infs;
             count_specials(data, &nans, &infs, ev);
             if (nans > 0) {
@@ -549,7 +617,9 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         } else if (data_pointer_word(data)) {
             size_t bytes = data_bytes(data);
             words[nwords] = 0;
-            copy_of[nwords++] = guarded.add(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data);
+            copy_of[nwords++] =
+                guarded.add(data->value.Ptr, bytes, bytes, !fortran && data->mode == S_MODE_CHAR, i + 1, data, deferred);
+            if (deferred) own[i] = copy_of[nwords - 1];
         } else {
             copy_of[nwords] = guarded_args::NONE;
             words[nwords++] = reinterpret_cast<uintptr_t>(data->value.Ptr);
@@ -568,6 +638,9 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     }
     for (long i = 0; i < n; i++) decr_ref_count(result->value.tree[i], 1, nullptr, ev);
     guarded.finish(routine.c_str(), ev);
+    for (long i = 0; i < n; i++)
+        if (own[i] != guarded_args::NONE && guarded.changed(own[i]))
+            result->value.tree[i] = private_result(result->value.tree[i], guarded, own[i], ev);
     for (long i = 0; i < n; i++) {
         s_object *obj = result->value.tree[i];
         if (!flag(r->copy, i, true)) continue;

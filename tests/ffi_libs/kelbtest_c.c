@@ -15,6 +15,15 @@ void ff_scale(double *x, int *n, double *factor) {
     for (int i = 0; i < *n; i++) x[i] *= *factor;
 }
 
+/* Doubles a, then adds it into b: b comes out 3 times its value unless a
+   and b are one block. */
+void ff_double_into(double *a, double *b, int *n) {
+    for (int i = 0; i < *n; i++) {
+        a[i] *= 2;
+        b[i] += a[i];
+    }
+}
+
 /* A .Call routine handing back its argument. */
 void *ff_identity(void *x) { return x; }
 

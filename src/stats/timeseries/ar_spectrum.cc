@@ -9,8 +9,10 @@
 #include "ffi/line_output.h"
 #include "stats/timeseries/missing_values.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -25,6 +27,24 @@ KELB_ARG_SIGNATURES(ts_ar_spectrum_signatures) = {
 };
 
 using cplx = std::complex<double>;
+
+constexpr long RESIDUAL_STRETCH = 512;
+
+typedef double lane_pair __attribute__((vector_size(16)));
+
+// sums[u] += c·x[u] for u < len, two places at a time.
+void add_scaled(double *sums, const double *x, double c, long len) {
+    const lane_pair cc = {c, c};
+    long u = 0;
+    for (; u + 2 <= len; u += 2) {
+        lane_pair a, b;
+        std::memcpy(&a, sums + u, sizeof a);
+        std::memcpy(&b, x + u, sizeof b);
+        a += cc * b;
+        std::memcpy(sums + u, &a, sizeof a);
+    }
+    for (; u < len; ++u) sums[u] += c * x[u];
+}
 
 }  // namespace
 
@@ -123,13 +143,19 @@ void arres8_(const double *coef, const int32_t *order_, double *x, const int32_t
     const long marked = (p < n ? p : n) + start - 1;
     for (int32_t i = 0; i < m; ++i)
         for (long r = 1; r <= marked; ++r) ts_set_missing(R(r, i));
-    for (long t = start + p; t < start + n; ++t) {
-        const long lags = p < t - 1 ? p : t - 1;
+    // Each residual from place start + p on takes off the sum of its p
+    // lags' terms, added lag by lag and series by series.  The sums of a
+    // stretch of places are formed side by side, term by term, so that each
+    // is added in that order and the stretch goes by in pairs.
+    double sums[RESIDUAL_STRETCH];
+    for (long t0 = start + p; t0 < start + n; t0 += RESIDUAL_STRETCH) {
+        const long len = std::min<long>(RESIDUAL_STRETCH, start + n - t0);
         for (int32_t i = 0; i < m; ++i) {
-            double s = 0;
-            for (long l = 1; l <= lags; ++l)
-                for (int32_t j = 0; j < m; ++j) s += coef[(l - 1) * mm + i + j * m] * X(t - l, j);
-            R(t, i) -= s;
+            std::fill(sums, sums + len, 0.0);
+            for (long l = 1; l <= p; ++l)
+                for (int32_t j = 0; j < m; ++j) add_scaled(sums, &X(t0 - l, j), coef[(l - 1) * mm + i + j * m], len);
+            double *r = &R(t0, i);
+            for (long u = 0; u < len; ++u) r[u] -= sums[u];
         }
     }
 }

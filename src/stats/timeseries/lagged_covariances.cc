@@ -9,7 +9,9 @@
 #include "ffi/line_output.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -21,25 +23,85 @@ KELB_ARG_SIGNATURES(ts_lagged_covariance_signatures) = {
     {"transp8", "a:dbl[m*c] m:int[1] c:int[1]"},
 };
 
-// Lags are summed LAG_BLOCK at a time in one pass over the series: each
-// lag keeps its own sum, added in the order of t, so the sums are those of
-// one lag at a time, while the independent sums keep the processor busy.
-constexpr int32_t LAG_BLOCK = 8;
+// Lags are summed a block at a time in one pass over the series: each lag
+// keeps its own sum, added in the order of t, so the sums are those of one
+// lag at a time, while the independent sums keep the processor busy.  The
+// block is as wide as the registers hold sums: 16 lags in pairs, 32 in
+// fours where the processor has them.
+constexpr int32_t NARROW_BLOCK = 16, WIDE_BLOCK = 32;
 
-// sums[b] = the sum over t < len - b of xi[t + b]·xj[t], for b < lags.
+typedef double lane_pair __attribute__((vector_size(16)));
+typedef double lane_four __attribute__((vector_size(32)));
+
+// acc[b] = the sum over t < common of xi[t + b]·xj[t], for the L lags
+// b < L: the sums of neighbouring lags share a register of type V, so that
+// every sum stays in one and each t costs one load per register; the lags
+// past the last full register are summed one by one.
+template <int32_t L, typename V>
+[[gnu::always_inline]] inline void block_sums_of(const double *xi, const double *xj, int32_t common, double *acc) {
+    constexpr int32_t lanes = sizeof(V) / sizeof(double), groups = L / lanes, rest = L % lanes;
+    V sum[groups > 0 ? groups : 1] = {};
+    double tail[rest > 0 ? rest : 1] = {};
+    for (int32_t t = 0; t < common; ++t) {
+        const double y = xj[t];
+        V yy;
+        for (int32_t k = 0; k < lanes; ++k) yy[k] = y;
+#pragma GCC unroll 16
+        for (int32_t g = 0; g < groups; ++g) {
+            V w;
+            std::memcpy(&w, xi + t + lanes * g, sizeof w);
+            sum[g] += w * yy;
+        }
+#pragma GCC unroll 4
+        for (int32_t r = 0; r < rest; ++r) tail[r] += xi[t + lanes * groups + r] * y;
+    }
+    for (int32_t g = 0; g < groups; ++g)
+        for (int32_t k = 0; k < lanes; ++k) acc[lanes * g + k] = sum[g][k];
+    for (int32_t r = 0; r < rest; ++r) acc[lanes * groups + r] = tail[r];
+}
+
+template <int32_t L>
+void narrow_block(const double *xi, const double *xj, int32_t common, double *acc) {
+    block_sums_of<L, lane_pair>(xi, xj, common, acc);
+}
+
+// Only vector instructions of that width: no contraction into fused
+// multiply-adds, which would round differently.
+template <int32_t L>
+[[gnu::target("avx2")]] void wide_block(const double *xi, const double *xj, int32_t common, double *acc) {
+    block_sums_of<L, lane_four>(xi, xj, common, acc);
+}
+
+using block_fn = void (*)(const double *, const double *, int32_t, double *);
+
+template <size_t... I>
+constexpr std::array<block_fn, sizeof...(I)> narrow_table(std::index_sequence<I...>) {
+    return {&narrow_block<static_cast<int32_t>(I) + 1>...};
+}
+
+template <size_t... I>
+constexpr std::array<block_fn, sizeof...(I)> wide_table(std::index_sequence<I...>) {
+    return {&wide_block<static_cast<int32_t>(I) + 1>...};
+}
+
+// The block sums for 1 lag up to a whole block.
+constexpr auto NARROW_BLOCKS = narrow_table(std::make_index_sequence<NARROW_BLOCK>());
+constexpr auto WIDE_BLOCKS = wide_table(std::make_index_sequence<WIDE_BLOCK>());
+
+// Asked of the processor's description, which the run-time library reads
+// once at start-up.
+bool wide_registers() { return __builtin_cpu_supports("avx2"); }
+
+// sums[b] = the sum over t < len - b of xi[t + b]·xj[t], for b < lags, at
+// most a block.
 void lagged_sums(const double *xi, const double *xj, int32_t len, int32_t lags, double *sums) {
-    double acc[LAG_BLOCK] = {};
+    double acc[WIDE_BLOCK] = {};
     // Every lag of the block has the terms t < common; the longer sums of
     // the smaller lags go on after.
     const int32_t common = std::max(0, len - (lags - 1));
-    int32_t t = 0;
-    if (lags == LAG_BLOCK)
-        for (; t < common; ++t)
-            for (int32_t b = 0; b < LAG_BLOCK; ++b) acc[b] += xi[t + b] * xj[t];
-    for (; t < common; ++t)
-        for (int32_t b = 0; b < lags; ++b) acc[b] += xi[t + b] * xj[t];
+    (wide_registers() ? WIDE_BLOCKS[lags - 1] : NARROW_BLOCKS[lags - 1])(xi, xj, common, acc);
     for (int32_t b = 0; b < lags; ++b)
-        for (int32_t u = t; u < len - b; ++u) acc[b] += xi[u + b] * xj[u];
+        for (int32_t u = common; u < len - b; ++u) acc[b] += xi[u + b] * xj[u];
     std::copy(acc, acc + lags, sums);
 }
 
@@ -61,11 +123,12 @@ void mlag8_(const int32_t *n_, const int32_t *ld_, const int32_t *s_, const int3
         mean[j] = sum / n;
         for (int32_t t = 0; t < n; ++t) xj[t] -= mean[j];
     }
-    for (int32_t k = 0; k <= K; k += LAG_BLOCK) {
-        const int32_t lags = std::min(LAG_BLOCK, K + 1 - k);
+    const int32_t block = wide_registers() ? WIDE_BLOCK : NARROW_BLOCK;
+    for (int32_t k = 0; k <= K; k += block) {
+        const int32_t lags = std::min(block, K + 1 - k);
         for (int32_t j = 0; j < s; ++j)
             for (int32_t i = 0; i < s; ++i) {
-                double sums[LAG_BLOCK];
+                double sums[WIDE_BLOCK];
                 lagged_sums(x + i * ld + k, x + j * ld, n - k, lags, sums);
                 for (int32_t b = 0; b < lags; ++b)
                     acov[i + static_cast<long>(j) * s + static_cast<long>(k + b) * s * s] = sums[b];

@@ -8,16 +8,29 @@
 # The checks below give what is wrong as a string, which the function the
 # user called reports itself, so that the error names that call.
 
-# The series as a double matrix with its sizes and frequency; missing
-# values are refused.
+# The series as doubles with its sizes, the mean of each series and its
+# frequency; missing and infinite values are refused.  One series given as a vector
+# stays one, which the compiled code takes as the matrix's one column.
 .ar.data <- function(x)
 {
 	if(mode(x) != "numeric" || length(x) == 0) return("x must be a numeric series")
-	X <- as.matrix(unclass(x))
+	X <- unclass(x)
+	if(!is.null(dim(X))) X <- as.matrix(X)
 	storage.mode(X) <- "double"
-	if(any(is.na(X))) return("missing values in x")
+	n <- NROW(X)
+	m <- NCOL(X)
+	# Column by column: apply would split the whole matrix first.  A
+	# missing or infinite value makes its series' mean so, and only then
+	# are the values themselves looked at.
+	x.mean <- double(m)
+	if(m == 1) x.mean[1] <- mean(X)
+	else for(j in 1:m) x.mean[j] <- mean(X[, j])
+	if(!all(is.finite(x.mean))) {
+		if(any(is.na(X))) return("missing values in x")
+		if(!all(is.finite(X))) return("infinite values in x")
+	}
 	f <- if(is.null(tsp(x))) 1 else as.double(tsp(x)[3])
-	list(X = X, n = nrow(X), m = ncol(X), frequency = f)
+	list(X = X, n = n, m = m, mean = x.mean, frequency = f)
 }
 
 .ar.count <- function(value, what)
@@ -46,11 +59,10 @@
 as.integer((n - 1) %/% m - 1)
 
 # Lagged covariances (flag 0) or correlations (flag 1) as lags x series x series.
-.ar.lagged <- function(X, lags, flag)
+# X comes from .ar.data, which has looked at its values already.
+.ar.lagged <- function(X, n, m, lags, flag)
 {
-	n <- nrow(X)
-	m <- ncol(X)
-	z <- .Fortran("mlag8", n, n, m, lags, X, double(m), acov = double(m * m * (lags + 1)))
+	z <- .Fortran("mlag8", n, n, m, lags, X, double(m), acov = double(m * m * (lags + 1)), NAOK = T)
 	z <- .Fortran("mlag18", n, m, lags, acov = z$acov, as.integer(flag))
 	array(z$acov, c(lags + 1, m, m))
 }
@@ -89,13 +101,13 @@ acf <- function(x, lag.max, type = "correlation", plot = T)
 	if(lag.max > top || (partial && lag.max < 1))
 		stop(paste("lag.max must be between", as.integer(partial), "and", top, "for", n, "times of", m, "series"))
 	if(!partial) {
-		value <- .ar.lagged(s$X, lag.max, type == "correlation")
+		value <- .ar.lagged(s$X, n, m, lag.max, type == "correlation")
 		if(type == "correlation" && any(is.nan(diag(matrix(value[1, , ], m, m)))))
 			warning("a series has zero variance: its autocorrelations are NaN")
 		lags <- 0:lag.max
 	}
 	else {
-		acv <- aperm(.ar.lagged(s$X, lag.max, 0), c(2, 3, 1))
+		acv <- aperm(.ar.lagged(s$X, n, m, lag.max, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, lag.max)
 		if(z$ier != 0) stop(.ar.collinear(z$ier - 1))
 		value <- aperm(array(z$partial, c(m, m, lag.max)), c(3, 1, 2))
@@ -143,12 +155,10 @@ print.acf <- function(x, ...)
 	if(is.character(p)) return(p)
 	if(p > top) return(paste(what, "must be at most", top, "for", n, "times of", m, "series"))
 	mmp <- max(1, m * m * p)
-	# Column by column: apply would split the whole matrix first.
-	x.mean <- double(m)
-	for(j in 1:m) x.mean[j] <- mean(s$X[, j])
-	names(x.mean) <- dimnames(s$X)[[2]]
+	x.mean <- s$mean
+	if(is.matrix(s$X)) names(x.mean) <- dimnames(s$X)[[2]]
 	if(method == "yule-walker") {
-		acv <- aperm(.ar.lagged(s$X, p, 0), c(2, 3, 1))
+		acv <- aperm(.ar.lagged(s$X, n, m, p, 0), c(2, 3, 1))
 		z <- .ar.whittle(acv, n, m, p)
 		if(z$ier != 0) return(.ar.collinear(z$ier - 1))
 		order <- if(aic) z$order else p
@@ -174,7 +184,7 @@ print.acf <- function(x, ...)
 	}
 	coef <- array(coef[seq(length = m * m * order)], c(m, m, order))
 	r <- .Fortran("arres8", as.double(if(order > 0) coef else 0), order, s$X, m, resid = double(n * m), n,
-		1:1, n)$resid
+		1:1, n, NAOK = T)$resid
 	resid <- if(m == 1) r else matrix(r, n, m)
 	if(!is.null(tsp(x))) resid <- rts(resid, start = tsp(x)[1], frequency = s$frequency)
 	value <- list(order = order, ar = aperm(coef, c(3, 1, 2)),

@@ -3,6 +3,7 @@
 // order lowered, the residual marks, and the Cholesky status the fits stop on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -33,7 +34,8 @@ TEST_F(Autoregression, TransposesEveryShapeInPlace) {
 // at a time in the order of t, to the bit, for lag counts on both sides of
 // a block and series so short that a lag has fewer terms than the block.
 TEST_F(Autoregression, LaggedSumsEqualOneLagAtATime) {
-    const int32_t shapes[][3] = {{1, 1, 0}, {5, 1, 4}, {9, 1, 8}, {10, 2, 9}, {12, 1, 7}, {20, 3, 16}, {40, 2, 17}};
+    const int32_t shapes[][3] = {{1, 1, 0},   {5, 1, 4},   {9, 1, 8},   {10, 2, 9},  {12, 1, 7},  {20, 3, 16},
+                                 {40, 2, 17}, {17, 1, 16}, {50, 1, 15}, {60, 1, 20}, {70, 2, 33}, {34, 1, 32}};
     for (const auto &shape : shapes) {
         const int32_t n = shape[0], s = shape[1], K = shape[2];
         std::vector<double> x(static_cast<size_t>(n) * s);
@@ -141,6 +143,46 @@ TEST_F(Autoregression, ResidualsMarkTheFirstOrderPlaces) {
     arres8_(coef, &p, x.data(), &m, r3.data(), &none, &start, &ld);
     EXPECT_TRUE(ts_missing(r3[0]));
     EXPECT_EQ(r3[1], -1);
+}
+
+// The residuals, formed a stretch of places at a time, equal those of one
+// place at a time (each place's lag terms added lag by lag, series by
+// series), to the bit, across stretch ends, for several series and orders,
+// with and without a leading part of the rows left out.
+TEST_F(Autoregression, ResidualsEqualOnePlaceAtATime) {
+    const int32_t shapes[][4] = {{1, 0, 7, 1},    {1, 2, 1100, 1}, {1, 5, 600, 3}, {2, 1, 513, 1},
+                                 {2, 3, 1030, 2}, {3, 2, 40, 1},   {1, 1, 1, 1},   {1, 4, 3, 2}};
+    for (const auto &shape : shapes) {
+        const int32_t m = shape[0], p = shape[1], n = shape[2], start = shape[3];
+        const int32_t ld = n + start - 1;
+        std::vector<double> x(static_cast<size_t>(ld) * m), coef(static_cast<size_t>(m) * m * std::max(p, 1));
+        for (size_t e = 0; e < x.size(); ++e) x[e] = std::sin(0.37 * static_cast<double>(e) + 0.1) * 2.3 + 1e-3 * e;
+        for (size_t e = 0; e < coef.size(); ++e) coef[e] = 0.3 * std::cos(1.1 * static_cast<double>(e)) / (1 + e);
+        std::vector<double> centred = x, expected(x.size(), -7), resid(x.size(), -7);
+        auto at = [&](std::vector<double> &v, long t, int32_t i) -> double & { return v[(t - 1) + i * ld]; };
+        for (int32_t i = 0; i < m; ++i) {
+            double sum = 0;
+            for (long t = start; t < start + n; ++t) sum += at(x, t, i);
+            for (long t = start; t < start + n; ++t) at(centred, t, i) -= sum / n, at(expected, t, i) = at(centred, t, i);
+        }
+        for (long t = start + p; t < start + n; ++t)
+            for (int32_t i = 0; i < m; ++i) {
+                double sum = 0;
+                for (long l = 1; l <= p; ++l)
+                    for (int32_t j = 0; j < m; ++j) sum += coef[(l - 1) * m * m + i + j * m] * at(centred, t - l, j);
+                at(expected, t, i) -= sum;
+            }
+        arres8_(coef.data(), &p, x.data(), &m, resid.data(), &n, &start, &ld);
+        EXPECT_EQ(x, centred) << m << " series, order " << p << ", " << n << " places";
+        for (int32_t i = 0; i < m; ++i)
+            for (long t = 1; t <= ld; ++t) {
+                if (t < start + std::min(p, n)) {
+                    EXPECT_TRUE(ts_missing(at(resid, t, i))) << t;
+                    continue;
+                }
+                EXPECT_EQ(at(resid, t, i), at(expected, t, i)) << m << " series, order " << p << ", place " << t;
+            }
+    }
 }
 
 }  // namespace
