@@ -195,6 +195,18 @@ s_object *make_fd_connection(int descriptor, const char *mode, int blocking, eva
     r->prompt_state = PROMPT_NEVER;
     r->error_action = CON_ERR_IGNORE;
     int32_t dir = flags & CON_BOTH;
+    // A descriptor another open connection holds (the standard output's 1,
+    // say) is served through a copy of it: taking its tag would make that
+    // connection look closed, and closing this one would close it for both.
+    if (descriptor_tag(descriptor) != 0) {
+        int copy = QvDuplicateDescriptor(descriptor);
+        if (copy < 0) {
+            free_s_connection(r);
+            s_error(ev, "can't use descriptor %d: %s", descriptor, std::strerror(errno));
+        }
+        note_open_descriptor(copy);
+        descriptor = copy;
+    }
     S_newio_stream *stream = S_newio_fdopen(descriptor, mode);
     if (dir & CON_READ) {
         r->read_fd = descriptor;
