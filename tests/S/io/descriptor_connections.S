@@ -13,6 +13,8 @@ err <- fdConnection(2, "w")
 cat("through the copy of 2\n", file = err)
 close(err)
 cat("messages still\n", file = stderr())
+# The standard output is open for writing only: a copy cannot read.
+try(fdConnection(1, "r"))
 # Each open takes a descriptor of its own and each close gives it back.
 n <- 0
 for(i in 1:1100) n <- n + close(fdConnection(1, "w"))
