@@ -535,7 +535,14 @@ int backup_regular_file(const char *name, db_record *record, const char *directo
     const char *file = true_file_name_x(name, -1, chosen.c_str(), fs_type, TFN_CREATE, ev);
     if (!file || !*file) return 0;
     std::string target = chosen + "/" + file;
-    return durable_backup(path, target) ? 1 : 0;
+    errno = 0;
+    if (durable_backup(path, target)) return 1;
+    // The file at path is left as it was; the caller goes on without a backup.
+    int err = errno;
+    const char *text = err ? std::strerror(err) : nullptr;
+    s_warning(ev, "Could not keep the previous version of \"%s\" in \"%s\" (errno=%d: %s)", name, chosen.c_str(),
+              err, text ? text : "<Unrecognized errno>");
+    return 0;
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ void connection_table_erase(int32_t key);
 void connection_table_enter(int32_t key, s_connection *live);
 void set_descriptor_tag(int fd, int32_t tag);
 void forget_open_file(int fd);
+// Enters a descriptor the layer made itself in the open-file table, so that
+// closing its connection closes it; its close-on-exec flag is left alone.
+void note_open_descriptor(int fd);
 void set_current_connection(s_connection *record);
 // The clipboard record once the clipboard connection exists (null until then).
 s_connection *clipboard_record();

@@ -301,13 +301,18 @@ void forget_descriptor(int fd, evaluator_record *ev) {
     close_file_maps(fd, ev);
 }
 
-void set_open_file(S_newio_stream *stream) {
+void note_open_descriptor(int fd) {
     io_state &st = io_st();
-    int fd = S_newio_fileno(stream);
     if (fd < 0) return;
     // The table grows as needed (descriptors are not limited to 500).
     if (st.open_files.size() <= static_cast<size_t>(fd)) st.open_files.resize(static_cast<size_t>(fd) + 64, 0);
     st.open_files[static_cast<size_t>(fd)] = 1;
+}
+
+void set_open_file(S_newio_stream *stream) {
+    int fd = S_newio_fileno(stream);
+    if (fd < 0) return;
+    note_open_descriptor(fd);
     set_close_on_exec(fd);
 }
 

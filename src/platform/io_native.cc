@@ -18,4 +18,6 @@ int QvOpenWithMode(const char *path, qv_open_mode mode) {
 
 int QvSetCloseOnExec(int fd, bool on) { return QvFcntl(fd, F_SETFD, on ? FD_CLOEXEC : 0); }
 
+int QvDuplicateDescriptor(int fd) { return ::dup(fd); }
+
 

@@ -18,3 +18,7 @@ int QvOpenWithMode(const char *path, qv_open_mode mode);
 // Sets or clears close-on-exec: 0 or -1 with errno set.
 int QvSetCloseOnExec(int fd, bool on);
 
+// A second descriptor on what fd is open on (close-on-exec clear), or -1
+// with errno set.
+int QvDuplicateDescriptor(int fd);
+

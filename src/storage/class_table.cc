@@ -209,7 +209,12 @@ void class_tableReset(evaluator_record *ev) {
     }
     ct.count = ct.builtin_count;
     if (ct.names_vector) ct.names_vector->length = ct.count;
-    for (class_record *cl : dropped) free_record(cl, ev);
+    // A record made later may take a freed one's address: its mode must not
+    // come from the dropped class.
+    for (class_record *cl : dropped) {
+        ct.modes.erase(cl);
+        free_record(cl, ev);
+    }
     ct.classes_changed_flag = false;
 }
 
@@ -238,6 +243,7 @@ void class_tableCleanup(evaluator_record *ev) {
     ct.count = ct.capacity = ct.builtin_count = 0;
     ct.classes_changed_flag = false;
     ct.kept.clear();
+    ct.modes.clear();
 }
 
 // ---- the modes the classes stand for ------------------------------------------------

@@ -22,6 +22,32 @@ exists <- function(name, where, frame, mode = "any", inherits = F)
 	else .Internal(exists(name, mode, inherits), "S_get", T, 10)
 }
 
+# The function called name as a call from the caller would find it: in the
+# caller's frame, frame 1, the session database, the generic functions
+# (unless generic is false) and the search list, passing over objects that
+# are not functions.  Not found: an error, or NULL when mustFind is false.
+getFunction <- function(name, generic = T, mustFind = T)
+{
+	if(!.function.name(name))
+		stop("getFunction needs the name of a function as one non-empty string")
+	f <- eval(substitute(.Call("s_c_find_fun", name, generic, F), list(name = name, generic = generic)),
+		sys.parent())
+	if(is.null(f) && mustFind)
+		stop(paste("couldn't find function definition for \"", name, "\"", sep = ""))
+	f
+}
+
+existsFunction <- function(name, generic = T)
+{
+	if(!.function.name(name))
+		stop("existsFunction needs the name of a function as one non-empty string")
+	eval(substitute(.Call("s_c_exists_fun", name, generic), list(name = name, generic = generic)),
+		sys.parent())
+}
+
+.function.name <- function(name)
+is.character(name) && length(name) == 1 && !is.na(name) && name != ""
+
 # Without frame or where the value goes to the caller's frame; at top level
 # that is an assignment committed to the working database at the end of the
 # task.  A database given by where is written at once, except the working

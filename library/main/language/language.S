@@ -109,8 +109,9 @@ do.call <- function(what, args = list())
 
 # The value of expr; when its evaluation fails, an object of class "Error"
 # holding the report, and the session goes on.  The report is printed
-# unless silent is true.  An error comes back to this frame through its
-# restart mark and the body runs again, now with .try.silent set.
+# unless silent is true, and then the value is invisible.  An error comes
+# back to this frame through its restart mark and the body runs again, now
+# with .try.silent set.
 try <- function(expr, silent = F)
 {
 	restart(T, F, silent)
@@ -124,7 +125,9 @@ try <- function(expr, silent = F)
 		.try.silent <- NA
 		report <- .Call("s_get_last_message2", NULL, T, T)
 		.try.again(sys.nframe())
-		structure(list(message = report), class = "Error")
+		value <- structure(list(message = report), class = "Error")
+		# A report already shown is not shown again by the top level.
+		if(silent) value else invisible(value)
 	}
 }
 

@@ -117,7 +117,7 @@ void window_read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, 
     }
 }
 
-void window_hook(const int32_t *code, const float *values, const int32_t *n, float *results, int32_t *n_results,
+void window_hook(const int32_t *code, float *values, int32_t *n, float *results, int32_t *n_results,
                  evaluator_record *ev) {
     const int32_t room = *n_results;
     operation(msg_hook, code, values, n, results, n_results);

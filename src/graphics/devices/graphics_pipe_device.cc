@@ -362,11 +362,11 @@ void pipe_read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, ev
         });
 }
 
-// The hook: the values go out; the program's answer may shorten both
-// lists, never lengthen them.  The values are this engine's input only, so
-// their answer is read and dropped; the results are stored.  A refused
+// The hook: the values and results go out; the program answers both lists,
+// which it may shorten, never lengthen, and its answer takes their place.
+// A count refused is an error before its list is stored; the rest of the
 // answer is read to its end first, so the pipe stays in step.
-void pipe_hook(const int32_t *code, const float *values, const int32_t *n, float *results, int32_t *n_results,
+void pipe_hook(const int32_t *code, float *values, int32_t *n, float *results, int32_t *n_results,
                evaluator_record *ev) {
     request(
         'h', false,
@@ -379,12 +379,21 @@ void pipe_hook(const int32_t *code, const float *values, const int32_t *n, float
         },
         [&](exchange &e) {
             const int32_t n2 = e.answer_i32("read n (in hook)");
-            e.drop(4 * static_cast<int64_t>(n2));
-            const int32_t m2 = e.answer_i32("read m (in hook)");
-            if (n2 > *n || m2 > *n_results) {
+            if (n2 > *n) {
+                // The x the program sent and its m and y.
+                e.drop(4 * static_cast<int64_t>(n2));
+                const int32_t m2 = e.answer_i32("read m (in hook)");
                 e.drop(4 * static_cast<int64_t>(m2));
                 e.end();
-                s_error(ev, n2 > *n ? "device driver increased n in hook" : "device driver increased m in hook");
+                s_error(ev, "device driver increased n in hook");
+            }
+            if (n2 > 0) e.answer(values, static_cast<size_t>(n2) * 4, "read x (in hook)");
+            *n = n2 > 0 ? n2 : 0;
+            const int32_t m2 = e.answer_i32("read m (in hook)");
+            if (m2 > *n_results) {
+                e.drop(4 * static_cast<int64_t>(m2));
+                e.end();
+                s_error(ev, "device driver increased m in hook");
             }
             if (m2 > 0) e.answer(results, static_cast<size_t>(m2) * 4, "read y (in hook)");
             *n_results = m2 > 0 ? m2 : 0;

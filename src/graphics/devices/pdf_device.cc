@@ -321,7 +321,7 @@ void pdf_signalled(evaluator_record *ev) {
 
 // Shows the values on the error stream and reads each result from a line
 // of the standard input.
-void pdf_hook(const int32_t *code, const float *values, const int32_t *n, float *results, int32_t *n_results,
+void pdf_hook(const int32_t *code, float *values, int32_t *n, float *results, int32_t *n_results,
               evaluator_record *) {
     c_fprintf(S_newio_stderr, "type=%ld\n", static_cast<long>(*code));
     for (int32_t i = 0; i < *n; i++) c_fprintf(S_newio_stderr, "%g ", static_cast<double>(values[i]));

@@ -40,7 +40,7 @@ void text(const float *x, const float *y, const char *s, const int32_t *n, const
           evaluator_record *ev);
 void segments(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
               evaluator_record *ev);
-void hook(const int32_t *code, const float *values, const int32_t *n, float *results,
+void hook(const int32_t *code, float *values, int32_t *n, float *results,
           int32_t *n_results, evaluator_record *ev);
 void image(const float *x, const float *y, const float *z, const int32_t *nx, const int32_t *ny,
            const int32_t *nz, const float *zmin, const float *zmax, const float *blank,

@@ -180,7 +180,7 @@ void image(const float *x, const float *y, const float *z, const int32_t *nx, co
 
 // A console dialogue: the values shown on the error stream, a number
 // asked for each result (a line without one keeps the result).
-void hook(const int32_t *code, const float *values, const int32_t *n, float *results,
+void hook(const int32_t *code, float *values, int32_t *n, float *results,
           int32_t *n_results, evaluator_record *) {
     S_newio_fprintf(S_newio_stderr, "type=%ld\n", static_cast<long>(*code));
     for (int32_t i = 0; i < *n; i++) S_newio_fprintf(S_newio_stderr, "%g ", static_cast<double>(values[i]));

@@ -175,7 +175,7 @@ void eject(evaluator_record *ev) {
     if (current_page(pg)) std::fill(pg.out->cells.begin(), pg.out->cells.end(), ' ');
 }
 
-void hook(const int32_t *, const float *, const int32_t *, float *, int32_t *n_results, evaluator_record *ev) {
+void hook(const int32_t *, float *, int32_t *, float *, int32_t *n_results, evaluator_record *ev) {
     *n_results = 0;
     page pg;
     if (current_page(pg)) print_page(pg, ev);

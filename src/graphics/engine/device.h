@@ -52,7 +52,9 @@ struct device_ops {
                      evaluator_record *ev) = nullptr;                                 // 16
     // The selection of the S_menu call, as an S object.
     s_object *(*dev_menu)(s_object *call, s_object *args, evaluator_record *ev) = nullptr;  // 17
-    void (*dev_hook)(const int32_t *code, const float *values, const int32_t *n, float *results,
+    // values and n, like results and n_results, may come back shortened by
+    // a device that answers them.
+    void (*dev_hook)(const int32_t *code, float *values, int32_t *n, float *results,
                  int32_t *n_results, evaluator_record *ev) = nullptr;                 // 18
     void (*dev_seek)(const int32_t *ix, const int32_t *iy, evaluator_record *ev) = nullptr;  // 19
     void (*dev_put_char)(const char *c, const float *rotation, evaluator_record *ev) = nullptr;  // 20

@@ -43,7 +43,7 @@ device_ops null_ops() {
                     evaluator_record *ev) { null_device_error(ev); };
     o.dev_eject = null_device_error;
     o.dev_read_pen = [](float *, float *, int32_t *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
-    o.dev_hook = [](const int32_t *, const float *, const int32_t *, float *, int32_t *,
+    o.dev_hook = [](const int32_t *, float *, int32_t *, float *, int32_t *,
                 evaluator_record *ev) { null_device_error(ev); };
     o.dev_seek = [](const int32_t *, const int32_t *, evaluator_record *ev) { null_device_error(ev); };
     o.dev_line_to = o.dev_seek;

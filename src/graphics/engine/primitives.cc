@@ -186,7 +186,7 @@ void zimagz_(const float *x, const float *y, const float *z, const int32_t *nx, 
     step.end(call);
 }
 
-void zhookz_(const int32_t *code, const float *values, const int32_t *n, float *results,
+void zhookz_(const int32_t *code, float *values, int32_t *n, float *results,
              int32_t *n_results) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {

@@ -23,7 +23,7 @@ S_EXPORT void zsegsz_(const float *x0, const float *y0, const float *x1, const f
 S_EXPORT void zimagz_(const float *x, const float *y, const float *z, const int32_t *nx,
                       const int32_t *ny, const int32_t *nz, const float *zmin, const float *zmax,
                       const float *blank);
-S_EXPORT void zhookz_(const int32_t *code, const float *values, const int32_t *n, float *results,
+S_EXPORT void zhookz_(const int32_t *code, float *values, int32_t *n, float *results,
                       int32_t *n_results);
 S_EXPORT void zejecz_();
 S_EXPORT void zwrapz_();

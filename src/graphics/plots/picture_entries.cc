@@ -155,7 +155,9 @@ s_object *run_operation(long index, s_object *call, s_object *args, bool from_pi
         s_object *results = n_args == 3 ? coevec(arg_of(args, 2, S_MODE_REAL, ev), S_MODE_REAL, 0, 1, ev) : nullptr;
         int32_t n = values->length, m = results ? results->length : 0;
         float none = 0;
-        o.dev_hook(code->value.Long, values->value.Float, &n, results ? results->value.Float : &none, &m, ev);
+        // The device may answer the values too: a copy keeps the argument as it was.
+        std::vector<float> sent(values->value.Float, values->value.Float + n);
+        o.dev_hook(code->value.Long, sent.data(), &n, results ? results->value.Float : &none, &m, ev);
         if (!results) return blt_in_NULL;
         if (m >= 0 && m < results->length) results->length = m;
         return results;

@@ -195,7 +195,7 @@ constexpr device_template make_template() {
                  "\" highlight=" + flags + " cex=" + num(bgrp()[cex_abs] / bgrp()[base_cex]) +
                  " err=" + num(bgrp()[err]));
     };
-    o.dev_hook = [](const int32_t *code, const float *v, const int32_t *n, float *results,
+    o.dev_hook = [](const int32_t *code, float *v, int32_t *n, float *results,
                 int32_t *n_results, evaluator_record *) {
         log_line("hook code=" + std::to_string(*code) + values("values", v, *n) +
                  " n_results=" + std::to_string(*n_results));

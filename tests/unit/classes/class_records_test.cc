@@ -57,6 +57,21 @@ TEST_F(ClassRecordTest, RecordIsMadeOnceAndNumberedOnDemand) {
     EXPECT_EQ(cl->name, make_name("unnumbered-class", ev)->value.Char);
 }
 
+// A class made after start-up and dropped by the reset leaves no mode behind
+// for a record made later, which may sit at the freed record's address.
+TEST_F(ClassRecordTest, ResetForgetsTheModesOfDroppedClasses) {
+    class_record *cl = make_s_class("dropped-with-a-mode", 1, ev);
+    class_modes()[cl] = S_MODE_DOUBLE + 1;
+    EXPECT_EQ(token_class_mode(cl, ev), S_MODE_DOUBLE);
+    class_record *kept = get_s_class("numeric", ev);
+    ASSERT_NE(kept, nullptr);
+    long kept_mode = token_class_mode(kept, ev);
+    classes_reset(ev);
+    EXPECT_EQ(class_modes().count(cl), 0u);
+    EXPECT_EQ(token_class_mode(kept, ev), kept_mode);
+    EXPECT_EQ(token_class_mode(make_s_class("dropped-with-a-mode", 1, ev), ev), -1);
+}
+
 TEST_F(ClassRecordTest, TablesGrowAndKeepEveryRecordByNumber) {
     // Enough classes to pass two doublings of the tables.
     std::vector<class_record *> made;

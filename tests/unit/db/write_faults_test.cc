@@ -134,6 +134,7 @@ TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
         assign_top("x", num({1}));
         commit_assigns(0, ev);
         assign_top("x", num({2}));
+        clear_warnings(ev);
         std::string got;
         {
             std::vector<std::unique_ptr<failing_call>> made;
@@ -142,6 +143,14 @@ TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
             for (const auto &f : made) EXPECT_GE(f->failed(), 1);
         }
         EXPECT_EQ(got, "(no error)");
+        // A backup that fails says so, naming the object and the directory.
+        std::string warned = queued_warning_count(ev) ? queued_warning_message(0, ev) : "";
+        clear_warnings(ev);
+        if (c.backup < 0)
+            EXPECT_EQ(warned.find("Could not keep the previous version of \"x\" in \"" + data + "/__prev\""), 0u)
+                << warned;
+        else
+            EXPECT_EQ(warned, "");
         EXPECT_EQ(stored_value(data + "/x"), 2);
         EXPECT_EQ(stored_value(data + "/__prev/x"), c.backup);
         EXPECT_TRUE(temporaries(data).empty());

@@ -127,4 +127,23 @@ TEST_F(RawIoTest, DescriptorConnections) {
     EXPECT_EQ(std::string(live->description), "fd=" + std::to_string(fd));
 }
 
+// A descriptor the standard output holds is served through a copy of it,
+// which the close gives back; the standard output stays open throughout.
+TEST_F(RawIoTest, DescriptorOfAStandardConnection) {
+    s_object *yes = alcvec(S_MODE_LGL, 1, ev);
+    yes->value.Long[0] = 1;
+    s_object *obj = S_fd_connection(integer(1), STRING_VECTOR("w", ev), yes);
+    s_connection rec;
+    as_s_connection(&rec, obj, ev);
+    s_connection *live = lookup_connection(&rec, ev);
+    ASSERT_NE(live, nullptr);
+    int copy = live->write_fd;
+    EXPECT_GT(copy, 2);
+    EXPECT_EQ(std::string(live->description), "fd=1");
+    EXPECT_TRUE(is_open_con(ev->stdout_connection, CON_WRITE, 0, ev));
+    close_connection(live, ev);
+    EXPECT_EQ(::fcntl(copy, F_GETFD), -1);
+    EXPECT_TRUE(is_open_con(ev->stdout_connection, CON_WRITE, 0, ev));
+}
+
 }  // namespace

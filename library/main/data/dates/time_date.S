@@ -93,6 +93,29 @@ format.timeDate(x)
 	x
 }
 
+# x with the elements i (all when i is missing) given the values of value,
+# which are recycled; a time object of the other class is refused, numbers
+# and strings are taken as .time.as takes them.  Elements put beyond the
+# end lengthen x, with NA between, as vector replacement does.
+.time.replace <- function(x, i, value, frame)
+{
+	if(!.time.is(value)) value <- .time.as(value, x, "replacement", frame)
+	else if(class(value) != class(x))
+		.time.fail(paste("cannot replace elements of a", class(x), "by a", class(value)), frame)
+	days <- x@.Data[[1]]
+	ms <- x@.Data[[2]]
+	if(missing(i)) {
+		days[] <- value@.Data[[1]]
+		ms[] <- value@.Data[[2]]
+	}
+	else {
+		days[i] <- value@.Data[[1]]
+		ms[i] <- value@.Data[[2]]
+	}
+	x@.Data <- list(days, ms)
+	x
+}
+
 print.timeDate <- function(x, ...)
 .time.print(x, "timeDate(0)")
 
@@ -101,3 +124,6 @@ length(x@.Data[[1]])
 
 "[.timeDate" <- function(x, i)
 .time.subset(x, i)
+
+"[<-.timeDate" <- function(x, i, value)
+if(missing(i)) .time.replace(x, value = value, frame = sys.parent()) else .time.replace(x, i, value, sys.parent())

@@ -36,3 +36,6 @@ length(x@.Data[[1]])
 
 "[.timeSpan" <- function(x, i)
 .time.subset(x, i)
+
+"[<-.timeSpan" <- function(x, i, value)
+if(missing(i)) .time.replace(x, value = value, frame = sys.parent()) else .time.replace(x, i, value, sys.parent())

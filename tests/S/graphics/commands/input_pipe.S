@@ -21,6 +21,11 @@ textmode()
 graphicsmode()
 redraw()
 printgraph(file = "out.ps", width = 7.5, horizontal = F, method = "postscript", command = "lpr")
+# The hook gives the results the program answers; the values given stay
+# as they were, whatever the program answers for them.
+v <- c(1.5, 2.5)
+.Hook(7, v, c(0, 0, 0))
+v
 dev.off()
 received <- readLines(log)
 received[is.element(substring(received, 1, 2), c("b ", "r ", "Q ", "m ", "d", "s "))]

@@ -180,6 +180,11 @@ TEST_F(GraphicsPipe, EachMessageAsTheProgramReadsIt) {
     int32_t code = 7, nv = 2, nr = 3;
     float values[2] = {1.5f, 2.5f}, results[3] = {0, 0, 0};
     ops().dev_hook(&code, values, &nv, results, &nr, ev);
+    // The program's x and y both come back.
+    EXPECT_EQ(nv, 2);
+    EXPECT_EQ(values[0], 10);
+    EXPECT_EQ(values[1], 11);
+    EXPECT_EQ(nr, 3);
     EXPECT_EQ(results[2], 22);
     ops().dev_save("width=8", &zero, ev);
     ops().dev_eject(ev);
@@ -215,11 +220,40 @@ TEST_F(GraphicsPipe, AnswersAreCheckedBeforeTheyAreStored) {
     float values[2] = {0, 0}, results[1] = {0};
     EXPECT_EQ(error_of(ev, [&] { ops().dev_hook(&code, values, &nv, results, &nr, ev); }),
               "device driver increased n in hook");
+    EXPECT_EQ(nv, 2);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(results[0], 0);
     std::vector<float> x = {0, 1}, y = {0, 1}, z = {1, 2};
     int32_t nx = 2, ny = 2, nz = 2;
     float lo = 0, hi = 1, blank = -1;
     EXPECT_EQ(error_of(ev, [&] { ops().dev_image(x.data(), y.data(), z.data(), &nx, &ny, &nz, &lo, &hi, &blank, ev); }),
               "zimagz: bad dimensions");
+}
+
+// The hook's answer shortens the lists it is given, the values as well as
+// the results; an answer refused leaves the pipe in step for the next one.
+TEST_F(GraphicsPipe, TheHookAnswerReplacesValuesAndResults) {
+    script("hook 1 2\nhook 0 5\n");
+    open();
+    const struct {
+        int32_t nv, nr;                    // what the program answers
+        std::vector<float> values, results;  // the lists afterwards
+        const char *error;
+    } cases[] = {
+        {1, 2, {10, 2, 3}, {20, 21, 0}, "(no error)"},
+        {0, 3, {1, 2, 3}, {0, 0, 0}, "device driver increased m in hook"},  // m left as sent
+        {3, 3, {10, 11, 12}, {20, 21, 22}, "(no error)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nv);
+        int32_t code = 4, nv = 3, nr = 3;
+        float values[3] = {1, 2, 3}, results[3] = {0, 0, 0};
+        EXPECT_EQ(error_of(ev, [&] { ops().dev_hook(&code, values, &nv, results, &nr, ev); }), c.error);
+        EXPECT_EQ(nv, c.nv);
+        EXPECT_EQ(std::vector<float>(values, values + 3), c.values);
+        EXPECT_EQ(std::vector<float>(results, results + 3), c.results);
+        EXPECT_EQ(nr, c.nr);
+    }
 }
 
 TEST_F(GraphicsPipe, ABadStartupBlockIsRefusedAndTheProgramReaped) {
