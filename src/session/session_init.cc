@@ -54,6 +54,7 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/storage_start.h"
 
 #include <cassert>
 #include <cstdint>
@@ -148,22 +149,6 @@ extern "C" S_EXPORT s_object *s_program_args(void) {
 }
 
 // ---- options ------------------------------------------------------------------------
-
-void set_default_options(options_record *o) {
-    std::memset(o, 0, sizeof *o);
-    o->width = 80;
-    o->length = 48;
-    o->keep = 301;
-    o->object_size = 2147483647;
-    o->memory = 2147483647;
-    o->audit_size = 500000;
-    o->digits = 7;
-    o->show = 1;
-    o->compact = 100000;
-    o->scrap = 500;
-    o->scrap8 = o->scrap / 8;
-    o->expressions = 256;
-}
 
 int is_auto_pagesize(s_object *value, int check_component) {
     if (!value) return 0;
@@ -559,15 +544,8 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
     start_layers(engine_kind::alone);
-    set_default_options(options);
-    ev->options = options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
+    start_storage_alone(ev, options);
     error_message_stream_init(ev);
-    mem_init();
     attach_standard_streams(ev);
     // Without databases everything until the session frames is made in the
     // constant frame.

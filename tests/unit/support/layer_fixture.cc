@@ -1,0 +1,121 @@
+// The layers below the evaluator brought up alone for their unit tests.
+#include "layer_fixture.h"
+
+#include "core/constants.h"
+#include "core/errors.h"
+#include "core/tokens.h"
+#include "storage/alloc.h"
+#include "storage/class_table.h"
+#include "storage/constant_objects.h"
+#include "storage/encode.h"
+#include "storage/frame_markers.h"
+#include "storage/storage_start.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelb_test {
+
+namespace {
+
+options_record layer_options;
+evaluator_record layer_evaluator;
+bool started = false;
+std::string last_error;
+std::vector<std::string> warning_queue;
+
+std::vector<void (*)(s_upcalls &)> &fillers() {
+    static std::vector<void (*)(s_upcalls &)> list;
+    return list;
+}
+
+// The evaluator's reporter as the tests need it: the message kept (an
+// error under the check option turns the option off and says so) and the
+// unwinding to the restart point, without the report.
+[[noreturn]] void unwind(const char *message, s_object *, evaluator_record *ev) {
+    last_error = message ? message : "";
+    if (ev && ev->options && ev->options->check) {
+        last_error += " (check option turned off)";
+        ev->options->check = 0;
+    }
+    if (ev) ev->last_message = last_error.data();
+    throw s_restart_exception{0, 1};
+}
+
+// The end of the process on an error it cannot go on from.
+[[noreturn]] void terminate(const char *message) {
+    if (message && *message) std::fprintf(stderr, "Terminating S Session: %s\n", message);
+    std::fflush(nullptr);
+    std::exit(1);
+}
+
+void recover(const char *message, s_object *call, evaluator_record *ev) { unwind(message, call, ev); }
+
+void warning(const char *message, s_object *call, evaluator_record *ev) {
+    int warn = ev && ev->options ? ev->options->warn : 0;
+    if (warn < 0) return;
+    std::string text = message ? message : "";
+    if (warn >= 2) unwind(("(warning converted to error) " + text).c_str(), call, ev);
+    if (warn == 1)
+        std::fprintf(stderr, "Warning: %s\n", text.c_str());
+    else
+        warning_queue.push_back(text);
+}
+
+// The class of a mode or token code, made numbered on first use under the
+// code's name (the language's answer, without the prototypes of its modes).
+class_record *token_class(long code, evaluator_record *ev) {
+    if (code < 0 || code >= token_code_count()) return nullptr;
+    class_record *&cl = tok_classes()[code];
+    if (!cl) cl = make_s_class(token_name(code, ev), 1, ev);
+    return cl;
+}
+
+// No class has a definition: there are no meta databases below the class
+// system.
+int find_class_rep(class_record *, evaluator_record *) { return 0; }
+
+}  // namespace
+
+bool layer_fixture_fills(void (*fill)(s_upcalls &table)) {
+    fillers().push_back(fill);
+    return true;
+}
+
+std::vector<std::string> queued_warnings() {
+    std::vector<std::string> out;
+    out.swap(warning_queue);
+    return out;
+}
+
+evaluator_record *start_layers() {
+    if (started) return &layer_evaluator;
+    s_upcalls &table = upcalls();
+    table.recover = recover;
+    table.warning = warning;
+    table.token_class = token_class;
+    table.find_class_rep = find_class_rep;
+    table.terminate = terminate;
+    for (auto fill : fillers()) fill(table);
+    evaluator_record *ev = &layer_evaluator;
+    start_storage_alone(ev, &layer_options);
+    set_alloc(CONSTANT_FRAME, ev);
+    make_formats();
+    token_tables_init(ev);
+    first_init_data(ev);
+    make_frame_markers(ev);
+    set_alloc(1, ev);
+    started = true;
+    return ev;
+}
+
+void LayerTest::SetUp() { ev = start_layers(); }
+
+void LayerTest::TearDown() {
+    if (!ev) return;
+    clear_alloc(CONSTANT_FRAME, ev);
+    set_alloc(1, ev);
+    warning_queue.clear();
+}
+
+}  // namespace kelb_test
