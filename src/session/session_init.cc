@@ -42,6 +42,7 @@
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
+#include "io/standard_streams.h"
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
@@ -417,12 +418,6 @@ namespace {
 void start_layers(engine_kind kind) {
     wire_engine(kind);
     S_newio_initialize();
-}
-
-void attach_standard_streams(evaluator_record *ev) {
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
 }
 
 void make_name_objects(evaluator_record *ev) {

@@ -15,8 +15,6 @@
 
 namespace {
 
-bool data_made = false;
-
 // A permanent constant of the constant frame (the caller has switched there).
 s_object *constant(s_object *obj, evaluator_record *ev) {
     set_perm_ref(obj, cons_frame, ev);
@@ -41,8 +39,8 @@ void make_common_classes(evaluator_record *ev) {
 }  // namespace
 
 void first_init_data(evaluator_record *ev) {
-    if (data_made) s_error(ev, "System error: first_init_data: recalled");
-    data_made = true;
+    // TRUE is made here and nowhere else, and goes only with the clean-up.
+    if (blt_in_TRUE) s_error(ev, "System error: first_init_data: recalled");
     scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
 
     make_common_classes(ev);
@@ -89,5 +87,4 @@ void first_init_dataCleanup() {
     blt_in_NULL = blt_in_TRUE = blt_in_FALSE = blt_in_NA = blt_in_NaN = blt_in_Inf = nullptr;
     blt_in_MISSING = S_void = blt_in_1 = nullptr;
     default_class_value() = empty_text_value() = none_name() = internal_class_value() = nullptr;
-    data_made = false;
 }

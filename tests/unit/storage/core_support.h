@@ -53,6 +53,7 @@ class CoreTestOn : public Base {
                 long previous = set_alloc(CONSTANT_FRAME, ev);
                 fake = alcvec(S_MODE_LIST, 32, ev);
                 for (long i = 0; i < 32; i++) fake->value.tree[i] = alcvec(S_MODE_LIST, 0, ev);
+                fake->length = 0;  // frames in use: none until asked for
                 set_alloc(previous, ev);
             }
             ev->Frames = fake;

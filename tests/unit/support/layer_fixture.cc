@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
+#include "storage/builtin_classes.h"
 #include "storage/class_table.h"
 #include "storage/constant_objects.h"
 #include "storage/encode.h"
@@ -24,8 +25,13 @@ bool started = false;
 std::string last_error;
 std::vector<std::string> warning_queue;
 
-std::vector<void (*)(s_upcalls &)> &fillers() {
-    static std::vector<void (*)(s_upcalls &)> list;
+struct layer_addition {
+    void (*fill)(s_upcalls &table);
+    void (*start)(evaluator_record *ev);
+};
+
+std::vector<layer_addition> &additions() {
+    static std::vector<layer_addition> list;
     return list;
 }
 
@@ -62,23 +68,27 @@ void warning(const char *message, s_object *call, evaluator_record *ev) {
         warning_queue.push_back(text);
 }
 
-// The class of a mode or token code, made numbered on first use under the
-// code's name (the language's answer, without the prototypes of its modes).
+// The class of a mode or token code, made on first use under the code's
+// name (the language's answer, without the prototypes of its modes).
 class_record *token_class(long code, evaluator_record *ev) {
     if (code < 0 || code >= token_code_count()) return nullptr;
     class_record *&cl = tok_classes()[code];
-    if (!cl) cl = make_s_class(token_name(code, ev), 1, ev);
+    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class() ? 1 : 0, ev);
     return cl;
 }
 
-// No class has a definition: there are no meta databases below the class
-// system.
+// No class has a definition and a class extends only itself: there are no
+// meta databases below the class system.
 int find_class_rep(class_record *, evaluator_record *) { return 0; }
+int class_extends(class_record *from, class_record *to, evaluator_record *) { return from == to ? 1 : 0; }
+
+// No S function is found: there are no frames or databases of functions.
+s_object *find_function(s_object *, s_object **, s_object **, name_table **, evaluator_record *) { return nullptr; }
 
 }  // namespace
 
-bool layer_fixture_fills(void (*fill)(s_upcalls &table)) {
-    fillers().push_back(fill);
+bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_record *ev)) {
+    additions().push_back({fill, start});
     return true;
 }
 
@@ -95,16 +105,25 @@ evaluator_record *start_layers() {
     table.warning = warning;
     table.token_class = token_class;
     table.find_class_rep = find_class_rep;
+    table.class_extends = class_extends;
+    table.find_function = find_function;
     table.terminate = terminate;
-    for (auto fill : fillers()) fill(table);
+    for (const layer_addition &a : additions())
+        if (a.fill) a.fill(table);
     evaluator_record *ev = &layer_evaluator;
     start_storage_alone(ev, &layer_options);
     set_alloc(CONSTANT_FRAME, ev);
     make_formats();
-    token_tables_init(ev);
-    first_init_data(ev);
+    classes_init(ev);
     make_frame_markers(ev);
+    first_init_data(ev);
+    for (const layer_addition &a : additions())
+        if (a.start) a.start(ev);
     set_alloc(1, ev);
+    // Start-up is done: from here a bad token code is an error, and the
+    // mode classes made meanwhile are numbered.
+    s_init_state = 1;
+    number_mode_classes(ev);
     started = true;
     return ev;
 }
