@@ -98,6 +98,14 @@ std::vector<std::string> queued_warnings() {
     return out;
 }
 
+long queued_warning_count() { return static_cast<long>(warning_queue.size()); }
+
+const char *queued_warning_text(long i) {
+    return i >= 0 && i < queued_warning_count() ? warning_queue[static_cast<size_t>(i)].c_str() : "";
+}
+
+void clear_queued_warnings() { warning_queue.clear(); }
+
 evaluator_record *start_layers() {
     if (started) return &layer_evaluator;
     s_upcalls &table = upcalls();

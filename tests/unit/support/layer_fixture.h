@@ -33,6 +33,10 @@ bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_
 
 // The warnings queued since the last call, oldest first (the queue is emptied).
 std::vector<std::string> queued_warnings();
+// The queue read in place: its length, warning i (0-based), and emptied.
+long queued_warning_count();
+const char *queued_warning_text(long i);
+void clear_queued_warnings();
 
 class LayerTest : public ::testing::Test {
   protected:
