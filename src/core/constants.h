@@ -1,7 +1,7 @@
 // The built-in constant objects and class records that every subsystem
 // reads: the objects are declared in S.h, the class records and the other
-// constants here.  All are made once at start-up (first_init_data and
-// classes_init of the evaluator) in the constant frame -2 and are permanent.
+// constants here.  All are made once at start-up (classes_init and
+// first_init_data of storage) in the constant frame -2 and are permanent.
 #pragma once
 
 #include <S.h>

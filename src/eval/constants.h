@@ -1,16 +1,17 @@
-// Making the built-in constant objects and built-in classes: once in S_init,
-// in the constant frame -2, made permanent.
+// The classes of the modes put back in the token tables.  The class records
+// and the constant objects are made by storage (storage/builtin_classes.h,
+// storage/constant_objects.h), completed by the class system
+// (classes/builtin_class_reset.h).
 #pragma once
 
+#include "classes/builtin_class_reset.h"
 #include "core/constants.h"
+#include "storage/builtin_classes.h"
+#include "storage/constant_objects.h"
 
 struct evaluator_record;
 
-// Once per process; a second call raises "System error: first_init_data: recalled".
-void first_init_data(evaluator_record *ev);
-void classes_init(evaluator_record *ev);
+// number_mode_classes, and after start-up the class of names put back in
+// the token tables.
 void set_mode_classes(evaluator_record *ev);
-void reset_builtin_classes(evaluator_record *ev);
-// Clears the pointers for a new start-up in the same process (tests).
-void first_init_dataCleanup();
 

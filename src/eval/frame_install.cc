@@ -13,6 +13,7 @@
 #include "eval/eval_internal.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
+#include "storage/frame_markers.h"
 #include "language/token_classes.h"
 
 s_object *blt_in_Dots = nullptr;
@@ -53,19 +54,6 @@ void save_last_warning(evaluator_record *ev) {
     if (ev->n_search < 1) return;
     db_list_lock held(ev);
     put_data("last.warning", 1, warnings_list(ev), ev);
-}
-
-// A header of the mode with its class, permanent and of the reference kind.
-s_object *marker(long mode, evaluator_record *ev) {
-    s_object *m = New_vector(ev);
-    m->mode = static_cast<int32_t>(mode);
-    m->Class = token_class(mode, ev);
-    m->length = 0;
-    m->nalloc = 0;
-    m->value.Ptr = nullptr;
-    m->Type = S_TYPE_REFERENCE;
-    m->frame = cons_frame;
-    return m;
 }
 
 }  // namespace
@@ -109,13 +97,7 @@ void frames_init(evaluator_record *record, evaluator_record *parent) {
     {
         scoped_alloc_frame in_session(ev->session_frame, ev);
         if (!parent) {
-            if (!unset_variable()) unset_variable() = marker(TOK_UNKNOWN, ev);
-            if (!missing_arg()) missing_arg() = marker(TOK_MISSING, ev);
-            if (!blt_in_empty()) {
-                blt_in_empty() = alcvec(S_MODE_LIST, 0, ev);
-                set_ref_count(blt_in_empty(), -1, ev);
-                blt_in_empty()->frame = cons_frame;
-            }
+            make_frame_markers(ev);
             blt_in_Dots = make_name("...", ev);
         }
         long capacity = ev->n_storage_frames > 0 ? ev->n_storage_frames : 16;

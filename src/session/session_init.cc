@@ -42,6 +42,7 @@
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
+#include "io/standard_streams.h"
 #include "io/streams.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
@@ -54,6 +55,7 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/storage_start.h"
 
 #include <cassert>
 #include <cstdint>
@@ -148,22 +150,6 @@ extern "C" S_EXPORT s_object *s_program_args(void) {
 }
 
 // ---- options ------------------------------------------------------------------------
-
-void set_default_options(options_record *o) {
-    std::memset(o, 0, sizeof *o);
-    o->width = 80;
-    o->length = 48;
-    o->keep = 301;
-    o->object_size = 2147483647;
-    o->memory = 2147483647;
-    o->audit_size = 500000;
-    o->digits = 7;
-    o->show = 1;
-    o->compact = 100000;
-    o->scrap = 500;
-    o->scrap8 = o->scrap / 8;
-    o->expressions = 256;
-}
 
 int is_auto_pagesize(s_object *value, int check_component) {
     if (!value) return 0;
@@ -434,12 +420,6 @@ void start_layers(engine_kind kind) {
     S_newio_initialize();
 }
 
-void attach_standard_streams(evaluator_record *ev) {
-    ev->stdin_stream = S_newio_stdin;
-    ev->stdout_stream = S_newio_stdout;
-    ev->stderr_stream = S_newio_stderr;
-}
-
 void make_name_objects(evaluator_record *ev) {
     for (const char *name : {".Data", ".Dim", ".Dimnames", ".Names", ".Tsp", ".Label", "..."}) make_name(name, ev);
     init_o_names(64, ev);
@@ -559,15 +539,8 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
     start_layers(engine_kind::alone);
-    set_default_options(options);
-    ev->options = options;
-    ev->errors_in_a_row = 20;
-    ev->session_frame = CONSTANT_FRAME;
-    S_evaluator = ev;
-    error_buffers_init(ev);
-    s_localHeap_init(1);
+    start_storage_alone(ev, options);
     error_message_stream_init(ev);
-    mem_init();
     attach_standard_streams(ev);
     // Without databases everything until the session frames is made in the
     // constant frame.

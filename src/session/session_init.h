@@ -5,6 +5,8 @@
 
 #include <S.h>
 
+#include "core/option_defaults.h"
+
 #include <string>
 
 struct evaluator_record;
@@ -28,9 +30,6 @@ void CmdArgsCleanup();
 bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev);
 
 
-// Sets the option defaults of the record (S_init step 12 without the
-// environment, for tests and threads).
-void set_default_options(options_record *options);
 
 // Applies a named list of option values.
 void set_options_list(s_object *list, evaluator_record *ev);

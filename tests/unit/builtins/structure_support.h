@@ -1,188 +1,41 @@
-// Helpers of the structure, frame and class tests: the text of a raised
-// error or warning, small vectors and lists, and evaluation frames: opened
-// by the evaluator (new_frame) when its frame lists are up, else made by
-// hand (frame objects, name tables, argument counts).
+// Helpers of the structure, frame and class tests on the engine's fixture:
+// those of structure_objects.h, with the evaluation frames opened by the
+// evaluator (new_frame) when its frame lists are up.
 #pragma once
-
-#include <gtest/gtest.h>
-
-#include <cstring>
-#include <initializer_list>
-#include <string>
-#include <vector>
 
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "structure_objects.h"
 
 namespace structure_test {
 
-using kelb_test::error_of;
-using kelb_test::warning_of;
-
-class StructureTest : public kelb_test::EngineTest {
+class StructureTest : public StructureTestOn<kelb_test::EngineTest> {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        saved_options = *ev->options;
-        saved = *ev;
-        saved_frame_count = ev->Frames ? ev->Frames->length : 0;
-        if (evaluator_frames()) {
-            // A fresh task: the previous test's clearing freed the old frames.
-            ev->cur_frame = 0;
-            ev->Frames->length = 0;
-        }
-        ensure_frames(8);
-        set_alloc(1, ev);
-    }
-    void TearDown() override {
-        if (ev && blt_in_NULL) {
-            *ev->options = saved_options;
-            clear_alloc(CONSTANT_FRAME, ev);
-            set_alloc(1, ev);
-            ev->Frames = saved.Frames;
-            ev->cur_frame = saved.cur_frame;
-            ev->cur_frame_obj = saved.cur_frame_obj;
-            ev->arg_slots = saved.arg_slots;
-            ev->special_names = saved.special_names;
-            ev->running = saved.running;
-            ev->session_db = saved.session_db;
-            if (own_tables)
-                for (long f = 1; f < kFrames; f++) ev->f_tables[f] = nullptr;
-            if (evaluator_frames()) {
-                // The frames' storage is gone: none of them is open any more.
-                for (long f = 1; f <= ev->Frames->length; f++) set_frame_parent(f, 0, ev);
-                ev->Frames->length = static_cast<int32_t>(saved_frame_count);
-            }
-        }
-        EngineTest::TearDown();
-    }
-
-    static constexpr long kFrames = 16;
-
     // The evaluator's frame lists are up (frames_init has run).
-    bool evaluator_frames() const {
-        return ev->Frames && ev->calls && ev->parents &&
-               blt_in_empty();
+    bool evaluator_frames() const override {
+        return ev->Frames && ev->calls && ev->parents && blt_in_empty();
     }
-
-    // Frames 1..n open: with the evaluator's lists, frame 1 as a task's top
-    // level and the others opened from it, as calls are; frame 1 stays
-    // current.
-    void ensure_frames(long n) {
-        if (evaluator_frames()) {
-            long here = ev->cur_frame;
-            while (frames_in_use(ev) < n) {
-                if (frames_in_use(ev) >= 1) set_frame(1, ev);
-                new_frame(blt_in_empty(), S_void, nullptr, ev);
-            }
-            if (here >= 1 && frame_active(here, ev)) set_frame(here, ev);
-            else set_frame(1, ev);
-            return;
+    // Frame 1 as a task's top level and the others opened from it, as calls
+    // are; the current frame stays current (frame 1 when none was).
+    void open_frames(long n) override {
+        long here = ev->cur_frame;
+        while (frames_in_use(ev) < n) {
+            if (frames_in_use(ev) >= 1) set_frame(1, ev);
+            new_frame(blt_in_empty(), S_void, nullptr, ev);
         }
-        make_frames_by_hand(n);
+        if (here >= 1 && frame_active(here, ev)) set_frame(here, ev);
+        else set_frame(1, ev);
     }
-
-    // Frame objects, name tables, argument counts and special-name lists
-    // for frames 1..n, made by hand.
-    void make_frames_by_hand(long n) {
-        static s_object *frames = nullptr, *slots = nullptr, *specials = nullptr;
-        static name_table *tables[kFrames + 1];
-        long previous = set_alloc(CONSTANT_FRAME, ev);
-        if (!frames) {
-            frames = alcvec(S_MODE_LIST, kFrames, ev);
-            slots = alcvec(S_MODE_INT, kFrames, ev);
-            specials = alcvec(S_MODE_LIST, kFrames, ev);
-        }
-        if (!ev->Frames) ev->Frames = frames;
-        for (long i = 0; i < kFrames; i++) {
-            if (ev->Frames == frames) frames->value.tree[i] = alcvec(S_MODE_LIST, 0, ev);
-            slots->value.Long[i] = 0;
-            specials->value.tree[i] = blt_in_NULL;
-        }
-        // Clearing the frames may shorten the per-frame lists.
-        slots->length = specials->length = static_cast<int32_t>(kFrames);
-        ev->arg_slots = slots;
-        ev->special_names = specials;
-        if (!ev->f_tables) {
-            ev->f_tables = tables;
-            own_tables = true;
-        }
-        own_tables = ev->f_tables == tables;
-        if (ev->Frames->length < n) ev->Frames->length = static_cast<int32_t>(n);
-        set_alloc(previous, ev);
+    bool enter_open_frame(long f) override {
+        if (f > frames_in_use(ev)) ensure_frames(f);
+        if (!frame_active(f, ev)) return false;
+        set_frame(f, ev);
+        return true;
     }
-    // Makes f the current evaluation frame and the allocation frame.
-    void enter_frame(long f) {
-        if (evaluator_frames()) {
-            if (f > frames_in_use(ev)) ensure_frames(f);
-            if (frame_active(f, ev)) {
-                set_frame(f, ev);
-                return;
-            }
-        }
-        // A frame object set up by hand.
-        ev->cur_frame = f;
-        ev->cur_frame_obj = get_frame_pointer(f, ev);
-        set_alloc(f, ev);
+    void close_open_frames() override {
+        for (long f = 1; f <= ev->Frames->length; f++) set_frame_parent(f, 0, ev);
     }
-
-    // ---- small objects ----
-    s_object *num(std::initializer_list<double> values) {
-        s_object *v = alcvec(S_MODE_DOUBLE, static_cast<long>(values.size()), ev);
-        long i = 0;
-        for (double d : values) v->value.Double[i++] = d;
-        return v;
-    }
-    s_object *ints(std::initializer_list<int32_t> values) {
-        s_object *v = alcvec(S_MODE_INT, static_cast<long>(values.size()), ev);
-        long i = 0;
-        for (int32_t d : values) v->value.Long[i++] = d;
-        return v;
-    }
-    s_object *chr(std::initializer_list<const char *> values) {
-        s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(values.size()), ev);
-        long i = 0;
-        for (const char *s : values) v->value.String[i++] = make_name(s, ev)->value.Char;
-        return v;
-    }
-    // A list of the given elements, named by `names` (empty: no names).
-    s_object *list(std::vector<s_object *> elements, std::vector<const char *> names = {}) {
-        s_object *l = alcvec(S_MODE_LIST, static_cast<long>(elements.size()), ev);
-        for (size_t i = 0; i < elements.size(); i++) {
-            s_object *el = elements[i];
-            if (i < names.size()) el->name = make_name(names[i], ev)->value.Char;
-            l->value.tree[i] = el;
-        }
-        return l;
-    }
-    // A structure of class "structure" with the given components.
-    s_object *structure(std::vector<s_object *> parts, std::vector<const char *> names) {
-        s_object *s = list(parts, names);
-        s->mode = S_MODE_STRUCTURE;
-        s->Class = s_structure_class();
-        return s;
-    }
-    s_object *name(const char *text) { return make_name(text, ev); }
-    static std::vector<std::string> strings(s_object *v) {
-        std::vector<std::string> out;
-        if (!v || v->mode != S_MODE_CHAR) return out;
-        for (long i = 0; i < v->length; i++) out.emplace_back(v->value.String[i]);
-        return out;
-    }
-    static std::vector<std::string> element_names_of(s_object *l) {
-        std::vector<std::string> out;
-        for (long i = 0; i < l->length; i++)
-            out.emplace_back(l->value.tree[i]->name ? l->value.tree[i]->name : "");
-        return out;
-    }
-
-    options_record saved_options{};
-    evaluator_record saved{};
-    long saved_frame_count = 0;
-    bool own_tables = false;
 };
 
 }  // namespace structure_test

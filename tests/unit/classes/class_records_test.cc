@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "../builtins/structure_support.h"
+#include "classes_fixture.h"
 #include "core/constants.h"
 #include "storage/refcount.h"
 
@@ -17,12 +17,12 @@
 namespace {
 
 using kelb_test::warning_of;
-using structure_test::StructureTest;
+using structure_test::LayerStructureTest;
 
-class ClassRecordTest : public StructureTest {
+class ClassRecordTest : public LayerStructureTest {
   protected:
     void SetUp() override {
-        StructureTest::SetUp();
+        LayerStructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
     }
 };

@@ -1,15 +1,14 @@
 // Elements by position: growth with missing values, promotion, deletion.
 #include "classes/elements.h"
-#include "engine_fixture.h"
+#include "classes_fixture.h"
 
-#include "builtins/na.h"
 #include "core/constants.h"
-#include "eval/errors.h"
+#include "core/na.h"
 #include "storage/alloc.h"
 
 namespace {
 
-class ElementsTest : public kelb_test::EngineTest {
+class ElementsTest : public kelb_test::LayerTest {
   protected:
     s_object *ints(std::initializer_list<int> values) {
         s_object *x = alcvec(S_MODE_INT, (long)values.size(), ev);

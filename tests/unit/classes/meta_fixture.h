@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "../builtins/structure_support.h"
+#include "classes_fixture.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
@@ -18,7 +18,7 @@ namespace meta_test {
 
 using kelb_test::error_of;
 using kelb_test::warning_of;
-using structure_test::StructureTest;
+using structure_test::LayerStructureTest;
 
 struct fake_db {
     std::map<std::string, s_object *> objects;
@@ -37,10 +37,10 @@ inline int fake_exists(const char *name, long db, evaluator_record *ev) {
 }
 inline class_meta_db fake_describe(long db, evaluator_record *) { return fake_dbs[db].info; }
 
-class MetaTest : public StructureTest {
+class MetaTest : public LayerStructureTest {
   protected:
     void SetUp() override {
-        StructureTest::SetUp();
+        LayerStructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
         real = upcalls();
         saved_meta = {ev->session_meta_db, ev->meta_db_index, ev->n_search};
@@ -63,7 +63,7 @@ class MetaTest : public StructureTest {
         ev->session_meta_db = saved_meta.session;
         ev->meta_db_index = saved_meta.index;
         ev->n_search = saved_meta.count;
-        StructureTest::TearDown();
+        LayerStructureTest::TearDown();
     }
     // classRepresentation of the newer form.
     s_object *rep(s_object *slot_classes, s_object *slot_names, s_object *prototype,

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "../builtins/structure_support.h"
+#include "classes_fixture.h"
 #include "classes/classes.h"
 #include "classes/paths.h"
 #include "core/upcalls.h"
@@ -44,10 +44,10 @@ s_object *scripted_method(s_object *, s_object *object, evaluator_record *ev) {
 
 // Classes without definitions in a session without meta data: the test
 // gives them a validity method for its duration.
-class ValidityTest : public structure_test::StructureTest {
+class ValidityTest : public structure_test::LayerStructureTest {
   protected:
     void SetUp() override {
-        StructureTest::SetUp();
+        LayerStructureTest::SetUp();
         classes_reset(ev);  // each test names its classes afresh
         ASSERT_LT(ev->n_search, 1);
         callers = std::exchange(upcalls().class_method, scripted_method);
@@ -61,7 +61,7 @@ class ValidityTest : public structure_test::StructureTest {
         checked->validity = nullptr;
         s_matrix_class()->validity = saved_matrix_validity;
         upcalls().class_method = callers;
-        StructureTest::TearDown();
+        LayerStructureTest::TearDown();
     }
     s_object *object_of(class_record *cl) {
         s_object *x = list({num({1}), num({2})});

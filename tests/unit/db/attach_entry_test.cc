@@ -3,7 +3,7 @@
 // meta data and data-only databases attached by hand, a chapter attached
 // twice under another name, the in-use word, and attached objects whose
 // tags no longer name a database.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include "core/na.h"
 #include "db/get_exists.h"
@@ -68,12 +68,12 @@ TEST_F(AttachEntryTest, ArgumentsOfAttachAndTheDatabaseCodes) {
     EXPECT_NE(data_only, blt_in_NULL);
     EXPECT_EQ(ev->n_search, 1);
     // The chapter again, under another name: the one attached is answered, with a warning.
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     database(0, {text(chapter.c_str()), ints({2}), text("again"), ints({DB_REGULAR})});
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)),
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)),
               "directory \"" + data + "\" already attached as \"w\"");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     EXPECT_EQ(ev->n_search, 1);
 }
 

@@ -3,7 +3,7 @@
 // variables in database names, the message box, the listing codes of
 // S_dictionary, counts and purposes for the front end, and the checks of
 // each entry's arguments.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <algorithm>
 #include <climits>
@@ -75,11 +75,11 @@ TEST_F(CEntriesTest, NonFileNamesAndTheirArguments) {
     full->value.Long[0] = 0;
     EXPECT_EQ(string_of(S_non_file_name(text(data.c_str()), text("LINUX"), full)), "___nonfile");
     EXPECT_EQ(string_of(S_non_file_name(text(data.c_str()), text("Windows NT"), full)), "___nonfi");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     S_non_file_name(text(data.c_str()), text("VMS"), full);
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)), "Unexpected fs.type (VMS)");
-    clear_warnings(ev);
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)), "Unexpected fs.type (VMS)");
+    kelb_test::clear_queued_warnings();
     full->value.Long[0] = 1;
     EXPECT_EQ(string_of(S_non_file_name(text(data.c_str()), text("unknown"), full)), data + "/___nonfi");
     struct {
@@ -107,14 +107,14 @@ TEST_F(CEntriesTest, ShellVariablesInNamesAndTheMessageBox) {
     };
     for (const auto &c : cases) EXPECT_STREQ(name_from_shell(c.text, ev), c.expected) << c.text;
     ::unsetenv("KELB_DB_TEST_VAR");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     S_message_box(text("careful"), text("title"), ints({0}), ints({0}));
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)), "careful");
-    clear_warnings(ev);
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)), "careful");
+    kelb_test::clear_queued_warnings();
     EXPECT_EQ(error_of(ev, [&] { S_message_box(text("stop"), text("title"), ints({0}), ints({1})); }), "stop");
     S_message_box(text("quiet"), text("title"), ints({0}), ints({2}));
-    EXPECT_EQ(queued_warning_count(ev), 0);
+    EXPECT_EQ(kelb_test::queued_warning_count(), 0);
 }
 
 // The listing codes of S_dictionary on the working chapter.

@@ -2,7 +2,7 @@
 // of a large commit, failures injected at every write, flush, rename and
 // removal of a commit, and the journal a killed commit leaves carried out
 // by the next process to lock the directory.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -214,10 +214,10 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
             db_put_data("C#m", search_meta_db(0, ev), filled(2, 4), ev);
             ev->internal_index = 0;
             S_remove(nullptr, list({chr({"gone"}), ints({0})}), ev);
-            clear_warnings(ev);
+            kelb_test::clear_queued_warnings();
             durable_fail_nth(step, nth, EIO);
             std::string message = error_of(ev, [&] { commit_assigns(0, ev); });
-            clear_warnings(ev);
+            kelb_test::clear_queued_warnings();
             bool reached = !durable_failure_pending();
             durable_fail_nth(step, 0, 0);
             lock_again();

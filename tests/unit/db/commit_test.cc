@@ -2,7 +2,7 @@
 // backups into __init and __prev, removals that wait for the commit,
 // deleted and read-only objects, and a crash test that kills a committing
 // process at random points.
-#include "db_support.h"
+#include "db_engine_support.h"
 
 #include <signal.h>
 #include <sys/wait.h>

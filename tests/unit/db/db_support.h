@@ -1,6 +1,8 @@
 // Helpers of the database tests: temporary chapters on disk, the database
 // layer brought up without the standard libraries, files as bytes, and a
-// reset of the search list and the database table after each test.
+// reset of the search list and the database table after each test.  The
+// fixtures stand on the layer fixture (db_fixture.h) or, for the tests of
+// what the evaluator adds, on the engine's (db_engine_support.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "../builtins/structure_support.h"
+#include "../builtins/structure_objects.h"
 #include "faults/call_faults.h"
 #include "db/attach.h"
 #include "db/commit.h"
@@ -125,10 +127,17 @@ struct temp_dir {
     }
 };
 
-class DbTest : public structure_test::StructureTest {
+template <typename Base>
+class DbTestOn : public Base {
   protected:
+    using Base::chr;
+    using Base::enter_frame;
+    using Base::ev;
+    using Base::list;
+    using Base::name;
+
     void SetUp() override {
-        StructureTest::SetUp();
+        Base::SetUp();
         // Frames opened by hand are lists (the evaluator's own start as NULL).
         {
             scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
@@ -149,7 +158,7 @@ class DbTest : public structure_test::StructureTest {
             ev->notify_state = 0;
             db_file.name = nullptr;
         }
-        StructureTest::TearDown();
+        Base::TearDown();
     }
 
     // Empties the search list and releases every database but the session pair.
@@ -218,11 +227,12 @@ class DbTest : public structure_test::StructureTest {
 };
 
 // A test with the chapter "work" on disk (not attached).
-class ChapterTest : public DbTest {
+template <typename Base>
+class ChapterTestOn : public DbTestOn<Base> {
   protected:
     void SetUp() override {
-        DbTest::SetUp();
-        if (IsSkipped()) return;
+        DbTestOn<Base>::SetUp();
+        if (this->IsSkipped()) return;
         chapter = dir.chapter("work");
         data = chapter + "/.Data";
     }
@@ -231,12 +241,13 @@ class ChapterTest : public DbTest {
 };
 
 // A test with the chapter "work" attached at position 1 as "w".
-class AttachedChapterTest : public ChapterTest {
+template <typename Base>
+class AttachedChapterTestOn : public ChapterTestOn<Base> {
   protected:
     void SetUp() override {
-        ChapterTest::SetUp();
-        if (IsSkipped()) return;
-        work = attach_chapter(chapter, 1, "w");
+        ChapterTestOn<Base>::SetUp();
+        if (this->IsSkipped()) return;
+        work = this->attach_chapter(this->chapter, 1, "w");
     }
     long work = -3;  // its database
 };

@@ -1,11 +1,10 @@
 // Dumping objects of an attached database to a file and restoring them into
 // it: the dump text, the warning for a missing name, the meta-data code
 // check, and the restored object read back from the database.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include "db/dbread.h"
 #include "db/dump_restore.h"
-#include "eval/errors.h"
 #include "language/dump.h"
 
 #include <fstream>
@@ -36,9 +35,9 @@ TEST_F(DumpDbTest, DumpAndRestoreThroughTheWorkingDatabase) {
               blt_in_FALSE, blt_in_NULL);
     EXPECT_EQ(slurp(file),
               "## Dump S Version 4 Dump ##\na\nnumeric\nnumeric\n1\n1\nb\ncharacter\ncharacter\n1\nx\n");
-    EXPECT_EQ(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev), "Couldn't find \"nosuch\" to dump");
-    clear_warnings(ev);
+    EXPECT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_STREQ(kelb_test::queued_warning_text(0), "Couldn't find \"nosuch\" to dump");
+    kelb_test::clear_queued_warnings();
 
     EXPECT_EQ(error_of(ev, [&] {
                   data_dump(text(file.c_str()), chr({"a"}), one, ints({3}), blt_in_FALSE, blt_in_FALSE,

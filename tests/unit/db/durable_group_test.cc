@@ -4,7 +4,7 @@
 // directories are replaced at once; a failed rename is reported with its
 // label and leaves its temporary; many files share one flush of the file
 // system, and when it fails none of them is replaced.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -3,7 +3,7 @@
 // an object written into a directory that is not attached, a file written
 // whole by path, the modification time of a stored object, and the checks
 // of the assignment entry.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <sys/stat.h>
 
@@ -47,11 +47,11 @@ TEST_F(EntriesTest, DirectVectorsRepeatTheirDataAndStayMapped) {
     EXPECT_EQ(stored_doubles(data + "/dv"),
               (std::vector<double>{-1, 2.5, 3.5, 4.5, 5.5, 1.5, 2.5, 3.5, 4.5, 5.5, 1.5, 2.5}));
     // Below the threshold the vector is an ordinary one, stored all the same.
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     s_object *small = direct_vector(text("small"), ints({3}), num({9}), blt_in_FALSE, ints({1}));
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)), "Object will not be memory mapped (24 bytes, less than 64)");
-    clear_warnings(ev);
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)), "Object will not be memory mapped (24 bytes, less than 64)");
+    kelb_test::clear_queued_warnings();
     EXPECT_EQ(small->map, nullptr);
     EXPECT_EQ(stored_doubles(data + "/small"), (std::vector<double>{9, 9, 9}));
     // get_s_data makes the mapped vector of a named mode.

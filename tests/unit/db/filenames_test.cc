@@ -1,7 +1,7 @@
 // Object names and file names: the Unix-style and DOS-style rules, special
 // file names and the special-names file, the style of a directory, and the
 // data directory of a chapter.
-#include "db_support.h"
+#include "db_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // removal from a chapter whose unlink fails, the lookup of the database an
 // object came from, dropping the values read from a chapter, and the
 // settings words of the database layer.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <cerrno>
 
@@ -45,16 +45,16 @@ TEST_F(ObjectDatabaseTest, AListAttachedAsADatabase) {
 // file keeps its whole value for the next session.
 TEST_F(ObjectDatabaseTest, ARemovalWhoseUnlinkFails) {
     db_put_data("x", work, num({5}), ev);
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     {
         failing_call fault(libc_call::unlink, 1, EBUSY, "/.Data/x", LONG_MAX);
         EXPECT_EQ(do_rm(name("x"), work, 0, ev), 0);
         EXPECT_GE(fault.failed(), 1);
     }
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)),
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)),
               "Could not unlink file \"" + data + "/x\" (storing object \"x\", errno=16: Device or resource busy)");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     EXPECT_EQ(stored_value(data + "/x"), 5);
     reset_search_list();
     work = attach_chapter(chapter, 1, "w");

@@ -1,7 +1,7 @@
 // The __Objects index: its byte layout, lookups through the mapped file,
 // removal (the slot stays, the entry word becomes 0), aliases, and files
 // that cannot be attached.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -257,12 +257,12 @@ TEST_F(ObjectsIndexTest, AFaultWhileWritingLeavesTheOldIndex) {
     EXPECT_EQ(error_of(ev, [&] { write_index({"a"}, {"a"}, {{"z", num({1.0})}}); }),
               "Error in symbolic dump for __Objects: expected name \"a\", found \"z\"");
     EXPECT_EQ(read_file(index_path), old);
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     write_index({"c"}, {"c", "d"}, {{"c", num({4.0})}});
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)),
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)),
               "unequal number of names (1) and aliases (2); will ignore aliases");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // cannot be opened, a read or a map that fails.  The user learns which
 // object or file could not be read; the file is untouched, and the next
 // read, without the fault, gets the value.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <cerrno>
 

@@ -1,7 +1,7 @@
 // Reading along the search list: the function cache with its conflict
 // warning, the removable cache emptied at the end of a task, listings and
 // masked names, moves on the search list, and a rename that fails.
-#include "db_support.h"
+#include "db_engine_support.h"
 
 #include "db/fcache.h"
 #include "db/get_exists.h"

@@ -2,7 +2,7 @@
 // SV4_SEARCH_PATH, positions and their index, naming databases by S values,
 // attaching and detaching through S_database, databases attached on the
 // fly, slot reuse and the notification state.
-#include "db_support.h"
+#include "db_engine_support.h"
 
 #include "builtins/files.h"
 #include "db/get_exists.h"

@@ -3,7 +3,7 @@
 // are not handed out twice; a commit writes the file once however many
 // special names it stores or removes; and the temporaries of dead
 // processes go when the directory is locked.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

@@ -1,7 +1,7 @@
 // The stored-object format: byte layouts the engine writes, reading both
 // byte orders and both long widths, old versions, summaries, and damaged
 // files that must end in a reading error.
-#include "db_support.h"
+#include "db_fixture.h"
 #include "code_shapes.h"
 
 #include <random>

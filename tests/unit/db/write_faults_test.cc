@@ -4,7 +4,7 @@
 // user is told which object was not stored, the name keeps a whole value,
 // no temporary is left but one the message names, and the next session
 // reads the database.
-#include "db_support.h"
+#include "db_fixture.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -74,7 +74,7 @@ TEST_F(WriteFaultTest, ACommitThatMeetsAFaultKeepsAWholeValue) {
         assign_top("x", num({1}));
         commit_assigns(0, ev);
         assign_top("x", num({2}));
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         std::string got;
         long failed;
         {
@@ -82,7 +82,7 @@ TEST_F(WriteFaultTest, ACommitThatMeetsAFaultKeepsAWholeValue) {
             got = error_of(ev, [&] { commit_assigns(0, ev); });
             failed = fault.failed();
         }
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         EXPECT_GE(failed, 1);
         if (!*c.message) {
             EXPECT_EQ(got, "(no error)");

@@ -3,6 +3,7 @@
 // only-the-first warnings, string_value and the direct conditions.
 #include "eval/argvalues.h"
 
+#include "engine_fixture.h"
 #include "../storage/copy_fixture.h"
 
 #include <cmath>
@@ -13,7 +14,7 @@ namespace {
 using copy_test::na_double;
 using copy_test::NA_WORD;
 
-class ArgValuesTest : public copy_test::StorageTest {};
+class ArgValuesTest : public copy_test::StorageTestOn<kelb_test::EngineTest> {};
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 

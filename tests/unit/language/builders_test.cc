@@ -2,6 +2,7 @@
 // constants, the .Call and .Internal forms, else lines in braces, comments,
 // the function-body warnings, and the element routines append_el and
 // delete_el.
+#include "language_fixture.h"
 #include "language_test_util.h"
 
 #include "core/constants.h"
@@ -22,15 +23,13 @@ using language_test::tree;
 
 namespace {
 
-class BuildersTest : public kelb_test::EngineTest {
+class BuildersTest : public language_test::LanguageTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        clear_warnings(ev);
+        LanguageTest::SetUp();
     }
     void TearDown() override {
-        clear_warnings(ev);
-        EngineTest::TearDown();
+        LanguageTest::TearDown();
     }
     // The statement's single tree.
     s_object *one(const char *text) {
@@ -200,17 +199,14 @@ TEST_F(BuildersTest, Comments) {
 
 TEST_F(BuildersTest, FunctionBodyWarnings) {
     EXPECT_EQ(parse_all("function(x) y <- x\n", ev), "[function x=<missing> [<- y x]]");
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev), "Function body is an assignment\n\t(won't have any effect)\n");
-    clear_warnings(ev);
+    EXPECT_EQ(kelb_test::queued_warnings(),
+              (std::vector<std::string>{"Function body is an assignment\n\t(won't have any effect)\n"}));
     parse_all("function(x) { a; b <- x }\n", ev);
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev),
-                 "Last expression in function is an assignment\n\t(You probably wanted to return the "
-                 "left-hand side)\n");
-    clear_warnings(ev);
+    EXPECT_EQ(kelb_test::queued_warnings(),
+              (std::vector<std::string>{"Last expression in function is an assignment\n\t(You probably wanted to "
+                                        "return the left-hand side)\n"}));
     parse_all("function(x) { b <- x; b }\n", ev);
-    EXPECT_EQ(queued_warning_count(ev), 0);
+    EXPECT_TRUE(kelb_test::queued_warnings().empty());
 }
 
 TEST_F(BuildersTest, AppendAndDeleteElements) {

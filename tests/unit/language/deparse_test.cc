@@ -1,10 +1,10 @@
 // Tests of the deparser, the output quoting and the one-line summaries:
 // round trips through the parser, operator parentheses, layout, quoting of
 // names and strings, vectors of every mode and the restored state.
+#include "language_fixture.h"
 #include "language_test_util.h"
 
-#include "builtins/na.h"
-#include "eval/errors.h"
+#include "core/na.h"
 #include "language/builders.h"
 #include "language/deparse.h"
 #include "language/quoting.h"
@@ -18,9 +18,7 @@
 
 namespace {
 
-using kelb_test::EngineTest;
-
-class DeparseTest : public EngineTest {
+class DeparseTest : public language_test::LanguageTest {
   protected:
     // All lines of the deparsed object joined by newlines.
     std::string text(s_object *x) {

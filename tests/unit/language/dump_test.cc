@@ -2,6 +2,7 @@
 // the exact bytes written for each mode, full-precision numbers in the "C"
 // conventions, escapes, the .named_I wrapper, Version 3 files, read errors
 // with their line numbers, and crafted dumps that must fail cleanly.
+#include "engine_fixture.h"
 #include "language_test_util.h"
 
 #include "code_shapes.h"

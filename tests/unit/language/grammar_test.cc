@@ -1,6 +1,7 @@
 // The grammar: statement forms, operator precedence and associativity as
 // tree shapes, the bodies of the control forms, argument lists, and the
 // texts of syntax errors.
+#include "language_fixture.h"
 #include "language_test_util.h"
 
 #include "language/parser.h"
@@ -14,17 +15,7 @@ using language_test::parse_one;
 
 namespace {
 
-class GrammarTest : public kelb_test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        clear_warnings(ev);
-    }
-    void TearDown() override {
-        clear_warnings(ev);
-        EngineTest::TearDown();
-    }
-};
+class GrammarTest : public language_test::LanguageTest {};
 
 struct shape {
     const char *text;

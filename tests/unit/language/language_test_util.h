@@ -3,9 +3,8 @@
 // can be compared as strings.
 #pragma once
 
-#include "engine_fixture.h"
-
-#include "eval/errors.h"
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "language/lexer.h"
 #include "language/parse.h"
 #include "language/parse_state.h"

@@ -3,7 +3,7 @@
 // limits that must never overflow.
 #include "language_test_util.h"
 
-#include "eval/errors.h"
+#include "language_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,7 @@ using language_test::scan_statement;
 
 namespace {
 
-class LexerTest : public kelb_test::EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        clear_warnings(ev);
-    }
-    void TearDown() override {
-        clear_warnings(ev);
-        EngineTest::TearDown();
-    }
-};
+class LexerTest : public language_test::LanguageTest {};
 
 TEST_F(LexerTest, AssignmentTokens) {
     auto s = scan_statement("x <- 1\n", ev);
@@ -200,21 +190,19 @@ TEST_F(LexerTest, StringsAndEscapes) {
         EXPECT_EQ(s.tokens[0].code, TOK_STRING) << r.text;
         EXPECT_EQ(s.texts[0], r.value) << r.text;
     }
-    EXPECT_EQ(queued_warning_count(ev), 0);
+    EXPECT_TRUE(kelb_test::queued_warnings().empty());
 }
 
 TEST_F(LexerTest, EscapeWarnings) {
     auto s = scan_statement("\"a\\qb\"\n", ev);
     EXPECT_EQ(s.texts[0], "aqb");
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev),
-                 "The initial backslash is ignored in \\q -- not a recognized escape sequence.  "
-                 "Use \\\\ to make a backslash");
-    clear_warnings(ev);
+    EXPECT_EQ(kelb_test::queued_warnings(),
+              (std::vector<std::string>{"The initial backslash is ignored in \\q -- not a recognized escape "
+                                        "sequence.  Use \\\\ to make a backslash"}));
     // A zero byte cannot live in a string: it is dropped, the rest is kept.
     s = scan_statement("\"ab\\0cd\"\n", ev);
     EXPECT_EQ(s.texts[0], "abcd");
-    EXPECT_EQ(queued_warning_count(ev), 1);
+    EXPECT_EQ(kelb_test::queued_warnings().size(), 1u);
 }
 
 TEST_F(LexerTest, OpenStringInLineMode) {

@@ -1,7 +1,6 @@
 // Locale functions: querying and setting a category, the refused and the
 // ignored category names, and the conventions of the current locale.
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "language_fixture.h"
 #include "language/locale.h"
 #include "storage/copy.h"
 
@@ -9,15 +8,15 @@
 
 #include <clocale>
 #include <string>
+#include <vector>
 
 namespace {
 
-class LocaleTest : public kelb_test::EngineTest {
+class LocaleTest : public language_test::LanguageTest {
   protected:
     void TearDown() override {
         std::setlocale(LC_ALL, "C");
-        clear_warnings(ev);
-        EngineTest::TearDown();
+        LanguageTest::TearDown();
     }
     std::string set(const char *category, const char *locale) {
         char *c = c_s_cpy(category, ev);
@@ -46,10 +45,11 @@ TEST_F(LocaleTest, CategoryNames) {
                      "LC_MONETARY, LC_MESSAGES, or LC_ALL");
     }
     ev->options->warn = 0;
-    clear_warnings(ev);
+    kelb_test::queued_warnings();
     EXPECT_EQ(set("LC_MESSAGES", "C"), "");
-    ASSERT_GE(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev), "locale category LC_MESSAGES not used on this machine");
+    std::vector<std::string> warnings = kelb_test::queued_warnings();
+    ASSERT_GE(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "locale category LC_MESSAGES not used on this machine");
 }
 
 TEST_F(LocaleTest, Conventions) {

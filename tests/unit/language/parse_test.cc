@@ -1,9 +1,9 @@
 // The parse entry points: the statuses of lines a front end has collected
 // (complete, incomplete, continue string, error) and whole texts parsed
 // into expression objects.
+#include "language_fixture.h"
 #include "language_test_util.h"
 
-#include "classes/classes.h"
 #include "io/connections.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -20,7 +20,7 @@ using language_test::tree;
 
 namespace {
 
-class ParseTest : public kelb_test::EngineTest {
+class ParseTest : public language_test::LanguageTest {
   protected:
     void TearDown() override {
         // Text connections stay open until closed, as in S.
@@ -30,7 +30,7 @@ class ParseTest : public kelb_test::EngineTest {
             if (s_connection *live = lookup_connection(&rec, ev)) close_connection(live, ev);
         }
         made_.clear();
-        EngineTest::TearDown();
+        LanguageTest::TearDown();
     }
     s_object *text_con(std::vector<std::string> v) {
         s_object *c = create_textConnection(strings(std::move(v)), ev);

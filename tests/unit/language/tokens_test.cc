@@ -3,10 +3,9 @@
 #include "core/tokens.h"
 #include "language/token_classes.h"
 
-#include "classes/classes.h"
-#include "engine_fixture.h"
 #include "core/constants.h"
-#include "eval/errors.h"
+#include "language_fixture.h"
+#include "storage/class_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +14,7 @@
 
 namespace {
 
-using kelb_test::EngineTest;
-
-class TokenTest : public EngineTest {};
+class TokenTest : public language_test::LanguageTest {};
 
 TEST_F(TokenTest, TablesHaveOneEntryPerCode) {
     EXPECT_EQ(token_code_count(), 323);

@@ -3,13 +3,13 @@
 // structure-size table, typed creation and extraction.
 #include <S.h>
 
+#include "engine_fixture.h"
 #include "copy_fixture.h"
-#include "language/builders.h"
 #include "storage/names.h"
 
 namespace {
 
-class ApiTest : public copy_test::StorageTest {
+class ApiTest : public copy_test::StorageTestOn<kelb_test::EngineTest> {
   protected:
     s_object *args(std::initializer_list<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);

@@ -6,9 +6,8 @@
 
 #include "copy_fixture.h"
 #include "core/constants.h"
-#include "language/builders.h"
 #include "core/tokens.h"
-#include "language/token_classes.h"
+#include "storage/class_hooks.h"
 #include "storage/names.h"
 
 #include <cmath>
@@ -43,7 +42,7 @@ TEST_F(CoerceTest, DoubleToIntegerTruncatesAndMakesCountedNAsBeyondTheIntegers) 
     ASSERT_EQ(r->length, 13);
     for (int i = 0; i < 13; i++) EXPECT_EQ(r->value.Long[i], expect[i]) << i;
     EXPECT_EQ(r->mode, S_MODE_INT);
-    EXPECT_EQ(r->Class, token_class(S_MODE_INT, ev));
+    EXPECT_EQ(r->Class, mode_class(S_MODE_INT, ev));
     // The copy left the source alone, NA bits included.
     EXPECT_EQ(x->mode, S_MODE_DOUBLE);
     EXPECT_EQ(bits_of(dbl_at(x, 5)), NA_DOUBLE_BITS);
@@ -203,7 +202,7 @@ TEST_F(CoerceTest, InPlaceConversionChangesTheCallersHeader) {
     void *block = x->value.Ptr;
     EXPECT_EQ(coevec(x, S_MODE_INT, 0, 0, ev), x);
     EXPECT_EQ(x->mode, S_MODE_INT);
-    EXPECT_EQ(x->Class, token_class(S_MODE_INT, ev));
+    EXPECT_EQ(x->Class, mode_class(S_MODE_INT, ev));
     EXPECT_EQ(x->value.Ptr, block);
     EXPECT_EQ(x->value.Long[0], 1);
     EXPECT_EQ(x->value.Long[1], 2);

@@ -1,11 +1,12 @@
 // Shared fixture of the copy, coercion, encoder, helper and API tests: the
-// engine fixture with warnings queued, the raised message of a failing call,
-// the queued warnings, and builders of small vectors.
+// layer fixture with warnings queued, the raised message of a failing call,
+// the queued warnings, and builders of small vectors.  StorageTest stands on
+// the layer fixture; the tests of the compiled-code interface above storage
+// take StorageTestOn<kelb_test::EngineTest> (engine_fixture.h included first).
 #pragma once
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
-#include "eval/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "storage/alloc.h"
@@ -46,20 +47,19 @@ inline float na_single() {
     return f;
 }
 
-class StorageTest : public kelb_test::EngineTest {
+template <typename Base>
+class StorageTestOn : public Base {
   protected:
+    using Base::ev;
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         saved_options = *ev->options;
         ev->options->warn = 0;
-        clear_warnings(ev);
+        kelb_test::queued_warnings();
     }
     void TearDown() override {
-        if (ev && ev->options) {
-            *ev->options = saved_options;
-            clear_warnings(ev);
-        }
-        EngineTest::TearDown();
+        if (ev && ev->options) *ev->options = saved_options;
+        Base::TearDown();
     }
 
     // The message a call raises (without the report around it), or "(no error)".
@@ -69,13 +69,7 @@ class StorageTest : public kelb_test::EngineTest {
     }
 
     // The warnings queued since the last call, oldest first.
-    std::vector<std::string> warnings() {
-        std::vector<std::string> out;
-        long n = queued_warning_count(ev);
-        for (long i = 0; i < n; i++) out.emplace_back(queued_warning_message(i, ev));
-        clear_warnings(ev);
-        return out;
-    }
+    std::vector<std::string> warnings() { return kelb_test::queued_warnings(); }
 
     s_object *dbl(std::initializer_list<double> v) {
         s_object *x = alcvec(S_MODE_DOUBLE, static_cast<long>(v.size()), ev);
@@ -112,5 +106,7 @@ class StorageTest : public kelb_test::EngineTest {
 
     options_record saved_options{};
 };
+
+using StorageTest = StorageTestOn<kelb_test::LayerTest>;
 
 }  // namespace copy_test

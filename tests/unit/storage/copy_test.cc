@@ -3,7 +3,7 @@
 // copy-before-write rules and the switches of this module.
 #include "storage/copy.h"
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "copy_fixture.h"
 #include "storage/names.h"
 #include "storage/object.h"
@@ -21,7 +21,7 @@ using copy_test::NA_DOUBLE_BITS;
 class CopyTest : public copy_test::StorageTest {
   protected:
     void SetUp() override {
-        StorageTest::SetUp();
+        copy_test::StorageTest::SetUp();
         unsetenv("S_REMOVABLE_CHAR");
         unsetenv("S_NO_REMOVABLE_CHAR");
         copy_stateCleanup();
@@ -30,7 +30,7 @@ class CopyTest : public copy_test::StorageTest {
         unsetenv("S_REMOVABLE_CHAR");
         unsetenv("S_NO_REMOVABLE_CHAR");
         copy_stateCleanup();
-        StorageTest::TearDown();
+        copy_test::StorageTest::TearDown();
     }
     s_object *pair_list() {
         s_object *l = alcvec(S_MODE_LIST, 2, ev);

@@ -1,14 +1,16 @@
 // Helpers of the storage-core tests: the text of a raised error, a scratch
 // allocation frame that is cleared afterwards, and frame objects for the
-// evaluation frames when the frame lists are not up.
+// evaluation frames when the frame lists are not up.  On the layer fixture
+// (CoreTest) or, for the tests of code above storage, on the engine's
+// (CoreTestOn<kelb_test::EngineTest>, with engine_fixture.h included first).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "layer_fixture.h"
+#include "raised.h"
 #include "storage/alloc.h"
 
 namespace core_test {
@@ -16,10 +18,12 @@ namespace core_test {
 using kelb_test::error_of;
 using kelb_test::warning_of;
 
-class CoreTest : public kelb_test::EngineTest {
+template <typename Base>
+class CoreTestOn : public Base {
   protected:
+    using Base::ev;
     void SetUp() override {
-        EngineTest::SetUp();
+        Base::SetUp();
         saved_options = *ev->options;
         saved_frames = ev->Frames;
         saved_frame_obj = ev->cur_frame_obj;
@@ -37,7 +41,7 @@ class CoreTest : public kelb_test::EngineTest {
             ev->cur_frame_obj = saved_frame_obj;
             ev->cur_frame = saved_cur_frame;
         }
-        EngineTest::TearDown();
+        Base::TearDown();
     }
 
     // Frame objects for frames 1..n: the real frame list when there is one,
@@ -49,6 +53,7 @@ class CoreTest : public kelb_test::EngineTest {
                 long previous = set_alloc(CONSTANT_FRAME, ev);
                 fake = alcvec(S_MODE_LIST, 32, ev);
                 for (long i = 0; i < 32; i++) fake->value.tree[i] = alcvec(S_MODE_LIST, 0, ev);
+                fake->length = 0;  // frames in use: none until asked for
                 set_alloc(previous, ev);
             }
             ev->Frames = fake;
@@ -68,5 +73,7 @@ class CoreTest : public kelb_test::EngineTest {
     long saved_cur_frame = 0;
     int32_t saved_length = 0;
 };
+
+using CoreTest = CoreTestOn<kelb_test::LayerTest>;
 
 }  // namespace core_test

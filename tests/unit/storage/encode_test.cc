@@ -16,7 +16,7 @@ using copy_test::NA_WORD;
 class EncodeTest : public copy_test::StorageTest {
   protected:
     void SetUp() override {
-        StorageTest::SetUp();
+        copy_test::StorageTest::SetUp();
         make_formats();
     }
 };

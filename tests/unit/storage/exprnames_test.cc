@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "core_support.h"
 #include "language/parse.h"
 #include "db/dbtable.h"
@@ -28,10 +29,10 @@ std::vector<std::string> texts(s_object *v) {
     return out;
 }
 
-class ExprNamesTest : public core_test::CoreTest {
+class ExprNamesTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
+        CoreTestOn::SetUp();
     }
     // The first expression of the parsed text.
     s_object *parse(const char *text) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "core_support.h"
 #include "io/connections.h"
 #include "io/streams.h"
@@ -50,10 +51,10 @@ bool descriptor_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
 long hook_serial = 0;
 void remember_serial(long serial) { hook_serial = serial; }
 
-class MmapTest : public core_test::CoreTest {
+class MmapTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
+        CoreTestOn::SetUp();
         mem_init();
     }
     // Opened as the database layer does, through the connection layer.

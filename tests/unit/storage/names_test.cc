@@ -28,7 +28,7 @@ class NamesTest : public core_test::CoreTest {
     }
     void TearDown() override {
         for (name_table *t : heap_tables) name_tableDelete(t, ev);
-        CoreTest::TearDown();
+        core_test::CoreTest::TearDown();
     }
     // Distinct interned names "<prefix>0", "<prefix>1", ...
     std::vector<s_object *> names(const std::string &prefix, int n) {

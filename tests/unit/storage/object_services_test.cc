@@ -9,7 +9,6 @@
 
 #include "copy_fixture.h"
 #include "core/constants.h"
-#include "frontend/services/files.h"
 #include "core/tokens.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "storage/dimensions.h"
+#include "engine_fixture.h"
 #include "core_support.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"
@@ -17,10 +18,10 @@ namespace {
 
 using core_test::error_of;
 
-class TablesTest : public core_test::CoreTest {
+class TablesTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
   protected:
     void SetUp() override {
-        CoreTest::SetUp();
+        CoreTestOn::SetUp();
         // The frame lists own f_tables; without them lend the test an array.
         if (!ev->f_tables) {
             lent_tables.assign(static_cast<size_t>(ev->n_storage_frames), nullptr);
@@ -37,7 +38,7 @@ class TablesTest : public core_test::CoreTest {
         for (auto &[slot, saved] : saved_frames_elements) *slot = saved;
         for (long f : touched_frames) *frame_table_slot(f, ev) = nullptr;
         if (!lent_tables.empty() && ev->f_tables == lent_tables.data()) ev->f_tables = nullptr;
-        CoreTest::TearDown();
+        CoreTestOn::TearDown();
     }
     // An element header of the list: an integer vector named `name`.
     s_object *named_int(const char *name, int32_t v) {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "core_support.h"
-#include "language/token_classes.h"
+#include "storage/class_hooks.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 
@@ -49,7 +49,7 @@ TEST_F(VectorTest, InitialContentsByMode) {
     for (int i = 0; i < 4; i++) EXPECT_EQ(d0->value.Double[i], 0.0);
     EXPECT_EQ(alcvec(S_MODE_DOUBLE, 5, ev)->nalloc, 5);
     EXPECT_EQ(d0->frame, nullptr);
-    EXPECT_EQ(d0->Class, token_class(S_MODE_DOUBLE, ev));
+    EXPECT_EQ(d0->Class, mode_class(S_MODE_DOUBLE, ev));
 
     s_object *c = alcvec(S_MODE_CHAR, 3, ev);
     for (int i = 0; i < 4; i++) EXPECT_STREQ(c->value.String[i], "");
@@ -153,7 +153,7 @@ TEST_F(VectorTest, ShortAtomsInEveryBucketState) {
             EXPECT_EQ(m.x->mode, m.mode);
             EXPECT_EQ(m.x->length, m.length);
             EXPECT_EQ(m.x->nalloc, m.nalloc);
-            EXPECT_EQ(m.x->Class, token_class(m.mode, ev));
+            EXPECT_EQ(m.x->Class, mode_class(m.mode, ev));
             EXPECT_EQ(m.x->frame, nullptr);
             EXPECT_TRUE(in_bucket(m.x, 4, ev));
             ASSERT_NE(arena(m.x), nullptr);

@@ -54,6 +54,16 @@ const auto *registered_environment = ::testing::AddGlobalTestEnvironment(new eng
 
 }  // namespace
 
+std::vector<std::string> queued_warnings() {
+    std::vector<std::string> out;
+    evaluator_record *ev = engine();
+    if (!ev) return out;
+    long n = queued_warning_count(ev);
+    for (long i = 0; i < n; i++) out.emplace_back(queued_warning_message(i, ev));
+    clear_warnings(ev);
+    return out;
+}
+
 evaluator_record *engine() { return started ? &test_evaluator : nullptr; }
 
 evaluator_record *start_engine() {

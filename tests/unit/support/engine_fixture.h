@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/evaluator.h"
 #include "eval/errors.h"
+#include "raised.h"
 
 namespace kelb_test {
 
@@ -18,28 +20,8 @@ evaluator_record *engine();
 // Brings the engine up (once per process) and returns its evaluator.
 evaluator_record *start_engine();
 
-// The message of the error fn raises, or "(no error)".
-template <typename F>
-std::string error_of(evaluator_record *ev, F fn) {
-    try {
-        fn();
-    } catch (const s_restart_exception &) {
-        return ev->last_message ? ev->last_message : "";
-    }
-    return "(no error)";
-}
-
-// The text of the warning fn gives (warnings turned into errors meanwhile).
-template <typename F>
-std::string warning_of(evaluator_record *ev, F fn) {
-    int saved = ev->options->warn;
-    ev->options->warn = 2;
-    std::string text = error_of(ev, fn);
-    ev->options->warn = saved;
-    const std::string prefix = "(warning converted to error) ";
-    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-    return text;
-}
+// The warnings queued since the last call, oldest first (the queue is emptied).
+std::vector<std::string> queued_warnings();
 
 class EngineTest : public ::testing::Test {
   protected:
