@@ -134,7 +134,7 @@ TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
         assign_top("x", num({1}));
         commit_assigns(0, ev);
         assign_top("x", num({2}));
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         std::string got;
         {
             std::vector<std::unique_ptr<failing_call>> made;
@@ -144,8 +144,8 @@ TEST_F(WriteFaultTest, BackupsFallBackToACopyAndFailCleanly) {
         }
         EXPECT_EQ(got, "(no error)");
         // A backup that fails says so, naming the object and the directory.
-        std::string warned = queued_warning_count(ev) ? queued_warning_message(0, ev) : "";
-        clear_warnings(ev);
+        std::string warned = kelb_test::queued_warning_count() ? kelb_test::queued_warning_text(0) : "";
+        kelb_test::clear_queued_warnings();
         if (c.backup < 0)
             EXPECT_EQ(warned.find("Could not keep the previous version of \"x\" in \"" + data + "/__prev\""), 0u)
                 << warned;

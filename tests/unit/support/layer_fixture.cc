@@ -68,15 +68,6 @@ void warning(const char *message, s_object *call, evaluator_record *ev) {
         warning_queue.push_back(text);
 }
 
-// The class of a mode or token code, made on first use under the code's
-// name (the language's answer, without the prototypes of its modes).
-class_record *token_class(long code, evaluator_record *ev) {
-    if (code < 0 || code >= token_code_count()) return nullptr;
-    class_record *&cl = tok_classes()[code];
-    if (!cl) cl = make_s_class(token_name(code, ev), s_ANY_class() ? 1 : 0, ev);
-    return cl;
-}
-
 // No class has a definition and a class extends only itself: there are no
 // meta databases below the class system.
 int find_class_rep(class_record *, evaluator_record *) { return 0; }
@@ -111,7 +102,6 @@ evaluator_record *start_layers() {
     s_upcalls &table = upcalls();
     table.recover = recover;
     table.warning = warning;
-    table.token_class = token_class;
     table.find_class_rep = find_class_rep;
     table.class_extends = class_extends;
     table.find_function = find_function;
