@@ -19,7 +19,7 @@ std::vector<double> noise(size_t n, unsigned seed) {
 }
 
 bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 TEST(EigenKernels, EqualToTheElementLoopsBitForBit) {
