@@ -2,7 +2,7 @@
 // table made (the null device current), every device closed afterwards.
 #pragma once
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
@@ -34,15 +34,15 @@ inline std::vector<drawn_text> drawn_texts() {
     return out;
 }
 
-class DeviceTest : public EngineTest {
+class DeviceTest : public LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         device_init(ev);
     }
     void TearDown() override {
         gr_wrap(ev);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     static float *w() { return bgrp(); }
     // Opens an 11 x 8.5 inch recording device keeping its lines, reports

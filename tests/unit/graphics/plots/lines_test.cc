@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/device_hooks.h"

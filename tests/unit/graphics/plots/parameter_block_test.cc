@@ -11,7 +11,7 @@
 
 #include "../../ffi/rtl_support.h"
 #include "device_fixture.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/engine/bgrp.h"

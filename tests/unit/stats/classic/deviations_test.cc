@@ -5,13 +5,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/classic/classic_state.h"
 #include "stats/classic/deviations.h"
 
 namespace {
 
-class Deviations : public kelb_test::EngineTest {};
+class Deviations : public kelb_test::LayerTest {};
 
 TEST_F(Deviations, PlainMeans) {
     // Two columns of three rows on a leading dimension of 4, centred in place.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/classic/classic_state.h"
 #include "stats/classic/gram_schmidt.h"
 
@@ -20,7 +20,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class GramSchmidt : public kelb_test::EngineTest {};
+class GramSchmidt : public kelb_test::LayerTest {};
 
 struct qr_case {
     int32_t n, p, l;

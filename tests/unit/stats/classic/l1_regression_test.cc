@@ -5,14 +5,14 @@
 #include <cstdint>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/classic/l1_regression.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class L1Regression : public kelb_test::EngineTest {};
+class L1Regression : public kelb_test::LayerTest {};
 
 TEST_F(L1Regression, RankAndExitCode) {
     // Two equal columns and an intercept on a line with one outlier.

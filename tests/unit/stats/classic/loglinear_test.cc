@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/classic/loglinear.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class LogLinear : public kelb_test::EngineTest {};
+class LogLinear : public kelb_test::LayerTest {};
 
 TEST_F(LogLinear, CollapseFollowsTheConfigurationOrder) {
     // A 2 x 3 table, cell (i, j) = 10 i + j from 1, first variable fastest.

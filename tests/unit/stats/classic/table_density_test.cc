@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/classic/kernel_density.h"
 #include "stats/classic/two_way_fit.h"
 
@@ -14,7 +14,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class TableDensity : public kelb_test::EngineTest {};
+class TableDensity : public kelb_test::LayerTest {};
 
 TEST_F(TableDensity, PolishStopsAndSkipsEmptyLines) {
     // z(i, j) = i + 10 j: one sweep fits, the second finds nothing to move.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/backfitting.h"
 #include "stats/smooth/loess_terms.h"
 
@@ -20,7 +20,7 @@ using dvec = std::vector<double>;
 using ivec = std::vector<int32_t>;
 using kelb_test::error_of;
 
-class Backfitting : public kelb_test::EngineTest {};
+class Backfitting : public kelb_test::LayerTest {};
 
 TEST_F(Backfitting, SummariesOverDistinctValues) {
     // Five observations on three distinct values; the last takes no part.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/bsplines.h"
 
 namespace {
@@ -28,7 +28,7 @@ struct bspline_case {
 
 #include "golden/bspline_golden.inc"
 
-class BSpline : public kelb_test::EngineTest {};
+class BSpline : public kelb_test::LayerTest {};
 
 void expect_close(double got, double want) { EXPECT_NEAR(got, want, 2e-14 * std::max(1.0, std::fabs(want))); }
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/loess.h"
 
 namespace {
@@ -18,7 +18,7 @@ namespace {
 using dvec = std::vector<double>;
 using ivec = std::vector<int32_t>;
 
-class LoessSteps : public kelb_test::EngineTest {};
+class LoessSteps : public kelb_test::LayerTest {};
 
 TEST_F(LoessSteps, SelectionPutsTheKthSmallestInPlace) {
     const dvec p = {5, 3, 9, 1, 7, 3, 8, 2, 6, 4, 0, 3};

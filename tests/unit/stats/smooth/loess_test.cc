@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/loess.h"
 
 namespace {
@@ -17,7 +17,7 @@ namespace {
 using kelb_test::error_of;
 using dvec = std::vector<double>;
 
-class Loess : public kelb_test::EngineTest {};
+class Loess : public kelb_test::LayerTest {};
 
 // One-predictor work arrays set up for span f and a degree.
 struct engine {

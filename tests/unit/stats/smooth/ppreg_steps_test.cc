@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/ppreg.h"
 #include "stats/smooth/smooth_state.h"
 
@@ -16,7 +16,7 @@ namespace {
 
 using fvec = std::vector<float>;
 
-class PpregSteps : public kelb_test::EngineTest {};
+class PpregSteps : public kelb_test::LayerTest {};
 
 TEST_F(PpregSteps, ArgumentAndSizeChecks) {
     const fvec w = {1, 2, 1, 1}, ww = {1, 1}, zero_ww = {0, 0}, neg_w = {1, -1, 1, 1};

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/ace.h"
 #include "stats/smooth/avas.h"
 #include "stats/smooth/bandwidth.h"
@@ -54,7 +54,7 @@ struct criteria_case {
 
 #include "golden/smooth_golden.inc"
 
-class Smooth : public kelb_test::EngineTest {};
+class Smooth : public kelb_test::LayerTest {};
 
 void expect_close(const dvec &got, const dvec &want, double tol, const std::string &what) {
     ASSERT_EQ(got.size(), want.size()) << what;

@@ -8,14 +8,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/smooth/smoothing_spline.h"
 
 namespace {
 
 using dvec = std::vector<double>;
 
-class SmoothingSpline : public kelb_test::EngineTest {};
+class SmoothingSpline : public kelb_test::LayerTest {};
 
 int32_t knot_count(int32_t n, dvec *knots = nullptr) {
     dvec x(n), t(n + 6);

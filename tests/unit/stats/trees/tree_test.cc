@@ -13,7 +13,7 @@
 
 #include <unistd.h>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
 
@@ -96,7 +96,7 @@ ivec canonical(const ivec &ids) {
     return out;
 }
 
-class Tree : public kelb_test::EngineTest {};
+class Tree : public kelb_test::LayerTest {};
 
 TEST_F(Tree, GrowsTheTreesOfTheReference) {
     for (const tree_case &c : tree_cases) {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "golden/eigen_golden.h"
 #include "golden/fft_long_golden.h"
 #include "numerical/linear_algebra/eigen.h"
@@ -187,7 +187,7 @@ TEST(EigenErrors, NonFiniteEntriesEndWithTheErrorCode) {
     }
 }
 
-class Fft : public kelb_test::EngineTest {};
+class Fft : public kelb_test::LayerTest {};
 
 TEST_F(Fft, MatchesNumpyAndRoundTrips) {
     for (const fft_case &c : fft_cases) {
