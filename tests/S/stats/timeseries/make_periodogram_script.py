@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes spectrum.S, the test of the spectrum code's transform, tapers, smoothers and
+"""Writes periodogram.S, the test of the spectrum code's transform, tapers, smoothers and
 periodogram beside numpy and scipy.
 
 - The transform against numpy.fft on lengths with factors 2, 3, 4, 5, 7 ...
@@ -12,7 +12,7 @@ periodogram beside numpy and scipy.
   coherency and phase against numpy cross-products smoothed the same way.
 - filter-free worked values (df, bandwidth, the tapers' factors, the Daniell
   kernels, phase continuation) are in the script as the routines define them.
-Run: python3 make_periodogram_script.py > spectrum.S
+Run: python3 make_periodogram_script.py > periodogram.S
 """
 import numpy as np
 import scipy.signal
