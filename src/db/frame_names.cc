@@ -26,6 +26,7 @@
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/encode.h"
+#include "storage/frame_markers.h"
 #include "storage/data_part.h"
 #include "storage/headers.h"
 #include "storage/names.h"
@@ -90,15 +91,8 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
 
 s_object *frame_unset_marker() {
     if (!unset_variable() && S_evaluator && storage_initialised()) {
-        evaluator_record *ev = S_evaluator;
-        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
-        s_object *marker = New_vector(ev);
-        marker->mode = TOK_UNKNOWN;
-        marker->length = 0;
-        marker->Type = S_TYPE_REFERENCE;
-        marker->Class = token_class(TOK_UNKNOWN, ev);
-        marker->frame = cons_frame;
-        unset_variable() = marker;
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, S_evaluator);
+        unset_marker(S_evaluator);
     }
     return unset_variable();
 }

@@ -26,8 +26,13 @@ s_object *marker(long mode, evaluator_record *ev) {
 
 }  // namespace
 
-void make_frame_markers(evaluator_record *ev) {
+s_object *unset_marker(evaluator_record *ev) {
     if (!unset_variable()) unset_variable() = marker(TOK_UNKNOWN, ev);
+    return unset_variable();
+}
+
+void make_frame_markers(evaluator_record *ev) {
+    unset_marker(ev);
     if (!missing_arg()) missing_arg() = marker(TOK_MISSING, ev);
     if (!blt_in_empty()) {
         blt_in_empty() = alcvec(S_MODE_LIST, 0, ev);

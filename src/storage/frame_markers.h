@@ -6,5 +6,10 @@
 
 struct evaluator_record;
 
+struct s_object;
+
 // Makes the markers that are not made yet.
 void make_frame_markers(evaluator_record *ev);
+
+// The unset-variable marker, made now if it is not made yet.
+s_object *unset_marker(evaluator_record *ev);
