@@ -78,18 +78,8 @@ struct s_upcalls {
     // the descriptor is tagged as held elsewhere.
     void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);
 
-    // ---- db: the database frames for storage, the meta databases for the
-    // class system, the stored objects' mapping for the I/O layer ----
-    // Frame object of a database storage frame (-3 and below), or null.
-    s_object *(*frame_object)(long frame, evaluator_record *ev);
-    // Storage frame of a database frame object, or UNKNOWN_FRAME_OBJECT.
-    long (*frame_of_object)(const s_object *frame_object, evaluator_record *ev);
-    // Records in the database table (indices -1 .. count-2).
-    long (*db_count)(evaluator_record *ev);
-    // Name and storage frame of record `index`; false for an empty slot.
-    bool (*db_record)(long index, const char **name, long *frame, evaluator_record *ev);
-    // The index check of every database (under options(check) > 1).
-    void (*check_all)(evaluator_record *ev);
+    // ---- db: the meta databases for the class system, the stored objects'
+    // mapping for the I/O layer ----
     // The object of a name in one meta database (by table index), or null.
     s_object *(*meta_read)(const char *name, long meta_db, evaluator_record *ev);
     // 1 when the name exists in the meta database.

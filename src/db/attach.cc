@@ -12,6 +12,7 @@
 #include "db/db_state.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -346,6 +347,7 @@ void db_detach_actions(db_record *record, long db, evaluator_record *ev) {
 void detach_db(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r || r->kind == DB_UNUSED) return;
+    noted_db_record noted{db};
     if (r->kind == DB_DIRECTORY && r->required) {
         if (std::getenv("DEBUG_DB22") && r->name && r->name[0] == '#' && db_st().db22_debug_sleep) {
             S_newio_fprintf(S_newio_stderr,
@@ -375,6 +377,7 @@ void detach_db(long db, evaluator_record *ev) {
 void release_db_slot(long db, evaluator_record *ev) {
     db_record *r = db_at(db);
     if (!r) return;
+    noted_db_record noted{db};
     unregister_db_frames(r, ev);
     forget_db_objects(db, r->frame, ev);
     if (r->kind != DB_UNUSED) {
@@ -555,6 +558,7 @@ s_object *detach_code(s_object *, s_object *args, evaluator_record *ev) {
 s_object *S_database(s_object *call, s_object *args, evaluator_record *ev) {
     db_list_lock lock(ev);
     ensure_db_table(ev);
+    assert(db_frames_in_step());
     long code = ev->internal_index;
     long nargs = args ? args->length : 0;
     switch (code) {

@@ -106,8 +106,6 @@ struct db_state {
     long serial_counter = 0;         // the last serial number given
     long main_pid = 0;               // the process that made the table
     bool session_made = false;       // the session's databases are in
-    index_table *frame_object_table = nullptr;   // frame object -> index + 2
-    index_table *storage_frame_table = nullptr;  // 1 - storage frame -> index + 2
     name_table *db_name_table = nullptr;         // name -> index + 2
     index_table *identity_table = nullptr;       // identity word 1 -> index + 2
     long thread_number = 0;                      // the last thread database's number

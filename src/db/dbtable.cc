@@ -1,11 +1,15 @@
 // The database table: records addressed from -1, their growth and the
-// choice of a slot for a new database, the four lookup tables (frame
-// object, storage frame, name, identity -> index + 2), the session and
-// thread databases, thread globals and the database-list lock word.
+// choice of a slot for a new database, the name and identity lookup tables
+// (-> index + 2), what storage keeps of the records (its table of the
+// databases, storage/db_frames.h, with the frame-object and storage-frame
+// lookups), the session and thread databases, thread globals and the
+// database-list lock word.
 //
-// Invariant: pointer i of the pointer array is the record in array slot
+// Invariants: pointer i of the pointer array is the record in array slot
 // i + 1, for i in -1 .. capacity - 1; the lookup tables store index + 2, so
-// slot -1 is stored as 1 and 0 means absent.
+// slot -1 is stored as 1 and 0 means absent; storage's entry of every index
+// below the slot count says what the record says (db_frames_in_step), and
+// storage's entries are reserved for the whole capacity.
 #include "db/dbtable.h"
 #include "db/db_state.h"
 
@@ -37,9 +41,9 @@ const char *const db_purpose_names[7] = {"regular",        "meta",     "help",  
 const char *const db_permission_names[8] = {"",     "",            "",           "",
                                             "read", "read/search", "read/write", "read/write/search"};
 
+static_assert(DB_NONE == NO_DB_INDEX, "storage's lookups answer the table's own 'none'");
+
 namespace {
-
-
 
 int32_t placeholder_word = 0;
 
@@ -52,35 +56,15 @@ void point_all() {
     for (long i = 0; i <= db_st().capacity; i++) db_st().pointers[i] = &db_st().records[i];
 }
 
-// The frame-object and storage-frame tables and the session frame objects.
+// The lookup tables (storage's of the frame objects and storage frames
+// first) and the session frame objects.
 void make_frame_tables(long n, evaluator_record *ev) {
-    if (!db_st().frame_object_table) db_st().frame_object_table = index_table_alloc(n, 1.5, CONSTANT_FRAME, ev);
-    if (!db_st().storage_frame_table) db_st().storage_frame_table = index_table_alloc(n, 1.5, CONSTANT_FRAME, ev);
+    db_frames_open(n, ev);
     if (!db_st().identity_table) db_st().identity_table = index_table_alloc(50, 1.5, CONSTANT_FRAME, ev);
     if (!db_st().db_name_table) db_st().db_name_table = name_table_alloc(50, 1.5, CONSTANT_FRAME, ev);
     session_frames_init(ev);
 }
 
-// ---- what the storage layer asks of the table ----
-
-s_object *service_frame_object(long frame, evaluator_record *) {
-    long db = db_index_of_storage_frame(frame);
-    db_record *r = db_at(db);
-    return r && r->kind != DB_UNUSED ? r->frame_object : nullptr;
-}
-long service_frame_of_object(const s_object *fo, evaluator_record *) {
-    long db = db_index_of_frame_object(fo);
-    db_record *r = db_at(db);
-    return r ? r->frame : UNKNOWN_FRAME_OBJECT;
-}
-long service_count(evaluator_record *) { return db_st().slot_count + 1; }
-bool service_record(long index, const char **name, long *frame, evaluator_record *) {
-    db_record *r = db_at(index);
-    if (!r || r->kind == DB_UNUSED) return false;
-    if (name) *name = r->name;
-    if (frame) *frame = r->frame;
-    return true;
-}
 s_object *new_frame_object(long frame, evaluator_record *ev) {
     if (frame == SESSION_FRAME || frame == SESSION_META_FRAME) {
         session_frames_init(ev);
@@ -93,14 +77,7 @@ s_object *new_frame_object(long frame, evaluator_record *ev) {
 
 }  // namespace
 
-// The entries answer "no databases" while the table is empty, so they stay
-// installed from start-up to the end of the process.
 void db_install_upcalls(s_upcalls &up) {
-    up.frame_object = service_frame_object;
-    up.frame_of_object = service_frame_of_object;
-    up.db_count = service_count;
-    up.db_record = service_record;
-    up.check_all = check_all_db;
     class_meta_install_upcalls(up);
     up.map_data = s_map_data;
 }
@@ -123,9 +100,37 @@ long db_slot_count() { return db_st().slot_count; }
 long db_table_capacity() { return db_st().capacity; }
 long db_next_serial() { return ++db_st().serial_counter; }
 
+// ---- what storage keeps of the records -------------------------------------------------
+
+void note_db_record(long index) {
+    long count = db_st().slot_count + 1;
+    db_record *r = index < count - 1 ? db_at(index) : nullptr;
+    if (!r) {
+        db_frames_note(DB_NONE, {}, count);  // the count alone
+        return;
+    }
+    db_frames_note(index, {r->name, r->frame_object, r->table, r->frame, r->kind != DB_UNUSED}, count);
+}
+
+noted_db_record::~noted_db_record() { note_db_record(index); }
+
+bool db_frames_in_step() {
+    if (db_frames_count() != db_st().slot_count + 1) return false;
+    for (long i = -1; i < db_st().slot_count; i++) {
+        const db_record *r = db_at(i);
+        const db_frame_entry *e = db_frame_at(i);
+        if (!r || !e) return false;
+        if (e->used != (r->kind != DB_UNUSED) || e->name != r->name || e->frame != r->frame ||
+            e->frame_object != r->frame_object || e->table != r->table)
+            return false;
+    }
+    return true;
+}
+
 void alloc_db_table(long n, evaluator_record *ev) {
     if (db_st().capacity < 1) {
         long cap = n > 50 ? n : 50;
+        db_frames_reserve(cap);
         db_st().records = static_cast<db_record *>(S_ok_calloc(static_cast<size_t>(cap + 1), sizeof(db_record), ev));
         db_st().pointers = static_cast<db_record **>(S_ok_calloc(static_cast<size_t>(cap + 1), sizeof(db_record *), ev));
         db_st().capacity = cap;
@@ -142,9 +147,12 @@ void alloc_db_table(long n, evaluator_record *ev) {
                       db_st().capacity);
         s_terminate(text);
     }
+    db_frames_reserve(cap);
+    // The pointers grow first: until the records move they still point into
+    // them, so a growth that fails leaves a table that holds.
+    db_st().pointers = static_cast<db_record **>(S_ok_realloc(db_st().pointers, static_cast<size_t>(cap + 1) * sizeof(db_record *), ev));
     db_st().records = static_cast<db_record *>(S_ok_realloc(db_st().records, static_cast<size_t>(cap + 1) * sizeof(db_record), ev));
     std::memset(db_st().records + db_st().capacity + 1, 0, static_cast<size_t>(cap - db_st().capacity) * sizeof(db_record));
-    db_st().pointers = static_cast<db_record **>(S_ok_realloc(db_st().pointers, static_cast<size_t>(cap + 1) * sizeof(db_record *), ev));
     db_st().capacity = cap;
     point_all();
 }
@@ -178,14 +186,18 @@ long place_db_record(db_record *record, long hint, evaluator_record *ev) {
     if (hint >= -1 && hint < db_st().slot_count && db_st().pointers && db_st().pointers[hint + 1]->kind == DB_UNUSED) index = hint;
     for (long i = db_st().slot_count - 1; index == DB_NONE && i >= -1; i--)
         if (db_st().pointers[i + 1]->kind == DB_UNUSED) index = i;
-    if (index == DB_NONE) index = db_st().slot_count++;
-    if (index >= db_st().capacity) alloc_db_table(index, ev);
+    if (index == DB_NONE) {
+        // The table grows before the slot is handed out: a growth that
+        // fails leaves no slot beyond the records.
+        index = db_st().slot_count;
+        if (index >= db_st().capacity) alloc_db_table(index, ev);
+        db_st().slot_count++;
+    }
+    noted_db_record noted{index};
     db_record *slot = db_st().pointers[index + 1];
     delete_d_b(slot, ev);
     std::memcpy(slot, record, sizeof(db_record));
-    if (slot->frame_object)
-        index_enter(reinterpret_cast<long>(slot->frame_object), db_st().frame_object_table, -1, table_value(index), ev);
-    index_enter(1 - slot->frame, db_st().storage_frame_table, -1, table_value(index), ev);
+    db_frames_enter(index, slot->frame_object, slot->frame, ev);
     return index;
 }
 
@@ -244,6 +256,7 @@ long set_new_db(s_object *attached, const char *name, long purpose, long hint, d
 }
 
 void register_db_names(db_record *record, long index, int directories_only, evaluator_record *ev) {
+    noted_db_record noted{index};
     int32_t word = record->identity[0];
     bool identity = !directories_only || (record->kind == DB_DIRECTORY && word > 0);
     if (identity && word != 0 && word != INDEX_DELETED_KEY)
@@ -268,19 +281,9 @@ void unregister_db_names(db_record *record, long index, evaluator_record *ev) {
 }
 
 void unregister_db_frames(db_record *record, evaluator_record *ev) {
-    if (record->frame_object && db_st().frame_object_table)
-        index_unhash(reinterpret_cast<long>(record->frame_object), db_st().frame_object_table, ev);
-    if (db_st().storage_frame_table) index_unhash(1 - record->frame, db_st().storage_frame_table, ev);
+    db_frames_forget(record->frame_object, record->frame, ev);
 }
 
-long db_index_of_frame_object(const s_object *fo) {
-    if (!fo || !db_st().frame_object_table) return DB_NONE;
-    return index_from_value(index_lookup(reinterpret_cast<long>(fo), db_st().frame_object_table, nullptr));
-}
-long db_index_of_storage_frame(long frame) {
-    if (!db_st().storage_frame_table) return DB_NONE;
-    return index_from_value(index_lookup(1 - frame, db_st().storage_frame_table, nullptr));
-}
 long db_index_of_name(const char *name) {
     if (!name || !*name || !db_st().db_name_table) return DB_NONE;
     return index_from_value(name_lookup(make_name(name, S_evaluator), db_st().db_name_table, nullptr));
@@ -295,6 +298,7 @@ long db_index_of_identity(int32_t word) {
 void init_session_dbs(evaluator_record *ev) {
     if (db_st().capacity < 1) alloc_db_table(0, ev);
     db_st().slot_count = -1;
+    note_db_record(DB_NONE);  // storage's count follows
     db_st().session_made = false;
     long regular = set_new_db(nullptr, "Session_DB", DB_REGULAR, -1, nullptr, 0, ev);
     db_st().session_made = true;
@@ -402,8 +406,9 @@ void alloc_db_tableCleanup(evaluator_record *ev) {
     db_st().capacity = -1;
     db_st().slot_count = -1;
     db_st().session_made = false;
-    for (index_table *t : {db_st().frame_object_table, db_st().storage_frame_table, db_st().identity_table}) index_tableDelete(t, ev);
+    db_frames_close(ev);
+    index_tableDelete(db_st().identity_table, ev);
     name_tableDelete(db_st().db_name_table, ev);
-    db_st().frame_object_table = db_st().storage_frame_table = db_st().identity_table = nullptr;
+    db_st().identity_table = nullptr;
     db_st().db_name_table = nullptr;
 }

@@ -1,8 +1,10 @@
 // Database records and the process-wide database table: one record per
 // attached database (session databases, chapter directories, lists,
-// user-defined database objects, tables), the lookups from frame objects,
-// storage frames, names and identities back to indices, the thread
-// databases and globals, and the database-list lock word.
+// user-defined database objects, tables), the lookups from names and
+// identities back to indices, what storage keeps of the records (the
+// lookups from frame objects and storage frames are storage's,
+// storage/db_frames.h), the thread databases and globals, and the
+// database-list lock word.
 //
 // A database index is a slot of the table, from -1 (the session database).
 // Records move when the table grows: hold indices, never record pointers,
@@ -98,9 +100,8 @@ long db_table_capacity();
 // Makes room for at least n + 1 slots.
 void alloc_db_table(long n, evaluator_record *ev);
 // Fills the database layer's section of the upcall table (wire_engine):
-// what storage asks of the databases (the table, the session frames, the
-// index check), what the classes layer reads of the meta databases and the
-// stored objects' mapping for the I/O layer.
+// what the classes layer reads of the meta databases and the stored
+// objects' mapping for the I/O layer.
 void db_install_upcalls(s_upcalls &up);
 // The meta-database entries of that section (db/class_meta.cc).
 void class_meta_install_upcalls(s_upcalls &up);
@@ -122,8 +123,6 @@ void ensure_db_table(evaluator_record *ev);
 long place_db_record(db_record *record, long hint, evaluator_record *ev);
 
 // Lookups; each gives the database index or DB_NONE.
-long db_index_of_frame_object(const s_object *frame_object);
-long db_index_of_storage_frame(long frame);
 long db_index_of_name(const char *name);
 long db_index_of_identity(int32_t word);
 // Forgets a database in the name and identity tables.
@@ -133,6 +132,23 @@ void unregister_db_frames(db_record *record, evaluator_record *ev);
 
 // The next serial number and the process id recorded at start-up.
 long db_next_serial();
+
+// ---- what storage keeps of the records ---------------------------------------------
+
+// Tells storage what record `index` now holds (name, kind, storage frame,
+// frame object, name table) and how many slots are handed out.  Whatever
+// changes one of those in a record handed out notes it, through this or
+// through a noted_db_record around the change.
+void note_db_record(long index);
+// Notes record `index` when the scope ends, also when an error unwinds
+// through it, so that storage stays in step with a change an error cut short.
+struct noted_db_record {
+    long index;
+    ~noted_db_record();
+};
+// True when storage's entry of every slot handed out says what the record
+// says, and its count is theirs (for asserts and tests).
+bool db_frames_in_step();
 
 // ---- threads, globals and the lock word --------------------------------------------
 

@@ -63,6 +63,13 @@ s_object *lookup_in_frame(s_object *name, long frame, bool evaluate, evaluator_r
     return upcalls().find_local(name, &kind, ev);
 }
 
+// Reads a directory's names again; its record's new name table is noted
+// for storage.
+void synchronize_directory(long db, evaluator_record *ev) {
+    noted_db_record noted{db};
+    dir_synchronize(db, ev);
+}
+
 }  // namespace
 
 s_object *S_get(s_object *call, s_object *args, evaluator_record *ev) {
@@ -222,12 +229,12 @@ s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev) {
             if (index == 0)
                 r->synchronize = 1;
             else
-                dir_synchronize(db, ev);
+                synchronize_directory(db, ev);
         } else if (index == 0) {
             if (db_record *r = db_at(regular)) r->synchronize = 1;
             if (db_record *r = db_at(meta_db)) r->synchronize = 1;
         } else {
-            dir_synchronize(regular, ev);
+            synchronize_directory(regular, ev);
         }
     }
     (void)call;

@@ -13,9 +13,9 @@
 
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "platform/memory_pages.h"
 #include "storage/check.h"
+#include "storage/db_frames.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/quick_blocks.h"
@@ -103,17 +103,6 @@ long negative_frame_capacity() { auto &st = storage_st(); return st.neg.capacity
 long highest_db_slot() { auto &st = storage_st(); return st.highest_slot; }
 long current_frame_count(evaluator_record *ev) { return frame_count(ev); }
 bool storage_initialised() { auto &st = storage_st(); return st.init_state == 2; }
-
-const char *s_db_frame_name(long frame, evaluator_record *ev) {
-    if (!upcalls().db_count || !upcalls().db_record) return nullptr;
-    long n = upcalls().db_count(ev);
-    for (long i = -1; i < n - 1; i++) {
-        const char *name = nullptr;
-        long f = 0;
-        if (upcalls().db_record(i, &name, &f, ev) && f == frame) return name ? name : "";
-    }
-    return nullptr;
-}
 
 void s_ensure_frame_arrays(evaluator_record *ev) {
     auto &st = storage_st();
@@ -406,7 +395,7 @@ namespace {
         ev->full_buckets->value.Long[frame - 1] = 0;
 
     if (switched) set_alloc(previous, ev);
-    if (s_check_level(ev) > 1 && upcalls().check_all) upcalls().check_all(ev);
+    if (s_check_level(ev) > 1) check_db_tables(ev);
 }
 }  // namespace
 
@@ -508,7 +497,7 @@ s_object *get_frame_pointer_slow(long frame, evaluator_record *ev) {
         return fo ? fo : blt_in_NULL;
     }
     if (frame < 0) {
-        s_object *fo = upcalls().frame_object ? upcalls().frame_object(frame, ev) : nullptr;
+        s_object *fo = db_frame_object(frame);
         return fo ? fo : blt_in_NULL;
     }
     if (ev->Frames && ev->Frames->value.tree && frame <= ev->Frames->nalloc)
@@ -534,10 +523,8 @@ long which_frame(const s_object *fo, long, evaluator_record *ev) {
         if (parent >= f) break;  // a chain goes to older frames only
         f = parent;
     }
-    if (upcalls().frame_of_object) {
-        long d = upcalls().frame_of_object(fo, ev);
-        if (d != UNKNOWN_FRAME_OBJECT) return d;
-    }
+    long d = db_frame_of_object(fo);
+    if (d != UNKNOWN_FRAME_OBJECT) return d;
     for (long i = n; i >= 1; i--)
         if (frames[i - 1] == fo) return i;
     return UNKNOWN_FRAME_OBJECT;

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "storage/db_frames.h"
 #include "storage/pool_registry.h"
 
+struct index_table;
 struct name_table;
 struct name_chunk;
 struct Shandle_entry;
@@ -55,6 +57,16 @@ struct names_state {
     int32_t collision_capacity = 0;          // its length
 };
 
+// The databases' entries and lookups (db_frames.cc).  Invariants: entries
+// holds at least count entries; the lookups hold only indices below
+// count - 1, each under the key of its entry's frame object or frame.
+struct db_frames_state {
+    std::vector<db_frame_entry> entries;     // by index + 1
+    long count = 0;                          // indices -1 .. count - 2 handed out
+    index_table *by_object = nullptr;        // frame object -> index + 2
+    index_table *by_frame = nullptr;         // 1 - storage frame -> index + 2
+};
+
 struct storage_state {
     // Made without clearing: the pools' megabyte and more is cleared when
     // they are switched on (pool_registry::init), every other field has its
@@ -69,6 +81,9 @@ struct storage_state {
     long highest_slot = -1;                  // highest database slot in use
     int init_state = 0;                      // 0 not yet, 1 under way, 2 done
     s_object *session_frames[2] = {};        // frame objects of frames 0 and -1, as registered
+
+    // ---- db_frames.cc
+    db_frames_state dbs;
 
     // ---- check.cc
     s_object constant_copies[CHECKED_CONSTANTS] = {};  // the constants' headers when first checked
