@@ -134,6 +134,15 @@ constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // own flush, so that the tests can take that road on any machine).
 constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
 long &durable_journal_data_limit();
+// A writer may also hand such a commit the image of a small file in memory
+// instead of writing it (image_room, take_image): the file is then written
+// only past the commit point, from the journal's copy, straight under its
+// name where none was there (a replaced file still takes its name by a
+// rename).  While those files are written the journal is named
+// DURABLE_WRITING_JOURNAL, and renamed DURABLE_DATA_JOURNAL once all of
+// them are whole; a writing journal found by the next lock is carried out
+// by writing all its files again from the journal.
+constexpr const char *DURABLE_WRITING_JOURNAL = "___commitw";
 
 // Below this many questions a reading of the directory costs more than a
 // look at each file (a chapter may hold many thousands).
@@ -159,6 +168,15 @@ class durable_rename_group {
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
     bool all_or_nothing() const { return all_or_nothing_; }
+    // The most bytes of a file's image in dir the group takes in memory
+    // now (see DURABLE_WRITING_JOURNAL); 0 when it takes none, as in a
+    // commit announced (will_ask) with fewer than DURABLE_DATA_JOURNAL_MIN
+    // objects.
+    size_t image_room(const std::string &dir);
+    // Takes the whole image of the file at path (at most image_room bytes),
+    // in place of a temporary and its rename; replaces: a file may be
+    // there.  Nothing is written before the commit.
+    void take_image(const std::string &path, std::string image, bool replaces);
     // Whether a file named `name` may be in dir (one of the group's
     // directories) now.  From the DURABLE_LISTING_MIN-th question on, the
     // group reads the directory once and keeps it locked until the group
@@ -199,12 +217,20 @@ class durable_rename_group {
         std::string data;
     };
     struct pending {
-        std::string from, to, label;  // from empty: a removal of to
+        std::string from, to, label;  // from empty: a removal of to (unless at_name)
         bool sync;
         int own;
         bool journaled = false;
         std::string data;
+        bool at_name = false;   // data is written at to past the commit point (no temporary)
+        bool replaces = false;  // at_name: a file may be at to, replaced by a rename
     };
+    // Gives each image taken in memory a temporary of its own, to be
+    // flushed and renamed as those of the writers are; false on failure.
+    bool write_temps_of_images();
+    // Past the commit point of a writing journal: the images written, the
+    // renames and removals made, in the journal's order; false on failure.
+    bool write_at_names();
     // Whether the temporary, complete and handed over with fd, goes into
     // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
     bool take_into_journal(temp &t, int fd);

@@ -361,6 +361,43 @@ TEST_F(CommitJournalTest, TheNextLockCarriesOutAJournalWithImages) {
     }
 }
 
+// The images a commit writes at their names past its commit point: found
+// under the writing journal's name (the commit was killed while writing
+// them), every file is written again from the journal, whatever the file
+// holds now; under the data journal's name (all were whole) they are
+// flushed as they are, and only a missing one is written again.
+TEST_F(CommitJournalTest, TheNextLockWritesTheFilesOfAWritingJournalAgain) {
+    auto text_of = [](const std::string &path) {
+        bytes b = read_file(path);
+        return std::string(b.begin(), b.end());
+    };
+    const std::string journal_text = "S commit journal 2\nboot " + durable_boot_id() +
+                                     "\nn 1:x 5\nnew x\nn 1:y 5\nnew y\nu 4:gone\nend 3\n";
+    struct {
+        const char *journal;
+        const char *x_after;  // x holds "ne" (half written) before the lock
+    } cases[] = {
+        {DURABLE_WRITING_JOURNAL, "new x"},
+        {DURABLE_DATA_JOURNAL, "ne"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        for (const std::string &e : list_dir(data))
+            if (e != "__Meta") QvUnlink((data + "/" + e).c_str());
+        write_text(data + "/x", "ne");
+        write_text(data + "/gone", "old");
+        write_text(data + "/" + c.journal, journal_text);
+        EXPECT_TRUE(commit_journal_waiting(data));
+        lock_again();
+        EXPECT_FALSE(commit_journal_waiting(data));
+        EXPECT_EQ(text_of(data + "/x"), c.x_after);
+        EXPECT_EQ(text_of(data + "/y"), "new y");
+        EXPECT_FALSE(exists(data + "/gone"));
+        remove_dead_temporaries(data);
+        for (const std::string &e : list_dir(data)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+    }
+}
+
 // A task's commit of small objects while the system holds much unwritten
 // data: their images go into the journal, which stays when the commit
 // returns; the next lock flushes the files (one flush failing: that file
@@ -376,6 +413,7 @@ TEST_F(CommitJournalTest, ImagesInTheJournalUntilTheNextLock) {
     commit_assigns(0, ev);
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
+    EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
     for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
     {
         failing_call fifth_flush(libc_call::fdatasync, 5, EIO);
