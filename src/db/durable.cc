@@ -609,7 +609,10 @@ size_t durable_rename_group::image_room(const std::string &dir) {
     // their writers write them.
     if (expected_questions_ < DURABLE_DATA_JOURNAL_MIN) return 0;
     if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
-    if (journal_road_ == 0 || journal_bytes_ >= static_cast<size_t>(limit)) return 0;
+    // With little unwritten data, a commit of as many files as one flush of
+    // the file system serves (the journal then goes at once).
+    if (journal_road_ == 0 && expected_questions_ < DURABLE_GROUP_FLUSH_MIN) return 0;
+    if (journal_bytes_ >= static_cast<size_t>(limit)) return 0;
     return std::min(static_cast<size_t>(DURABLE_JOURNAL_FILE_MAX), static_cast<size_t>(limit) - journal_bytes_);
 }
 
@@ -897,9 +900,7 @@ bool durable_rename_group::write_at_names() {
             return false;
         }
     }
-    // Every file is whole: the journal says so by its name.
-    std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
-    return native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str()) == 0;
+    return true;
 }
 
 bool durable_rename_group::commit_all() {
@@ -978,6 +979,22 @@ bool durable_rename_group::commit_all() {
         // The commit point is passed: a file that cannot be written now is
         // written again from the journal at once, or by the next lock.
         bool whole = write_at_names();
+        if (whole && journal_road_ == 0) {
+            // With little unwritten data the files are flushed now, by one
+            // flush of the file system, and the journal goes.
+            int sync_error = 0;
+            if (flush_file_system(&sync_error)) {
+                auto &own = durable_process().own_journals;
+                own.erase(std::remove(own.begin(), own.end(), dir_), own.end());
+                drop_journal(dir_, DURABLE_WRITING_JOURNAL);
+                renames_.clear();
+                return true;
+            }
+        }
+        // Every file is whole: the journal says so by its name, and stays
+        // until the next lock.
+        std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
+        whole = whole && native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str()) == 0;
         int error = errno ? errno : EIO;
         std::string label = renames_.empty() ? std::string() : renames_.front().label;
         renames_.clear();

@@ -135,13 +135,17 @@ constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
 long &durable_journal_data_limit();
 // A writer may also hand such a commit the image of a small file in memory
-// instead of writing it (image_room, take_image): the file is then written
-// only past the commit point, from the journal's copy, straight under its
-// name where none was there (a replaced file still takes its name by a
-// rename).  While those files are written the journal is named
-// DURABLE_WRITING_JOURNAL, and renamed DURABLE_DATA_JOURNAL once all of
-// them are whole; a writing journal found by the next lock is carried out
-// by writing all its files again from the journal.
+// instead of writing it (image_room, take_image), whatever the machine's
+// state: the image goes into the journal, and the file is written only
+// past the commit point, from the journal's copy, straight under its name
+// where none was there (a replaced file still takes its name by a rename).
+// While those files are written the journal is named
+// DURABLE_WRITING_JOURNAL; a writing journal found by the next lock is
+// carried out by writing all its files again from the journal.  Once all
+// are whole, with little unwritten data they are flushed by one flush of
+// the file system and the journal goes (a commit of at least
+// DURABLE_GROUP_FLUSH_MIN files); else it is renamed DURABLE_DATA_JOURNAL
+// and stays until the next lock, as above.
 constexpr const char *DURABLE_WRITING_JOURNAL = "___commitw";
 
 // Below this many questions a reading of the directory costs more than a

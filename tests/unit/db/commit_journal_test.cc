@@ -398,6 +398,33 @@ TEST_F(CommitJournalTest, TheNextLockWritesTheFilesOfAWritingJournalAgain) {
     }
 }
 
+// A task's commit of many small objects while the system holds little
+// unwritten data: written at their names, flushed by one flush of the file
+// system, and no journal is left; when that flush fails the journal stays
+// (its files whole) for the next lock, which flushes them.
+TEST_F(CommitJournalTest, ManySmallObjectsWithLittleUnwrittenDataLeaveNoJournal) {
+    chapter_in_memory();
+    attach();
+    const int n = int(DURABLE_GROUP_FLUSH_MIN);
+    const struct {
+        int error;
+        bool journal_left;
+    } cases[] = {{0, false}, {EIO, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        {
+            failing_syncfs one_flush(c.error, LONG_MAX);
+            for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(i + c.error, 3));
+            EXPECT_EQ(error_of(ev, [&] { commit_assigns(0, ev); }), "(no error)");
+        }
+        EXPECT_EQ(exists(data + "/" + DURABLE_DATA_JOURNAL), c.journal_left);
+        EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
+        lock_again();
+        for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i + c.error) << i;
+        for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
+    }
+}
+
 // A task's commit of small objects while the system holds much unwritten
 // data: their images go into the journal, which stays when the commit
 // returns; the next lock flushes the files (one flush failing: that file
