@@ -565,10 +565,6 @@ bool durable_rename_group::defer_sync(int fd) {
 bool durable_rename_group::take_into_journal(temp &t, int fd) {
     long limit = durable_process().journal_data_limit;
     if (!all_or_nothing_ || limit <= 0) return false;
-    // Asked once per commit: with little unwritten data one flush of the
-    // file system serves the files as well, and leaves no journal behind.
-    if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
-    if (journal_road_ == 0) return false;
     long size = durable_file_size(fd);
     if (size < 0 || size > DURABLE_JOURNAL_FILE_MAX ||
         journal_bytes_ + static_cast<size_t>(size) > static_cast<size_t>(limit))
@@ -608,10 +604,6 @@ size_t durable_rename_group::image_room(const std::string &dir) {
     // A commit of fewer files flushes them (see DURABLE_DATA_JOURNAL_MIN):
     // their writers write them.
     if (expected_questions_ < DURABLE_DATA_JOURNAL_MIN) return 0;
-    if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
-    // With little unwritten data, a commit of as many files as one flush of
-    // the file system serves (the journal then goes at once).
-    if (journal_road_ == 0 && expected_questions_ < DURABLE_GROUP_FLUSH_MIN) return 0;
     if (journal_bytes_ >= static_cast<size_t>(limit)) return 0;
     return std::min(static_cast<size_t>(DURABLE_JOURNAL_FILE_MAX), static_cast<size_t>(limit) - journal_bytes_);
 }
@@ -979,18 +971,6 @@ bool durable_rename_group::commit_all() {
         // The commit point is passed: a file that cannot be written now is
         // written again from the journal at once, or by the next lock.
         bool whole = write_at_names();
-        if (whole && journal_road_ == 0) {
-            // With little unwritten data the files are flushed now, by one
-            // flush of the file system, and the journal goes.
-            int sync_error = 0;
-            if (flush_file_system(&sync_error)) {
-                auto &own = durable_process().own_journals;
-                own.erase(std::remove(own.begin(), own.end(), dir_), own.end());
-                drop_journal(dir_, DURABLE_WRITING_JOURNAL);
-                renames_.clear();
-                return true;
-            }
-        }
         // Every file is whole: the journal says so by its name, and stays
         // until the next lock.
         std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
@@ -1264,7 +1244,20 @@ bool carry_out_data_journal(const std::string &dir, const std::string &text, boo
         // Done already, when it was made before.
         if (rc != 0 && errno != ENOENT) return false;
     }
-    if (same_system) {
+    // Many files while the system holds little unwritten data: one flush
+    // of the file system; else (or when it fails) each file's own.
+    bool one_flush = false;
+    if (same_system && images.size() >= DURABLE_GROUP_FLUSH_MIN && little_unwritten_data()) {
+        int fd = QvOpenAs(dir.c_str(), qv_open::directory);
+        if (fd >= 0) {
+            int rc;
+            while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
+            }
+            one_flush = rc == 0;
+            QvCloseFile(fd);
+        }
+    }
+    if (same_system && !one_flush) {
         // Flushed where they are; one that cannot be is written again.
         std::vector<int> fds, errors;
         std::vector<const data_entry *> opened, again;

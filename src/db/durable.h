@@ -116,17 +116,25 @@ struct durable_rename_failure {
 // data) is part of the same commit.
 constexpr const char *DURABLE_JOURNAL = "___commit";
 //
-// While the system holds much unwritten data, a flush per file waits for
-// much of it each time; such a commit copies the images of its small files
-// (written whole and closed by their writers) into its journal instead, so
-// that the one flush of the journal makes all of them durable.  That
-// journal (DURABLE_DATA_JOURNAL: a name older sessions do not read as a
-// journal of theirs) is not dropped when the names have changed: it stays
-// until the next lock of the directory, by this process or another, which
-// flushes the files where they are and then drops it.  Found after the
-// system restarted (its cache of unwritten data lost), or where a file
-// cannot be flushed, the files are written again from the journal.  A
-// commit of fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
+// A flush per file waits for the disk each time, and one flush of the file
+// system for whatever other programs have written; so such a commit, on
+// any machine, copies the images of its small files into its journal
+// instead, so that the one flush of the journal makes all of them durable.
+// Most images its writers hand over in memory (image_room, take_image): the
+// file is written only past the commit point, from the journal's copy,
+// straight under its name where none was there (a replaced file still
+// takes its name by a rename); images of files written whole and closed by
+// their writers are read back.  While the files are written the journal is
+// named DURABLE_WRITING_JOURNAL; found by the next lock (the commit was
+// killed meanwhile), all its files are written again from it.  Once they
+// are whole it is renamed DURABLE_DATA_JOURNAL (a name older sessions do
+// not read as a journal of theirs) and stays until the next lock of the
+// directory, by this process or another, which flushes the files where
+// they are (many, while the system holds little unwritten data, by one
+// flush of the file system) and then drops it.  Found after the system
+// restarted (its cache of unwritten data lost), or where a file cannot be
+// flushed, the files are written again from the journal.  A commit of
+// fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
 constexpr const char *DURABLE_DATA_JOURNAL = "___commitd";
 constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // The largest file whose image goes into the journal, and the most bytes
@@ -134,18 +142,6 @@ constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // own flush, so that the tests can take that road on any machine).
 constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
 long &durable_journal_data_limit();
-// A writer may also hand such a commit the image of a small file in memory
-// instead of writing it (image_room, take_image), whatever the machine's
-// state: the image goes into the journal, and the file is written only
-// past the commit point, from the journal's copy, straight under its name
-// where none was there (a replaced file still takes its name by a rename).
-// While those files are written the journal is named
-// DURABLE_WRITING_JOURNAL; a writing journal found by the next lock is
-// carried out by writing all its files again from the journal.  Once all
-// are whole, with little unwritten data they are flushed by one flush of
-// the file system and the journal goes (a commit of at least
-// DURABLE_GROUP_FLUSH_MIN files); else it is renamed DURABLE_DATA_JOURNAL
-// and stays until the next lock, as above.
 constexpr const char *DURABLE_WRITING_JOURNAL = "___commitw";
 
 // Below this many questions a reading of the directory costs more than a
@@ -238,7 +234,6 @@ class durable_rename_group {
     // Whether the temporary, complete and handed over with fd, goes into
     // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
     bool take_into_journal(temp &t, int fd);
-    int journal_road_ = -1;     // -1: not asked yet; 1: small files go into the journal
     size_t journal_bytes_ = 0;  // bytes of images taken so far
     std::string dir_, prefix_, label_;
     std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_
