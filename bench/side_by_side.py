@@ -34,14 +34,14 @@ the same 1,000 values as one file with one fsync, one rename and one fsync
 of the directory (one group commit).  The commitfloor row runs the same
 work against a peer that writes the 1,000 values as 1,000 files with the
 durability of the engine's commit: what one file per object costs on the
-disk at hand, whatever the engine does.  While the system holds much
-unwritten data (another program writing, as on a busy machine), the
-engine's commit puts the small objects' images into its journal, whose one
-flush makes them durable, and leaves the flushes of the object files to the
-next lock of the directory (the next commit, or the next session's start
-in the project): that later cost is not in the row.  Run it beside a writer
-(`dd if=/dev/zero of=FILE bs=1M count=400 conv=notrunc` in a loop) to see
-the busy machine.
+disk at hand, whatever the engine does.  The engine's commit puts the
+small objects' images into its journal, whose one flush makes them durable,
+writes each object's file once under its name, and leaves the flushes of
+the object files to the next lock of the directory (the next commit, or the
+next session's start in the project; one flush of the file system there
+while the machine is quiet): that later cost is not in the row.  Run it
+beside a writer (`dd if=/dev/zero of=FILE bs=1M count=400 conv=notrunc` in
+a loop) to see the busy machine.
 """
 
 import argparse

@@ -565,10 +565,6 @@ bool durable_rename_group::defer_sync(int fd) {
 bool durable_rename_group::take_into_journal(temp &t, int fd) {
     long limit = durable_process().journal_data_limit;
     if (!all_or_nothing_ || limit <= 0) return false;
-    // Asked once per commit: with little unwritten data one flush of the
-    // file system serves the files as well, and leaves no journal behind.
-    if (journal_road_ < 0) journal_road_ = little_unwritten_data() ? 0 : 1;
-    if (journal_road_ == 0) return false;
     long size = durable_file_size(fd);
     if (size < 0 || size > DURABLE_JOURNAL_FILE_MAX ||
         journal_bytes_ + static_cast<size_t>(size) > static_cast<size_t>(limit))
@@ -600,6 +596,26 @@ bool durable_rename_group::take_temp(int fd, const std::string &path) {
         return defer(t, fd);
     }
     return false;
+}
+
+size_t durable_rename_group::image_room(const std::string &dir) {
+    long limit = durable_process().journal_data_limit;
+    if (!all_or_nothing_ || limit <= 0 || failed_ || !in_group_dir(dir)) return 0;
+    // A commit of fewer files flushes them (see DURABLE_DATA_JOURNAL_MIN):
+    // their writers write them.
+    if (expected_questions_ < DURABLE_DATA_JOURNAL_MIN) return 0;
+    if (journal_bytes_ >= static_cast<size_t>(limit)) return 0;
+    return std::min(static_cast<size_t>(DURABLE_JOURNAL_FILE_MAX), static_cast<size_t>(limit) - journal_bytes_);
+}
+
+void durable_rename_group::take_image(const std::string &path, std::string image, bool replaces) {
+    if (failed_) return;  // nothing of this commit will take its name
+    journal_bytes_ += image.size();
+    if (renames_.empty()) renames_.reserve(GROUP_LIMIT);
+    pending p{std::string(), path, label_, false, -1, true, std::move(image)};
+    p.at_name = true;
+    p.replaces = replaces;
+    renames_.push_back(std::move(p));
 }
 
 bool durable_rename_group::defer_rename(const std::string &from, const std::string &to) {
@@ -771,6 +787,8 @@ void durable_rename_group::drop_all(int error) {
 
 namespace {
 
+int rewrite_temp(const std::string &path, const char *bytes, size_t n, std::string *temp);
+
 // The journal's lines: "r " from " " to, or "u " name, each name as its
 // length, ':' and its bytes (names relative to the directory), then
 // "end " and the count of entries.
@@ -830,6 +848,53 @@ void drop_journal(const std::string &dir, const char *name = DURABLE_JOURNAL) {
 
 }  // namespace
 
+bool durable_rename_group::write_temps_of_images() {
+    for (pending &p : renames_) {
+        if (!p.at_name) continue;
+        std::string temp;
+        int fd = rewrite_temp(p.to, p.data.data(), p.data.size(), &temp);
+        if (fd < 0) return false;
+        p.from = std::move(temp);
+        p.own = fd;
+        p.at_name = false;
+        held_++;
+    }
+    return true;
+}
+
+bool durable_rename_group::write_at_names() {
+    for (pending &p : renames_) {
+        if (!p.at_name) {
+            int rc = p.from.empty() ? native_unlink(p.to.c_str()) : native_rename(p.from.c_str(), p.to.c_str());
+            if (rc != 0 && !(errno == ENOENT && p.from.empty())) return false;
+            continue;
+        }
+        if (!p.replaces) {
+            // A new name: the file is made there, whole or (after a failure)
+            // to be written again from the journal.
+            int fd = QvOpenAs(p.to.c_str(), qv_open::create_new);
+            if (fd >= 0) {
+                bool ok = durable_write_all(fd, p.data.data(), p.data.size());
+                ok = durable_close(fd) && ok;
+                if (!ok) return false;
+                continue;
+            }
+            if (errno != EEXIST) return false;
+        }
+        std::string temp;
+        int fd = rewrite_temp(p.to, p.data.data(), p.data.size(), &temp);
+        if (fd < 0) return false;
+        bool ok = durable_close(fd) && native_rename(temp.c_str(), p.to.c_str()) == 0;
+        if (!ok) {
+            int saved = errno;
+            native_unlink(temp.c_str());
+            errno = saved;
+            return false;
+        }
+    }
+    return true;
+}
+
 bool durable_rename_group::commit_all() {
     if (failed_) {
         drop_all(failure_.error);
@@ -840,7 +905,12 @@ bool durable_rename_group::commit_all() {
     size_t journaled = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.journaled; }));
     if (journaled > 0 && journaled < DURABLE_DATA_JOURNAL_MIN) {
-        // Too few to save a flush: their files are flushed (opened again by name).
+        // Too few to save a flush: their files are flushed (opened again by
+        // name, or written now from memory).
+        if (!write_temps_of_images()) {
+            drop_all(errno);
+            return false;
+        }
         for (pending &p : renames_) {
             if (!p.journaled) continue;
             p.journaled = false;
@@ -859,7 +929,11 @@ bool durable_rename_group::commit_all() {
     if (renames_.empty()) return false;
     std::vector<std::pair<std::string, std::string>> entries;
     entries.reserve(renames_.size());
-    for (const pending &p : renames_) entries.emplace_back(p.from, p.to);
+    bool at_names = false;
+    for (const pending &p : renames_) {
+        at_names = at_names || p.at_name;
+        if (!p.at_name) entries.emplace_back(p.from, p.to);
+    }
     bool with_data = journaled > 0;
     // One rename or removal changes the directory in one step by itself.
     bool journal = entries.size() > 1 || with_data;
@@ -867,7 +941,7 @@ bool durable_rename_group::commit_all() {
         std::string text = with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" : "S commit journal\n";
         size_t skip = dir_.size() + 1;
         for (const pending &p : renames_) {
-            text += p.from.empty() ? "u " : p.journaled ? "w " : "r ";
+            text += p.at_name ? "n " : p.from.empty() ? "u " : p.journaled ? "w " : "r ";
             if (!p.from.empty()) {
                 put_journal_name(text, p.from.substr(skip));
                 text += ' ';
@@ -879,16 +953,34 @@ bool durable_rename_group::commit_all() {
             }
             text += '\n';
         }
-        text += "end " + std::to_string(entries.size()) + "\n";
+        text += "end " + std::to_string(renames_.size()) + "\n";
         // The temporaries' names in the meta data are on the disk before the journal.
         bool meta = std::any_of(entries.begin(), entries.end(),
                                 [&](const auto &e) { return directly_in(meta_, e.second); });
         if ((meta && !durable_sync_dir(meta_)) ||
-            !write_journal(dir_, prefix_, text, with_data ? DURABLE_DATA_JOURNAL : DURABLE_JOURNAL)) {
+            !write_journal(dir_, prefix_, text,
+                           at_names    ? DURABLE_WRITING_JOURNAL
+                           : with_data ? DURABLE_DATA_JOURNAL
+                                       : DURABLE_JOURNAL)) {
             drop_all(errno);
             return false;
         }
         if (with_data) durable_process().own_journals.push_back(dir_);
+    }
+    if (at_names) {
+        // The commit point is passed: a file that cannot be written now is
+        // written again from the journal at once, or by the next lock.
+        bool whole = write_at_names();
+        // Every file is whole: the journal says so by its name, and stays
+        // until the next lock.
+        std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
+        whole = whole && native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str()) == 0;
+        int error = errno ? errno : EIO;
+        std::string label = renames_.empty() ? std::string() : renames_.front().label;
+        renames_.clear();
+        if (whole || recover_commit_journal(dir_)) return true;
+        if (!failure_.error) failure_ = {dir_ + "/" + DURABLE_WRITING_JOURNAL, dir_, label, error};
+        return false;
     }
     // The commit point is passed: what fails now is done by the next
     // process to lock the directory.
@@ -1021,8 +1113,9 @@ bool read_journal(const std::string &path, std::string *text) {
     return ok;
 }
 
-// One line of a data journal: a rename (r), a removal (u), or a rename
-// whose file's image follows (w: bytes [at, at + size) of the text).
+// One line of a data journal: a rename (r), a removal (u), a rename whose
+// file's image follows (w: bytes [at, at + size) of the text), or an image
+// written at its name without a temporary (n).
 struct data_entry {
     char kind;
     std::string from, to;
@@ -1042,18 +1135,18 @@ bool parse_data_journal(const std::string &dir, const std::string &text, std::st
     if (eol == std::string::npos) return false;
     *boot = text.substr(at, eol - at);
     at = eol + 1;
-    while (at + 2 <= text.size() && std::strchr("ruw", text[at]) && text[at + 1] == ' ') {
+    while (at + 2 <= text.size() && std::strchr("ruwn", text[at]) && text[at + 1] == ' ') {
         data_entry e;
         e.kind = text[at];
         at += 2;
-        if (e.kind != 'u') {
+        if (e.kind == 'r' || e.kind == 'w') {
             if (!get_journal_name(text, &at, &e.from) || at >= text.size() || text[at] != ' ') return false;
             e.from = dir + "/" + e.from;
             at++;
         }
         if (!get_journal_name(text, &at, &e.to)) return false;
         e.to = dir + "/" + e.to;
-        if (e.kind == 'w') {
+        if (e.kind == 'w' || e.kind == 'n') {
             if (at >= text.size() || text[at] != ' ') return false;
             size_t digits = 0;
             for (at++; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 12; at++, digits++)
@@ -1120,16 +1213,18 @@ bool rewrite_from_journal(const std::string &text, const std::vector<const data_
 }
 
 // Carries out a data journal: false when it must be left (errno set).
-bool carry_out_data_journal(const std::string &dir, const std::string &text) {
+// files_whole: the journal was renamed once every file it names was whole
+// (a writing journal was not).
+bool carry_out_data_journal(const std::string &dir, const std::string &text, bool files_whole) {
     std::string boot;
     std::vector<data_entry> entries;
     if (!parse_data_journal(dir, text, &boot, &entries)) return true;  // not whole: dropped
     // Since the system started, what its cache holds of the files is theirs.
-    bool same_system = !boot.empty() && boot == durable_boot_id();
+    bool same_system = files_whole && !boot.empty() && boot == durable_boot_id();
     // The files whose contents the journal holds last.
     std::vector<const data_entry *> images;
     for (size_t i = 0; i < entries.size(); i++) {
-        if (entries[i].kind != 'w') continue;
+        if (entries[i].kind != 'w' && entries[i].kind != 'n') continue;
         bool later = false;
         for (size_t k = i + 1; k < entries.size() && !later; k++) later = entries[k].to == entries[i].to;
         if (!later) images.push_back(&entries[i]);
@@ -1137,7 +1232,9 @@ bool carry_out_data_journal(const std::string &dir, const std::string &text) {
     if (!same_system && !rewrite_from_journal(text, images)) return false;
     for (const data_entry &e : entries) {
         int rc = 0;
-        if (e.kind == 'u') {
+        if (e.kind == 'n') {
+            continue;  // at its name (written again above when it may not be whole)
+        } else if (e.kind == 'u') {
             rc = native_unlink(e.to.c_str());
         } else if (e.kind == 'r' || same_system) {
             rc = native_rename(e.from.c_str(), e.to.c_str());
@@ -1147,7 +1244,20 @@ bool carry_out_data_journal(const std::string &dir, const std::string &text) {
         // Done already, when it was made before.
         if (rc != 0 && errno != ENOENT) return false;
     }
-    if (same_system) {
+    // Many files while the system holds little unwritten data: one flush
+    // of the file system; else (or when it fails) each file's own.
+    bool one_flush = false;
+    if (same_system && images.size() >= DURABLE_GROUP_FLUSH_MIN && little_unwritten_data()) {
+        int fd = QvOpenAs(dir.c_str(), qv_open::directory);
+        if (fd >= 0) {
+            int rc;
+            while ((rc = native_syncfs(fd)) != 0 && errno == EINTR) {
+            }
+            one_flush = rc == 0;
+            QvCloseFile(fd);
+        }
+    }
+    if (same_system && !one_flush) {
         // Flushed where they are; one that cannot be is written again.
         std::vector<int> fds, errors;
         std::vector<const data_entry *> opened, again;
@@ -1189,12 +1299,15 @@ bool recover_commit_journal(const std::string &dir) {
     } restore{group};
     auto &own = durable_process().own_journals;
     std::string text;
-    std::string data_journal = dir + "/" + DURABLE_DATA_JOURNAL;
-    if (read_journal(data_journal, &text)) {
-        if (!carry_out_data_journal(dir, text)) return false;
-        drop_journal(dir, DURABLE_DATA_JOURNAL);
-    } else if (errno != ENOENT) {
-        return false;
+    // A journal whose files are whole, then one that was writing them.
+    for (const char *name : {DURABLE_DATA_JOURNAL, DURABLE_WRITING_JOURNAL}) {
+        text.clear();
+        if (read_journal(dir + "/" + name, &text)) {
+            if (!carry_out_data_journal(dir, text, std::strcmp(name, DURABLE_DATA_JOURNAL) == 0)) return false;
+            drop_journal(dir, name);
+        } else if (errno != ENOENT) {
+            return false;
+        }
     }
     own.erase(std::remove(own.begin(), own.end(), dir), own.end());
     text.clear();
@@ -1223,7 +1336,8 @@ bool commit_journal_waiting(const std::string &dir) {
     struct stat st;
     std::string home = journal_dir(dir);
     return QvLstat((home + "/" + DURABLE_JOURNAL).c_str(), &st) == 0 ||
-           QvLstat((home + "/" + DURABLE_DATA_JOURNAL).c_str(), &st) == 0;
+           QvLstat((home + "/" + DURABLE_DATA_JOURNAL).c_str(), &st) == 0 ||
+           QvLstat((home + "/" + DURABLE_WRITING_JOURNAL).c_str(), &st) == 0;
 }
 
 void settle_commit_journal(const std::string &dir) {

@@ -116,17 +116,25 @@ struct durable_rename_failure {
 // data) is part of the same commit.
 constexpr const char *DURABLE_JOURNAL = "___commit";
 //
-// While the system holds much unwritten data, a flush per file waits for
-// much of it each time; such a commit copies the images of its small files
-// (written whole and closed by their writers) into its journal instead, so
-// that the one flush of the journal makes all of them durable.  That
-// journal (DURABLE_DATA_JOURNAL: a name older sessions do not read as a
-// journal of theirs) is not dropped when the names have changed: it stays
-// until the next lock of the directory, by this process or another, which
-// flushes the files where they are and then drops it.  Found after the
-// system restarted (its cache of unwritten data lost), or where a file
-// cannot be flushed, the files are written again from the journal.  A
-// commit of fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
+// A flush per file waits for the disk each time, and one flush of the file
+// system for whatever other programs have written; so such a commit, on
+// any machine, copies the images of its small files into its journal
+// instead, so that the one flush of the journal makes all of them durable.
+// Most images its writers hand over in memory (image_room, take_image): the
+// file is written only past the commit point, from the journal's copy,
+// straight under its name where none was there (a replaced file still
+// takes its name by a rename); images of files written whole and closed by
+// their writers are read back.  While the files are written the journal is
+// named DURABLE_WRITING_JOURNAL; found by the next lock (the commit was
+// killed meanwhile), all its files are written again from it.  Once they
+// are whole it is renamed DURABLE_DATA_JOURNAL (a name older sessions do
+// not read as a journal of theirs) and stays until the next lock of the
+// directory, by this process or another, which flushes the files where
+// they are (many, while the system holds little unwritten data, by one
+// flush of the file system) and then drops it.  Found after the system
+// restarted (its cache of unwritten data lost), or where a file cannot be
+// flushed, the files are written again from the journal.  A commit of
+// fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
 constexpr const char *DURABLE_DATA_JOURNAL = "___commitd";
 constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // The largest file whose image goes into the journal, and the most bytes
@@ -134,6 +142,7 @@ constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // own flush, so that the tests can take that road on any machine).
 constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
 long &durable_journal_data_limit();
+constexpr const char *DURABLE_WRITING_JOURNAL = "___commitw";
 
 // Below this many questions a reading of the directory costs more than a
 // look at each file (a chapter may hold many thousands).
@@ -159,6 +168,15 @@ class durable_rename_group {
     // The innermost group open on this thread, or null.
     static durable_rename_group *open_here();
     bool all_or_nothing() const { return all_or_nothing_; }
+    // The most bytes of a file's image in dir the group takes in memory
+    // now (see DURABLE_WRITING_JOURNAL); 0 when it takes none, as in a
+    // commit announced (will_ask) with fewer than DURABLE_DATA_JOURNAL_MIN
+    // objects.
+    size_t image_room(const std::string &dir);
+    // Takes the whole image of the file at path (at most image_room bytes),
+    // in place of a temporary and its rename; replaces: a file may be
+    // there.  Nothing is written before the commit.
+    void take_image(const std::string &path, std::string image, bool replaces);
     // Whether a file named `name` may be in dir (one of the group's
     // directories) now.  From the DURABLE_LISTING_MIN-th question on, the
     // group reads the directory once and keeps it locked until the group
@@ -199,16 +217,23 @@ class durable_rename_group {
         std::string data;
     };
     struct pending {
-        std::string from, to, label;  // from empty: a removal of to
+        std::string from, to, label;  // from empty: a removal of to (unless at_name)
         bool sync;
         int own;
         bool journaled = false;
         std::string data;
+        bool at_name = false;   // data is written at to past the commit point (no temporary)
+        bool replaces = false;  // at_name: a file may be at to, replaced by a rename
     };
+    // Gives each image taken in memory a temporary of its own, to be
+    // flushed and renamed as those of the writers are; false on failure.
+    bool write_temps_of_images();
+    // Past the commit point of a writing journal: the images written, the
+    // renames and removals made, in the journal's order; false on failure.
+    bool write_at_names();
     // Whether the temporary, complete and handed over with fd, goes into
     // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
     bool take_into_journal(temp &t, int fd);
-    int journal_road_ = -1;     // -1: not asked yet; 1: small files go into the journal
     size_t journal_bytes_ = 0;  // bytes of images taken so far
     std::string dir_, prefix_, label_;
     std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_

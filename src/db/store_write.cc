@@ -7,6 +7,9 @@
 //
 // The rename is the only step that changes what the name holds, so a crash
 // or an error at any point leaves the old or the new version, never a mix.
+// In a task's commit a small image may instead be handed to the commit in
+// memory, which writes it past its commit point from its journal's copy
+// (see durable.h).
 #include "db/store_format.h"
 
 #include <bit>
@@ -14,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,14 +63,19 @@ struct direct_part {
 };
 
 // The image being written: a buffer in front of the descriptor; bytes
-// before `base` are in the file, offsets are file offsets.
+// before `base` are in the file, offsets are file offsets.  Without a
+// descriptor (fd -1) the whole image stays in the buffer while it fits in
+// `in_memory` bytes; past that the writer opens its file (open_file) and
+// goes on there.
 struct image_writer {
-    int fd;                             // file written
+    int fd;                             // file written, or -1
     S_newio_stream *stream;             // stream over fd (maps of direct parts use it)
     long base;                          // file offset of buf[0]
     std::vector<unsigned char> buf;     // bytes not yet written
     const char *name;                   // object name, for messages
     std::vector<direct_part> directs;   // maps made on this file
+    size_t in_memory = 0;               // fd -1: the most bytes kept in buf
+    std::function<int()> open_file;     // fd -1: opens the file (raises on failure)
     long pos() const { return base + static_cast<long>(buf.size()); }
 };
 image_writer *writer = nullptr;
@@ -87,7 +96,7 @@ image_writer *writer = nullptr;
 }
 
 void flush_writer(const char *item, evaluator_record *ev) {
-    if (writer->buf.empty()) return;
+    if (writer->buf.empty() || writer->fd < 0) return;
     if (!durable_pwrite_all(writer->fd, writer->buf.data(), writer->buf.size(), writer->base))
         write_error(item, ev);
     writer->base += static_cast<long>(writer->buf.size());
@@ -97,6 +106,14 @@ void flush_writer(const char *item, evaluator_record *ev) {
 void put_bytes(const void *bytes, size_t n, const char *item, evaluator_record *ev) {
     if (!writer) s_error(ev, "System error: null file for writing");
     const auto *p = static_cast<const unsigned char *>(bytes);
+    if (writer->fd < 0) {
+        if (writer->buf.size() + n <= writer->in_memory) {
+            writer->buf.insert(writer->buf.end(), p, p + n);
+            return;
+        }
+        // Too large to be kept: the file from here on.
+        writer->fd = writer->open_file();
+    }
     if (n >= WRITER_BUFFER) {
         flush_writer(item, ev);
         if (!durable_pwrite_all(writer->fd, p, n, writer->base)) write_error(item, ev);
@@ -361,7 +378,7 @@ struct writer_scope {
     image_writer *previous;
     bool spare;
     writer_scope(int fd, S_newio_stream *stream, long base, const char *name)
-        : w{fd, stream, base, {}, name, {}}, previous(writer), spare(!spare_in_use) {
+        : w{fd, stream, base, {}, name, {}, 0, {}}, previous(writer), spare(!spare_in_use) {
         if (spare) {
             spare_in_use = true;
             w.buf.swap(spare_buffer);
@@ -399,6 +416,23 @@ long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
     flush_writer("flushing data", ev);
     if (directs) *directs = writer->directs;
     return writer->pos();
+}
+
+// Writes the object's image into *image when it fits in `room` bytes;
+// otherwise into the file open_file opens, as write_image_to.  Returns the
+// descriptor written, or -1 when the image is in memory.
+int write_image_kept(s_object *object, size_t room, std::function<int()> open_file, std::string *image,
+                     evaluator_record *ev) {
+    writer_scope scope(-1, nullptr, 0, db_file.name);
+    writer->in_memory = room;
+    writer->open_file = std::move(open_file);
+    write_image(object, ev);
+    if (writer->fd >= 0) {
+        flush_writer("flushing data", ev);
+        return writer->fd;
+    }
+    image->assign(writer->buf.begin(), writer->buf.end());
+    return -1;
 }
 
 const char *errno_text(int err) {
@@ -556,6 +590,20 @@ int S_backup_datafile(const char *, const char *name, db_record *record, const c
 
 // ---- objects in directories -------------------------------------------------------------
 
+namespace {
+
+// The database's name table says the object is in its file, not read yet.
+void enter_placeholder(const char *name, long db_index, evaluator_record *ev) {
+    db_record *record = db_at(db_index);
+    if (db_index >= 0 && record && record->table) {
+        scoped_alloc_frame in_db(record->frame, ev);
+        name_enter(make_name(name, ev), record->table, -1, reinterpret_cast<long>(db_placeholder()),
+                   ev);
+    }
+}
+
+}  // namespace
+
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
                 evaluator_record *ev) {
     db_file.name = name;
@@ -576,11 +624,31 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
         s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
 
     temp_file temp(ev);
-    temp.fd = durable_create_temp(dir, durable_temp_prefix(), &temp.path);
-    if (temp.fd < 0)
-        s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name,
-                (std::string(directory) + "/" + db_temp_name()).c_str());
+    auto open_temp = [&] {
+        temp.fd = durable_create_temp(dir, durable_temp_prefix(), &temp.path);
+        if (temp.fd < 0)
+            s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name,
+                    (std::string(directory) + "/" + db_temp_name()).c_str());
+        return temp.fd;
+    };
     bool direct = has_direct_parts(object);
+    // A commit may take a small image in memory: no temporary, and the file
+    // is written once, past the commit point.
+    size_t room = group && !direct ? group->image_room(dir) : 0;
+    if (room > 0) {
+        std::string image;
+        if (write_image_kept(object, room, open_temp, &image, ev) < 0) {
+            removeAllMap(final_path.c_str());
+            db_record *record = db_at(db_index);
+            if (exists && S_ISREG(present.st_mode) && record && record->kind == DB_DIRECTORY)
+                backup_regular_file(name, record, directory, final_path.c_str(), ev);
+            group->take_image(final_path, std::move(image), exists);
+            enter_placeholder(name, db_index, ev);
+            return;
+        }
+    } else {
+        open_temp();
+    }
     if (direct) {
         // Only the maps of direct parts need a stream over the file.
         temp.stream = S_newio_fdopen(temp.fd, "w+b");
@@ -591,7 +659,7 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
     std::vector<direct_part> directs;
-    {
+    if (room == 0) {
         scoped_value<const char *> path_kept(db_file_path);
         if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
         write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
@@ -623,12 +691,7 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
         char *final_name = make_name(final_path.c_str(), ev)->value.Char;
         for (direct_part &d : directs) d.map->path = final_name;
     }
-    record = db_at(db_index);
-    if (db_index >= 0 && record && record->table) {
-        scoped_alloc_frame in_db(record->frame, ev);
-        name_enter(make_name(name, ev), record->table, -1, reinterpret_cast<long>(db_placeholder()),
-                   ev);
-    }
+    enter_placeholder(name, db_index, ev);
 }
 
 // ---- modification times ---------------------------------------------------------------

@@ -69,8 +69,10 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
     auto n_name = [](int i) { return "n" + std::to_string(i); };
     for (int i = 1; i <= reassigned; i++) db_put_data(r_name(i).c_str(), db, filled(0, 3), ev);
     db_put_data("keep", db, filled(42, 3), ev);
-    // The one flush of the file system, or the journal's road, on any machine.
+    // The one flush of the file system (no images in the journal), or the
+    // journal's road, on any machine.
     failing_syncfs road(0, images_in_journal ? -1 : LONG_MAX);
+    scoped_value<long> images(durable_journal_data_limit(), images_in_journal ? durable_journal_data_limit() : 0);
     skipped_flushes fast;  // a kill loses nothing the system holds
     std::mt19937 rng(2718);
     double generation = 0;
@@ -200,7 +202,7 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
     skipped_flushes fast;  // the failures come from the injection, not the disk
     for (auto [step, label, how] : cases) {
         failing_syncfs flushes(0, how == one_flush ? LONG_MAX : -1);
-        scoped_value<long> images(durable_journal_data_limit(), how == per_file ? 0 : durable_journal_data_limit());
+        scoped_value<long> images(durable_journal_data_limit(), how == journal ? durable_journal_data_limit() : 0);
         int failed_whole = 0;
         for (long nth = 1;; nth++) {
             SCOPED_TRACE(std::string(label) + road_names[how] + std::to_string(nth));
@@ -361,6 +363,75 @@ TEST_F(CommitJournalTest, TheNextLockCarriesOutAJournalWithImages) {
     }
 }
 
+// The images a commit writes at their names past its commit point: found
+// under the writing journal's name (the commit was killed while writing
+// them), every file is written again from the journal, whatever the file
+// holds now; under the data journal's name (all were whole) they are
+// flushed as they are, and only a missing one is written again.
+TEST_F(CommitJournalTest, TheNextLockWritesTheFilesOfAWritingJournalAgain) {
+    auto text_of = [](const std::string &path) {
+        bytes b = read_file(path);
+        return std::string(b.begin(), b.end());
+    };
+    const std::string journal_text = "S commit journal 2\nboot " + durable_boot_id() +
+                                     "\nn 1:x 5\nnew x\nn 1:y 5\nnew y\nu 4:gone\nend 3\n";
+    struct {
+        const char *journal;
+        const char *x_after;  // x holds "ne" (half written) before the lock
+    } cases[] = {
+        {DURABLE_WRITING_JOURNAL, "new x"},
+        {DURABLE_DATA_JOURNAL, "ne"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.journal);
+        for (const std::string &e : list_dir(data))
+            if (e != "__Meta") QvUnlink((data + "/" + e).c_str());
+        write_text(data + "/x", "ne");
+        write_text(data + "/gone", "old");
+        write_text(data + "/" + c.journal, journal_text);
+        EXPECT_TRUE(commit_journal_waiting(data));
+        lock_again();
+        EXPECT_FALSE(commit_journal_waiting(data));
+        EXPECT_EQ(text_of(data + "/x"), c.x_after);
+        EXPECT_EQ(text_of(data + "/y"), "new y");
+        EXPECT_FALSE(exists(data + "/gone"));
+        remove_dead_temporaries(data);
+        for (const std::string &e : list_dir(data)) EXPECT_NE(e.rfind("___", 0), 0u) << e;
+    }
+}
+
+// The next lock after a commit of many small objects flushes their files
+// by one flush of the file system while the system holds little unwritten
+// data; when that flush fails, or with much unwritten data, by a flush of
+// each file (the first failing here: that file is written again from the
+// journal).  Either way the journal goes and every file holds its value.
+TEST_F(CommitJournalTest, TheNextLockFlushesManyFilesAtOnceWhenItCan) {
+    chapter_in_memory();
+    attach();
+    const int n = int(DURABLE_GROUP_FLUSH_MIN);
+    const struct {
+        int error;
+        long limit_kb;
+        bool each_file;
+    } cases[] = {{0, LONG_MAX, false}, {EIO, LONG_MAX, true}, {0, -1, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.error) + " " + std::to_string(c.limit_kb));
+        double v = c.error + c.limit_kb % 1000;
+        for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(v + i, 3));
+        commit_assigns(0, ev);
+        EXPECT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+        EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
+        {
+            failing_syncfs flush(c.error, c.limit_kb);
+            failing_call first_file(libc_call::fdatasync, 1, EIO);
+            lock_again();
+            EXPECT_EQ(first_file.failed() >= 1, c.each_file);
+        }
+        for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), v + i) << i;
+        for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
+    }
+}
+
 // A task's commit of small objects while the system holds much unwritten
 // data: their images go into the journal, which stays when the commit
 // returns; the next lock flushes the files (one flush failing: that file
@@ -376,6 +447,7 @@ TEST_F(CommitJournalTest, ImagesInTheJournalUntilTheNextLock) {
     commit_assigns(0, ev);
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
+    EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
     for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
     {
         failing_call fifth_flush(libc_call::fdatasync, 5, EIO);

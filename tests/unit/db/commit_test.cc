@@ -285,13 +285,20 @@ TEST_F(CommitTest, AFailedImageAmongManyLeavesTheOthersWhole) {
 
 // A commit of many objects whose one flush of the file system fails
 // stores none of them: the files hold their old values, no temporary is
-// left, and the error tells that the data could not be flushed.
+// left, and the error tells that the data could not be flushed.  (The
+// objects are too large for the commit's journal to hold their images,
+// which would make the commit durable without that flush.)
 TEST_F(CommitTest, AFailedFlushOfManyObjectsStoresNone) {
     attach();
     const int n = DURABLE_GROUP_FLUSH_MIN + 1;
-    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+    auto large = [&](double v) {
+        s_object *x = alcvec(S_MODE_DOUBLE, DURABLE_JOURNAL_FILE_MAX / 8 + 1, ev);
+        for (long k = 0; k < x->length; k++) x->value.Double[k] = v;
+        return x;
+    };
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), large(i));
     commit_assigns(0, ev);
-    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(100 + i)}));
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), large(100 + i));
     std::string got;
     {
         failing_syncfs failing(EIO);
