@@ -2,6 +2,8 @@
 // elements short of four lanes go one by one through the same operations.
 #include "numerical/linear_algebra/eigen_kernels.h"
 
+#include <algorithm>
+
 // The vectors never cross a call: every helper is inlined into a clone.
 #pragma GCC diagnostic ignored "-Wpsabi"
 
@@ -65,6 +67,117 @@ template <int = 0>
     for (; k < n; ++k) reflect_one(a[k], b[k], c ? c + k : nullptr, x, y, zz, q, r);
 }
 
+// A run of reflections keeps the rows (or columns) that the next one reads
+// in registers: each element is loaded once and stored once per run.  The
+// groups of a block are independent chains, side by side to hide the
+// latency of each one's steps.  V is a four-lane vector or one double.
+template <typename V>
+constexpr long width = sizeof(V) / sizeof(double);
+
+// One row of width<V> columns ld apart.
+template <typename V>
+[[gnu::always_inline]] inline V gather(const double *p, long ld) {
+    if constexpr (width<V> == 1) return *p;
+    else return V{p[0], p[ld], p[2 * ld], p[3 * ld]};
+}
+template <typename V>
+[[gnu::always_inline]] inline void scatter(double *p, long ld, const V &v) {
+    if constexpr (width<V> == 1) {
+        *p = v;
+    } else {
+        p[0] = v[0];
+        p[ld] = v[1];
+        p[2 * ld] = v[2];
+        p[3 * ld] = v[3];
+    }
+}
+
+// A run's weights, each spread over the lanes of V once for the whole run
+// (for single doubles, the weights themselves).
+constexpr long run_piece = 32;  // reflections taken at once
+template <typename V>
+struct Weights {
+    V x, y, zz, q, r;
+};
+template <typename V>
+[[gnu::always_inline]] inline void spread(Weights<V> *w, const Reflection *run, long cnt) {
+    for (long t = 0; t < cnt; ++t) {
+        const Reflection &f = run[t];
+        if constexpr (width<V> == 1) w[t] = {f.x, f.y, f.zz, f.q, f.r};
+        else w[t] = {V{} + f.x, V{} + f.y, V{} + f.zz, V{} + f.q, V{} + f.r};
+    }
+}
+
+// A run on W groups of width<V> columns (the row part, rows) or of
+// width<V> rows (the column part).  Step t reads and writes the group's
+// lines t, t + 1 and t + 2 (rows of the columns, or columns of the rows).
+template <typename V, int W, bool rows>
+[[gnu::always_inline]] inline void run_group(double *h, long ld, const Weights<V> *run, long cnt, bool last_three) {
+    auto line = [h, ld](int w, long t) { return rows ? h + w * width<V> * ld + t : h + w * width<V> + t * ld; };
+    const long across = rows ? ld : 1;  // between the lanes of a line
+    V a[W], b[W], c[W];
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) {
+        a[w] = gather<V>(line(w, 0), across);
+        b[w] = gather<V>(line(w, 1), across);
+        c[w] = b[w];
+    }
+    for (long t = 0; t < cnt; ++t) {
+        const Weights<V> &f = run[t];
+        const bool three = t + 1 < cnt || last_three;
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            V p = rows ? a[w] + f.q * b[w] : f.x * a[w] + f.y * b[w];
+            if (three) {
+                c[w] = gather<V>(line(w, t + 2), across);
+                p += rows ? f.r * c[w] : f.zz * c[w];
+                c[w] -= p * (rows ? f.zz : f.r);
+            }
+            if constexpr (rows) {
+                a[w] -= p * f.x;
+                b[w] -= p * f.y;
+            } else {
+                a[w] -= p;
+                b[w] -= p * f.q;
+            }
+            scatter(line(w, t), across, a[w]);
+            a[w] = b[w];
+            b[w] = c[w];
+        }
+    }
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) {
+        scatter(line(w, cnt), across, a[w]);
+        if (last_three) scatter(line(w, cnt + 1), across, b[w]);
+    }
+}
+
+// A run goes by pieces, each on every column (or row) before the next: an
+// element still takes the reflections in their order.  Within a piece,
+// groups of row_chains (column_chains) vectors, then of one, then single
+// elements.
+constexpr int row_chains = 3, column_chains = 4;
+
+template <bool rows>
+[[gnu::always_inline]] inline void run_lanes(double *h, long ld, long n, const Reflection *run, long cnt,
+                                             bool last_three) {
+    constexpr int wide = rows ? row_chains : column_chains;
+    const long next = rows ? ld : 1, ahead = rows ? 1 : ld;  // to the next group's line, to the next line
+    Weights<lanes> wv[run_piece];
+    Weights<double> w1[run_piece];
+    for (long t0 = 0; t0 < cnt; t0 += run_piece) {
+        const long m = std::min(run_piece, cnt - t0);
+        const bool three = t0 + m < cnt || last_three;
+        spread(wv, run + t0, m);
+        spread(w1, run + t0, m);
+        double *ht = h + t0 * ahead;
+        long i = 0;
+        for (; i + 4 * wide <= n; i += 4 * wide) run_group<lanes, wide, rows>(ht + i * next, ld, wv, m, three);
+        for (; i + 4 <= n; i += 4) run_group<lanes, 1, rows>(ht + i * next, ld, wv, m, three);
+        for (; i < n; ++i) run_group<double, 1, rows>(ht + i * next, ld, w1, m, three);
+    }
+}
+
 template <bool add>
 [[gnu::always_inline]] inline void scaled_lanes(double *y, const double *x, long n, double a) {
     long k = 0;
@@ -115,6 +228,16 @@ template <int = 0>
 [[gnu::target_clones("avx2", "default")]] void reflect(double *a, double *b, double *c, long n, double x, double y,
                                                         double zz, double q, double r) {
     reflect_lanes(a, b, c, n, x, y, zz, q, r);
+}
+
+[[gnu::target_clones("avx2", "default")]] void reflect_rows(double *h, long ld, long nc, const Reflection *run,
+                                                             long cnt, bool last_three) {
+    if (cnt > 0) run_lanes<true>(h, ld, nc, run, cnt, last_three);
+}
+
+[[gnu::target_clones("avx2", "default")]] void reflect_columns(double *h, long ld, long n, const Reflection *run,
+                                                                long cnt, bool last_three) {
+    if (cnt > 0) run_lanes<false>(h, ld, n, run, cnt, last_three);
 }
 
 [[gnu::target_clones("avx2", "default")]] void subtract_scaled(double *y, const double *x, long n, double a) {

@@ -2,6 +2,7 @@
 // loops they replaced, for every length round the four-lane blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -62,6 +63,55 @@ TEST(EigenKernels, EqualToTheElementLoopsBitForBit) {
             for (int t = 0; t < 4; ++t) w2[k] += (t == 0 ? x : t == 1 ? y : t == 2 ? x2 : y2)[k] * a4[t];
         }
         EXPECT_TRUE(same_bits(w, w2)) << "scaled and rank two, n " << n;
+    }
+}
+
+// Runs of reflections against the same reflections one at a time, as a
+// sweep applies them, over the block edges of both directions and runs
+// longer than one piece.
+TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
+    std::mt19937_64 gen(9);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (long cnt : {1L, 2L, 7L, 32L, 33L, 70L}) {
+        std::vector<eigen_kernels::Reflection> run(cnt);
+        for (auto &f : run) f = {u(gen), u(gen), u(gen), u(gen), u(gen)};
+        for (bool last_three : {false, true}) {
+            const long rows = cnt + 1 + last_three;
+            for (long other : {0L, 1L, 3L, 4L, 5L, 11L, 12L, 13L, 15L, 16L, 17L, 29L, 37L}) {
+                // The row part: rows of the run by `other` columns.
+                const long ld = rows + 3;
+                auto h = noise(static_cast<size_t>(ld * std::max(other, 1L)), 10), want = h;
+                eigen_kernels::reflect_rows(h.data(), ld, other, run.data(), cnt, last_three);
+                for (long t = 0; t < cnt; ++t) {
+                    const auto &f = run[t];
+                    const bool three = t + 1 < cnt || last_three;
+                    for (long j = 0; j < other; ++j) {
+                        double *c = want.data() + j * ld;
+                        double p = c[t] + f.q * c[t + 1];
+                        if (three) {
+                            p += f.r * c[t + 2];
+                            c[t + 2] -= p * f.zz;
+                        }
+                        c[t] -= p * f.x;
+                        c[t + 1] -= p * f.y;
+                    }
+                }
+                EXPECT_TRUE(same_bits(h, want)) << "rows, run " << cnt << ", columns " << other;
+
+                // The column part: `other` rows of the run's columns.
+                const long ldc = other + 2;
+                auto z = noise(static_cast<size_t>(ldc * rows), 11), zwant = z;
+                eigen_kernels::reflect_columns(z.data(), ldc, other, run.data(), cnt, last_three);
+                for (long t = 0; t < cnt; ++t) {
+                    const auto &f = run[t];
+                    const bool three = t + 1 < cnt || last_three;
+                    double *a = zwant.data() + t * ldc;
+                    eigen_kernels::reflect(a, a + ldc, three ? a + 2 * ldc : nullptr, other, f.x, f.y, f.zz, f.q,
+                                           f.r);
+                }
+                EXPECT_TRUE(same_bits(z, zwant)) << "columns, run " << cnt << ", rows " << other;
+            }
+        }
     }
 }
 
