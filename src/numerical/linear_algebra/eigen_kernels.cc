@@ -178,6 +178,53 @@ template <bool rows>
     }
 }
 
+// The dot products of W groups of four columns with u, the lanes of each
+// accumulator being four columns: blocks of four rows come in as one vector
+// per column and are turned into one vector per row.
+template <int W>
+[[gnu::always_inline]] inline void dots_group(const double *u, const double *z, long ld, long n, double *g) {
+    typedef long long index __attribute__((vector_size(32)));
+    lanes acc[W];
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) acc[w] = get(g + 4 * w);
+    long k = 0;
+    for (; k + 4 <= n; k += 4) {
+        const double u0 = u[k], u1 = u[k + 1], u2 = u[k + 2], u3 = u[k + 3];
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            const double *c = z + 4 * w * ld + k;
+            const lanes a = get(c), b = get(c + ld), e = get(c + 2 * ld), f = get(c + 3 * ld);
+            const lanes lo_ab = __builtin_shuffle(a, b, index{0, 4, 2, 6}),
+                        hi_ab = __builtin_shuffle(a, b, index{1, 5, 3, 7}),
+                        lo_ef = __builtin_shuffle(e, f, index{0, 4, 2, 6}),
+                        hi_ef = __builtin_shuffle(e, f, index{1, 5, 3, 7});
+            acc[w] += u0 * __builtin_shuffle(lo_ab, lo_ef, index{0, 1, 4, 5});
+            acc[w] += u1 * __builtin_shuffle(hi_ab, hi_ef, index{0, 1, 4, 5});
+            acc[w] += u2 * __builtin_shuffle(lo_ab, lo_ef, index{2, 3, 6, 7});
+            acc[w] += u3 * __builtin_shuffle(hi_ab, hi_ef, index{2, 3, 6, 7});
+        }
+    }
+    for (; k < n; ++k)
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) acc[w] += u[k] * gather<lanes>(z + 4 * w * ld + k, ld);
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) put(g + 4 * w, acc[w]);
+}
+
+constexpr int dot_chains = 2;
+
+template <int = 0>
+[[gnu::always_inline]] inline void dots_lanes(const double *u, const double *z, long ld, long n, long nc, double *g) {
+    long j = 0;
+    for (; j + 4 * dot_chains <= nc; j += 4 * dot_chains) dots_group<dot_chains>(u, z + j * ld, ld, n, g + j);
+    for (; j + 4 <= nc; j += 4) dots_group<1>(u, z + j * ld, ld, n, g + j);
+    for (; j < nc; ++j) {
+        double acc = g[j];
+        for (long k = 0; k < n; ++k) acc += u[k] * z[k + j * ld];
+        g[j] = acc;
+    }
+}
+
 template <bool add>
 [[gnu::always_inline]] inline void scaled_lanes(double *y, const double *x, long n, double a) {
     long k = 0;
@@ -257,6 +304,11 @@ template <int = 0>
 [[gnu::target_clones("avx2", "default")]] void rank_two(double *m, const double *e, const double *d, long n, double f,
                                                          double g) {
     rank_two_lanes(m, e, d, n, f, g);
+}
+
+[[gnu::target_clones("avx2", "default")]] void dots(const double *u, const double *z, long ld, long n, long nc,
+                                                     double *g) {
+    dots_lanes(u, z, ld, n, nc, g);
 }
 
 [[gnu::target_clones("avx2", "default")]] void combine(const double *z, long ld, const double *h, long kn, double *out,

@@ -45,6 +45,10 @@ void add_scaled4(double *y, const double *x0, const double *x1, const double *x2
 // m[k] = (m[k] - f e[k]) - g d[k], for k < n.
 void rank_two(double *m, const double *e, const double *d, long n, double f, double g);
 
+// g[j] += u[k] z[k + j ld] for k < n, each sum taken in the order of k, for
+// j < nc.
+void dots(const double *u, const double *z, long ld, long n, long nc, double *g);
+
 // out[i] = sum over k < kn of z[i + k ld] h[k] (each sum taken in the order
 // of k, from 0), for i < n.
 void combine(const double *z, long ld, const double *h, long kn, double *out, long n);

@@ -5,6 +5,7 @@
 #include "numerical/linear_algebra/eigen_kernels.h"
 #include "numerical/linear_algebra/interrupts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "numerical/linear_algebra/scalars.h"
@@ -157,28 +158,17 @@ void householder_update(double *m, int nm, int l, double h, double *d, double *e
 }
 
 // Columns 0..l-1 of z (leading dimension nm, l rows each) less u'z_j d for
-// the column u: the sums of four columns are taken together, each in the
-// order of its rows.
+// the column u: the sums of a few columns are taken together, each in the
+// order of its rows, while the columns stay in the first cache.
 void accumulate_reflection(const double *u, double *z, int nm, int l, const double *d) {
-    int j = 0;
-    for (; j + 4 <= l; j += 4) {
-        double *z0 = z + static_cast<long>(j) * nm, *z1 = z0 + nm, *z2 = z1 + nm, *z3 = z2 + nm;
-        double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0;
-        for (int k = 0; k < l; ++k) {
-            g0 += u[k] * z0[k];
-            g1 += u[k] * z1[k];
-            g2 += u[k] * z2[k];
-            g3 += u[k] * z3[k];
-        }
-        eigen_kernels::subtract_scaled(z0, d, l, g0);
-        eigen_kernels::subtract_scaled(z1, d, l, g1);
-        eigen_kernels::subtract_scaled(z2, d, l, g2);
-        eigen_kernels::subtract_scaled(z3, d, l, g3);
-    }
-    for (; j < l; ++j) {
-        double *zj = z + static_cast<long>(j) * nm, g = 0.0;
-        for (int k = 0; k < l; ++k) g += u[k] * zj[k];
-        eigen_kernels::subtract_scaled(zj, d, l, g);
+    constexpr int block = 8;
+    double g[block];
+    for (int j = 0; j < l; j += block) {
+        const int nc = std::min(block, l - j);
+        double *zj = z + static_cast<long>(j) * nm;
+        std::fill(g, g + nc, 0.0);
+        eigen_kernels::dots(u, zj, nm, l, nc, g);
+        for (int t = 0; t < nc; ++t) eigen_kernels::subtract_scaled(zj + static_cast<long>(t) * nm, d, l, g[t]);
     }
 }
 

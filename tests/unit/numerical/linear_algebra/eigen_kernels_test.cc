@@ -115,6 +115,20 @@ TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
     }
 }
 
+TEST(EigenKernels, DotsOfManyColumnsTakeTheirRowsInOrder) {
+    // Column counts round the groups of four and eight, row counts round the
+    // blocks of four; each sum starts from the value already in g.
+    for (long nc : {1L, 3L, 4L, 5L, 8L, 9L, 13L, 16L, 17L})
+        for (long n : {0L, 1L, 3L, 4L, 5L, 8L, 11L}) {
+            const long ld = n + 1;
+            auto z = noise(static_cast<size_t>(ld * nc), 12), u = noise(n, 13), g = noise(nc, 14), want = g;
+            for (long j = 0; j < nc; ++j)
+                for (long k = 0; k < n; ++k) want[j] += u[k] * z[k + j * ld];
+            eigen_kernels::dots(u.data(), z.data(), ld, n, nc, g.data());
+            EXPECT_TRUE(same_bits(g, want)) << "columns " << nc << ", rows " << n;
+        }
+}
+
 TEST(EigenKernels, CombineWritesOverOneOfItsColumns) {
     // out is the last column read, as in the back transformation: each row
     // must read its own element before it is written.
