@@ -253,7 +253,22 @@ template <int = 0>
 template <int = 0>
 [[gnu::always_inline]] inline void combine_lanes(const double *z, long ld, const double *h, long kn, double *out,
                                                  long n) {
+    // Sixteen rows at a time: four sums side by side, and whole lines of z.
     long i = 0;
+    for (; i + 16 <= n; i += 16) {
+        lanes acc0 = {0, 0, 0, 0}, acc1 = acc0, acc2 = acc0, acc3 = acc0;
+        for (long k = 0; k < kn; ++k) {
+            const double *c = z + i + k * ld;
+            acc0 += get(c) * h[k];
+            acc1 += get(c + 4) * h[k];
+            acc2 += get(c + 8) * h[k];
+            acc3 += get(c + 12) * h[k];
+        }
+        put(out + i, acc0);
+        put(out + i + 4, acc1);
+        put(out + i + 8, acc2);
+        put(out + i + 12, acc3);
+    }
     for (; i + 4 <= n; i += 4) {
         lanes acc = {0, 0, 0, 0};
         for (long k = 0; k < kn; ++k) acc += get(z + i + k * ld) * h[k];

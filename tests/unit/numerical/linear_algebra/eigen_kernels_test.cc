@@ -132,7 +132,7 @@ TEST(EigenKernels, DotsOfManyColumnsTakeTheirRowsInOrder) {
 TEST(EigenKernels, CombineWritesOverOneOfItsColumns) {
     // out is the last column read, as in the back transformation: each row
     // must read its own element before it is written.
-    for (long n = 1; n <= 9; ++n) {
+    for (long n : {1L, 2L, 3L, 4L, 5L, 9L, 15L, 16L, 17L, 21L, 35L}) {
         const long ld = n + 2, kn = 5;
         auto z = noise(static_cast<size_t>(ld * kn), 7), h = noise(kn, 8), expect = z;
         for (long i = 0; i < n; ++i) {
