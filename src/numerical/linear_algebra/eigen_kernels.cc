@@ -225,6 +225,50 @@ template <int = 0>
     }
 }
 
+// A run of rotations on W groups of width<V> rows: the column that the
+// next rotation takes as its y stays in registers.
+template <typename V, int W>
+[[gnu::always_inline]] inline void rotate_group(double *z, long ld, const V *c, const V *s, long cnt) {
+    V y[W];
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) y[w] = gather<V>(z + w * width<V> + cnt * ld, 1);
+    for (long t = cnt - 1; t >= 0; --t) {
+#pragma GCC unroll 8
+        for (int w = 0; w < W; ++w) {
+            V x = gather<V>(z + w * width<V> + t * ld, 1);
+            rotate_one(x, y[w], c[t], s[t]);
+            scatter(z + w * width<V> + (t + 1) * ld, 1, y[w]);
+            y[w] = x;
+        }
+    }
+#pragma GCC unroll 8
+    for (int w = 0; w < W; ++w) scatter(z + w * width<V>, 1, y[w]);
+}
+
+// Short pieces: the columns of one stay in the second cache for every row.
+constexpr int rotation_chains = 4;
+constexpr long rotation_piece = 8;
+
+template <int = 0>
+[[gnu::always_inline]] inline void rotate_run_lanes(double *z, long ld, long n, const double *c, const double *s,
+                                                    long cnt) {
+    lanes cv[rotation_piece], sv[rotation_piece];
+    // Pieces from the last rotation down, each on every row before the next.
+    for (long hi = cnt; hi > 0; hi -= rotation_piece) {
+        const long m = std::min(rotation_piece, hi), lo = hi - m;
+        for (long t = 0; t < m; ++t) {
+            cv[t] = lanes{} + c[lo + t];
+            sv[t] = lanes{} + s[lo + t];
+        }
+        double *zt = z + lo * ld;
+        long i = 0;
+        for (; i + 4 * rotation_chains <= n; i += 4 * rotation_chains)
+            rotate_group<lanes, rotation_chains>(zt + i, ld, cv, sv, m);
+        for (; i + 4 <= n; i += 4) rotate_group<lanes, 1>(zt + i, ld, cv, sv, m);
+        for (; i < n; ++i) rotate_group<double, 1>(zt + i, ld, c + lo, s + lo, m);
+    }
+}
+
 template <bool add>
 [[gnu::always_inline]] inline void scaled_lanes(double *y, const double *x, long n, double a) {
     long k = 0;
@@ -285,6 +329,11 @@ template <int = 0>
 
 [[gnu::target_clones("avx2", "default")]] void rotate(double *x, double *y, long n, double c, double s) {
     rotate_lanes(x, y, n, c, s);
+}
+
+[[gnu::target_clones("avx2", "default")]] void rotate_run(double *z, long ld, long n, const double *c,
+                                                           const double *s, long cnt) {
+    rotate_run_lanes(z, ld, n, c, s, cnt);
 }
 
 [[gnu::target_clones("avx2", "default")]] void reflect(double *a, double *b, double *c, long n, double x, double y,

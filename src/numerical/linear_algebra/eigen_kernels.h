@@ -16,6 +16,11 @@ void rotate(double *x, double *y, long n, double c, double s);
 // a[k] -= p; b[k] -= p q.
 void reflect(double *a, double *b, double *c, long n, double x, double y, double zz, double q, double r);
 
+// Rotations t = cnt - 1 down to 0, the t-th on the columns t (x) and t + 1
+// (y), ld apart, of n rows with c[t] and s[t], as rotate does them one by
+// one; each element is loaded and stored once per piece of the run.
+void rotate_run(double *z, long ld, long n, const double *c, const double *s, long cnt);
+
 // One reflection of a double-shift sweep, as the sweep computes it.
 struct Reflection {
     double x, y, zz;  // the row part's weights; the column part takes p from them

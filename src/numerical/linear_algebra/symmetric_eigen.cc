@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerical/linear_algebra/scalars.h"
 
@@ -33,6 +34,8 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
     e[n - 1] = 0.0;
     double f = 0.0, tst1 = 0.0;
     const double one = 1.0;
+    // A sweep's rotations of z wait for its end, to be applied as one run.
+    std::vector<double> cs(z ? 2 * static_cast<size_t>(n) : 0);
     for (int l = 0; l < n; ++l) {
         numlib_check_interrupt();
         int j = 0;
@@ -71,10 +74,11 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                     p = c * d[i] - s * g;
                     d[i + 1] = h + s * (c * g + s * d[i]);
                     if (z) {
-                        double *zi = z + static_cast<long>(i) * nm;
-                        eigen_kernels::rotate(zi, zi + nm, n, c, s);
+                        cs[i - l] = c;
+                        cs[n + i - l] = s;
                     }
                 }
+                if (z) eigen_kernels::rotate_run(z + static_cast<long>(l) * nm, nm, n, cs.data(), cs.data() + n, m - l);
                 p = -s * s2 * c3 * el1 * e[l] / dl1;
                 e[l] = s * p;
                 d[l] = c * p;

@@ -115,6 +115,21 @@ TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
     }
 }
 
+TEST(EigenKernels, RunsOfRotationsEqualOneAtATime) {
+    // Runs round the pieces of eight, rows round the groups of four and
+    // sixteen, each against rotate applied from the last rotation down.
+    for (long cnt : {1L, 2L, 7L, 8L, 9L, 17L, 30L})
+        for (long n : {0L, 1L, 3L, 4L, 5L, 15L, 16L, 17L, 21L, 35L}) {
+            const long ld = n + 3;
+            auto z = noise(static_cast<size_t>(ld * (cnt + 1)), 15), want = z, c = noise(cnt, 16),
+                 s = noise(cnt, 17);
+            for (long t = cnt - 1; t >= 0; --t)
+                eigen_kernels::rotate(want.data() + t * ld, want.data() + (t + 1) * ld, n, c[t], s[t]);
+            eigen_kernels::rotate_run(z.data(), ld, n, c.data(), s.data(), cnt);
+            EXPECT_TRUE(same_bits(z, want)) << "rotations " << cnt << ", rows " << n;
+        }
+}
+
 TEST(EigenKernels, DotsOfManyColumnsTakeTheirRowsInOrder) {
     // Column counts round the groups of four and eight, row counts round the
     // blocks of four; each sum starts from the value already in g.
