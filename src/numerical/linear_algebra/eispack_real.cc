@@ -140,9 +140,18 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
     }
 }
 
+// The reflections of a double-shift sweep applied together where they can
+// wait: enough for the rows they share to stay in the first cache.
+constexpr int sweep_stretch = 32;
+
 // The shared QR iteration; z null for hqr_.  Returns ierr and the norm.
 int francis(int nm, int n, int low, int igh, double *hp, double *wr, double *wi, double *zp, double *normp) {
     Mat h{hp, nm}, z{zp, nm};
+    struct Step {
+        int k;                         // the reflection's first row
+        eigen_kernels::Reflection f;
+    } stretch[sweep_stretch];
+    eigen_kernels::Reflection run[sweep_stretch];
     const bool vec = zp != nullptr;
     double norm = 0.0;
     for (int i = 1; i <= n; ++i) {
@@ -260,43 +269,63 @@ int francis(int nm, int n, int low, int igh, double *hp, double *wr, double *wi,
                 if (i > m + 2) h(i, i - 3) = 0.0;
             }
             const int jhi = vec ? n : en, ilo = vec ? 1 : l;
-            for (int k = m; k <= na; ++k) {
-                const bool notlast = k != na;
-                if (k != m) {
-                    p = h(k, k - 1);
-                    q = h(k + 1, k - 1);
-                    r = notlast ? h(k + 2, k - 1) : 0.0;
-                    x = std::fabs(p) + std::fabs(q) + std::fabs(r);
-                    if (x == 0.0) continue;
-                    p /= x;
-                    q /= x;
-                    r /= x;
-                }
-                s = sign_of(std::sqrt(p * p + q * q + r * r), p);
-                if (k != m) h(k, k - 1) = -s * x;
-                else if (l != m) h(k, k - 1) = -h(k, k - 1);
-                p += s;
-                x = p / s;
-                y = q / s;
-                zz = r / s;
-                q /= p;
-                r /= p;
-                for (int j = k; j <= jhi; ++j) {
-                    p = h(k, j) + q * h(k + 1, j);
-                    if (notlast) {
-                        p += r * h(k + 2, j);
-                        h(k + 2, j) -= p * zz;
+            // The sweep goes by stretches of reflections.  Within a stretch
+            // each reflection is applied at once where the next ones read
+            // or meet it: the rows of the stretch up to its last columns
+            // and the columns below its first row.  Its rows to the right,
+            // its columns above and z take no part in the stretch, so they
+            // take its reflections after it, in their order, run by run.
+            for (int k0 = m; k0 <= na; k0 += sweep_stretch) {
+                const int k1 = std::min(na, k0 + sweep_stretch - 1), jnow = std::min(jhi, k1 + 2);
+                int nsteps = 0;
+                for (int k = k0; k <= k1; ++k) {
+                    const bool notlast = k != na;
+                    if (k != m) {
+                        p = h(k, k - 1);
+                        q = h(k + 1, k - 1);
+                        r = notlast ? h(k + 2, k - 1) : 0.0;
+                        x = std::fabs(p) + std::fabs(q) + std::fabs(r);
+                        if (x == 0.0) continue;
+                        p /= x;
+                        q /= x;
+                        r /= x;
                     }
-                    h(k, j) -= p * x;
-                    h(k + 1, j) -= p * y;
+                    s = sign_of(std::sqrt(p * p + q * q + r * r), p);
+                    if (k != m) h(k, k - 1) = -s * x;
+                    else if (l != m) h(k, k - 1) = -h(k, k - 1);
+                    p += s;
+                    x = p / s;
+                    y = q / s;
+                    zz = r / s;
+                    q /= p;
+                    r /= p;
+                    for (int j = k; j <= jnow; ++j) {
+                        p = h(k, j) + q * h(k + 1, j);
+                        if (notlast) {
+                            p += r * h(k + 2, j);
+                            h(k + 2, j) -= p * zz;
+                        }
+                        h(k, j) -= p * x;
+                        h(k + 1, j) -= p * y;
+                    }
+                    const int ihi = std::min(en, k + 3);
+                    eigen_kernels::reflect(&h(k0, k), &h(k0, k + 1), notlast ? &h(k0, k + 2) : nullptr, ihi - k0 + 1,
+                                           x, y, zz, q, r);
+                    stretch[nsteps++] = {k, {x, y, zz, q, r}};
                 }
-                const int ihi = std::min(en, k + 3);
-                if (ihi >= ilo)
-                    eigen_kernels::reflect(&h(ilo, k), &h(ilo, k + 1), notlast ? &h(ilo, k + 2) : nullptr,
-                                           ihi - ilo + 1, x, y, zz, q, r);
-                if (vec && igh >= low)
-                    eigen_kernels::reflect(&z(low, k), &z(low, k + 1), notlast ? &z(low, k + 2) : nullptr,
-                                           igh - low + 1, x, y, zz, q, r);
+                // Runs of consecutive reflections (one is skipped where its
+                // column is already reduced).
+                for (int a = 0, b; a < nsteps; a = b) {
+                    for (b = a + 1; b < nsteps && stretch[b].k == stretch[b - 1].k + 1; ++b) {}
+                    const int cnt = b - a, first = stretch[a].k;
+                    const bool three = stretch[b - 1].k != na;
+                    for (int t = 0; t < cnt; ++t) run[t] = stretch[a + t].f;
+                    if (jhi > k1 + 2)
+                        eigen_kernels::reflect_rows(&h(first, k1 + 3), nm, jhi - k1 - 2, run, cnt, three);
+                    if (k0 > ilo) eigen_kernels::reflect_columns(&h(ilo, first), nm, k0 - ilo, run, cnt, three);
+                    if (vec && igh >= low)
+                        eigen_kernels::reflect_columns(&z(low, first), nm, igh - low + 1, run, cnt, three);
+                }
             }
         }
     }

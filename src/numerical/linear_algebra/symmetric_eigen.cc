@@ -5,7 +5,9 @@
 #include "numerical/linear_algebra/eigen_kernels.h"
 #include "numerical/linear_algebra/interrupts.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "numerical/linear_algebra/scalars.h"
 
@@ -32,6 +34,8 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
     e[n - 1] = 0.0;
     double f = 0.0, tst1 = 0.0;
     const double one = 1.0;
+    // A sweep's rotations of z wait for its end, to be applied as one run.
+    std::vector<double> cs(z ? 2 * static_cast<size_t>(n) : 0);
     for (int l = 0; l < n; ++l) {
         numlib_check_interrupt();
         int j = 0;
@@ -70,10 +74,11 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                     p = c * d[i] - s * g;
                     d[i + 1] = h + s * (c * g + s * d[i]);
                     if (z) {
-                        double *zi = z + static_cast<long>(i) * nm;
-                        eigen_kernels::rotate(zi, zi + nm, n, c, s);
+                        cs[i - l] = c;
+                        cs[n + i - l] = s;
                     }
                 }
+                if (z) eigen_kernels::rotate_run(z + static_cast<long>(l) * nm, nm, n, cs.data(), cs.data() + n, m - l);
                 p = -s * s2 * c3 * el1 * e[l] / dl1;
                 e[l] = s * p;
                 d[l] = c * p;
@@ -157,28 +162,17 @@ void householder_update(double *m, int nm, int l, double h, double *d, double *e
 }
 
 // Columns 0..l-1 of z (leading dimension nm, l rows each) less u'z_j d for
-// the column u: the sums of four columns are taken together, each in the
-// order of its rows.
+// the column u: the sums of a few columns are taken together, each in the
+// order of its rows, while the columns stay in the first cache.
 void accumulate_reflection(const double *u, double *z, int nm, int l, const double *d) {
-    int j = 0;
-    for (; j + 4 <= l; j += 4) {
-        double *z0 = z + static_cast<long>(j) * nm, *z1 = z0 + nm, *z2 = z1 + nm, *z3 = z2 + nm;
-        double g0 = 0.0, g1 = 0.0, g2 = 0.0, g3 = 0.0;
-        for (int k = 0; k < l; ++k) {
-            g0 += u[k] * z0[k];
-            g1 += u[k] * z1[k];
-            g2 += u[k] * z2[k];
-            g3 += u[k] * z3[k];
-        }
-        eigen_kernels::subtract_scaled(z0, d, l, g0);
-        eigen_kernels::subtract_scaled(z1, d, l, g1);
-        eigen_kernels::subtract_scaled(z2, d, l, g2);
-        eigen_kernels::subtract_scaled(z3, d, l, g3);
-    }
-    for (; j < l; ++j) {
-        double *zj = z + static_cast<long>(j) * nm, g = 0.0;
-        for (int k = 0; k < l; ++k) g += u[k] * zj[k];
-        eigen_kernels::subtract_scaled(zj, d, l, g);
+    constexpr int block = 8;
+    double g[block];
+    for (int j = 0; j < l; j += block) {
+        const int nc = std::min(block, l - j);
+        double *zj = z + static_cast<long>(j) * nm;
+        std::fill(g, g + nc, 0.0);
+        eigen_kernels::dots(u, zj, nm, l, nc, g);
+        for (int t = 0; t < nc; ++t) eigen_kernels::subtract_scaled(zj + static_cast<long>(t) * nm, d, l, g[t]);
     }
 }
 

@@ -2,6 +2,7 @@
 // loops they replaced, for every length round the four-lane blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -65,10 +66,88 @@ TEST(EigenKernels, EqualToTheElementLoopsBitForBit) {
     }
 }
 
+// Runs of reflections against the same reflections one at a time, as a
+// sweep applies them, over the block edges of both directions and runs
+// longer than one piece.
+TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
+    std::mt19937_64 gen(9);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    for (long cnt : {1L, 2L, 7L, 32L, 33L, 70L}) {
+        std::vector<eigen_kernels::Reflection> run(cnt);
+        for (auto &f : run) f = {u(gen), u(gen), u(gen), u(gen), u(gen)};
+        for (bool last_three : {false, true}) {
+            const long rows = cnt + 1 + last_three;
+            for (long other : {0L, 1L, 3L, 4L, 5L, 11L, 12L, 13L, 15L, 16L, 17L, 29L, 37L}) {
+                // The row part: rows of the run by `other` columns.
+                const long ld = rows + 3;
+                auto h = noise(static_cast<size_t>(ld * std::max(other, 1L)), 10), want = h;
+                eigen_kernels::reflect_rows(h.data(), ld, other, run.data(), cnt, last_three);
+                for (long t = 0; t < cnt; ++t) {
+                    const auto &f = run[t];
+                    const bool three = t + 1 < cnt || last_three;
+                    for (long j = 0; j < other; ++j) {
+                        double *c = want.data() + j * ld;
+                        double p = c[t] + f.q * c[t + 1];
+                        if (three) {
+                            p += f.r * c[t + 2];
+                            c[t + 2] -= p * f.zz;
+                        }
+                        c[t] -= p * f.x;
+                        c[t + 1] -= p * f.y;
+                    }
+                }
+                EXPECT_TRUE(same_bits(h, want)) << "rows, run " << cnt << ", columns " << other;
+
+                // The column part: `other` rows of the run's columns.
+                const long ldc = other + 2;
+                auto z = noise(static_cast<size_t>(ldc * rows), 11), zwant = z;
+                eigen_kernels::reflect_columns(z.data(), ldc, other, run.data(), cnt, last_three);
+                for (long t = 0; t < cnt; ++t) {
+                    const auto &f = run[t];
+                    const bool three = t + 1 < cnt || last_three;
+                    double *a = zwant.data() + t * ldc;
+                    eigen_kernels::reflect(a, a + ldc, three ? a + 2 * ldc : nullptr, other, f.x, f.y, f.zz, f.q,
+                                           f.r);
+                }
+                EXPECT_TRUE(same_bits(z, zwant)) << "columns, run " << cnt << ", rows " << other;
+            }
+        }
+    }
+}
+
+TEST(EigenKernels, RunsOfRotationsEqualOneAtATime) {
+    // Runs round the pieces of eight, rows round the groups of four and
+    // sixteen, each against rotate applied from the last rotation down.
+    for (long cnt : {1L, 2L, 7L, 8L, 9L, 17L, 30L})
+        for (long n : {0L, 1L, 3L, 4L, 5L, 15L, 16L, 17L, 21L, 35L}) {
+            const long ld = n + 3;
+            auto z = noise(static_cast<size_t>(ld * (cnt + 1)), 15), want = z, c = noise(cnt, 16),
+                 s = noise(cnt, 17);
+            for (long t = cnt - 1; t >= 0; --t)
+                eigen_kernels::rotate(want.data() + t * ld, want.data() + (t + 1) * ld, n, c[t], s[t]);
+            eigen_kernels::rotate_run(z.data(), ld, n, c.data(), s.data(), cnt);
+            EXPECT_TRUE(same_bits(z, want)) << "rotations " << cnt << ", rows " << n;
+        }
+}
+
+TEST(EigenKernels, DotsOfManyColumnsTakeTheirRowsInOrder) {
+    // Column counts round the groups of four and eight, row counts round the
+    // blocks of four; each sum starts from the value already in g.
+    for (long nc : {1L, 3L, 4L, 5L, 8L, 9L, 13L, 16L, 17L})
+        for (long n : {0L, 1L, 3L, 4L, 5L, 8L, 11L}) {
+            const long ld = n + 1;
+            auto z = noise(static_cast<size_t>(ld * nc), 12), u = noise(n, 13), g = noise(nc, 14), want = g;
+            for (long j = 0; j < nc; ++j)
+                for (long k = 0; k < n; ++k) want[j] += u[k] * z[k + j * ld];
+            eigen_kernels::dots(u.data(), z.data(), ld, n, nc, g.data());
+            EXPECT_TRUE(same_bits(g, want)) << "columns " << nc << ", rows " << n;
+        }
+}
+
 TEST(EigenKernels, CombineWritesOverOneOfItsColumns) {
     // out is the last column read, as in the back transformation: each row
     // must read its own element before it is written.
-    for (long n = 1; n <= 9; ++n) {
+    for (long n : {1L, 2L, 3L, 4L, 5L, 9L, 15L, 16L, 17L, 21L, 35L}) {
         const long ld = n + 2, kn = 5;
         auto z = noise(static_cast<size_t>(ld * kn), 7), h = noise(kn, 8), expect = z;
         for (long i = 0; i < n; ++i) {
