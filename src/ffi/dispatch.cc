@@ -69,6 +69,12 @@ s_object *do_call(void *address, const char *symbol, s_object **args, long nargs
                   evaluator_record *ev) {
     if (!address) address = routine_or_error(symbol, ev);
     check_count(nargs, ev);
+    // Words the routine would read beyond those passed are whatever the
+    // registers and stack hold: refuse before calling.
+    long declared = engine_routine_arity(symbol, address);
+    if (declared > nargs)
+        s_error(ev, "C routine \"%s\" called with %ld arguments, previously registered with %ld",
+                symbol, nargs, declared);
     s_object *result = call_shapes[static_cast<size_t>(nargs)](address, args);
     check_fp_control_word(symbol, ev);
     return result;

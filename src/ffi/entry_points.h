@@ -60,9 +60,13 @@ void entry_points_cleanup();
 void forget_cached_entry_points();
 
 // Calls a .Call routine with count object arguments (at most 128); a null
-// address is looked up by symbol.
+// address is looked up by symbol.  An engine routine given fewer arguments
+// than it declares is refused.
 s_object *do_call(void *address, const char *symbol, s_object **arguments, long count,
                   evaluator_record *ev);
+// The number of parameters the engine's own routine at address declares,
+// or -1 when it is not one of them (or its count is not known).
+long engine_routine_arity(const char *symbol, void *address);
 // Calls a .C or .Fortran routine with nargs argument words (at most 128).
 void do_x(const char *symbol, const uintptr_t *args, long nargs, evaluator_record *ev);
 

@@ -127,6 +127,8 @@ struct ffi_state {
 
     // ---- old_s_interface.cc
     bool *cleanup_registered = nullptr;  // the innermost old-S call's clean-up flag
+    std::string command_error;  // serrpr_'s line, held until its command returns
+    bool in_command = false;    // an old-S command runs: serrpr_ holds its line
 
     // ---- stack_files.cc
     int stack_file_depth = 0;  // nesting of the record being read

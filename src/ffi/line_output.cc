@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/errors.h"
 #include "core/evaluator.h"
@@ -38,6 +39,20 @@ void rtl_line(int32_t unit, const char *text, long n) {
 }
 
 void rtl_abort(const char *line) {
-    rtl_line(2, line, static_cast<long>(std::strlen(line)));
-    zzabt_();
+    in_old_s_call = 0;
+    evaluator_record *ev = S_evaluator;
+    // The line is the error's message (the report says it is an error), so
+    // that try() and the report carry it; text already formatted into the
+    // message stream goes first.
+    std::string message;
+    if (ev && ev->error_message_stream) message = set_error_buf(ev);
+    std::string_view text = line ? line : "";
+    if (text.substr(0, 6) == "Error:") {
+        text.remove_prefix(6);
+        while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    }
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!message.empty() && !text.empty()) message += "\n";
+    message.append(text);
+    s_error(ev, "%s", message.c_str());
 }

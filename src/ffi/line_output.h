@@ -1,7 +1,7 @@
 // Run-time line output and the error exit of compiled code: ptline_ writes
 // one text as one line to a descriptor, zzabt_ ends the running routine with
 // an S error.  An error of compiled code is an "Error: " line on unit 2
-// followed by zzabt_ (rtl_abort).
+// followed by zzabt_, or rtl_abort, which makes the line the message.
 #pragma once
 
 #include <S.h>
@@ -19,6 +19,6 @@ S_EXPORT void ptline_(const int32_t *unit, const char *text, const int32_t *n, s
 
 // ptline_ of n characters of text on a unit.
 void rtl_line(int32_t unit, const char *text, long n);
-// The run-time error path: the line (trailing blanks removed) on unit 2,
-// then zzabt_.
+// The run-time error path: an S error whose message is the line (its
+// "Error: " and trailing blanks removed), as zzabt_ raises it.
 [[noreturn]] void rtl_abort(const char *line);

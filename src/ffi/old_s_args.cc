@@ -33,7 +33,21 @@ void command_report(const char *kind, int32_t name, const char *text, int32_t n,
 extern "C" {
 
 void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
-    command_report("Error in ", *name, text, *n, text_len);
+    // Inside a command the line becomes the message of the S error that
+    // its return of 3 raises, so the report and try() carry it.
+    ffi_state &st = ffi_st();
+    if (!st.in_command) {
+        command_report("Error in ", *name, text, *n, text_len);
+        return;
+    }
+    std::string &held = st.command_error;
+    if (!held.empty()) held += "\n";
+    if (*name > 1) held += char_address(*name);
+    if (*n > 0) {
+        held += ": ";
+        held.append(text, std::min<size_t>(static_cast<size_t>(*n), text_len));
+    }
+    while (!held.empty() && held.back() == ' ') held.pop_back();
 }
 
 void swarnp_(const int32_t *name, const char *text, const int32_t *n, size_t text_len) {
@@ -143,8 +157,7 @@ int32_t argext_(const int32_t *args, const int32_t *name, const int32_t *alterna
             line += *p;
         }
         line += '"';
-        rtl_line(2, line.data(), static_cast<long>(line.size()));
-        zzabt_();
+        rtl_abort(line.c_str());
     }
     return found || !unnamed ? found : unnamed;
 }

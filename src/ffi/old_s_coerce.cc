@@ -105,8 +105,7 @@ void coevesex_(const int32_t *x, int32_t *y, const int32_t *mode, const int32_t 
     case 0: case 12: case 13: case 21: case 23: case 31: case 32: break;
     default: {
         std::string line = std::string("Cannot change ") + mode_text(present) + " to " + mode_text(*mode);
-        rtl_line(2, line.data(), static_cast<long>(line.size()));
-        zzabt_();
+        rtl_abort(line.c_str());
     }
     }
     int32_t *v = items(w[3]);

@@ -299,6 +299,15 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
         explicit registration(bool *mine) { cleanup_registered() = mine; }
         ~registration() { cleanup_registered() = outer; }
     } in_call(&registered);
+    // The command's serrpr_ line, held for the error its return of 3
+    // raises; an outer command's held line waits until this one is done.
+    struct held_error {
+        ffi_state &st = ffi_st();
+        std::string outer = std::move(st.command_error);
+        bool was_in = st.in_command;
+        held_error() { st.command_error.clear(), st.in_command = true; }
+        ~held_error() { st.command_error = std::move(outer), st.in_command = was_in; }
+    } held;
     try {
         in_old_s_call = 1;
         r = current_old_s_routine(&d);
@@ -318,7 +327,14 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
         if (registered) version2_cleanup(unwind.code == 2 ? 2 : 1, ev);
         throw;
     }
-    if (r == 3) s_error_text("", ev);
+    std::string message = std::move(held.st.command_error);
+    held.st.command_error.clear();
+    if (r == 3) s_error(ev, "%s", message.c_str());
+    // A line the command reported without failing is printed as it was.
+    if (!message.empty()) {
+        std::string line = "Error in " + message;
+        rtl_line(2, line.data(), static_cast<long>(line.size()));
+    }
     if (r == 0 || words(r)[DIR_COUNT] == 0) return S_void;
     const int32_t zero = 0;
     int32_t ref = alcstx_(&zero, &zero);

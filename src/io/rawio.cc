@@ -196,29 +196,25 @@ s_object *make_fd_connection(int descriptor, const char *mode, int blocking, eva
     r->prompt_state = PROMPT_NEVER;
     r->error_action = CON_ERR_IGNORE;
     int32_t dir = flags & CON_BOTH;
-    // A descriptor another open connection holds (the standard output's 1,
-    // say) is served through a copy of it: taking its tag would make that
-    // connection look closed, and closing this one would close it for both.
-    int copy = -1;
-    if (descriptor_tag(descriptor) != 0) {
-        copy = QvDuplicateDescriptor(descriptor);
-        if (copy < 0) {
-            free_s_connection(r);
-            s_error(ev, "can't use descriptor %d: %s", descriptor, std::strerror(errno));
-        }
+    // The connection is served through a copy of the descriptor, its own:
+    // closing it closes the copy alone, so a descriptor the engine did not
+    // open (or one another connection holds, as the standard output's 1)
+    // stays open for whoever owns it.
+    int copy = QvDuplicateDescriptor(descriptor);
+    if (copy < 0) {
+        free_s_connection(r);
+        s_error(ev, "can't use descriptor %d: %s", descriptor, std::strerror(errno));
     }
-    S_newio_stream *stream = S_newio_fdopen(copy >= 0 ? copy : descriptor, mode);
-    if (copy >= 0) {
-        // The copy is this connection's alone: given back when it cannot serve.
-        if (!stream) {
-            int err = errno;
-            QvCloseFile(copy);
-            free_s_connection(r);
-            s_error(ev, "can't use descriptor %d in mode \"%s\": %s", descriptor, mode, std::strerror(err));
-        }
-        note_open_descriptor(copy);
-        descriptor = copy;
+    S_newio_stream *stream = S_newio_fdopen(copy, mode);
+    // Given back when it cannot serve.
+    if (!stream) {
+        int err = errno;
+        QvCloseFile(copy);
+        free_s_connection(r);
+        s_error(ev, "can't use descriptor %d in mode \"%s\": %s", descriptor, mode, std::strerror(err));
     }
+    note_open_descriptor(copy);
+    descriptor = copy;
     if (dir & CON_READ) {
         r->read_fd = descriptor;
         r->read_stream = stream;

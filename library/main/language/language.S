@@ -107,19 +107,20 @@ do.call <- function(what, args = list())
 	eval(as.call(c(list(what), args)), where)
 }
 
-# The value of expr; when its evaluation fails, an object of class "Error"
-# holding the report, and the session goes on.  The report is printed
-# unless silent is true, and then the value is invisible.  An error comes
-# back to this frame through its restart mark and the body runs again, now
-# with .try.silent set.
+# The value of expr, shown or not as expr's own value would be; when its
+# evaluation fails, an object of class "Error" holding the report, and the
+# session goes on.  The report is printed unless silent is true, and then
+# the value is invisible.  An error comes back to this frame through its
+# restart mark and the body runs again, now with .try.silent set.
 try <- function(expr, silent = F)
 {
 	restart(T, F, silent)
 	if(!exists(".try.silent", frame = sys.nframe())) {
 		.try.silent <- silent
-		value <- expr
+		value <- eval(substitute(expr), sys.parent())
+		visible <- .Internal(eval.visible(), "S_dummy", T, 40)
 		.try.again(sys.nframe())
-		value
+		if(visible) value else invisible(value)
 	}
 	else {
 		.try.silent <- NA

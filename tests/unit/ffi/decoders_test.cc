@@ -149,8 +149,8 @@ TEST_F(Decoders, NamesAndStrings) {
     EXPECT_EQ(std::string(buf, 10), "abc       ");
     rtl_test::captured_output cap;
     input_line_from_string("0123456789", false);
-    EXPECT_EQ(error_of(ev, [&] { int32_t ten = 10; decs00_(&yes, buf, &ten, sizeof buf); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: Decoded string too long for receiving area\n");
+    EXPECT_EQ(error_of(ev, [&] { int32_t ten = 10; decs00_(&yes, buf, &ten, sizeof buf); }), "Decoded string too long for receiving area");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 TEST_F(Decoders, QuotedStringStates) {

@@ -108,11 +108,11 @@ TEST_F(Encoders, PtlineKeepsTabsAndDropsBlanksOnly) {
     EXPECT_EQ(cap.take_err(), "abcdefgh\n\nab\t\n");
 }
 
-TEST_F(Encoders, ZzabtRaisesAnEmptyError) {
+TEST_F(Encoders, AnAbortCarriesItsLineAsTheMessage) {
     rtl_test::captured_output cap;
     in_old_s_call = 1;
-    EXPECT_EQ(kelb_test::error_of(ev, [] { rtl_abort("Error: something went wrong   "); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: something went wrong\n");
+    EXPECT_EQ(kelb_test::error_of(ev, [] { rtl_abort("Error: something went wrong   "); }), "something went wrong");
+    EXPECT_EQ(cap.take_err(), "");
     EXPECT_EQ(in_old_s_call, 0);
 }
 

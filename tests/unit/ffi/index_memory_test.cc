@@ -114,8 +114,9 @@ TEST_F(IndexMemory, ErrorTexts) {
         {[] { get(INT32_MAX / 4, 4); }, "Error:  Request for memory (536870915 items) denied\n"},
     };
     for (auto &c : cases) {
-        EXPECT_EQ(error_of(ev, c.fn), "") << c.line;
-        EXPECT_EQ(cap.take_err(), c.line);
+        // The line becomes the error's message; chpget prints its own.
+        std::string message = error_of(ev, c.fn);
+        EXPECT_EQ(cap.take_err() + (message.empty() ? "" : "Error: " + message + "\n"), c.line);
     }
     int32_t a = 20, n = 0, m = 4;
     pcopy_(&a, &a, &n, &m);

@@ -34,12 +34,13 @@ class OldS : public kelb_test::EngineTest {
         storage_stack_reset();
         EngineTest::TearDown();
     }
-    // The line a failing call prints on unit 2 ("" when it does not fail).
+    // What a failing call prints on unit 2, then the message of its error
+    // as a line ("" when it does not fail).
     std::string abort_line(const std::function<void()> &fn) {
         rtl_test::captured_output cap;
         std::string message = error_of(ev, fn);
         if (message == "(no error)") return message;
-        return cap.take_err();
+        return cap.take_err() + (message.empty() ? "" : message + "\n");
     }
 };
 
@@ -112,8 +113,8 @@ TEST_F(OldS, VectorsDirectoriesAndReferences) {
 
 TEST_F(OldS, LayoutErrors) {
     for (int32_t mode : {4, 6, 8})
-        EXPECT_EQ(abort_line([&] { vec(mode, 1); }), "Error: getvec: unrecognized mode in old-S function\n");
-    EXPECT_EQ(abort_line([&] { vec(2, -1); }), "Error: getvec: negative length in old-S function\n");
+        EXPECT_EQ(abort_line([&] { vec(mode, 1); }), "getvec: unrecognized mode in old-S function\n");
+    EXPECT_EQ(abort_line([&] { vec(2, -1); }), "getvec: negative length in old-S function\n");
     int32_t four = 4, n = 0, x = 0;
     EXPECT_EQ(error_of(ev, [&] { qcopy_(&x, &x, &n, &four); }), "Unrecognized mode 4 in qcopy");
 }
@@ -148,16 +149,16 @@ TEST_F(OldS, VectorAllocators) {
         std::function<void()> fn;
         const char *line;
     } cases[] = {
-        {[&] { alcvesr_(&i, &three, x, &yes); }, "Error: Internal error: bad mode in alcves r\n"},
-        {[&] { alcvesi_(&r, &three, nullptr, &no); }, "Error: Internal error: bad mode in alcves i\n"},
-        {[&] { alcvesl_(&r, &three, nullptr, &no); }, "Error: Internal error: bad mode in alcves l\n"},
-        {[&] { alcvesc_(&r, &three, nullptr, &no); }, "Error: Internal error: bad mode in alcves c\n"},
-        {[&] { alcvesn_(&r, &three, nullptr, &yes); }, "Error: Internal error: usedat!=0 in alcvesn\n"},
-        {[&] { alcmasr_(&i, &three, &three, x, &no); }, "Error: Internal error: bad mode in alcmas r\n"},
-        {[&] { alcmasi_(&r, &three, &three, nullptr, &no); }, "Error: Internal error: bad mode in alcmas i\n"},
-        {[&] { alcmasn_(&r, &three, &three, nullptr, &yes); }, "Error: Internal error: usedat!=0 in alcmasn\n"},
-        {[&] { float s = 1; alctssr_(&i, &s, &s, &s, nullptr, &no); }, "Error: Internal error: bad mode in alctss r\n"},
-        {[&] { float s = 1; alctssn_(&r, &s, &s, &s, nullptr, &yes); }, "Error: Internal error: usedat!=0 in alctssn\n"},
+        {[&] { alcvesr_(&i, &three, x, &yes); }, "Internal error: bad mode in alcves r\n"},
+        {[&] { alcvesi_(&r, &three, nullptr, &no); }, "Internal error: bad mode in alcves i\n"},
+        {[&] { alcvesl_(&r, &three, nullptr, &no); }, "Internal error: bad mode in alcves l\n"},
+        {[&] { alcvesc_(&r, &three, nullptr, &no); }, "Internal error: bad mode in alcves c\n"},
+        {[&] { alcvesn_(&r, &three, nullptr, &yes); }, "Internal error: usedat!=0 in alcvesn\n"},
+        {[&] { alcmasr_(&i, &three, &three, x, &no); }, "Internal error: bad mode in alcmas r\n"},
+        {[&] { alcmasi_(&r, &three, &three, nullptr, &no); }, "Internal error: bad mode in alcmas i\n"},
+        {[&] { alcmasn_(&r, &three, &three, nullptr, &yes); }, "Internal error: usedat!=0 in alcmasn\n"},
+        {[&] { float s = 1; alctssr_(&i, &s, &s, &s, nullptr, &no); }, "Internal error: bad mode in alctss r\n"},
+        {[&] { float s = 1; alctssn_(&r, &s, &s, &s, nullptr, &yes); }, "Internal error: usedat!=0 in alctssn\n"},
     };
     for (auto &k : cases) EXPECT_EQ(abort_line(k.fn), k.line);
 }
@@ -178,10 +179,10 @@ TEST_F(OldS, Matrices) {
     // Every extent below 1 is refused, also when the product is positive;
     // a product past 32 bits is refused too.
     int32_t big = 65536;
-    EXPECT_EQ(abort_line([&] { alcmasr_(&r, &zero, &five, x, &no); }), "Error: zero or neg. array extent\n");
-    EXPECT_EQ(abort_line([&] { alcmasr_(&r, &minus, &minus, x, &no); }), "Error: zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcmasr_(&r, &zero, &five, x, &no); }), "zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcmasr_(&r, &minus, &minus, x, &no); }), "zero or neg. array extent\n");
     EXPECT_EQ(abort_line([&] { alcmasn_(&r, &big, &big, nullptr, &no); }),
-              "Error: array too large for old-S function\n");
+              "array too large for old-S function\n");
 }
 
 TEST_F(OldS, TimeSeriesCounts) {
@@ -198,9 +199,9 @@ TEST_F(OldS, TimeSeriesCounts) {
         EXPECT_EQ(W(t + 16)[2], c.count) << c.start << " " << c.end;
     }
     float s = 10, e = 1, f = 1, huge = 1e30f, zero = 0;
-    EXPECT_EQ(abort_line([&] { alctssr_(&r, &s, &e, &f, nullptr, &no); }), "Error: invalid time series length\n");
+    EXPECT_EQ(abort_line([&] { alctssr_(&r, &s, &e, &f, nullptr, &no); }), "invalid time series length\n");
     EXPECT_EQ(abort_line([&] { alctssr_(&r, &zero, &huge, &f, nullptr, &no); }),
-              "Error: invalid time series length\n");
+              "invalid time series length\n");
 }
 
 TEST_F(OldS, Structures) {
@@ -225,7 +226,7 @@ TEST_F(OldS, Structures) {
     EXPECT_EQ(W(h + 4 + 4 * 10 + 4)[1], 0);
     h = alchisn_(&six, &one, &a, &no);
     EXPECT_EQ(0, std::memcmp(W(h + 12), W(a), 16));
-    EXPECT_EQ(abort_line([&] { alchisn_(&six, &two, &a, &no); }), "Error: bad data for structure\n");
+    EXPECT_EQ(abort_line([&] { alchisn_(&six, &two, &a, &no); }), "bad data for structure\n");
 }
 
 TEST_F(OldS, ArgumentsByNameAbbreviationAndPosition) {
@@ -299,7 +300,7 @@ TEST_F(OldS, CoercionOfModes) {
     int32_t name = str("x");
     v = ints({1, na});
     EXPECT_EQ(abort_line([&] { coevesex_(&v, &y, &three, &no, &name); }),
-              "Error: Missing values not allowed in x\n");
+              "Missing values not allowed in x\n");
     // Real to integer truncates; out of range and NaN give NA.
     v = reals({2.7f, -2.7f, 3e9f, -3e9f, std::numeric_limits<float>::quiet_NaN()});
     ssrclangcoeves_(&v, &y, &two, &yes);
@@ -317,7 +318,7 @@ TEST_F(OldS, CoercionOfModes) {
     int32_t c = vec(5, 1);
     EXPECT_EQ(abort_line([&] { ssrclangcoeves_(&c, &y, &three, &yes); }), "Cannot change character to real\n");
     int32_t null = vec(0, 0);
-    EXPECT_EQ(abort_line([&] { ssrclangcoeves_(&null, &y, &three, &yes); }), "Error: Non-numeric vector\n");
+    EXPECT_EQ(abort_line([&] { ssrclangcoeves_(&null, &y, &three, &yes); }), "Non-numeric vector\n");
 }
 
 TEST_F(OldS, CoercionToMatrices) {
@@ -339,7 +340,7 @@ TEST_F(OldS, CoercionToMatrices) {
     W(dims)[0] = str("Dim");
     int32_t s = alcfn2_(&zero, &dims, &e);
     EXPECT_EQ(abort_line([&] { coemas_(&s, &data, &dim, &three, &yes); }),
-              "Error: Cannot coerce multi-way array to matrix\n");
+              "Cannot coerce multi-way array to matrix\n");
 }
 
 TEST_F(OldS, Arrays) {
@@ -367,13 +368,13 @@ TEST_F(OldS, Arrays) {
     EXPECT_EQ(iqqndx_(&dim4, &one, &one, &one, &two, &one, &one), 24);
 
     int32_t zero_dims[3] = {2, 0, 4}, negative[2] = {-1, -1};
-    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &three, zero_dims, x, &no); }), "Error: zero or neg. array extent\n");
-    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &two, negative, x, &no); }), "Error: zero or neg. array extent\n");
-    EXPECT_EQ(abort_line([&] { alcarsr_(&i, &three, dims, x, &no); }), "Error: Internal error: bad mode in alcars r\n");
-    EXPECT_EQ(abort_line([&] { alcarsn_(&i, &three, dims, x, &yes); }), "Error: Internal error: usedat!=0 in alcarsn\n");
+    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &three, zero_dims, x, &no); }), "zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcarsr_(&r, &two, negative, x, &no); }), "zero or neg. array extent\n");
+    EXPECT_EQ(abort_line([&] { alcarsr_(&i, &three, dims, x, &no); }), "Internal error: bad mode in alcars r\n");
+    EXPECT_EQ(abort_line([&] { alcarsn_(&i, &three, dims, x, &yes); }), "Internal error: usedat!=0 in alcarsn\n");
     int32_t matrix = alcmasr_(&r, &two, &three, x, &no), mdim = matrix + 12;
     EXPECT_EQ(abort_line([&] { iqqndx_(&mdim, &one, &one, &one, &one, &one, &one); }),
-              "Error: use only 3- to 6-dimensional array\n");
+              "use only 3- to 6-dimensional array\n");
 
     int32_t v = reals({1, 2, 3, 4, 5}), data = 0, d = 0;
     coears_(&v, &data, &d, &r, &yes);
@@ -448,7 +449,7 @@ TEST_F(OldS, DirectoryAndDeepCopies) {
     int32_t big = alcdir_(&two, &zero, &zero);
     W(big)[2] = 1;
     EXPECT_EQ(W(cpdir_(&big))[7], 1);
-    EXPECT_EQ(abort_line([&] { cpdir_(&a); }), "Error: cpdir: bad mode\n");
+    EXPECT_EQ(abort_line([&] { cpdir_(&a); }), "cpdir: bad mode\n");
 
     // Twenty nested structures are copied, twenty-one are refused.
     auto nested = [&](int levels) {
@@ -464,7 +465,7 @@ TEST_F(OldS, DirectoryAndDeepCopies) {
     };
     int32_t twenty = nested(20), twenty_one = nested(21);
     EXPECT_EQ(W(copys_(&twenty))[1], 6);
-    EXPECT_EQ(abort_line([&] { copys_(&twenty_one); }), "Error: structure with more than 20 levels\n");
+    EXPECT_EQ(abort_line([&] { copys_(&twenty_one); }), "structure with more than 20 levels\n");
 }
 
 TEST_F(OldS, WarningLinesAndIntegerStrings) {
@@ -508,7 +509,7 @@ TEST_F(OldS, ShapesAndVectorUtilities) {
     int32_t zero = 0, empty = arguments({{"Tsp", ints({1})}, {"b", ints({2})}});
     int32_t ref = ientry_(&zero, &zero, &zero, &empty);
     W(ref)[1] = 6;
-    EXPECT_EQ(abort_line([&] { coetss_(&ref, &data, &tsp, &three, &yes); }), "Error: invalid time series\n");
+    EXPECT_EQ(abort_line([&] { coetss_(&ref, &data, &tsp, &three, &yes); }), "invalid time series\n");
 
     // coehis_ wraps a vector and leaves the entry itself as it was.
     int32_t v = reals({1}), before = v, y = 0;

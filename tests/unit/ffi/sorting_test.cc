@@ -151,10 +151,10 @@ TEST_F(Sorting, PartialSorts) {
     float with_na[3] = {1, 2, 3};
     set_na(&with_na[1], S_MODE_REAL, ev);
     int32_t zero = 0, three = 3, minus = -1;
-    EXPECT_EQ(error_of(ev, [&] { psort_(with_na, &three, &five, &zero); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: No NAs/NaNs allowed in psort\n");
-    EXPECT_EQ(error_of(ev, [&] { psort_(with_na, &three, &five, &minus); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: psort: number of items<0\n");
+    EXPECT_EQ(error_of(ev, [&] { psort_(with_na, &three, &five, &zero); }), "No NAs/NaNs allowed in psort");
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { psort_(with_na, &three, &five, &minus); }), "psort: number of items<0");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 TEST_F(Sorting, CharacterIndicesByTheirStrings) {

@@ -73,7 +73,8 @@ class StackFiles : public kelb_test::EngineTest {
         std::string message = error_of(ev, [&] { read(path); });
         std::string process_err = testing::internal::GetCapturedStderr();
         if (message == "(no error)") return message;
-        return cap.take_err() + process_err;
+        // The reader's "Error: " lines are the error's message.
+        return cap.take_err() + process_err + (message.empty() ? "" : "Error: " + message + "\n");
     }
 };
 

@@ -63,11 +63,11 @@ TEST_F(Utilities, Strings) {
     EXPECT_STREQ(dst, "aaaae");
     rtl_test::captured_output cap;
     std::string no_nul(600, 'x');
-    EXPECT_EQ(error_of(ev, [&] { streq_(no_nul.data(), no_nul.data(), 600, 600); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: streq: string without terminator\n");
+    EXPECT_EQ(error_of(ev, [&] { streq_(no_nul.data(), no_nul.data(), 600, 600); }), "streq: string without terminator");
+    EXPECT_EQ(cap.take_err(), "");
     int32_t minus = -1;
-    EXPECT_EQ(error_of(ev, [&] { cfill_("x", dst, &minus, 1, 5); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: cfill: no. of items < 0\n");
+    EXPECT_EQ(error_of(ev, [&] { cfill_("x", dst, &minus, 1, 5); }), "cfill: no. of items < 0");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 TEST_F(Utilities, Arrays) {
@@ -106,8 +106,8 @@ TEST_F(Utilities, Arrays) {
         {[&] { rfill8_(&d, &d, &minus); }, "Error: rfill: no. of items < 0\n"},
     };
     for (auto &c : cases) {
-        EXPECT_EQ(error_of(ev, c.fn), "");
-        EXPECT_EQ(cap.take_err(), c.line);
+        EXPECT_EQ("Error: " + error_of(ev, c.fn) + "\n", c.line);
+        EXPECT_EQ(cap.take_err(), "");
     }
     icopy_(&v, &v, &zero);
 }
@@ -170,12 +170,12 @@ TEST_F(Utilities, MissingValues) {
     EXPECT_EQ(navalue_(&k, &five), 0);
     rtl_test::captured_output cap;
     std::vector<float> bad = {na, inf};
-    EXPECT_EQ(error_of(ev, [&] { narang_(bad.data(), &two, &lo, &hi); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: narang: vector of all missing values or infinities\n");
-    EXPECT_EQ(error_of(ev, [&] { naran2_(bad.data(), &one, &lo, &hi, &no); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: naran2: vector of all missing values\n");
-    EXPECT_EQ(error_of(ev, [&] { naxy2_(bad.data(), bad.data(), &zero, &xlo, &xhi, &ylo, &yhi, &no, &no); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: naxy2: Vector of all missing values\n");
+    EXPECT_EQ(error_of(ev, [&] { narang_(bad.data(), &two, &lo, &hi); }), "narang: vector of all missing values or infinities");
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { naran2_(bad.data(), &one, &lo, &hi, &no); }), "naran2: vector of all missing values");
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { naxy2_(bad.data(), bad.data(), &zero, &xlo, &xhi, &ylo, &yhi, &no, &no); }), "naxy2: Vector of all missing values");
+    EXPECT_EQ(cap.take_err(), "");
     int32_t nine = 9;
     EXPECT_EQ(inftst_(&inf, &nine), 0);
     EXPECT_EQ(cap.take_err(), "Bad mode 9 in inftst.\n");

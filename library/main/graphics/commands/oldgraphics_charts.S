@@ -26,6 +26,20 @@
 legend <- function(x, y, legend, angle, density, fill, col, lty, lwd, marks, pch, ncol = 1,
 	background = 0, ...)
 {
+	# A name in ... that abbreviates several of the command's arguments
+	# (l: legend, lty and lwd) matched none of them here; the command
+	# refuses it when it looks for the first of them not given by its full
+	# name, so it is refused now, before a missing legend is reported.
+	looked.for <- c("legend", "angle", "density", "fill", "col", "lty", "lwd", "marks", "pch", "ncol",
+		"background")
+	not.given <- c(missing(legend), missing(angle), missing(density), missing(fill), missing(col),
+		missing(lty), missing(lwd), missing(marks), missing(pch), missing(ncol), missing(background))
+	for(a in names(list(...))) if(nchar(a)) {
+		hits <- substring(looked.for, 1, nchar(a)) == a
+		if(sum(hits) > 1 && any(hits & not.given))
+			stop(paste("Supplied argument names ambiguous when looking for \"", looked.for[hits & not.given][1],
+				"\"", sep = ""))
+	}
 	if(missing(x)) stop("argument x is missing")
 	if(missing(legend)) stop("argument legend is missing")
 	values <- list(x = x, y = if(missing(y)) NULL else y, legend = legend,

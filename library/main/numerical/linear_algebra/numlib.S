@@ -95,8 +95,11 @@ qr.resid <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10, nrow(qr$qr))$out2, y)
 qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y)
 
 # Coefficients in the original column order; those of columns left out as
-# collinear are NA.
-qr.coef <- function(qr, y)
+# collinear are NA.  qr.solve and solve use the helper, so that its errors
+# name the function the user called.
+qr.coef <- function(qr, y) .qr.coef(qr, y)
+
+.qr.coef <- function(qr, y)
 {
 	k <- qr$rank
 	p <- ncol(qr$qr)
@@ -122,7 +125,7 @@ qr.solve <- function(a, b, tol = 1e-07)
 	p <- ncol(a$qr)
 	if(a$rank < p) stop("apparently singular matrix")
 	if(missing(b)) b <- diag(1, n)
-	qr.coef(a, b)
+	.qr.coef(a, b)
 }
 
 qr.Q <- function(qr, complete = F)
@@ -186,7 +189,7 @@ solve <- function(a, b, tol = 1e-07)
 	if(cplx) {
 		q <- qr(a, tol = tol)
 		if(q$rank < n) stop("apparently singular matrix")
-		return(qr.coef(q, if(missing(b)) y else b))
+		return(.qr.coef(q, if(missing(b)) y else b))
 	}
 	z <- .Call("s_dqrls", a, y, as.double(tol))
 	if(z[[8]] < n) stop("apparently singular matrix")

@@ -96,8 +96,7 @@ TEST_F(StrokedFonts, ShortComponentsAreRefused) {
     for (const auto &[extents, glyphs] : {std::pair<size_t, int32_t>{94, 95}, {95, 94}}) {
         const int32_t f = font(extents, glyphs);
         rtl_test::captured_output out;
-        EXPECT_NE(error_of(ev, [&] { flengz_("A", &f, 1); }), "(no error)");
-        EXPECT_NE(out.take_err().find("Error: Font components must cover the 95 printable characters"),
+        EXPECT_NE(error_of(ev, [&] { flengz_("A", &f, 1); }).find("Font components must cover the 95 printable characters"),
                   std::string::npos)
             << extents << " " << glyphs;
     }

@@ -48,11 +48,11 @@ TEST_F(Frame, GivenParametersHoldWhileDrawingAndComeBackHoweverTheCallEnds) {
     // An S error inside a service (here the plot type) unwinds the command:
     // the colour is back before the clean-up call runs.
     int32_t bad = directory("lines", {{"x", reals({1, 2, 3})}, {"col", reals({3})}, {"type", text("z")}});
-    EXPECT_NE(error_of(ev, [&] { zlines_(&bad); }), "(no error)");
+    EXPECT_EQ(error_of(ev, [&] { zlines_(&bad); }), "Invalid type");
     EXPECT_EQ(w()[col], 1);
     const int32_t cleanup = 1;
     EXPECT_EQ(zlines_(&cleanup), 3);
-    EXPECT_EQ(out.take_err(), "Error: Invalid type\nError in lines\n");
+    EXPECT_EQ(out.take_err(), "Error in lines\n");
     // The command's own error puts them back too, and draws nothing.
     graphics_st().recorder_log.clear();
     int32_t own = directory("points", {{"x", reals({1, 2})}, {"y", reals({1})}, {"col", reals({4})}});
@@ -116,7 +116,7 @@ TEST_F(Frame, LookupMessages) {
     EXPECT_LE(line.size(), 257u);
     int32_t amb = directory("segments", {{"x", reals({1})}, {"", reals({1})}, {"", reals({1})}, {"", reals({1})}});
     EXPECT_NE(error_of(ev, [&] { zsegme_(&amb); }), "(no error)");
-    EXPECT_EQ(out.take_err(), "Supplied argument names ambiguous when looking for \"x1\"\n");
+    EXPECT_EQ(out.take_err(), "");
     EXPECT_TRUE(drawn_colours().empty());
 }
 

@@ -330,9 +330,8 @@ TEST_F(ParameterBlock, SettingByNameAndPuttingBack) {
     int32_t tagged = reals({4});
     item_address(tagged)[1] = 6;
     int32_t bad = directory({{"col", tagged}});
-    EXPECT_NE(error_of(ev, [&] { grzset_(&bad, &no); }), "(no error)");
-    EXPECT_EQ(out.take_err(), "Graphical parameter col has attributes\n"
-                              "Error: Remove attributes from graphical parameters with as.vector\n");
+    EXPECT_EQ(error_of(ev, [&] { grzset_(&bad, &no); }), "Remove attributes from graphical parameters with as.vector");
+    EXPECT_EQ(out.take_err(), "Graphical parameter col has attributes\n");
     EXPECT_EQ(w()[col], 1);
 }
 

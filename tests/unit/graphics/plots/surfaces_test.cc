@@ -428,10 +428,11 @@ TEST_F(Perspective, RefusesWhatItCannotDraw) {
         const float len = 1, ex = -4, ez = 2;
         const int32_t width = 500, height = 400;
         testing::internal::CaptureStderr();
-        error_of(ev, [&] { persp_(z.data(), &len, &len, &ex, &r.ey, &ez, &r.nx, &r.ny, &width, &height); });
-        // Warnings an earlier test left queued may follow the error line.
-        const std::string out = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(out.substr(0, out.find('\n') + 1), r.message) << r.what;
+        std::string message =
+            error_of(ev, [&] { persp_(z.data(), &len, &len, &ex, &r.ey, &ez, &r.nx, &r.ny, &width, &height); });
+        // Warnings an earlier test left queued may be printed.
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ("Error: " + message + "\n", r.message) << r.what;
     }
     EXPECT_TRUE(caught.empty());
 }

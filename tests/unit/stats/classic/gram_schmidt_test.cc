@@ -195,13 +195,13 @@ TEST_F(GramSchmidt, InsertionPositionsChecked) {
     float q[4] = {1, 0, 0, 1}, r[4] = {1, 0, 0, 1}, col[2] = {1, 1};
     const int32_t n = 2, k = 2, zero = 0, three = 3, one = 1;
     rtl_test::captured_output cap;
-    const std::string msg = "Error: icol: column position or leading dimension out of range\n";
-    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &three, col, &k); }), "");
-    EXPECT_EQ(cap.take_err(), msg);
-    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &zero, col, &k); }), "");
-    EXPECT_EQ(cap.take_err(), msg);
-    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &one, col, &one); }), "");
-    EXPECT_EQ(cap.take_err(), msg);
+    const std::string msg = "icol: column position or leading dimension out of range";
+    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &three, col, &k); }), msg);
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &zero, col, &k); }), msg);
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { icol_(&n, &k, q, r, &one, col, &one); }), msg);
+    EXPECT_EQ(cap.take_err(), "");
     EXPECT_EQ(r[0], 1);
 }
 

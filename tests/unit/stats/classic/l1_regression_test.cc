@@ -49,13 +49,13 @@ TEST_F(L1Regression, DimensionsChecked) {
     const int32_t two = 2, one = 1, zero = 0, small = 3, four = 4;
     const float toler = 1e-5f, x[] = {1, 2};
     rtl_test::captured_output cap;
-    EXPECT_EQ(error_of(ev, [&] { l1_(&two, &two, &small, &four, a, b, &toler, xs, e, s); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: l1: Bad dimensions of the tableau\n");
-    EXPECT_EQ(error_of(ev, [&] { l1fit_(x, &two, &one, &one, x, coef, resid, &zero, &sumabs, &rank, &code); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: l1fit: leading dimension below the number of observations\n");
+    EXPECT_EQ(error_of(ev, [&] { l1_(&two, &two, &small, &four, a, b, &toler, xs, e, s); }), "l1: Bad dimensions of the tableau");
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { l1fit_(x, &two, &one, &one, x, coef, resid, &zero, &sumabs, &rank, &code); }), "l1fit: leading dimension below the number of observations");
+    EXPECT_EQ(cap.take_err(), "");
     EXPECT_EQ(error_of(ev, [&] { l1fit_(x, &two, &two, &zero, x, coef, resid, &zero, &sumabs, &rank, &code); }),
-              "");
-    EXPECT_EQ(cap.take_err(), "Error: l1fit: no coefficients to fit\n");
+              "l1fit: no coefficients to fit");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 }  // namespace

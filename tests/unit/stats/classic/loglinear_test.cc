@@ -108,8 +108,8 @@ TEST_F(LogLinear, ChecksInOrder) {
     };
     rtl_test::captured_output cap;
     for (const auto &[call, message] : cases) {
-        EXPECT_EQ(error_of(ev, call), "") << message;
-        EXPECT_EQ(cap.take_err(), "Error: logli1: " + message + "\n");
+        EXPECT_EQ(error_of(ev, call), "logli1: " + message);
+        EXPECT_EQ(cap.take_err(), "");
     }
     // The margin checks come after the rescaling of the start.
     EXPECT_EQ(fit[0], 2.5);

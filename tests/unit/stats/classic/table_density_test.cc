@@ -46,8 +46,8 @@ TEST_F(TableDensity, UnknownWindowRefused) {
     double y[3] = {7, 7, 7};
     const int32_t n = 1, m = 3, bad = 5;
     rtl_test::captured_output cap;
-    EXPECT_EQ(error_of(ev, [&] { fitden8_(x, &n, &bad, &width, &from, &to, &m, y); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: fitden: window code must be 1 to 4\n");
+    EXPECT_EQ(error_of(ev, [&] { fitden8_(x, &n, &bad, &width, &from, &to, &m, y); }), "fitden: window code must be 1 to 4");
+    EXPECT_EQ(cap.take_err(), "");
     EXPECT_EQ(y[0], 7);
 }
 

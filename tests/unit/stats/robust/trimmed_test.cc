@@ -63,8 +63,8 @@ TEST_F(Trimmed, CorrelationEdgesAndMessages) {
     };
     rtl_test::captured_output cap;
     for (const auto &[call, message] : cases) {
-        EXPECT_EQ(error_of(ev, call), "");
-        EXPECT_EQ(cap.take_err(), "Error: " + message + "\n");
+        EXPECT_EQ(error_of(ev, call), message);
+        EXPECT_EQ(cap.take_err(), "");
     }
     EXPECT_EQ(fine, (std::vector<double>{2, 1}));
 }

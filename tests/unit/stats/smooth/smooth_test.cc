@@ -155,11 +155,11 @@ TEST_F(Smooth, RunningLinesErrors) {
     rtl_test::captured_output cap;
     const dvec x = {1, 2, 3, 4}, y = {1, 2, 3, 4}, w(4, 1);
     // Four points cannot hold the smallest window of five.
-    EXPECT_EQ(error_of(ev, [&] { supsmu(x, y, w, 1, 0.1, 0); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: supsmu: span too large for the number of points\n");
+    EXPECT_EQ(error_of(ev, [&] { supsmu(x, y, w, 1, 0.1, 0); }), "supsmu: span too large for the number of points");
+    EXPECT_EQ(cap.take_err(), "");
     const dvec x9 = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    EXPECT_EQ(error_of(ev, [&] { supsmu(x9, x9, dvec(9, 1), 2, 1.2, 0); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: supsmu: span too large for the number of points\n");
+    EXPECT_EQ(error_of(ev, [&] { supsmu(x9, x9, dvec(9, 1), 2, 1.2, 0); }), "supsmu: span too large for the number of points");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 // ---- the running-line smoother ---------------------------------------------------
@@ -276,8 +276,8 @@ TEST_F(Smooth, TukeySmoothersTooFewPoints) {
         {[&] { han8_(x.data(), w.data(), &two); }, "han: too few points"},
     };
     for (const auto &[call, message] : cases) {
-        EXPECT_EQ(error_of(ev, call), "");
-        EXPECT_EQ(cap.take_err(), "Error: " + message + "\n");
+        EXPECT_EQ(error_of(ev, call), message);
+        EXPECT_EQ(cap.take_err(), "");
     }
 }
 
@@ -338,10 +338,10 @@ TEST_F(Smooth, BinnedCriteriaEdgeCases) {
     EXPECT_DOUBLE_EQ(u, 1 / (2.0 * big * std::sqrt(M_PI)));
     rtl_test::captured_output cap;
     const int32_t one = 1;
-    EXPECT_EQ(error_of(ev, [&] { S_zu_phi4_bin8(&one, &nb, &d, cnt, &h, &u); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: phi4: fewer than two values\n");
-    EXPECT_EQ(error_of(ev, [&] { S_zu_phi6_bin8(&one, &nb, &d, cnt, &h, &u); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: phi6: fewer than two values\n");
+    EXPECT_EQ(error_of(ev, [&] { S_zu_phi4_bin8(&one, &nb, &d, cnt, &h, &u); }), "phi4: fewer than two values");
+    EXPECT_EQ(cap.take_err(), "");
+    EXPECT_EQ(error_of(ev, [&] { S_zu_phi6_bin8(&one, &nb, &d, cnt, &h, &u); }), "phi6: fewer than two values");
+    EXPECT_EQ(cap.take_err(), "");
 }
 
 // ---- ACE ---------------------------------------------------------------------------
@@ -611,8 +611,8 @@ TEST_F(Smooth, PredictionFromTheModelVector) {
         std::vector<float> bad = smod;
         bad[damage.first] = damage.second;
         float x = 1, y;
-        EXPECT_EQ(error_of(ev, [&] { yhat_(&x, bad.data(), &y, &length); }), "");
-        EXPECT_EQ(cap.take_err(), "Error: yhat: the model vector is damaged\n");
+        EXPECT_EQ(error_of(ev, [&] { yhat_(&x, bad.data(), &y, &length); }), "yhat: the model vector is damaged");
+        EXPECT_EQ(cap.take_err(), "");
     }
 }
 
@@ -632,8 +632,8 @@ TEST_F(Smooth, ModelAccessAndImportance) {
     EXPECT_EQ(lm, 1);
     const int32_t short_length = length - 1;
     rtl_test::captured_output cap;
-    EXPECT_EQ(error_of(ev, [&] { gof_(smod.data(), &lm, &short_length); }), "");
-    EXPECT_EQ(cap.take_err(), "Error: gof: the model vector is damaged\n");
+    EXPECT_EQ(error_of(ev, [&] { gof_(smod.data(), &lm, &short_length); }), "gof: the model vector is damaged");
+    EXPECT_EQ(cap.take_err(), "");
     // One term along the first predictor: the second has no importance.
     const int32_t m = 1, mu = 1, p = 2, q = 1, n = 5;
     const float sw = 5, dir[] = {1, 0}, load[] = {1}, ridge[] = {0, 1, 4, 9, 16}, proj[] = {0, 1, 2, 3, 4};
