@@ -13,7 +13,7 @@
 
 #include "stats/distributions/distrib_state.h"
 #include "stats/distributions/random.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "golden_tables.h"
 #include "stats/robust/genetic.h"
 #include "stats/robust/subset_kernels.h"
@@ -22,10 +22,10 @@ namespace {
 
 using kelb_test::error_of;
 
-class Genetic : public kelb_test::EngineTest {
+class Genetic : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        kelb_test::EngineTest::SetUp();
+        kelb_test::LayerTest::SetUp();
         // The words of set.seed(0), without a .Random.seed to read.
         seed_words_for(0, &distrib_st().seed_congr, &distrib_st().seed_taus);
         distrib_st().seed_read = 1;
