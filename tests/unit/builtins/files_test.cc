@@ -1,8 +1,7 @@
 // File, path and environment utilities: expansion of variables in paths,
 // the ';' splitter, file kinds and sizes, reading files, environment reads
 // and writes, date conversion and the .C file routines.
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "layer_fixture.h"
 #include "builtins/files.h"
 #include "storage/copy.h"
 #include "frontend/services/system_clipboard.h"
@@ -23,14 +22,14 @@
 
 namespace {
 
-class FileUtilsTest : public kelb_test::EngineTest {
+class FileUtilsTest : public kelb_test::LayerTest {
   protected:
     std::string dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         char tmpl[] = "/tmp/kelb-fu-XXXXXX";
         dir = mkdtemp(tmpl);
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         for (const char *name : changed_env) {
             const char *v = std::getenv(name);
             saved_env.emplace_back(v != nullptr, v ? v : "");
@@ -46,7 +45,7 @@ class FileUtilsTest : public kelb_test::EngineTest {
             if (saved_env[i].first) setenv(changed_env[i], saved_env[i].second.c_str(), 1);
             else unsetenv(changed_env[i]);
         }
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     static constexpr const char *changed_env[] = {"HOME", "TMP", "BIG", "KELB_DIR", "KELB_A", "TZ",
                                                  "S_TMPDIR", "S_SESSION_TMP"};

@@ -2,8 +2,7 @@
 // setters, the special values and machine constants, na_fill and do_na_rm.
 #include "builtins/na.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "layer_fixture.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -15,9 +14,9 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
-class NaTest : public EngineTest {
+class NaTest : public LayerTest {
   protected:
     static double from_words(uint32_t low, uint32_t high) {
         uint32_t w[2] = {low, high};

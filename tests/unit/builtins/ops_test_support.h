@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "builtins/na.h"
-#include "eval/errors.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
@@ -25,10 +24,10 @@ class OpsTest : public structure_test::StructureTest {
     void SetUp() override {
         StructureTest::SetUp();
         enter_frame(1);
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
     }
     void TearDown() override {
-        if (ev) clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         StructureTest::TearDown();
     }
 
@@ -49,13 +48,7 @@ class OpsTest : public structure_test::StructureTest {
         return structure_test::error_of(ev, fn);
     }
     // The queued warnings, emptied.
-    std::vector<std::string> warnings() {
-        std::vector<std::string> out;
-        for (long i = 0; i < queued_warning_count(ev); i++)
-            out.emplace_back(queued_warning_message(i, ev));
-        clear_warnings(ev);
-        return out;
-    }
+    std::vector<std::string> warnings() { return kelb_test::queued_warnings(); }
     bool warned(const std::string &text) {
         for (const std::string &w : warnings())
             if (w.find(text) != std::string::npos) return true;

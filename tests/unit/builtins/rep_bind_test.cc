@@ -10,11 +10,14 @@
 #include "language/builders.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "structure_engine_support.h"
+#include "vecfuns_calls.h"
 
 namespace {
 
-using vecfuns_test::VecTest;
+// Binding reads the argument expressions from the call of the evaluator's
+// frame: the evaluator is needed.
+using VecTest = vecfuns_test::VecTestOn<structure_test::EngineStructureTest>;
 
 class RepBindTest : public VecTest {
   protected:

@@ -13,11 +13,13 @@
 #include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "structure_engine_support.h"
+#include "vecfuns_calls.h"
 
 namespace {
 
-using vecfuns_test::VecTest;
+// The tree walk evaluates: the evaluator is needed.
+using VecTest = vecfuns_test::VecTestOn<structure_test::EngineStructureTest>;
 
 class TabulateTest : public VecTest {
   protected:

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "../builtins/structure_support.h"
+#include "../builtins/structure_engine_support.h"
 #include "core/constants.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
@@ -16,13 +16,13 @@
 namespace {
 
 using structure_test::error_of;
-using structure_test::StructureTest;
+using structure_test::EngineStructureTest;
 using structure_test::warning_of;
 
-class FramesTest : public StructureTest {
+class FramesTest : public EngineStructureTest {
   protected:
     void SetUp() override {
-        StructureTest::SetUp();
+        EngineStructureTest::SetUp();
         enter_frame(1);
         if (!Random_seed_name) init_C_specials(ev);
         ev->session_db = -1;

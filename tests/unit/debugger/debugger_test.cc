@@ -15,7 +15,7 @@
 #include "debugger/grammar.h"
 #include "debugger/marks.h"
 #include "debugger/scanner.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 
@@ -40,16 +40,16 @@ std::string output_of(F fn) {
     return text;
 }
 
-class Debugger : public kelb_test::EngineTest {
+class Debugger : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         S_dbg_init();
         stop("f", 4, {2}, 0);
     }
     void TearDown() override {
         drop_debugger_state(*S_engine);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     // Stands the debugger at a stop, as the command loop does on entry.
     void stop(const char *fname, int32_t frame, std::vector<int32_t> index, int32_t what) {

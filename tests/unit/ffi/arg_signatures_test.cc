@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/arg_signatures.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
@@ -27,7 +27,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class ArgSignatures : public kelb_test::EngineTest {
+class ArgSignatures : public kelb_test::LayerTest {
   protected:
     s_object *ints(long v) {
         s_object *x = alcvec(S_MODE_INT, 1, ev);

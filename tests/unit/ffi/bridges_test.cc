@@ -7,7 +7,7 @@
 #include <string>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "storage/alloc.h"
 
 extern "C" {
@@ -22,7 +22,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class Bridges : public kelb_test::EngineTest {};
+class Bridges : public kelb_test::LayerTest {};
 
 TEST_F(Bridges, MissingValues) {
     double na;

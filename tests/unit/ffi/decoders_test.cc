@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/decoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/input_line.h"
@@ -19,16 +19,16 @@ namespace {
 
 using kelb_test::error_of;
 
-class Decoders : public kelb_test::EngineTest {
+class Decoders : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         storage_stack_reset();
     }
     void TearDown() override {
         input_line_from_string("", false);
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 
@@ -46,7 +46,7 @@ float real_field() {
     return x;
 }
 
-bool int_na(int32_t i) { return test_na(&i, S_MODE_INT, kelb_test::engine()) == NA_CODE_NA; }
+bool int_na(int32_t i) { return test_na(&i, S_MODE_INT, kelb_test::start_layers()) == NA_CODE_NA; }
 
 TEST_F(Decoders, IntegerFieldsAndEmptyFields) {
     input_line_from_string("1,,2", false);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/entry_points.h"
 #include "ffi/fp_guard.h"
 #include "ffi_test_libs.h"
@@ -18,7 +18,7 @@ using kelb_test::error_of;
 using kelb_test::OpenedTestLibrary;
 using kelb_test::warning_of;
 
-class Dispatch : public kelb_test::EngineTest {
+class Dispatch : public kelb_test::LayerTest {
   protected:
     OpenedTestLibrary lib{KELB_TEST_LIB_C};
 };

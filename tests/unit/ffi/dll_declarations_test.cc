@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/dll_declarations.h"
 #include "ffi/load_table.h"
 #include "storage/alloc.h"
@@ -20,11 +20,11 @@ using kelb_test::warning_of;
 
 extern "C" void win_issymbol(char **names, int32_t *count, int32_t *results);
 
-class DllDeclarations : public kelb_test::EngineTest {
+class DllDeclarations : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
         DLL_Unload(nullptr, nullptr);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     s_object *texts(std::initializer_list<const char *> values, const char *name = nullptr) {
         s_object *v = alcvec(S_MODE_CHAR, static_cast<long>(values.size()), ev);

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/dot_c.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -14,7 +14,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class DotC : public kelb_test::EngineTest {};
+class DotC : public kelb_test::LayerTest {};
 
 TEST_F(DotC, ArgumentErrorsNameTheRoutineAsText) {
     struct {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/encoders.h"
 #include "ffi/line_output.h"
 #include "rtl_support.h"
@@ -16,10 +16,10 @@ namespace {
 
 using rtl_test::line_text;
 
-class Encoders : public kelb_test::EngineTest {
+class Encoders : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         line_buffer_clear();
     }
 };

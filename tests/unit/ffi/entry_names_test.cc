@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 namespace {
 
-class EntryNames : public kelb_test::EngineTest {};
+class EntryNames : public kelb_test::LayerTest {};
 
 TEST_F(EntryNames, EscapesAndPrefix) {
     struct row {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/entry_points.h"
 #include "ffi/ffi_state.h"
 #include "storage/alloc.h"
@@ -16,7 +16,7 @@ namespace {
 using kelb_test::error_of;
 using kelb_test::warning_of;
 
-class EntryPoints : public kelb_test::EngineTest {
+class EntryPoints : public kelb_test::LayerTest {
   protected:
     s_object *logicals(std::initializer_list<int> values) {
         s_object *v = alcvec(S_MODE_LGL, static_cast<long>(values.size()), ev);

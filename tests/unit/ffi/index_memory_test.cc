@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/ffi_state.h"
 #include "ffi/index_memory.h"
 #include "ffi/string_utils_f.h"
@@ -20,15 +20,15 @@ namespace {
 
 using kelb_test::error_of;
 
-class IndexMemory : public kelb_test::EngineTest {
+class IndexMemory : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         storage_stack_reset();
     }
     void TearDown() override {
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -11,14 +11,14 @@
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi_test_libs.h"
 
 namespace {
 
 using kelb_test::OpenedTestLibrary;
 
-class LoadTableTest : public kelb_test::EngineTest {};
+class LoadTableTest : public kelb_test::LayerTest {};
 
 TEST_F(LoadTableTest, DecoratesNamesForEachLanguage) {
     struct Case {
@@ -122,10 +122,10 @@ TEST(LoadTable, ListsALibraryOnceAndClosesOnlyListedOnes) {
 namespace {
 
 // A database directory with the test library beside it as "S.so".
-class DatabaseLibrary : public kelb_test::EngineTest {
+class DatabaseLibrary : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         char pattern[] = "/tmp/kelb_dblib_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
@@ -135,7 +135,7 @@ class DatabaseLibrary : public kelb_test::EngineTest {
     }
     void TearDown() override {
         std::filesystem::remove_all(root_);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     std::string root_;
 };

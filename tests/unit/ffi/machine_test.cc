@@ -4,14 +4,14 @@
 
 #include <cmath>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "numerical/elementary/machine.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class MachineConstants : public kelb_test::EngineTest {};
+class MachineConstants : public kelb_test::LayerTest {};
 
 TEST_F(MachineConstants, IeeeValues) {
     struct {

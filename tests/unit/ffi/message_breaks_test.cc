@@ -4,13 +4,13 @@
 #include <cstring>
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/message_breaks.h"
 #include "rtl_support.h"
 
 namespace {
 
-class MessageBreaks : public kelb_test::EngineTest {};
+class MessageBreaks : public kelb_test::LayerTest {};
 
 std::string broken(const std::string &text, int32_t width) {
     rtl_test::captured_output cap;

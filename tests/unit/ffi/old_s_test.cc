@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
@@ -23,16 +23,16 @@ namespace {
 
 using kelb_test::error_of;
 
-class OldS : public kelb_test::EngineTest {
+class OldS : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         storage_stack_reset();
         line_buffer_clear();
     }
     void TearDown() override {
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     // What a failing call prints on unit 2, then the message of its error
     // as a line ("" when it does not fail).

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/real_format.h"
@@ -20,10 +20,10 @@ namespace {
 using rtl_test::line_text;
 constexpr int32_t NG = not_given_marker;
 
-class RealFormat : public kelb_test::EngineTest {
+class RealFormat : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         line_buffer_clear();
         storage_stack_reset();
     }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/index_memory.h"
 #include "ffi/sorting.h"
 #include "ffi/string_utils_f.h"
@@ -22,11 +22,11 @@ namespace {
 using kelb_test::error_of;
 using ints = std::vector<int32_t>;
 
-class Sorting : public kelb_test::EngineTest {
+class Sorting : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "rtl_support.h"
@@ -32,11 +32,11 @@ struct record_bytes {
     record_bytes &bytes(const std::string &s) { b += s; return *this; }
 };
 
-class StackFiles : public kelb_test::EngineTest {
+class StackFiles : public kelb_test::LayerTest {
   protected:
     std::string dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         storage_stack_reset();
         char templ[] = "/tmp/kelb-stackXXXXXX";
         dir = mkdtemp(templ);
@@ -45,7 +45,7 @@ class StackFiles : public kelb_test::EngineTest {
         std::string cmd = "rm -rf '" + dir + "'";
         EXPECT_EQ(std::system(cmd.c_str()), 0);
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     std::string write(const std::string &file, const record_bytes &r) {
         std::string path = dir + "/" + file;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/array_utils.h"
 #include "ffi/file_io.h"
 #include "ffi/index_memory.h"
@@ -25,11 +25,11 @@ namespace {
 
 using kelb_test::error_of;
 
-class Utilities : public kelb_test::EngineTest {
+class Utilities : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
         storage_stack_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -3,8 +3,7 @@
 // seeking, end of input and the case-blind name.
 #include "capture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "frontend/services/system_clipboard.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
@@ -18,10 +17,10 @@
 
 namespace {
 
-class ClipboardTest : public kelb_test::EngineTest {
+class ClipboardTest : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         connection_init(ev);
         clipboard_force_internal(1);
         clipboard_frontendCleanup();
@@ -32,7 +31,7 @@ class ClipboardTest : public kelb_test::EngineTest {
     void TearDown() override {
         clipboard_force_internal(0);
         clipboard_frontendCleanup();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     s_connection *open(const char *name, int32_t flags) {
         int here = 0;

@@ -1,6 +1,6 @@
 // The text menu: choices by number and by text, answers out of range, too
 // long or missing, and the end of input.
-#include "engine_fixture.h"
+#include "io_layer.h"
 #include "io/menu.h"
 #include "io/streams.h"
 #include "io/messages.h"
@@ -12,10 +12,10 @@
 #include <string>
 
 // The menu on streams over temporary files in place of the standard ones.
-class Menu : public kelb_test::EngineTest {
+class Menu : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         saved_in = S_newio_stdin;
         saved_err = S_newio_stderr;
     }
@@ -24,7 +24,7 @@ class Menu : public kelb_test::EngineTest {
         if (saved_err) S_newio_stderr = saved_err;
         if (in) S_newio_fclose(in);
         if (err) S_newio_fclose(err);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 
     // Runs the menu with the given input; its result, with the text written.

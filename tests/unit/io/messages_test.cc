@@ -2,7 +2,7 @@
 // indented by a tab, words that overrun cut with a backslash, prompts.
 #include "capture.h"
 
-#include "engine_fixture.h"
+#include "io_layer.h"
 #include "io/messages.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,7 @@
 // the arguments of S_fd_connection.
 #include "capture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/connections.h"
 #include "io/rawio.h"
 #include "storage/copy.h"
@@ -19,19 +18,19 @@ using io_test::scratch_dir;
 
 namespace {
 
-class RawIoTest : public kelb_test::EngineTest {
+class RawIoTest : public kelb_test::LayerTest {
   protected:
     scratch_dir dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         connection_init(ev);
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         ev->options->warn = 0;
     }
     void TearDown() override {
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
         ev->internal_index = 0;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     s_object *list_of(std::initializer_list<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);
@@ -54,8 +53,8 @@ class RawIoTest : public kelb_test::EngineTest {
         return kelb_test::error_of(ev, f);
     }
     std::string last_warning() {
-        long n = queued_warning_count(ev);
-        return n > 0 ? queued_warning_message(n - 1, ev) : "";
+        long n = kelb_test::queued_warning_count();
+        return n > 0 ? kelb_test::queued_warning_text(n - 1) : "";
     }
 };
 

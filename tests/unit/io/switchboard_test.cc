@@ -1,12 +1,11 @@
 // Tests of the connection switchboard S_pipe: temporaries, writing and
 // reading lines, closing one direction at a time, open tests, seeking,
 // flushing names that are not open and the unknown index.
-#include "engine_fixture.h"
+#include "io_layer.h"
 
 #include "capture.h"
 
 #include "core/constants.h"
-#include "eval/errors.h"
 #include "io/connections.h"
 #include "io/switchboard.h"
 #include "storage/alloc.h"
@@ -18,13 +17,13 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
-class SwitchboardTest : public EngineTest {
+class SwitchboardTest : public LayerTest {
   protected:
     io_test::scratch_dir dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
     }
     s_object *args(std::vector<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);

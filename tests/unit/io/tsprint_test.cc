@@ -3,8 +3,7 @@
 // decimal row labels of S_print_rts.
 #include "capture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/tsprint.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -17,13 +16,13 @@ using io_test::capture_stream;
 
 namespace {
 
-class TsPrintTest : public kelb_test::EngineTest {
+class TsPrintTest : public kelb_test::LayerTest {
   protected:
     capture_stream out;
     S_newio_stream *saved = nullptr;
     int32_t saved_width = 0;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         saved = ev->stdout_stream;
         ev->stdout_stream = out.stream;
         saved_width = ev->options->width;
@@ -32,7 +31,7 @@ class TsPrintTest : public kelb_test::EngineTest {
     void TearDown() override {
         ev->stdout_stream = saved;
         ev->options->width = saved_width;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     s_object *series(long n, double start, double freq) {
         s_object *data = alcvec(S_MODE_INT, n, ev);

@@ -1,18 +1,16 @@
 // The language tests' fixture: the layer fixture with the layers between
-// storage and the language up as well: the standard streams and the
-// connection table of the I/O layer, the language's own answers in the
-// upcall table (the class of a token code, the deparser) and the classes of
-// the language's modes.  The parser's internal symbols (.Call, .Internal)
+// storage and the language up as well: the I/O layer (io_layer.h) and the
+// connection table, the language's own answers in the upcall table (the
+// class of a token code, the deparser) and the classes of the language's
+// modes.  The parser's internal symbols (.Call, .Internal)
 // are made without a routine's address: the load table is above.
 #pragma once
 
-#include "layer_fixture.h"
+#include "../io/io_layer.h"
 
 #include "core/constants.h"
 
 #include "io/connections.h"
-#include "io/standard_streams.h"
-#include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/allocation.h"
 #include "storage/names.h"
@@ -34,16 +32,11 @@ inline s_object *internal_symbol(s_object *x, long, evaluator_record *ev) {
 }
 
 inline void fill_language_entries(s_upcalls &table) {
-    install_stream_hooks(table);
     language_install_upcalls(table);
     table.internal_symbol = internal_symbol;
 }
 
-inline void start_language(evaluator_record *ev) {
-    S_newio_initialize();
-    attach_standard_streams(ev);
-    token_classes_init(ev);
-}
+inline void start_language(evaluator_record *ev) { token_classes_init(ev); }
 
 inline const bool language_added = kelb_test::layer_fixture_adds(fill_language_entries, start_language);
 

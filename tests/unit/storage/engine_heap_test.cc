@@ -1,7 +1,7 @@
 // The engine heap and allocation recording: pools, chunk blocks and the
 // free list, recording states, reallocation, and the plain heap's refusal
 // of addresses it did not give out.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "storage/engine_heap.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 namespace {
 
-class EngineHeapTest : public kelb_test::EngineTest {};
+class EngineHeapTest : public kelb_test::LayerTest {};
 
 TEST_F(EngineHeapTest, ServesNothingUntilRecording) {
     CQvLocalHeap heap;

@@ -1,6 +1,6 @@
 // String utilities: case-insensitive comparison, long-lived copies, the
 // expandable string buffers and their warnings and ichar.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "io/messages.h"
@@ -106,7 +106,7 @@ TEST(StringBuffers, ResetKeepsOrReplacesTheBlock) {
 }
 
 // The buffer warnings, turned into errors so their texts can be read back.
-class StringBufferWarnings : public kelb_test::EngineTest {
+class StringBufferWarnings : public kelb_test::LayerTest {
   protected:
     // The message of the warning the call raised, or "" when none came.
     template <typename F>

@@ -1,6 +1,6 @@
 // Storage tracing: object-tree dumps on the trace output, the deparsed
 // trace, the trace arena and the parent tests.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "platform/posix.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
@@ -17,18 +17,18 @@ std::vector<std::string> traced;
 
 void sink(const char *text, void *) { traced.emplace_back(text); }
 
-class TracingTest : public kelb_test::EngineTest {
+class TracingTest : public kelb_test::LayerTest {
   protected:
     qv_trace_sink old = nullptr;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         traced.clear();
         old = QvSetTraceSink(sink, nullptr);
     }
     void TearDown() override {
         QvSetTraceSink(old, nullptr);
         S_UnsetTraceArena();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -35,6 +35,11 @@ std::vector<layer_addition> &additions() {
     return list;
 }
 
+std::vector<void (*)(evaluator_record *)> &stops() {
+    static std::vector<void (*)(evaluator_record *)> list;
+    return list;
+}
+
 // The evaluator's reporter as the tests need it: the message kept (an
 // error under the check option turns the option off and says so) and the
 // unwinding to the restart point, without the report.
@@ -45,6 +50,19 @@ std::vector<layer_addition> &additions() {
         ev->options->check = 0;
     }
     if (ev) ev->last_message = last_error.data();
+    // An error a stop raises unwinds without running the stops again.
+    static bool stopping = false;
+    if (ev && !stopping) {
+        const std::string message = last_error;
+        stopping = true;
+        try {
+            for (auto stop : stops()) stop(ev);
+        } catch (const s_restart_exception &) {
+        }
+        stopping = false;
+        last_error = message;
+        ev->last_message = last_error.data();
+    }
     throw s_restart_exception{0, 1};
 }
 
@@ -80,6 +98,11 @@ s_object *find_function(s_object *, s_object **, s_object **, name_table **, eva
 
 bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_record *ev)) {
     additions().push_back({fill, start});
+    return true;
+}
+
+bool layer_fixture_stops(void (*stop)(evaluator_record *ev)) {
+    stops().push_back(stop);
     return true;
 }
 

@@ -31,6 +31,12 @@ evaluator_record *start_layers();
 // answer is always true, for an initialiser).
 bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_record *ev));
 
+// What the evaluator's stop does at an error besides unwinding, for a layer
+// whose state the stop resets (the graphics engine lets a device end its
+// page): stop runs at every error the fixture unwinds, after the message is
+// kept.  Called at static initialisation, like layer_fixture_adds.
+bool layer_fixture_stops(void (*stop)(evaluator_record *ev));
+
 // The warnings queued since the last call, oldest first (the queue is emptied).
 std::vector<std::string> queued_warnings();
 // The queue read in place: its length, warning i (0-based), and emptied.

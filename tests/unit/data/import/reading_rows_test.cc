@@ -4,7 +4,7 @@
 #include "core/na.h"
 #include "data/import/dataset.h"
 #include "data/transfer/file_codes.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@
 
 namespace {
 
-class ReadingRows : public kelb_test::EngineTest {
+class ReadingRows : public kelb_test::LayerTest {
   protected:
     bool opened = false;
     std::string path = testing::TempDir() + "reading_rows_" + std::to_string(getpid()) + ".csv";

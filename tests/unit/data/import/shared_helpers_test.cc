@@ -7,7 +7,7 @@
 #include "data/import/file_types.h"
 #include "data/import/string_hash.h"
 #include "data/transfer/text_values.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 
 namespace {
 
-class SharedHelpers : public kelb_test::EngineTest {};
+class SharedHelpers : public kelb_test::LayerTest {};
 
 TEST_F(SharedHelpers, ColumnTypeNames) {
     struct {
@@ -49,7 +49,7 @@ TEST_F(SharedHelpers, TheDatasetsOwnDateFormatsWin) {
     EXPECT_EQ(STQV_GetTimeDateFormat(1, ds), "%Y-%02m-%02d");
     EXPECT_EQ(STQV_GetTimeDateFormat(2, ds), "%Y-%02m-%02d");
     STQV_CloseDataset(ds);
-    // The bare engine of the tests has no .Options: no format at all.
+    // The layers of the tests have no .Options: no format at all.
     EXPECT_EQ(STQV_GetTimeDateFormat(0, nullptr), "");
 }
 

@@ -6,7 +6,7 @@
 #include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "data/transfer/stattran.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "storage/copy.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 
 namespace {
 
-class Writing : public kelb_test::EngineTest {
+class Writing : public kelb_test::LayerTest {
   protected:
     s_object *texts(std::vector<const char *> v) {
         s_object *x = alcvec(S_MODE_CHAR, static_cast<long>(v.size()), ev);

@@ -1,7 +1,7 @@
 // Emulated pipes through temporary files: output read back, input handed
 // to the command, exit statuses kept, eight at a time; a polled wait and its
 // interrupt; file-name patterns.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "frontend/services/name_match.h"
 #include "frontend/services/processes.h"
 
@@ -17,7 +17,7 @@
 
 namespace {
 
-class EmulatedPipes : public kelb_test::EngineTest {};
+class EmulatedPipes : public kelb_test::LayerTest {};
 
 std::string read_all(FILE *f) {
     std::string out;

@@ -1,6 +1,6 @@
 // The clipboard stand-in: the in-engine clipboard without a display, line
 // ends turned into line feeds, and the choice of the system tool.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "frontend/services/system_clipboard.h"
 #include "frontend/services/system_queries.h"
 #include "saved_env.h"
@@ -49,17 +49,17 @@ namespace {
 
 // Blocks gathered and handed over in formats, read back by the first
 // format of a list the clipboard holds.
-class ClipboardBlocks : public kelb_test::EngineTest {
+class ClipboardBlocks : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        kelb_test::EngineTest::SetUp();
+        kelb_test::LayerTest::SetUp();
         clipboard_force_internal(1);
         clipboard_frontendCleanup();
     }
     void TearDown() override {
         clipboard_frontendCleanup();
         clipboard_force_internal(0);
-        kelb_test::EngineTest::TearDown();
+        kelb_test::LayerTest::TearDown();
     }
     std::string read(std::initializer_list<int> formats, int *status, int *found) {
         std::vector<int> list(formats);

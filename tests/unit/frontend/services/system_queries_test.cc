@@ -1,8 +1,6 @@
 // Queries of the host: the platform flags, the missing Windows directory,
-// the monotonic counter, the whole environment block, and the history
-// search refusing to run without a front end.
-#include "frontend/commands/history.h"
-#include "engine_fixture.h"
+// the monotonic counter and the whole environment block.
+#include "layer_fixture.h"
 #include "frontend/services/system_queries.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +14,7 @@
 
 namespace {
 
-class SystemQueries : public kelb_test::EngineTest {};
+class SystemQueries : public kelb_test::LayerTest {};
 
 TEST_F(SystemQueries, ThisPlatformIsNeitherWindowsFamily) {
     int flag = 7;
@@ -68,14 +66,6 @@ TEST_F(SystemQueries, EnvironmentBlockIsSplitAtTheFirstEquals) {
     EXPECT_NE(few[1], nullptr);
     unsetenv("KELB_ENV_BLOCK_TEST");
     unsetenv("KELB_ENV_EMPTY_TEST");
-}
-
-TEST_F(SystemQueries, HistorySearchNeedsTheFrontEnd) {
-    char line[] = "plot(x)", pattern[] = "plot";
-    char *lines[] = {line}, *patterns[] = {pattern};
-    int count = 1, zero = 0, direction = 1;
-    EXPECT_EQ(kelb_test::error_of(ev, [&] { S4_HistSearch(lines, &count, patterns, &zero, &zero, &zero, &direction); }),
-              "Customizable S Dialogs not supported in this application");
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "graphics/devices/colour_ranges.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "golden/hls_golden.h"
 
 namespace {
 
-class ColourSpec : public kelb_test::EngineTest {
+class ColourSpec : public kelb_test::LayerTest {
   protected:
     // Parses text and fills 20 entries preset to -1; the answer.
     int32_t parse_fill(const std::string &text) {

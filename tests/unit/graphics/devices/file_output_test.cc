@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "graphics/devices/file_output.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "io/streams.h"
 #include "platform/process_events.h"
 
@@ -42,10 +42,10 @@ locale_t comma_locale() {
     return loc;
 }
 
-class FileOutput : public kelb_test::EngineTest {
+class FileOutput : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         locale_t loc = comma_locale();
         if (!loc) GTEST_SKIP() << "no decimal-comma locale can be made here";
         char buf[32];
@@ -55,7 +55,7 @@ class FileOutput : public kelb_test::EngineTest {
     }
     void TearDown() override {
         if (before_) uselocale(before_);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     locale_t before_ = static_cast<locale_t>(nullptr);
 };

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/device_start.h"
@@ -59,10 +59,10 @@ int32_t handler(int32_t code, int32_t count, intptr_t *w) {
     return 0;
 }
 
-class FrontendWindow : public kelb_test::EngineTest {
+class FrontendWindow : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         device_init(ev);
         seen = &fe;
         S_RegisterClientHandlers(handler, nullptr);
@@ -73,7 +73,7 @@ class FrontendWindow : public kelb_test::EngineTest {
         S_RegisterClientHandlers(nullptr, nullptr);
         unsetenv("S_DISPLAY_MODE");
         seen = nullptr;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     void open() {
         int32_t a = 1, b = 2, c = 3;

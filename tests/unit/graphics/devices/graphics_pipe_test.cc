@@ -20,7 +20,7 @@
 
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/graphics_pipe.h"
-#include "engine_fixture.h"
+#include "../../language/language_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/device_start.h"
@@ -33,10 +33,12 @@ using kelb_test::error_of;
 using kelb_test::warning_of;
 using namespace bgrp_word;
 
-class GraphicsPipe : public kelb_test::EngineTest {
+// On the language tests' fixture for its standard streams: the device's
+// messages go to the standard error.
+class GraphicsPipe : public language_test::LanguageTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LanguageTest::SetUp();
         device_init(ev);
         const std::string base = testing::TempDir() + "kelb_pipe_" + std::to_string(getpid());
         log_path = base + ".log";
@@ -51,7 +53,7 @@ class GraphicsPipe : public kelb_test::EngineTest {
         unsetenv("GRAPHICS_PIPE_PEER_SCRIPT");
         std::remove(log_path.c_str());
         std::remove(script_path.c_str());
-        EngineTest::TearDown();
+        LanguageTest::TearDown();
     }
     void script(const std::string &text) { std::ofstream(script_path) << text; }
     void open(std::vector<int32_t> words = {11, 22}) {

@@ -10,13 +10,13 @@
 #include "../../io/capture.h"
 #include "core/exit_actions.h"
 #include "graphics/devices/devices_state.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 extern "C" void open_for_rescale(const char *name, const int32_t *dims);
 
 namespace {
 
-class ImageFile : public kelb_test::EngineTest {};
+class ImageFile : public kelb_test::LayerTest {};
 
 TEST_F(ImageFile, ClosedWhenItsFrameIsLeft) {
     const int32_t dims[4] = {16, 8, 1, 1};

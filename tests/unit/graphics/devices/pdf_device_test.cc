@@ -18,7 +18,7 @@
 
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_device.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/device_start.h"
@@ -60,10 +60,10 @@ struct pdf_args {
     bool own_table = true;  // false: the driver's default table
 };
 
-class PdfDevice : public kelb_test::EngineTest {
+class PdfDevice : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         device_init(ev);
         devices_st().pdf.reset();  // the used-font marks start afresh
         path = testing::TempDir() + "kelb_pdf_" + std::to_string(getpid()) + ".pdf";
@@ -72,7 +72,7 @@ class PdfDevice : public kelb_test::EngineTest {
         gr_wrap(ev);
         devices_st().pdf.reset();
         std::remove(path.c_str());
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 
     // Opens a device on a; the colour table white, black, red, green, blue,

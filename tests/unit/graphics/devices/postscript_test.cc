@@ -16,7 +16,7 @@
 
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/postscript_device.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
@@ -64,10 +64,10 @@ struct open_args {
     std::vector<float> colors = {0, 0.5f};
 };
 
-class PostScript : public kelb_test::EngineTest {
+class PostScript : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         device_init(ev);
         path_ = testing::TempDir() + "kelb_ps_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ps";
@@ -76,7 +76,7 @@ class PostScript : public kelb_test::EngineTest {
         gr_wrap(ev);
         graphics_st().in_device_call = 0;
         std::remove(path_.c_str());
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     // Opens a device on the test's file (or a.file); its number.
     int open(open_args a = {}) {

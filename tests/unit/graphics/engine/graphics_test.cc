@@ -1,8 +1,8 @@
 // The device engine seen from compiled code: the device table with its
 // numbers, switches and shutdowns, the null device, the guarded calls and
 // the interrupt hook, and display lists recorded, replayed and copied
-// between pages.  The recording device keeps its log in the graphics state;
-// expected numbers are worked by hand.
+// between pages.  The recording driver of the tests (recording_driver.h)
+// keeps its log in the graphics state; expected numbers are worked by hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/index_memory.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
@@ -19,9 +19,7 @@
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/recording_device.h"
+#include "recording_driver.h"
 #include "storage/allocation.h"
 
 namespace {
@@ -30,25 +28,21 @@ using kelb_test::error_of;
 using kelb_test::warning_of;
 using namespace bgrp_word;
 
-class Graphics : public kelb_test::EngineTest {
+class Graphics : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        device_init(ev);
+        LayerTest::SetUp();
+        engine_test::start_device_table(ev);
         log().clear();
     }
     void TearDown() override {
         gr_wrap(ev);
         graphics_st().in_device_call = 0;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     static std::vector<std::string> &log() { return graphics_st().recorder_log; }
     // A recording device of w x h inches (its lines kept in the log); its number.
-    int open(float w = 11, float h = 8.5f) {
-        const int32_t keep = 0;
-        S_recorder(&w, &h, &keep);
-        return current_device()->dev_number;
-    }
+    int open(float w = 11, float h = 8.5f) { return engine_test::open_recording(w, h, false, ev); }
     static int32_t cur() {
         int32_t n = 0;
         S_current_device(&n);
@@ -104,12 +98,10 @@ TEST_F(Graphics, TheTableGrowsPastTenAndRepeatedOpensDoNotGrowIt) {
     EXPECT_EQ(devices_allocated(), 20);
     gr_wrap(ev);
     EXPECT_EQ(cur(), 1);
-    device_init(ev);
+    engine_test::start_device_table(ev);
     // A hundred thousand opens and closes reuse number 2 and never grow the table.
     for (int i = 0; i < 100000; i++) {
-        const float w = 11, h = 8.5f;
-        const int32_t silent = 2;
-        S_recorder(&w, &h, &silent);
+        engine_test::open_recording(11, 8.5f, true, ev);
         int32_t two = 2;
         S_shutdown_device(&two);
     }
@@ -155,15 +147,13 @@ TEST_F(Graphics, ShutdownsAndTheirWarnings) {
     EXPECT_EQ(warning_of(ev, [&] { S_set_device(&w); }), "No such device, setting device to next device");
     S_set_device(&seven);  // warnings printed, not raised: goes on to the next device
     EXPECT_EQ(cur(), 2);
-    EXPECT_EQ(error_of(ev, [&] { new_device(&recording_template(), 9, ev); }), "Invalid device number 9");
+    EXPECT_EQ(error_of(ev, [&] { new_device(&engine_test::recording_driver(), 9, ev); }), "Invalid device number 9");
 }
 
 TEST_F(Graphics, AFailedOpenLeavesNoLiveDevice) {
     int before = open();
     bgrp()[col] = 5;
-    float zero = 0, h = 5;
-    const int32_t keep = 0;
-    EXPECT_EQ(error_of(ev, [&] { S_recorder(&zero, &h, &keep); }),
+    EXPECT_EQ(error_of(ev, [&] { engine_test::open_recording(0, 5, false, ev); }),
               "The recording device needs a page of positive width and height");
     EXPECT_EQ(cur(), before);
     EXPECT_EQ(bgrp()[col], 5);
@@ -210,7 +200,7 @@ TEST_F(Graphics, ErrorsInsideAGuardedCallEndThePageOnce) {
 }
 
 TEST_F(Graphics, ADeviceWithoutASignalledOperationIsLeftAlone) {
-    device_template quiet = recording_template();
+    device_template quiet = engine_test::recording_driver();
     quiet.ops.dev_signalled = nullptr;
     device_record *r = new_device(&quiet, 0, ev);
     set_device(r->dev_number, ev);
@@ -244,7 +234,7 @@ TEST_F(Graphics, AskingAndTheAxisHandOver) {
     flag = 0;
     S_set_graphics_ask(&flag);
     EXPECT_EQ(flag, 1);
-    device_template drawing_axes = recording_template();
+    device_template drawing_axes = engine_test::recording_driver();
     drawing_axes.ops.dev_axis = [](const int32_t *side, const float *, const float *, const float *,
                                const float *, char **strings, const int32_t *n, const int32_t *,
                                const int32_t *, int32_t *result, evaluator_record *) {

@@ -1,7 +1,7 @@
 // Mathematical annotation seen from compiled code: unit conversions and
 // text services, box sizes of expressions against the layout's formulas
 // worked by hand, placement by justification and rotation read from the
-// recording device's log, and the parameter words left as they were.
+// tests' recording driver's log, and the parameter words left as they were.
 // The device: 300 rasters per inch, cells of 30 x 60 rasters (ascent 0.15,
 // descent 0.05, width 0.1 inch), user coordinates equal to rasters.
 #include <gtest/gtest.h>
@@ -13,29 +13,26 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "../../language/language_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/device_hooks.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/mathtext/math_tables.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/recording_device.h"
 #include "language/parse.h"
+#include "recording_driver.h"
 
 namespace {
 
 using kelb_test::error_of;
 using namespace bgrp_word;
 
-class MathText : public kelb_test::EngineTest {
+class MathText : public language_test::LanguageTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        device_init(ev);
-        const float w = 10, h = 10;
-        const int32_t keep = 0;
-        S_recorder(&w, &h, &keep);
+        LanguageTest::SetUp();
+        engine_test::start_device_table(ev);
+        engine_test::open_recording(10, 10, false, ev);
         float *b = bgrp();
         b[cell_w] = 30, b[cell_h] = 60, b[cex_abs] = 1, b[base_cex] = 1;
         b[x_offset] = 0, b[x_scale] = 1, b[y_offset] = 0, b[y_scale] = 1;
@@ -46,7 +43,7 @@ class MathText : public kelb_test::EngineTest {
     void TearDown() override {
         gr_wrap(ev);
         graphics_st().in_device_call = 0;
-        EngineTest::TearDown();
+        LanguageTest::TearDown();
     }
     static std::vector<std::string> &log() { return graphics_st().recorder_log; }
     s_object *parse(const char *text) { return parse_text(text, ev); }

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "golden/numlib_golden.h"
 #include "golden/pivoting_qr_golden.h"
 #include "numerical/linpack/linpack.h"
@@ -16,8 +16,8 @@ namespace {
 
 using numlib_test::expect_close;
 
-// The S entry takes S objects: the engine is up.
-class LeastSquares : public kelb_test::EngineTest {};
+// The S entry takes S objects: storage and the classes are up.
+class LeastSquares : public kelb_test::LayerTest {};
 
 struct qr_result {
     std::vector<double> x, qraux, work;

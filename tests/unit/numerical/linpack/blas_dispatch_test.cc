@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "numerical/linpack/blas_libraries.h"
 
 namespace {
@@ -243,12 +243,12 @@ const std::vector<entry_case> &entry_cases() {
 #undef Z
 #undef C
 
-class BlasDispatch : public kelb_test::EngineTest {
+class BlasDispatch : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
         blas_load_from(blas_reference_path(), blas_vendor_path());
         set_switch(0);
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

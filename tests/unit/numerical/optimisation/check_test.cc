@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "numerical/optimisation/port/port.h"
 
 namespace {
@@ -215,7 +215,7 @@ TEST(PortCheck, SavedParameterArea) {
     EXPECT_EQ(g.v[46 + 4], 3.0);
 }
 
-class PortErrors : public kelb_test::EngineTest {};
+class PortErrors : public kelb_test::LayerTest {};
 
 TEST_F(PortErrors, SeterrRaisesTheReport) {
     int32_t len = 2, num = 12;

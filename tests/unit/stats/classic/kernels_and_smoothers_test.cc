@@ -1,38 +1,34 @@
 // The classic statistics routines: the vector kernels, ranges and
-// transposition, the order statistics and trimmed moments, interpolation and
-// lowess.  Numbers come from golden/make_smoothers.py (statsmodels, numpy,
-// scipy) or are worked by hand; errors are the lines users see.
+// transposition, the order statistics and trimmed moments, interpolation,
+// lowess, the minimum spanning tree and the interpolating spline.  Numbers
+// come from the generators in golden/ (statsmodels, numpy, scipy) or are
+// worked by hand; errors are the lines users see.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <map>
 #include <set>
 #include <algorithm>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "engine_fixture.h"
-#include "stats/classic/distances.h"
+#include "golden_tables.h"
+#include "layer_fixture.h"
 #include "stats/classic/order_statistics.h"
 #include "stats/classic/smoothers.h"
 #include "stats/classic/spanning_tree.h"
 #include "stats/classic/spline.h"
 #include "stats/classic/stem.h"
 #include "stats/classic/vector_kernels.h"
-#include "stats/cluster/hierarchical.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class KernelsAndSmoothers : public kelb_test::EngineTest {};
+class KernelsAndSmoothers : public kelb_test::LayerTest {};
 
 uint32_t bits(float v) {
     uint32_t w;
@@ -254,39 +250,9 @@ TEST_F(KernelsAndSmoothers, ErrorLines) {
 
 // ---- references ----------------------------------------------------------------
 
-// One line of a golden table: its kind, the words before the first key,
-// and the numbers after each key ("x:", "want:" ...).
-struct golden_case {
-    std::string kind;
-    std::vector<std::string> head;
-    std::map<std::string, std::vector<double>> vec;
-};
-
-// The cases of golden/<name>, comment lines left out.
-std::vector<golden_case> read_golden(const std::string &name) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/classic/golden/" + name);
-    std::vector<golden_case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        golden_case c;
-        fields >> c.kind;
-        std::string word, key;
-        while (fields >> word) {
-            if (word.back() == ':') {
-                key = word;
-                c.vec[key];
-            } else if (key.empty()) {
-                c.head.push_back(word);
-            } else {
-                c.vec[key].push_back(std::strtod(word.c_str(), nullptr));
-            }
-        }
-        cases.push_back(c);
-    }
-    return cases;
+// The cases of golden/<name>.
+std::vector<kelb_test::golden_case> read_golden(const std::string &name) {
+    return kelb_test::read_keyed_golden("tests/unit/stats/classic/golden/" + name);
 }
 
 void expect_close(const std::vector<double> &got, const std::vector<double> &want, double tol,
@@ -426,119 +392,6 @@ TEST_F(KernelsAndSmoothers, SpanningTreeOfThreePoints) {
     EXPECT_EQ(std::vector<int32_t>(iw, iw + 3), (std::vector<int32_t>{2, 3, 0}));
     EXPECT_EQ(std::vector<int32_t>(order, order + 6), (std::vector<int32_t>{3, 2, 1, 2, 1, 3}));
     EXPECT_EQ(std::vector<float>(plane, plane + 6), (std::vector<float>{-1, 0, 0, 0, 2, 0}));
-}
-
-}  // namespace
-
-namespace {
-
-// Group labels up to renaming: each label replaced by the rank of its first
-// appearance.
-std::vector<int> canonical(const std::vector<int> &labels) {
-    std::map<int, int> names;
-    std::vector<int> out;
-    for (int g : labels) out.push_back(names.emplace(g, static_cast<int>(names.size()) + 1).first->second);
-    return out;
-}
-
-TEST_F(KernelsAndSmoothers, DistancesAndClusteringAgainstReferences) {
-    int cases = 0;
-    const std::map<std::string, distance_metric> metrics = {
-        {"euclidean", diseuc_}, {"maximum", dismax_}, {"manhattan", disman_}, {"binary", disbin_}};
-    const std::map<std::string, cluster_update> rules = {
-        {"single", hcmmim_}, {"complete", hcmmam_}, {"average", hcmavm_}};
-    for (const auto &k : read_golden("clustering.txt")) {
-        const std::string &kind = k.kind;
-        const int32_t n = std::stoi(k.head[1]), p = std::stoi(k.head[2]);
-        std::vector<float> x;
-        for (double v : k.vec.at("x:")) {
-            float f = static_cast<float>(v);
-            if (std::isnan(v)) std::memcpy(&f, &single_na, sizeof f);
-            x.push_back(f);
-        }
-        if (kind == "binary" || k.head[0] == "binary")
-            for (float &v : x)
-                if (!std::isnan(v)) v = v != 0 ? 1.0f : 0.0f;
-        std::vector<float> d(static_cast<size_t>(n) * (n - 1) / 2);
-        const std::string metric = kind == "dist" ? k.head[0] : "euclidean";
-        distan_(x.data(), &n, &p, d.data(), metrics.at(metric));
-        if (kind == "dist") {
-            const auto &want = k.vec.at("want:");
-            for (size_t i = 0; i < d.size(); i++) {
-                if (std::isnan(want[i]))
-                    EXPECT_EQ(bits(d[i]), single_na) << metric << " [" << i << "]";
-                else
-                    EXPECT_NEAR(d[i], want[i], 2e-6 * std::max(1.0, want[i])) << metric << " [" << i << "]";
-            }
-        } else {
-            const int32_t merges = n - 1, yes = -1;
-            std::vector<int32_t> left(merges), right(merges), order(n), work(n);
-            std::vector<float> height(merges), size(n), rowmin(n);
-            hcp_(d.data(), &n, &yes, rules.at(k.head[0]), left.data(), right.data(), height.data(),
-                 size.data(), rowmin.data());
-            tree_(left.data(), right.data(), height.data(), &n, order.data(), work.data());
-            const auto &want = k.vec.at("height:");
-            for (int s = 0; s < merges; s++)
-                EXPECT_NEAR(height[s], want[s], 1e-6 * want[s]) << k.head[0] << " merge " << s + 1;
-            std::vector<int32_t> sorted(order);
-            std::sort(sorted.begin(), sorted.end());
-            for (int i = 0; i < n; i++) EXPECT_EQ(sorted[i], i + 1);
-            auto groups_of = [&](int32_t groups_k, float h) {
-                std::vector<int32_t> groups(n), mgroup(n);
-                std::vector<float> gheight(n);
-                int32_t count = 0;
-                cutree_(left.data(), right.data(), height.data(), &n, &groups_k, &h, groups.data(),
-                        mgroup.data(), gheight.data(), &count);
-                return canonical(std::vector<int>(groups.begin(), groups.end()));
-            };
-            // k = n: every object its own group (fcluster's maxclust stops short there).
-            std::vector<int> own(n);
-            for (int i = 0; i < n; i++) own[i] = i + 1;
-            EXPECT_EQ(groups_of(n, 0), own);
-            for (int32_t g : {1, 2, 3, 5}) {
-                const auto &fc = k.vec.at("groups" + std::to_string(g) + ":");
-                EXPECT_EQ(groups_of(g, 0), canonical(std::vector<int>(fc.begin(), fc.end())))
-                    << k.head[0] << " k = " << g;
-            }
-            const auto &fc = k.vec.at("groups:");
-            EXPECT_EQ(groups_of(0, static_cast<float>(k.vec.at("cut:")[0])),
-                      canonical(std::vector<int>(fc.begin(), fc.end())))
-                << k.head[0] << " cut";
-        }
-        ++cases;
-    }
-    EXPECT_EQ(cases, 10);
-}
-
-// The worked example: four objects on a line at 0, 1, 3, 7, single linkage.
-TEST_F(KernelsAndSmoothers, ClusteringOfFourPoints) {
-    float d[] = {1, 3, 7, 2, 6, 4};
-    const int32_t n = 4, yes = -1;
-    int32_t left[3], right[3], order[4], work[4];
-    float height[3], size[4], rowmin[4];
-    hcp_(d, &n, &yes, hcmmim_, left, right, height, size, rowmin);
-    tree_(left, right, height, &n, order, work);
-    EXPECT_EQ(std::vector<int32_t>(left, left + 3), (std::vector<int32_t>{-1, -3, -4}));
-    EXPECT_EQ(std::vector<int32_t>(right, right + 3), (std::vector<int32_t>{-2, 1, 2}));
-    EXPECT_EQ(std::vector<float>(height, height + 3), (std::vector<float>{1, 2, 4}));
-    EXPECT_EQ(std::vector<int32_t>(order, order + 4), (std::vector<int32_t>{4, 3, 1, 2}));
-    // Equal smallest distances d(1,3) = d(2,4): the pair (1,3) first.
-    float tie[] = {5, 1, 5, 5, 1, 5};
-    hcp_(tie, &n, &yes, hcmmim_, left, right, height, size, rowmin);
-    EXPECT_EQ(left[0], 1);
-    EXPECT_EQ(right[0], 3);
-    // subtree of objects 1 and 2: their one merge.
-    float d2[] = {1, 3, 7, 2, 6, 4};
-    hcp_(d2, &n, &yes, hcmmim_, left, right, height, size, rowmin);
-    tree_(left, right, height, &n, order, work);
-    const int32_t which[] = {1, 2}, m = 2;
-    int32_t nl[3], nr[3], no[4], nn, wobj[4], wmerge[3];
-    float nh[3];
-    subtre_(left, right, height, order, &n, which, &m, nl, nr, nh, no, &nn, wobj, wmerge);
-    EXPECT_EQ(nn, 2);
-    EXPECT_EQ(nl[0], -1);
-    EXPECT_EQ(nr[0], -2);
-    EXPECT_EQ(std::vector<int32_t>(no, no + 2), (std::vector<int32_t>{1, 2}));
 }
 
 }  // namespace

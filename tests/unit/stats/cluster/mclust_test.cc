@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/cluster/cluster_state.h"
 #include "stats/cluster/mclust.h"
 #include "stats/distributions/random.h"
@@ -69,10 +69,10 @@ TEST(MergeTree, CutsAreIncremental) {
 
 // The searches draw on ties; a seed loaded here stands for the one the
 // drivers read.
-class MclustRoutines : public kelb_test::EngineTest {
+class MclustRoutines : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         std::vector<int32_t> seed(12, 1);
         load_seed_values(seed.data(), 12, nullptr, ev);
     }

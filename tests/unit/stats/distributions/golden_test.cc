@@ -6,14 +6,13 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "golden_tables.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/normal.h"
 
@@ -27,20 +26,15 @@ struct golden_case {
 };
 
 std::vector<golden_case> read_golden(const char *file = "distributions.txt") {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::string path = std::string(root ? root : ".") + "/tests/unit/stats/distributions/golden/" + file;
-    std::ifstream in(path);
     std::vector<golden_case> cases;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
+    for (const auto &v : kelb_test::golden_lines(std::string("tests/unit/stats/distributions/golden/") + file)) {
+        // A field left out (the density of the tails) reads as 0.
+        auto at = [&](size_t i) { return i < v.size() ? std::strtod(v[i].c_str(), nullptr) : 0.0; };
         golden_case c;
-        std::string v[5];
-        fields >> c.name >> v[0] >> v[1] >> v[2] >> v[3] >> v[4];
-        for (int i = 0; i < 3; i++) c.a[i] = std::strtod(v[i].c_str(), nullptr);
-        c.value = std::strtod(v[3].c_str(), nullptr);
-        c.density = std::strtod(v[4].c_str(), nullptr);
+        c.name = v[0];
+        for (int i = 0; i < 3; i++) c.a[i] = at(i + 1);
+        c.value = at(4);
+        c.density = at(5);
         cases.push_back(c);
     }
     return cases;

@@ -8,11 +8,11 @@
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/normal.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 using kelb_test::warning_of;
 
 const double inf = HUGE_VAL;
@@ -102,7 +102,7 @@ TEST(DistribKernels, EverySearchAndFractionEnds) {
     EXPECT_EQ(S_rgamma(inf), inf);
 }
 
-class DistribTunables : public EngineTest {};
+class DistribTunables : public LayerTest {};
 
 TEST_F(DistribTunables, SettersReportAndChange) {
     double v = 0;

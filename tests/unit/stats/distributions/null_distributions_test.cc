@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "stats/distributions/kernels.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 extern "C" {
 void S_ncbeta_prob(int32_t *k0, double *I0, double *g0, double *w0, double *x, double *lam,
@@ -39,7 +39,7 @@ void vexalpbivnorm_(int32_t *n, double *h, double *k, double *r, double *out);
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 using kelb_test::error_of;
 
 struct golden {
@@ -289,7 +289,7 @@ TEST(DistribNull, TwoSampleLargeSizesDoNotOverflow) {
     EXPECT_TRUE(std::isnan(p));
 }
 
-class DistribRanks : public EngineTest {};
+class DistribRanks : public LayerTest {};
 
 TEST_F(DistribRanks, CountsSumToTheBinomialAndRefuseOutsideTheTable) {
     for (int32_t m : {0, 1, 4, 9, 49})

@@ -9,14 +9,14 @@
 #include "stats/distributions/distrib_state.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 using kelb_test::error_of;
 
-class Uniform : public EngineTest {};
+class Uniform : public LayerTest {};
 
 TEST_F(Uniform, FirstStepFromCongruentialOneAndShiftRegisterZero) {
     std::vector<int32_t> seed(12, 0);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/models/column_products.h"
 #include "stats/models/term_patterns.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class Models : public kelb_test::EngineTest {};
+class Models : public kelb_test::LayerTest {};
 
 TEST_F(Models, ColumnProductsGroupByPreviousColumnAndJoinLabels) {
     // Two previous columns times three piece columns over two rows.

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "ffi/arg_signatures.h"
 #include "stats/robust/covariance.h"
 #include "stats/robust/location.h"
@@ -25,7 +25,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class Robust : public kelb_test::EngineTest {};
+class Robust : public kelb_test::LayerTest {};
 
 double na_value() {
     double v;

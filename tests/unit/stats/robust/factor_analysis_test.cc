@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/robust/factor_analysis.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class FactorAnalysis : public kelb_test::EngineTest {};
+class FactorAnalysis : public kelb_test::LayerTest {};
 
 // The 3-variable correlation matrix with r = 0.5 everywhere, inverted and packed.
 std::vector<double> equicorrelated_inverse() {

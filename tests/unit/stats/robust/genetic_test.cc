@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "stats/distributions/distrib_state.h"
 #include "stats/distributions/random.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
+#include "golden_tables.h"
 #include "stats/robust/genetic.h"
 #include "stats/robust/subset_kernels.h"
 
@@ -23,10 +22,10 @@ namespace {
 
 using kelb_test::error_of;
 
-class Genetic : public kelb_test::EngineTest {
+class Genetic : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        kelb_test::EngineTest::SetUp();
+        kelb_test::LayerTest::SetUp();
         // The words of set.seed(0), without a .Random.seed to read.
         seed_words_for(0, &distrib_st().seed_congr, &distrib_st().seed_taus);
         distrib_st().seed_read = 1;
@@ -104,20 +103,14 @@ struct golden_case {
     double value;
 };
 std::vector<golden_case> golden() {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/robust/golden/subset_objectives.txt");
     std::vector<golden_case> out;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream f(line);
+    for (auto words : kelb_test::golden_lines("tests/unit/stats/robust/golden/subset_objectives.txt")) {
+        if (words.size() < 3) continue;
         golden_case g;
-        f >> g.kind >> g.rank;
-        std::vector<std::string> words;
-        for (std::string w; f >> w;) words.push_back(w);
+        g.kind = words[0];
+        g.rank = std::stoi(words[1]);
         g.value = std::strtod(words.back().c_str(), nullptr);
-        words.pop_back();
-        for (const auto &w : words) g.ind.push_back(std::stoi(w));
+        for (size_t i = 2; i + 1 < words.size(); i++) g.ind.push_back(std::stoi(words[i]));
         out.push_back(g);
     }
     return out;

@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/robust/mm_covariance.h"
 #include "stats/robust/mm_irls.h"
 #include "stats/robust/mm_losses.h"
@@ -233,7 +233,7 @@ TEST(MmCovariance, CorrectionFactorOfNoDegreesOfFreedomIsOne) {
     EXPECT_EQ(fh, 1);
 }
 
-class MmSearch : public kelb_test::EngineTest {};
+class MmSearch : public kelb_test::LayerTest {};
 
 // The stream of a seed in 0..65535 as the 32-bit form computes it.
 std::vector<double> reference_stream(int32_t seed, int count) {

@@ -11,14 +11,14 @@
 
 #include "../../ffi/rtl_support.h"
 #include "core/na.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/robust/trimmed.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class Trimmed : public kelb_test::EngineTest {};
+class Trimmed : public kelb_test::LayerTest {};
 
 TEST_F(Trimmed, MeansAndVariances) {
     const double x[] = {4, 1, 3, 2, 10};

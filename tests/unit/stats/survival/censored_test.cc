@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/survival/cdf_estimate.h"
 #include "stats/survival/cdf_sorts.h"
 #include "stats/survival/censored_covariance.h"
@@ -30,7 +30,7 @@
 
 namespace {
 
-class Censored : public kelb_test::EngineTest {};
+class Censored : public kelb_test::LayerTest {};
 
 bool near(double got, double want, double tol) { return std::fabs(got - want) <= tol * std::max(1.0, std::fabs(want)); }
 

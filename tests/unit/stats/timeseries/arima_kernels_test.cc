@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/arima.h"
 #include "stats/timeseries/arima_entry.h"
 #include "stats/timeseries/arima_utils.h"
@@ -20,7 +20,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class ArimaKernels : public kelb_test::EngineTest {};
+class ArimaKernels : public kelb_test::LayerTest {};
 
 TEST_F(ArimaKernels, MatrixHelpers) {
     // diniti_ on 3 by 2: ones at (1,1) and (2,2) only.

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/arima.h"
 #include "stats/timeseries/arima_entry.h"
 #include "stats/timeseries/arima_utils.h"
@@ -22,7 +22,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class Arima : public kelb_test::EngineTest {};
+class Arima : public kelb_test::LayerTest {};
 
 // One block of the golden file: its kind, name and keyed lines.
 struct block {

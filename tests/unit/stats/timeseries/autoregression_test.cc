@@ -8,13 +8,13 @@
 #include <limits>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/ar_kernels.h"
 #include "stats/timeseries/missing_values.h"
 
 namespace {
 
-class Autoregression : public kelb_test::EngineTest {};
+class Autoregression : public kelb_test::LayerTest {};
 
 TEST_F(Autoregression, TransposesEveryShapeInPlace) {
     const int32_t shapes[][2] = {{1, 1}, {1, 5}, {5, 1}, {2, 3}, {3, 2}, {4, 7}, {9, 4}, {4, 21}, {16, 3}};

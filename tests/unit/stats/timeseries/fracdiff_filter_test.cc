@@ -13,21 +13,21 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/ts_state.h"
 
 namespace {
 
-class Fracdiff : public kelb_test::EngineTest {
+class Fracdiff : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         ts_st().fracdiff = fracdiff_common{};
     }
     void TearDown() override {
         ts_st().fracdiff = fracdiff_common{};
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

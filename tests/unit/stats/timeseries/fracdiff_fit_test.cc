@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_covariance.h"
 #include "stats/timeseries/fracdiff_fit.h"
 #include "stats/timeseries/ts_state.h"
 
 namespace {
 
-class FracdiffFit : public kelb_test::EngineTest {
+class FracdiffFit : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
         ts_st().fracdiff = fracdiff_common{};
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

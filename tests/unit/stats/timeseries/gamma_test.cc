@@ -10,16 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_gamma.h"
 #include "stats/timeseries/ts_state.h"
 
 namespace {
 
-class Gamma : public kelb_test::EngineTest {
+class Gamma : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         clear();
     }
     static void clear() { ts_st().fracdiff.err_gamma = ts_st().fracdiff.warn_gamma = 0; }

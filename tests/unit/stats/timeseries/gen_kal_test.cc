@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/gen_kalman.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class GenKal : public kelb_test::EngineTest {};
+class GenKal : public kelb_test::LayerTest {};
 
 std::vector<std::map<std::string, std::vector<double>>> cases() {
     const char *dir = std::getenv("KELB_SOURCE_DIR");

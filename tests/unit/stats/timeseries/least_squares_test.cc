@@ -12,23 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_lm.h"
 #include "stats/timeseries/ts_state.h"
 
 namespace {
 
-class LeastSquares : public kelb_test::EngineTest {
+class LeastSquares : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         fracdiff_common &c = ts_st().fracdiff;
         c = fracdiff_common{};
         c.eps_max = 0x1p-52, c.fl_min = 2.2250738585072014e-308, c.big = 0x1p53;
     }
     void TearDown() override {
         ts_st().fracdiff = fracdiff_common{};
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/robust_location.h"
 
 namespace {
 
-class RobustLocation : public kelb_test::EngineTest {};
+class RobustLocation : public kelb_test::LayerTest {};
 
 TEST_F(RobustLocation, MadAndLocation) {
     std::vector<float> x = {1, 2, 3, 4, 100}, work(5);

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "ffi/index_memory.h"
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "stats/timeseries/sabl.h"
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
 std::map<std::string, std::vector<float>> golden() {
     const char *dir = std::getenv("KELB_SOURCE_DIR");
@@ -38,7 +38,7 @@ int32_t live_records() {
     return jstkst_(&one);
 }
 
-class Sabl : public EngineTest {};
+class Sabl : public LayerTest {};
 
 TEST_F(Sabl, SortsMediansAndNormalPair) {
     float x[] = {3, 1, 2};

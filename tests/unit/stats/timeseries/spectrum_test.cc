@@ -8,13 +8,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "numerical/linear_algebra/eigen.h"
 #include "stats/timeseries/spectrum.h"
 
 namespace {
 
-class SpectrumTransform : public kelb_test::EngineTest {};
+class SpectrumTransform : public kelb_test::LayerTest {};
 
 std::vector<double> sample(long n, double phase) {
     std::vector<double> v(n);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/names.h"
@@ -19,7 +19,7 @@ namespace {
 
 using kelb_test::error_of;
 
-class StringTables : public kelb_test::EngineTest {
+class StringTables : public kelb_test::LayerTest {
   protected:
     s_object *text() {
         s_object *t = alcvec(S_MODE_RAW, 4, ev);

@@ -1,7 +1,7 @@
 // Dialog and control objects as the engine reads them: the component
 // checks, the control types of objects and of windows, the styles of option
 // words, finding controls by text or id, and the fixed text metrics.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "frontend/commands/dialogs.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-class DialogObjects : public kelb_test::EngineTest {
+class DialogObjects : public kelb_test::LayerTest {
   protected:
     s_object *text(const char *s) {
         s_object *x = alcvec(S_MODE_CHAR, 1, ev);

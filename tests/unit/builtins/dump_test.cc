@@ -1,9 +1,11 @@
 // Tests of the symbolic dump format and the dump and restore operations:
 // the exact bytes written for each mode, full-precision numbers in the "C"
 // conventions, escapes, the .named_I wrapper, Version 3 files, read errors
-// with their line numbers, and crafted dumps that must fail cleanly.
-#include "engine_fixture.h"
-#include "language_test_util.h"
+// with their line numbers, and crafted dumps that must fail cleanly.  They
+// stand on the built-ins' layers, as restoring goes through the databases
+// and the missing values through the built-ins.
+#include "structure_support.h"
+#include "../language/language_test_util.h"
 
 #include "code_shapes.h"
 
@@ -13,7 +15,6 @@
 #include "db/search.h"
 #include "io/connections.h"
 #include "core/constants.h"
-#include "eval/errors.h"
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/deparse.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
 // Selects a decimal-comma numeric locale (made with localedef in a scratch
 // directory when the system has none); false when none can be had.
@@ -55,11 +56,11 @@ bool decimal_comma_locale() {
     return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
 }
 
-class DumpTest : public EngineTest {
+class DumpTest : public LayerTest {
   protected:
     std::string dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         char tmpl[] = "/tmp/kelb-dump-XXXXXX";
         dir = mkdtemp(tmpl);
     }
@@ -67,7 +68,7 @@ class DumpTest : public EngineTest {
         std::string cmd = "rm -rf '" + dir + "'";
         if (std::system(cmd.c_str()) != 0) ADD_FAILURE() << "could not remove " << dir;
         ev->options->object_depth = 0;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     std::string path(const char *name) { return dir + "/" + name; }
     static std::string slurp(const std::string &file) {
@@ -145,9 +146,9 @@ class DumpTest : public EngineTest {
     }
     // The text of the last queued warning (the queue is emptied).
     std::string last_warning() {
-        long n = queued_warning_count(ev);
-        std::string text = n > 0 ? queued_warning_message(n - 1, ev) : "";
-        clear_warnings(ev);
+        long n = kelb_test::queued_warning_count();
+        std::string text = n > 0 ? kelb_test::queued_warning_text(n - 1) : "";
+        kelb_test::clear_queued_warnings();
         return text;
     }
     std::string deparsed(s_object *x) {

@@ -1,7 +1,7 @@
 // Help requests as the help viewer takes them: the command table, the
 // contents and keyword rules before it, and the console's display of a
 // masked keyword.
-#include "engine_fixture.h"
+#include "layer_fixture.h"
 #include "frontend/commands/help.h"
 #include "frontend/services/help_masks.h"
 
@@ -50,7 +50,7 @@ TEST(HelpRequests, CommandsMapToTheViewersCommands) {
     EXPECT_EQ(r.keyword, "");
 }
 
-class HelpDisplay : public kelb_test::EngineTest {};
+class HelpDisplay : public kelb_test::LayerTest {};
 
 TEST_F(HelpDisplay, AMaskedKeywordShowsTheRealPage) {
     std::string chm = testing::TempDir() + "viewer_test_" + std::to_string(getpid()) + ".chm", hmx = HelpMaskPath(chm.c_str());

@@ -1,6 +1,6 @@
 // Handles for compiled-code data: numbering from the base, reuse of freed
 // slots, growth by 10, type names, range checks and the checked accessor.
-#include "engine_fixture.h"
+#include "io_layer.h"
 #include "io/streams.h"
 #include "storage/handles.h"
 
@@ -11,15 +11,15 @@
 
 namespace {
 
-class HandlesTest : public kelb_test::EngineTest {
+class HandlesTest : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         handle_tablesCleanup();
     }
     void TearDown() override {
         handle_tablesCleanup();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "core_support.h"
+#include "io_layer.h"
+#include "../storage/core_support.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "storage/mmap.h"
@@ -51,7 +51,7 @@ bool descriptor_open(int fd) { return fcntl(fd, F_GETFD) != -1; }
 long hook_serial = 0;
 void remember_serial(long serial) { hook_serial = serial; }
 
-class MmapTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
+class MmapTest : public core_test::CoreTestOn<kelb_test::LayerTest> {
   protected:
     void SetUp() override {
         CoreTestOn::SetUp();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "storage/dimensions.h"
-#include "engine_fixture.h"
-#include "core_support.h"
+#include "layer_fixture.h"
+#include "../storage/core_support.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"
 #include "storage/tables.h"
@@ -18,7 +18,7 @@ namespace {
 
 using core_test::error_of;
 
-class TablesTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
+class TablesTest : public core_test::CoreTestOn<kelb_test::LayerTest> {
   protected:
     void SetUp() override {
         CoreTestOn::SetUp();

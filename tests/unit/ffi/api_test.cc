@@ -3,13 +3,15 @@
 // structure-size table, typed creation and extraction.
 #include <S.h>
 
-#include "engine_fixture.h"
-#include "copy_fixture.h"
+// The class system's entries of the upcall table (classes_fixture.h): the
+// raw data and the extraction test the classes of their objects.
+#include "../classes/classes_fixture.h"
+#include "../storage/copy_fixture.h"
 #include "storage/names.h"
 
 namespace {
 
-class ApiTest : public copy_test::StorageTestOn<kelb_test::EngineTest> {
+class ApiTest : public copy_test::StorageTest {
   protected:
     s_object *args(std::initializer_list<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);

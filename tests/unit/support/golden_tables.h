@@ -1,0 +1,63 @@
+// Golden tables, as the generator scripts beside the tests write them: one
+// case a line, lines starting with '#' left out; and the keyed form,
+// "KIND WORD ... key: NUMBER ... key: NUMBER ...".
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kelb_test {
+
+// The lines of the cases of the table at path (from the top of the source
+// tree), each split into its words.
+inline std::vector<std::vector<std::string>> golden_lines(const std::string &path) {
+    const char *root = std::getenv("KELB_SOURCE_DIR");
+    std::ifstream in(std::string(root ? root : ".") + "/" + path);
+    std::vector<std::vector<std::string>> lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string w; fields >> w;) words.push_back(w);
+        lines.push_back(words);
+    }
+    return lines;
+}
+
+// One line of a keyed table: its kind, the words before the first key,
+// and the numbers after each key ("x:", "want:" ...).
+struct golden_case {
+    std::string kind;
+    std::vector<std::string> head;
+    std::map<std::string, std::vector<double>> vec;
+};
+
+inline std::vector<golden_case> read_keyed_golden(const std::string &path) {
+    std::vector<golden_case> cases;
+    for (const auto &words : golden_lines(path)) {
+        golden_case c;
+        std::string key;
+        for (size_t i = 0; i < words.size(); i++) {
+            const std::string &word = words[i];
+            if (i == 0) {
+                c.kind = word;
+            } else if (word.back() == ':') {
+                key = word;
+                c.vec[key];
+            } else if (key.empty()) {
+                c.head.push_back(word);
+            } else {
+                c.vec[key].push_back(std::strtod(word.c_str(), nullptr));
+            }
+        }
+        cases.push_back(c);
+    }
+    return cases;
+}
+
+}  // namespace kelb_test
