@@ -113,7 +113,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // a call); true when only a lookup can tell.
 [[gnu::always_inline]] inline bool may_hold_name(const s_object *name, const name_table *table) {
     return !table->entries || table->size <= 0 ||
-           table->entries[name_slot_start(name->nalloc, table->size)].name;
+           table->entries[name_slot_of(name->nalloc, table)].name;
 }
 // Recursive by the modes test (list, structure, non-leaf language).
 bool is_recursive_object(const s_object *x);
