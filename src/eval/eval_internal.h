@@ -62,6 +62,9 @@ s_object *reported_call(s_object *call, evaluator_record *ev);
 // null.  The answer holds while entry_registry_generation() and the shared
 // names' epoch (which a change of the no_quick list moves) stay the same.
 void *quick_routine_of(s_object *body, evaluator_record *ev);
+// The routine of an .Internal body whether or not the quick road may call
+// it; null when the load table has none.
+void *internal_routine_address(s_object *body, evaluator_record *ev);
 
 // ---- per-frame words of the current frame ----
 
