@@ -576,6 +576,10 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
     if (args->length >= 2 && !is_absent(args->value.tree[1])) {
         asked_name = string_value(args->value.tree[1], ev);
         asked = mode_lookup(asked_name, ev);
+    } else if (index == 1000) {
+        // is.numeric's quick call passes x alone.
+        asked_name = "numeric";
+        asked = mode_lookup(asked_name, ev);
     }
     if (!x->Class || x->Class == token_class(x->mode, ev)) {
         if (index == 1000 && asked_name && std::strcmp(asked_name, "numeric") == 0)

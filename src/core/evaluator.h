@@ -71,6 +71,20 @@ struct function_cache_entry {
 };
 inline constexpr int FUNCTION_CACHE_SIZE = 64;
 
+// A name that no function lookup beyond the current frame found (a method
+// "generic.class" not defined, say): the answer holds while frame 1, the
+// session database, the function table and every database's contents are
+// as they were when it was given (eval/lookup.cc).
+struct function_miss_entry {
+    const char *name;        // interned text; null when empty
+    unsigned long epoch;     // shared_names_epoch when searched
+    s_object *frame1;        // frame 1 object consulted, or null
+    long session_db;
+    unsigned long functions; // f_def_generation when searched
+    unsigned long stores;    // db_stores when searched
+};
+inline constexpr int FUNCTION_MISS_SIZE = 32;
+
 // The function and operator caches are kept in sets of two ways, found from
 // the text's address: names interned one after another lie a fixed distance
 // apart, and with one way two names of the same inner loop (fib and -, +
@@ -188,6 +202,8 @@ struct evaluator_record {
     char *cached_generic_name;
     function_cache_entry function_cache[FUNCTION_CACHE_SIZE];
     uint8_t function_cache_last[FUNCTION_CACHE_SIZE / CACHE_WAYS];  // way of each set used last
+    function_miss_entry function_misses[FUNCTION_MISS_SIZE];
+    uint8_t function_misses_last[FUNCTION_MISS_SIZE / CACHE_WAYS];
     operator_cache_entry operator_cache[OPERATOR_CACHE_SIZE];
     uint8_t operator_cache_last[OPERATOR_CACHE_SIZE / CACHE_WAYS];
     struct old_method_context *method_context;  // values of the last old-style dispatch for the
@@ -229,6 +245,7 @@ struct evaluator_record {
     f_def_entry *f_def_entries;
     long f_def_count, f_def_capacity;
     unsigned long f_def_generation;  // changes whenever an entry is made, refilled or invalidated
+    unsigned long db_stores;         // changes with every object stored on a database
 
     s_object *last_value;        // last task value
     int db_list_lock;            // set and cleared by lock_db_list / unlock_db_list

@@ -304,6 +304,8 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     db_record *r = db_at(db);
     if (!r || r->kind == DB_UNUSED) s_error(ev, "internal error: database %ld is not available", db);
     if (r->in_use) return object;
+    // What a lookup found missing may be here from now on.
+    ev->db_stores++;
     unlock_db_list(ev);
     verify_object_or_unclass(object, 2, ev);
     r = db_at(db);

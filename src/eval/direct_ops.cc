@@ -19,6 +19,7 @@
 #include "core/reserved_names.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
+#include "eval/dispatch.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
@@ -53,6 +54,12 @@ constexpr long EXTRACT_LENGTH_INDEX = 6;
 // The code of the library's [[ (x and ..., the extraction routine's [[ index).
 constexpr int ELEMENT_CODE = 101;
 constexpr long EXTRACT_ELEMENT_INDEX = 3;
+// The codes of the library's && and || (the evaluator's own routine, by
+// its indices for them).
+constexpr int AND_CODE = 102;
+constexpr int OR_CODE = 103;
+constexpr long DUMMY_AND_INDEX = 27;
+constexpr long DUMMY_OR_INDEX = 28;
 
 // The frame 1 object the function look-up consults.
 s_object *frame1_object(evaluator_record *ev) {
@@ -114,6 +121,17 @@ int look_up_operator(s_object *fe, s_object *generic, s_object *generic_body,
                 code = static_cast<int>(c);
             if (extract_formals == 1 && c == EXTRACT_LENGTH_INDEX) code = LENGTH_CODE;
             if (extract_formals == 2 && c == EXTRACT_ELEMENT_INDEX) code = ELEMENT_CODE;
+        }
+    }
+    // && and || run in a frame of their own, which the no_quick list keeps
+    // off the quick road: the routine is asked for by its address.
+    if (known && !code && formal_count(f) == 2 && body->length >= 4 &&
+        internal_routine_address(body, ev) == reinterpret_cast<void *>(&S_dummy)) {
+        s_object *index = body->value.tree[3];
+        if ((index->mode == S_MODE_INT || index->mode == S_MODE_DOUBLE) && index->length == 1) {
+            long c = long_value(index, body, ev);
+            if (c == DUMMY_AND_INDEX) code = AND_CODE;
+            if (c == DUMMY_OR_INDEX) code = OR_CODE;
         }
     }
     e.name = fe->value.Char;
@@ -925,6 +943,80 @@ template <bool within = false, bool unbound = false>
     return r->mode && scalar_op_quick(code, x.mode, &r->value, &x.value, &y.value);
 }
 
+// One operand of && or || as the routine reads it: the operand evaluated
+// in the current frame (as its argument would be, in the caller's frame),
+// then 1, 0 or the NA word.  False, with the value in *value, when the value
+// is not one plain logical or number: the routine's frame reports it.
+// The routine's frame would take the temporaries the operand and its
+// reading made with it: without the frame, they go once read.
+bool condition_operand(s_object *a, int32_t *out, s_object **value, evaluator_record *ev) {
+    s_object *v = a->mode == S_MODE_LGL && a->length == 1 ? a : Eval(a, ev->cur_frame, ev);
+    *value = v;
+    if (!v || v == S_void || v->mode == S_MODE_MISSING) return false;
+    long f = ev->cur_frame;
+    if (v->mode == S_MODE_LGL && v->length == 1) {
+        *out = v->value.Long[0];
+    } else {
+        if (!plain_scalar(v, ev)) return false;
+        s_object *l = coerced_scalar_copy(v, S_MODE_LGL, ev);
+        if (!l || l->mode != S_MODE_LGL || l->length != 1) return false;
+        int32_t w = l->value.Long[0];
+        *out = static_cast<uint32_t>(w) == na_pattern ? static_cast<int32_t>(na_pattern) : w;
+        if (l != v && !l->frame) try_to_free(l, 1, f, ev);
+    }
+    if (a->mode != TOK_NAME && is_code(a) && !v->frame) try_to_free(v, 1, f, ev);
+    return true;
+}
+
+// a && b and a || b without the routine's frame: the operands in order, the
+// second only when the first leaves the answer open.  An operand the
+// routine must report on is handed to it as the value of its argument (the
+// arguments before it too), in the frame the general road would open for
+// the call, so nothing is evaluated twice and the report is the same.
+bool logical_pair(s_object *call, bool is_and, s_object *function, direct_value *out,
+                  evaluator_record *ev) {
+    out->object = nullptr;
+    out->names[0] = out->names[1] = nullptr;
+    out->slots[0] = out->slots[1] = 0;
+    out->mode = S_MODE_LGL;
+    int32_t x = 0, y = 0;
+    s_object *vx = nullptr, *vy = nullptr;
+    long given = 0;
+    if (condition_operand(call->value.tree[1], &x, &vx, ev)) {
+        if (is_and ? x == 0 : x == 1) {
+            out->value.i = x;
+            return true;
+        }
+        if (condition_operand(call->value.tree[2], &y, &vy, ev)) {
+            if (is_and ? y == 0 : y == 1)
+                out->value.i = y;
+            else if (x != 0 && x != 1)
+                out->value.i = static_cast<int32_t>(na_pattern);
+            else if (y != 0 && y != 1)
+                out->value.i = static_cast<int32_t>(na_pattern);
+            else
+                out->value.i = is_and ? 1 : 0;
+            return true;
+        }
+        given = 2;
+    } else {
+        given = 1;
+    }
+    // The first operand's value is gone once read: it is given as the
+    // logical value the routine reads from it.
+    s_object *arguments = alcvec(S_MODE_LIST, given, ev);
+    if (given == 2) {
+        s_object *first = alcvec(S_MODE_LGL, 1, ev);
+        first->value.Long[0] = x;
+        arguments->value.tree[0] = first;
+        arguments->value.tree[1] = vy;
+    } else {
+        arguments->value.tree[0] = vx;
+    }
+    out->object = call_method(call, function, arguments, 0, ev);
+    return true;
+}
+
 }  // namespace
 
 s_object *bound_value(s_object *name, name_table *table, long *slot, evaluator_record *ev) {
@@ -947,6 +1039,7 @@ bool direct_op_at(s_object *call, direct_value *out, evaluator_record *ev) {
     // The operator first: a user's operator may never evaluate its operands.
     s_object *function = nullptr, *body = nullptr;
     int code = operator_code(fe, table, &function, &body, ev);
+    if (code == AND_CODE || code == OR_CODE) return logical_pair(call, code == AND_CODE, function, out, ev);
     if (code < OP_POWER || code > OP_GE) return false;
     out->object = nullptr;
     // The operands in order, each once; what is evaluated goes to the

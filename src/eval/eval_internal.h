@@ -62,6 +62,9 @@ s_object *reported_call(s_object *call, evaluator_record *ev);
 // null.  The answer holds while entry_registry_generation() and the shared
 // names' epoch (which a change of the no_quick list moves) stay the same.
 void *quick_routine_of(s_object *body, evaluator_record *ev);
+// The routine of an .Internal body whether or not the quick road may call
+// it; null when the load table has none.
+void *internal_routine_address(s_object *body, evaluator_record *ev);
 
 // ---- per-frame words of the current frame ----
 
@@ -113,7 +116,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // a call); true when only a lookup can tell.
 [[gnu::always_inline]] inline bool may_hold_name(const s_object *name, const name_table *table) {
     return !table->entries || table->size <= 0 ||
-           table->entries[name_slot_start(name->nalloc, table->size)].name;
+           table->entries[name_slot_of(name->nalloc, table)].name;
 }
 // Recursive by the modes test (list, structure, non-leaf language).
 bool is_recursive_object(const s_object *x);

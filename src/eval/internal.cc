@@ -388,6 +388,11 @@ void *quick_routine_of(s_object *body, evaluator_record *ev) {
     return address && !facts_of(address, ev).no_quick ? address : nullptr;
 }
 
+void *internal_routine_address(s_object *body, evaluator_record *ev) {
+    if (!body || body->mode != TOK_INTERNAL || body->length < 2) return nullptr;
+    return internal_routine_of(body->value.tree[1], ev).address();
+}
+
 // ---- the quick road ----------------------------------------------------------------
 
 s_object *eval_internal_call(s_object *call, s_object *function, s_object *body, const char *name,

@@ -68,6 +68,42 @@ bool cache_holds_now(const function_cache_entry &c, const char *text, evaluator_
     return frames && frames->length >= 1 && frames->value.tree[0] == c.frame1;
 }
 
+// ---- misses ----
+// A name no lookup found beyond the current frame is searched again only
+// once something it was searched in has changed: a task begun or ended and
+// any assignment in frame 1 or the session database (the epoch), an attach,
+// a detach or a function cached or dropped (the function table's
+// generation), or any object stored on a database.  The generic functions
+// are asked afresh every time: their table is one hash lookup.
+
+function_miss_entry &miss_slot(const char *text, evaluator_record *ev) {
+    size_t set = cache_set_of(text, FUNCTION_MISS_SIZE / CACHE_WAYS);
+    return cache_way(ev->function_misses + CACHE_WAYS * set, ev->function_misses_last[set], text);
+}
+
+bool miss_holds(const function_miss_entry &m, const char *text, evaluator_record *ev) {
+    return m.name == text && m.epoch == shared_names_epoch.load(std::memory_order_relaxed) &&
+           m.frame1 == cache_frame1(ev) && m.session_db == ev->session_db &&
+           m.functions == ev->f_def_generation && m.stores == ev->db_stores;
+}
+
+// Records that nothing was found for text, with the stamps taken before the
+// search began (a search that changed any of them is not recorded).
+struct miss_stamps {
+    unsigned long epoch, functions, stores;
+    s_object *frame1;
+    long session_db;
+    explicit miss_stamps(evaluator_record *ev)
+        : epoch(shared_names_epoch.load(std::memory_order_relaxed)), functions(ev->f_def_generation),
+          stores(ev->db_stores), frame1(cache_frame1(ev)), session_db(ev->session_db) {}
+    void record(const char *text, evaluator_record *ev) const {
+        if (!is_interned_text(text)) return;
+        function_miss_entry now{text, epoch, frame1, session_db, functions, stores};
+        if (!miss_holds(now, text, ev)) return;
+        miss_slot(text, ev) = now;
+    }
+};
+
 s_object *cached_answer(const function_cache_entry &c, s_object **body, s_object **method) {
     if (body) *body = c.body;
     if (method) *method = c.method;
@@ -89,13 +125,19 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
         if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
         return f;
     }
+    const char *text = name->value.Char;
+    if (miss_holds(miss_slot(text, ev), text, ev)) {
+        if (generics) f = find_generic_function(name, body, method, formals, ev);
+        if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
+        return f;
+    }
+    const miss_stamps before(ev);
     bool in_frame1 = ev->running && frame_active(1, ev);
     // What frame 1, the session database and the generics give is kept by
     // name until any of them (or the task) changes; the search list has its
     // own cache.  Formals are analysed afresh.
     function_cache_entry *cached = nullptr;
     if (generics && !formals) {
-        const char *text = name->value.Char;
         s_object *frame1 = cache_frame1(ev);
         unsigned long epoch = shared_names_epoch.load(std::memory_order_relaxed);
         function_cache_entry &c = cache_slot(text, ev);
@@ -132,6 +174,8 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
         // keeps it: that table's changes (an attach or detach, an entry
         // made or dropped) move its generation.
         if (f && get_f_from_table(name, nullptr, nullptr, nullptr, ev) == f) keep(true);
+        // Without the generics a miss says nothing of them.
+        if (!f && generics) before.record(text, ev);
     }
     if (ev->cur_frame != here && frame_active(here, ev)) set_frame(here, ev);
     return f;

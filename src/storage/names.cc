@@ -122,7 +122,7 @@ inline bool live_entry(const name_entry &e) { return e.name && e.name != &unhash
 template <typename Match>
 long probe(name_table *table, int32_t hash, int32_t *slot, bool full_gives_minus_one,
            Match match) {
-    return open_hash::probe<name_slots>(table, name_slot_start(hash, table->size), slot,
+    return open_hash::probe<name_slots>(table, name_slot_of(hash, table), slot,
                                         full_gives_minus_one,
                                         [&](const name_entry &e) { return match(e.name); });
 }
@@ -305,6 +305,7 @@ void name_table_free(name_table *table, evaluator_record *ev) {
                        static_cast<size_t>(table->size) * sizeof(name_entry), ev);
     table->entries = nullptr;
     table->size = 0;
+    table->size_magic = 0;
     // Nothing is left to count; a later entry starts a fresh array.
     table->count = 0;
     table->deleted = 0;

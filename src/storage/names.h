@@ -29,6 +29,7 @@ struct name_entry {
 struct name_table {
     name_entry *entries;  // size slots
     int32_t size;         // number of slots
+    uint64_t size_magic;  // remainder_magic(size), kept with size (name_slot_of)
     int32_t count;        // live entries
     double load;          // load factor (1.5 when given below 1.0)
     long frame;           // storage frame of record and entries; -2 = long-lived heap
@@ -86,6 +87,18 @@ void nprime(int32_t *n);
 inline int32_t name_slot_start(int32_t hash, int32_t size) {
     return static_cast<int32_t>(static_cast<uint32_t>(hash) % static_cast<uint32_t>(size));
 }
+// The remainder by a size without a division: with magic = 2^64 / size
+// rounded up, the high word of (magic * hash mod 2^64) * size is exactly
+// hash % size for every 32-bit hash and size (size 1 gives magic 0).
+inline uint64_t remainder_magic(int32_t size) {
+    return size > 0 ? UINT64_MAX / static_cast<uint32_t>(size) + 1 : 0;
+}
+// name_slot_start for a table, by its size's magic: every lookup takes it.
+inline int32_t name_slot_of(int32_t hash, const name_table *table) {
+    __extension__ typedef unsigned __int128 wide;
+    uint64_t low = table->size_magic * static_cast<uint32_t>(hash);
+    return static_cast<int32_t>((static_cast<wide>(low) * static_cast<uint32_t>(table->size)) >> 64);
+}
 
 // ---- name tables -----------------------------------------------------------
 
@@ -98,7 +111,7 @@ name_table *name_table_alloc(long n, double load, long frame, evaluator_record *
 long name_lookup_probe(s_object *name, name_table *table, int32_t *slot);
 [[gnu::always_inline]] inline long name_lookup(s_object *name, name_table *table, int32_t *slot) {
     if (table && table->entries && table->size > 0 && name->value.Char) {
-        int32_t s = name_slot_start(name->nalloc, table->size);
+        int32_t s = name_slot_of(name->nalloc, table);
         const name_entry &e = table->entries[s];
         // The deleted-slot marker has no text, so it never matches.
         if (e.name && e.name->value.Char == name->value.Char) {

@@ -80,6 +80,14 @@ inline int32_t grown_size(int32_t size, evaluator_record *ev) {
     return n;
 }
 
+// Sets a table's slot count, with the remainder's magic of a table that
+// keeps one (name tables).
+template <class Table>
+inline void set_size(Table &table, int32_t size) {
+    table.size = size;
+    if constexpr (requires { table.size_magic; }) table.size_magic = remainder_magic(size);
+}
+
 // A new empty table in storage frame `frame` (-2: the long-lived heap).
 template <class Table>
 Table *alloc(long n, double load, int32_t min_slots, long frame, evaluator_record *ev) {
@@ -89,7 +97,7 @@ Table *alloc(long n, double load, int32_t min_slots, long frame, evaluator_recor
     using Entry = std::remove_pointer_t<decltype(table->entries)>;
     table->entries = static_cast<Entry *>(
         table_storage(frame, static_cast<size_t>(size), sizeof(Entry), ev));
-    table->size = size;
+    set_size(*table, size);
     table->count = 0;
     table->load = load;
     table->frame = frame;
@@ -110,7 +118,7 @@ void rebuild(Table *table, int32_t new_size, FreeSlot free_slot, evaluator_recor
             table_storage(table->frame, static_cast<size_t>(new_size), sizeof(Entry), ev));
         Table next = *table;
         next.entries = fresh;
-        next.size = new_size;
+        set_size(next, new_size);
         next.count = 0;
         next.deleted = 0;
         bool placed = true;

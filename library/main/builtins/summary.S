@@ -9,14 +9,14 @@ range <- function(..., na.rm = F) .Internal(range(..., na.rm = na.rm), "do_summa
 any <- function(..., na.rm = F) .Internal(any(..., na.rm = na.rm), "do_summary", T, 119)
 all <- function(..., na.rm = F) .Internal(all(..., na.rm = na.rm), "do_summary", T, 120)
 
+# The body is the .Internal call alone, so a call takes the quick road
+# (no frame); an object with a class reaches its method first.
+is.na <- function(x) .Internal(is.na(x), "S_na_funs", T, 0)
+
 # A factor's flags are those of its codes, without the class: a factor that
 # carries contrasts or names besides its levels would otherwise keep its
 # class on the flags.
-is.na <- function(x)
-{
-	if(is.factor(x)) x <- unclass(x)
-	.Internal(is.na(x), "S_na_funs", T, 0)
-}
+is.na.factor <- function(x) is.na(unclass(x))
 
 # Marks the elements that value selects (indices, names or logical flags) as
 # missing; x keeps its attributes, as any assignment to its elements.

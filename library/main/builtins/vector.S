@@ -109,12 +109,10 @@ is.single <- function(x)
 is.double <- function(x)
 .Internal(is.double(x), "Is_vector", T, 4)
 
-# Double, single and integer data without attributes.  The braces keep the
-# call off the quick road, which would pass only x and not the mode name.
+# Double, single and integer data without attributes (the routine takes
+# the mode "numeric" when the quick road passes x alone).
 is.numeric <- function(x)
-{
-	.Internal(is.numeric(x, "numeric"), "Is_vector", T, 1000)
-}
+.Internal(is.numeric(x), "Is_vector", T, 1000)
 
 is.character <- function(x)
 .Internal(is.character(x), "Is_vector", T, 5)

@@ -280,6 +280,35 @@ TEST_F(NamesTest, TheOneNegativeHashStillLandsInTheTable) {
     EXPECT_EQ(name_lookup(&odd, t, nullptr), 3);
 }
 
+TEST(NameSlotTest, TheSizesMagicGivesTheRemainder) {
+    // Every lookup takes its first slot without a division; the remainder
+    // it stands for is checked over the edges of both words.
+    const int32_t sizes[] = {1, 2, 3, 17, 911, 65521, 1000003, 1073741789, INT32_MAX};
+    const int32_t hashes[] = {0, 1, -1, 2, 16, 17, 910, 123456789, -987654321, INT32_MAX, INT32_MIN,
+                              INT32_MIN + 1};
+    for (int32_t size : sizes) {
+        name_table t{};
+        t.size = size;
+        t.size_magic = remainder_magic(size);
+        for (int32_t h : hashes)
+            EXPECT_EQ(name_slot_of(h, &t), name_slot_start(h, size)) << "hash " << h << " size " << size;
+        for (uint32_t k = 0; k < 4000; k++) {
+            auto h = static_cast<int32_t>(k * 2654435761u);
+            ASSERT_EQ(name_slot_of(h, &t), name_slot_start(h, size)) << "hash " << h << " size " << size;
+        }
+    }
+}
+
+TEST_F(NamesTest, TheSizesMagicFollowsGrowthAndCopies) {
+    name_table *t = heap_table(3);
+    enter_all(t, names("magic.grow.", 200));  // several rebuilds
+    EXPECT_EQ(t->size_magic, remainder_magic(t->size));
+    name_table *copy = name_table_copy(t, ev);
+    EXPECT_EQ(copy->size_magic, remainder_magic(copy->size));
+    for (s_object *n : names("magic.grow.", 200)) EXPECT_GT(name_lookup(n, copy, nullptr), 0);
+    name_tableDelete(copy, ev);
+}
+
 TEST_F(NamesTest, EnteringErrors) {
     name_table *t = heap_table(5);
     s_object *a = make_name("occupant.a", ev);
