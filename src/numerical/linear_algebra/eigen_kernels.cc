@@ -183,7 +183,6 @@ template <bool rows>
 // per column and are turned into one vector per row.
 template <int W>
 [[gnu::always_inline]] inline void dots_group(const double *u, const double *z, long ld, long n, double *g) {
-    typedef long long index __attribute__((vector_size(32)));
     lanes acc[W];
 #pragma GCC unroll 8
     for (int w = 0; w < W; ++w) acc[w] = get(g + 4 * w);
@@ -194,14 +193,14 @@ template <int W>
         for (int w = 0; w < W; ++w) {
             const double *c = z + 4 * w * ld + k;
             const lanes a = get(c), b = get(c + ld), e = get(c + 2 * ld), f = get(c + 3 * ld);
-            const lanes lo_ab = __builtin_shuffle(a, b, index{0, 4, 2, 6}),
-                        hi_ab = __builtin_shuffle(a, b, index{1, 5, 3, 7}),
-                        lo_ef = __builtin_shuffle(e, f, index{0, 4, 2, 6}),
-                        hi_ef = __builtin_shuffle(e, f, index{1, 5, 3, 7});
-            acc[w] += u0 * __builtin_shuffle(lo_ab, lo_ef, index{0, 1, 4, 5});
-            acc[w] += u1 * __builtin_shuffle(hi_ab, hi_ef, index{0, 1, 4, 5});
-            acc[w] += u2 * __builtin_shuffle(lo_ab, lo_ef, index{2, 3, 6, 7});
-            acc[w] += u3 * __builtin_shuffle(hi_ab, hi_ef, index{2, 3, 6, 7});
+            const lanes lo_ab = __builtin_shufflevector(a, b, 0, 4, 2, 6),
+                        hi_ab = __builtin_shufflevector(a, b, 1, 5, 3, 7),
+                        lo_ef = __builtin_shufflevector(e, f, 0, 4, 2, 6),
+                        hi_ef = __builtin_shufflevector(e, f, 1, 5, 3, 7);
+            acc[w] += u0 * __builtin_shufflevector(lo_ab, lo_ef, 0, 1, 4, 5);
+            acc[w] += u1 * __builtin_shufflevector(hi_ab, hi_ef, 0, 1, 4, 5);
+            acc[w] += u2 * __builtin_shufflevector(lo_ab, lo_ef, 2, 3, 6, 7);
+            acc[w] += u3 * __builtin_shufflevector(hi_ab, hi_ef, 2, 3, 6, 7);
         }
     }
     for (; k < n; ++k)
