@@ -75,15 +75,23 @@ long argument_slots(long frame, evaluator_record *ev) {
 void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
     long old = fo->length;
     if (n <= old) return;
-    // The permanent block of an open evaluation frame is the one pooled for
-    // its number, the frame's alone: lengthened in place within its room.
-    bool pooled = frame >= 2 && frame <= frames_in_use(ev) && fo == frame_object_of(frame, ev) &&
-                  get_ref_count(fo, ev) == -1;
-    if (n <= fo->nalloc && pooled)
+    // Within the block's room a list whose block is its own (counted once
+    // or not at all) is lengthened in place, as append_data would; so is
+    // the permanent block of an open evaluation frame, the one pooled for
+    // its number, the frame's alone.  Anything else goes to append_data,
+    // which grows the room by more than one slot at a time.
+    bool in_place = false;
+    if (n <= fo->nalloc && fo->mode == S_MODE_LIST && fo->value.Ptr) {
+        S_arena *a = storage_arena_of(fo->value.Ptr);
+        long count = a && a->Type == ARENA_TYPE ? a->refCount : 0;
+        bool pooled = count == -1 && frame >= 2 && frame <= frames_in_use(ev) && fo == frame_object_of(frame, ev);
+        in_place = count == 0 || count == 1 || pooled;
+    }
+    if (in_place)
         fo->length = static_cast<int32_t>(n);
     else
         append_data(fo, old, n - old, nullptr, ev);
-    s_object *marker = frame_unset_marker();
+    s_object *marker = unset_variable() ? unset_variable() : frame_unset_marker();
     for (long i = old; i < n; i++) fo->value.tree[i] = marker;
 }
 
@@ -174,9 +182,19 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         unset_variable() && !check_option_on(ev)) {
         s_object *fo = ev->cur_frame_obj;
         name_table *table = frame_names(frame, ev);
-        long position =
-            table && fo == frame_object_of(frame, ev) ? name_lookup(name, table, nullptr) : 0;
-        if (binds_in_place(frame, fo, position, ev)) return bind_slot(fo, position, value, nullptr, ev);
+        if (table && fo == frame_object_of(frame, ev)) {
+            int32_t probe = -1;
+            long position = name_lookup(name, table, &probe);
+            if (binds_in_place(frame, fo, position, ev)) return bind_slot(fo, position, value, nullptr, ev);
+            // A first assignment of a local: entered once, at the slot the
+            // look-up found, and bound in a slot of its own.
+            if (position <= 0 && probe >= 0 && !is_reserved_name(text)) {
+                position = table->count + 1;
+                name_enter(make_name(text, ev), table, probe, position, ev);
+                lengthen_frame(frame, fo, position, ev);
+                return bind_slot(fo, position, value, nullptr, ev);
+            }
+        }
     }
     scoped_alloc_frame in_frame(frame, ev);
     // An evaluation frame in use is read straight from the frame lists (the

@@ -62,9 +62,13 @@ long match_call_args(s_object *function, s_object *call, int keep_names, name_ta
 // no table given), with function as the frame's fun_stack entry.  name:
 // the call's function name when it is a name, else null.
 long open_call_frame(s_object *function, s_object *call, const char *name, evaluator_record *ev);
-// True when list is frame f's pooled f_args list (its room is fixed:
-// lengthen a copy in the frame's storage instead).
+// True when list is frame f's pooled f_args list (permanent: lengthen it
+// with lengthen_pooled_f_args, never with append_data).
 bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev);
+// Frame f's pooled f_args list lengthened to n elements, the new ones
+// missing_arg: in place within its room, else moved to a pooled list of
+// at least twice the room, which the later frames of the number keep.
+s_object *lengthen_pooled_f_args(long f, long n, evaluator_record *ev);
 // The value of an actual argument expression e in its frame `parent`: a
 // name that frame holds as a value is read there at once, anything else is
 // evaluated there.

@@ -159,8 +159,9 @@ s_object *empty_frame_object(evaluator_record *ev) {
 // by the next frame of that number instead of being made in the frame's
 // storage and released with it:
 // - the f_args list of a function frame: a permanent list of the session's
-//   storage with room for the formals; it is seen only through the f_args
-//   entry of its frame, and it is emptied when the frame is left;
+//   storage with room for the formals and the "..." arguments the frames of
+//   its number have needed; it is seen only through the f_args entry of its
+//   frame, and it is emptied when the frame is left;
 // - the name table of a function frame, copied from the function's formals
 //   table into process memory.  The table belongs to the frame (its frame
 //   word is the frame's number): a table that grows with the frame's locals
@@ -199,6 +200,10 @@ struct frame_pool {
         // keeps the block and its arena alive until the frame gives it back.
         s_object *counted_call = nullptr;
         S_arena *call_arena = nullptr;
+        // The most slots a frame of this number has had when it was left
+        // (at most LEARNED_SLOTS): the room the next one's block starts
+        // with, so that its locals are added in place.
+        long peak_slots = 0;
     };
     std::vector<std::unique_ptr<frame_record>> frames;  // by frame number (records never move)
     formals_cache *formals = nullptr;                   // made on first use
@@ -272,6 +277,24 @@ bool is_pooled_f_args(long f, const s_object *list, evaluator_record *ev) {
     frame_pool *pool = ev->frame_pool;
     return list && pool && f >= 0 && static_cast<size_t>(f) < pool->frames.size() &&
            pool->frames[static_cast<size_t>(f)] && pool->frames[static_cast<size_t>(f)]->f_args == list;
+}
+
+s_object *lengthen_pooled_f_args(long f, long n, evaluator_record *ev) {
+    frame_pool::frame_record &record = pooled_record(f, ev);
+    s_object *list = record.f_args;
+    long old = list->length;
+    if (list->nalloc < n) {
+        s_object *outgrown = list;
+        list = new_pooled_list(record.f_args, n, 4, ev);
+        if (old > 0)
+            std::memcpy(list->value.tree, outgrown->value.tree, static_cast<size_t>(old) * sizeof(s_object *));
+        outgrown->length = 0;
+        ev->f_args->value.tree[f - 1] = list;
+    }
+    s_object *missing = missing_arg();
+    for (long j = old; j < n; j++) list->value.tree[j] = missing;
+    list->length = static_cast<int32_t>(n);
+    return list;
 }
 
 // ---- accessors -----------------------------------------------------------------------
@@ -363,6 +386,12 @@ namespace {
     if (a->refCount >= 0) a->refCount++;
     record.counted_call = call;
     record.call_arena = a->refCount >= 0 ? a : nullptr;
+}
+
+// Notes that a frame of the record's number was left with n slots.
+constexpr long LEARNED_SLOTS = 256;
+[[gnu::noinline]] void learn_slots(frame_pool::frame_record &record, long n) {
+    record.peak_slots = n < LEARNED_SLOTS ? n : LEARNED_SLOTS;
 }
 
 // Gives back the count a frame took of its call (record: the frame's pooled
@@ -459,7 +488,8 @@ long open_frame(s_object *call, long arg_count, evaluator_record *ev) {
     void *values = nullptr;
     if (f >= 2 && !checks) {
         if (!record) record = &pooled_record(f, ev);
-        s_object *list = pooled_list(record->slots, nalloc, 8, ev);
+        long room = nalloc < record->peak_slots ? record->peak_slots : nalloc;
+        s_object *list = pooled_list(record->slots, room, 8, ev);
         values = list->value.Ptr;
         nalloc = list->nalloc;
     } else {
@@ -641,15 +671,29 @@ void note_copy(frame_pool::frame_record &record, s_object *function, evaluator_r
     record.copied_for = nullptr;
     if (!function || !cacheable(function)) return;
     long nf = formal_count(function);
-    record.formal_names.resize(static_cast<size_t>(nf));
-    for (long i = 0; i < nf; i++) {
+    // The names kept from the last copy serve again when they are the
+    // function's own interned names (the common case: the same function at
+    // the same depth, whose locals made its frames copy the table again).
+    bool same = static_cast<long>(record.formal_names.size()) == nf;
+    for (long i = 0; i < nf && same; i++) {
         const s_object *formal = function->value.tree[i];
-        if (!formal || !formal->name) return;
-        record.formal_names[static_cast<size_t>(i)] = make_name(formal->name, ev)->value.Char;
+        same = formal && formal->name == record.formal_names[static_cast<size_t>(i)];
     }
-    long plain = 0;
-    while (plain < nf && !begins_with_dots(record.formal_names[static_cast<size_t>(plain)])) plain++;
-    record.plain_formals = plain;
+    if (!same) {
+        record.formal_names.resize(static_cast<size_t>(nf));
+        for (long i = 0; i < nf; i++) {
+            const s_object *formal = function->value.tree[i];
+            if (!formal || !formal->name) {
+                record.formal_names.clear();
+                record.plain_formals = 0;
+                return;
+            }
+            record.formal_names[static_cast<size_t>(i)] = make_name(formal->name, ev)->value.Char;
+        }
+        long plain = 0;
+        while (plain < nf && !begins_with_dots(record.formal_names[static_cast<size_t>(plain)])) plain++;
+        record.plain_formals = plain;
+    }
     record.copied_for = function->value.Ptr;
     record.copied_count = record.table.count;
     record.copied_deleted = record.table.deleted;
@@ -930,8 +974,11 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         if (!fresh) fresh = hand_back_binding(value, f, fo, ev);
     }
     s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
+    long slots_used = fo->length;
     deref_frame(f, ev);
     frame_pool::frame_record *record = pooled_record_if(f, ev);
+    if (record && slots_used > record->peak_slots && record->peak_slots < LEARNED_SLOTS)
+        learn_slots(*record, slots_used);
     if (call) give_back_call(call, record, checks, ev);
     if (v && !fresh) v = cleanup_value(v, f, fo, fo->Class != s_replace_class(), ev);
 

@@ -317,14 +317,11 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
     if (fargs->length < listed) {
         long old = fargs->length;
         if (is_pooled_f_args(f, fargs, ev)) {
-            // The pooled list has a fixed room: the frame gets its own.
-            s_object *own = alcvec(S_MODE_LIST, old, ev);
-            for (long j = 0; j < old; j++) own->value.tree[j] = fargs->value.tree[j];
-            set_frame_f_args(f, own, ev);
-            fargs = own;
+            fargs = lengthen_pooled_f_args(f, listed, ev);
+        } else {
+            append_data(fargs, old, listed - old, nullptr, ev);
+            for (long j = old; j < listed; j++) fargs->value.tree[j] = missing_arg();
         }
-        append_data(fargs, old, listed - old, nullptr, ev);
-        for (long j = old; j < listed; j++) fargs->value.tree[j] = missing_arg();
     }
     for (long i = 1; i <= n; i++)
         if (long slot = slots[i - 1]) fargs->value.tree[slot - 1] = dots->value.tree[first + i - 1];
