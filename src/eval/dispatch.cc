@@ -7,6 +7,7 @@
 #include "eval/dispatch.h"
 
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -807,10 +808,41 @@ entry_point *dot_call_record(s_object *sym, long f, evaluator_record *ev) {
     return s_entry_point_named(internal_routine_text(x, ev), ENTRY_CALL, ev);
 }
 
+// A .Call form evaluated where no function's call names the reports (at
+// top level) stands as the frame's quick call while it runs, so that its
+// errors and warnings name the .Call(...) typed.  The words are restored
+// when the form returns; an error leaves them as the unwinding set them.
+struct reported_dot_call {
+    evaluator_record *ev;
+    s_object *name, *call;
+    long frame;
+    int exceptions;
+    bool set = false;
+    reported_dot_call(s_object *node, long f, evaluator_record *e)
+        : ev(e), name(e->quick_name), call(e->quick_call), frame(e->quick_frame),
+          exceptions(std::uncaught_exceptions()) {
+        const char *named = cur_fun_name(f, 0, ev);
+        if (named && *named) return;
+        ev->quick_name = make_name(".Call", ev);
+        ev->quick_call = node;
+        ev->quick_frame = f;
+        set = true;
+    }
+    ~reported_dot_call() {
+        if (!set || std::uncaught_exceptions() > exceptions) return;
+        ev->quick_name = name;
+        ev->quick_call = call;
+        ev->quick_frame = frame;
+    }
+    reported_dot_call(const reported_dot_call &) = delete;
+    reported_dot_call &operator=(const reported_dot_call &) = delete;
+};
+
 }  // namespace
 
 s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     long f = ev->cur_frame;
+    reported_dot_call reporting(node, f, ev);
     entry_point *record = dot_call_record(element_at(node, 0), f, ev);
     void *address = entry_address(record, ev);
     const char *name = record->name ? record->name : "";

@@ -7,6 +7,7 @@
 #include "core/upcalls.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
 #include "eval/eval_state.h"
 #include "eval/session_services.h"
 #include "graphics/engine/device_hooks.h"
@@ -89,6 +90,25 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
                         last_message_text.c_str());
 }
 
+// The frame's call as a report names it: the deparsed call the report
+// stands for when that is another (an old-style replacement method's frame
+// names the user's assignment), else the name already found.
+const char *reported_frame_call(long frame, const char *name, evaluator_record *ev) {
+    const s_upcalls &h = upcalls();
+    if (frame < 1 || !h.frame_call || !h.reported_call || !h.deparse_call) return name;
+    s_object *own = h.frame_call(frame, ev);
+    // A stop() frame is named by its caller's frame (as cur_fun_name does).
+    if (own && own->mode == TOK_CALL && own->length > 0 && is_name_object(own->value.tree[0]) &&
+        std::strcmp(own->value.tree[0]->value.Char, "stop") == 0) {
+        long p = parent_for_report(frame, ev);
+        if (p >= 1 && p < frame) own = h.frame_call(p, ev);
+    }
+    s_object *shown = own ? h.reported_call(own, ev) : nullptr;
+    if (!shown || shown == own) return name;
+    const char *text = h.deparse_call(shown, 1, ev);
+    return text && *text ? text : name;
+}
+
 void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_buf); }
 
 }  // namespace
@@ -118,6 +138,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     const char *name = frame_name(frame, call == nullptr, ev);
+    if (!call) name = reported_frame_call(frame, name, ev);
     std::string shown = first_line(name);
     if (!shown.empty()) {
         size_t limit = static_cast<size_t>(message_page_width("stderr", ev) / 2 + 1);

@@ -5,6 +5,8 @@
 
 #include "core/engine.h"
 
+struct replacing_method_scope;
+
 struct eval_state {
     // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
     int use_new_while = 1;          // control.cc: 1 the while condition's count goes before the body
@@ -18,6 +20,8 @@ struct eval_state {
     // ---- routines looked up by name ----
     void *replacing_routines[4] = {};  // internal.cc: the routines of the replacement functions
     long replacing_generation = -1;    // internal.cc: the registry generation they were read in
+    // ---- reports (internal.cc) ----
+    const replacing_method_scope *replacing_methods = nullptr;  // old-style replacement methods running, innermost first
     // ---- the session (session_services.h) ----
     bool monitors_waiting = false;     // some timer of the event loop is set (the loop writes it)
 };

@@ -351,21 +351,22 @@ struct arg_marks {
     unsigned char &copied(long i) { return marks[2 * i + 1]; }
 };
 
-// Restores the quick-call words when the routine returns.  An error
-// leaves them as the unwinding set them (cleared).
+// Restores the quick-call words when the routine returns (all three: a
+// replacement running in the frame goes on naming its assignment).  An
+// error leaves them as the unwinding set them (cleared).
 struct quick_words {
     evaluator_record *ev;
-    s_object *name;
+    s_object *name, *call;
     long frame;
     int exceptions;
     explicit quick_words(evaluator_record *e)
-        : ev(e), name(e->quick_name), frame(e->quick_frame),
+        : ev(e), name(e->quick_name), call(e->quick_call), frame(e->quick_frame),
           exceptions(std::uncaught_exceptions()) {}
     ~quick_words() {
         if (std::uncaught_exceptions() > exceptions) return;
         ev->quick_name = name;
         ev->quick_frame = frame;
-        ev->quick_call = nullptr;
+        ev->quick_call = call;
     }
 };
 
@@ -613,7 +614,34 @@ struct running_image_scope {
 
 }  // namespace
 
+// The old-style replacement methods that are running, each with the user's
+// assignment that reached it: reports from a method's frame (whose call is
+// the image built from the evaluated arguments) or from the assignment's
+// own frame (whose quick call is the template while the method runs) name
+// the assignment.  The scopes live on the C++ stack, innermost first.
+struct replacing_method_scope {
+    s_object *image;                     // the method frame's call
+    s_object *template_call;             // the quick call of the assignment's frame
+    s_object *assignment;                // the user's assignment
+    evaluator_record *ev;                // the evaluator running the method
+    const replacing_method_scope *outer;  // the scope this one hides
+    replacing_method_scope(s_object *image, s_object *template_call, s_object *assignment,
+                           evaluator_record *ev);
+    ~replacing_method_scope();
+    replacing_method_scope(const replacing_method_scope &) = delete;
+    replacing_method_scope &operator=(const replacing_method_scope &) = delete;
+};
+replacing_method_scope::replacing_method_scope(s_object *i, s_object *t, s_object *a,
+                                               evaluator_record *e)
+    : image(i), template_call(t), assignment(a), ev(e), outer(eval_st().replacing_methods) {
+    eval_st().replacing_methods = this;
+}
+replacing_method_scope::~replacing_method_scope() { eval_st().replacing_methods = outer; }
+
 s_object *reported_call(s_object *call, evaluator_record *ev) {
+    for (const replacing_method_scope *r = eval_st().replacing_methods; call && r; r = r->outer)
+        if ((call == r->image || call == r->template_call) && ev == r->ev && r->assignment)
+            return r->assignment;
     if (!call || call != running.call || ev != running.ev) return call;
     s_object *own = frame_call_entry(running.frame, ev);
     return own && own->mode == TOK_CALL ? own : call;
@@ -806,8 +834,10 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         s_object *template_call = method_call ? method_call : call;
         long n = arglist->length;
         for (long i = 0; i < n; i++)
-            if (is_code(arglist->value.tree[i]))
+            if (is_code(arglist->value.tree[i])) {
+                replacing_method_scope reporting(template_call, call, assignment, ev);
                 return call_method(template_call, method, arglist, dots_call != nullptr, ev);
+            }
         s_object *matched = alcvec(TOK_CALL, n + 1, ev);
         matched->value.tree[0] = element_at(template_call, 0);
         for (long i = 0; i < n; i++) {
@@ -815,6 +845,7 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
             if (i == 0) h->name = Empty_name->value.Char;
             matched->value.tree[i + 1] = h;
         }
+        replacing_method_scope reporting(matched, call, assignment, ev);
         return call_method(matched, method, nullptr, 0, ev);
     }
     if (!method) return nullptr;

@@ -35,8 +35,9 @@ pdf.graph <- function(file = "Splot.pdf", width = 0, height = 0, paper = "letter
 	}
 	if(is.character(paper)) {
 		if(length(paper) != 1) stop("paper must be one of \"letter\", \"a4\", \"legal\" or two sizes in inches")
-		paper <- switch(paper, letter = c(8.5, 11), a4 = c(8.27, 11.69), legal = c(8.5, 14),
-			stop(paste("paper must be one of \"letter\", \"a4\", \"legal\", not", paper)))
+		sizes <- switch(paper, letter = c(8.5, 11), a4 = c(8.27, 11.69), legal = c(8.5, 14))
+		if(is.null(sizes)) stop(paste("paper must be one of \"letter\", \"a4\", \"legal\", not", paper))
+		paper <- sizes
 	}
 	else .pdf.check.numbers(paper, "paper", 2, positive = T)
 	if(missing(region)) region <- c(0.5, 0.5, paper[1] - 0.5, paper[2] - 0.5)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/na.h"
+#include "golden_tables.h"
 #include "layer_fixture.h"
 #include "ffi/arg_signatures.h"
 #include "stats/robust/covariance.h"
@@ -34,10 +35,12 @@ double na_value() {
 }
 int na_code(double v) { return kernel_na_code_double(&v); }
 
-// golden/covariance.txt by key; NA and NaN read as themselves.
+// golden/covariance.txt by key; NA and NaN read as themselves.  Empty
+// (and the test failed, naming the file) when the table cannot be read.
 std::map<std::string, std::vector<double>> golden() {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/robust/golden/covariance.txt");
+    const std::string path = kelb_test::golden_path("tests/unit/stats/robust/golden/covariance.txt");
+    std::ifstream in(path);
+    if (!in) ADD_FAILURE() << "golden table " << path << " cannot be read";
     std::map<std::string, std::vector<double>> table;
     std::string line, key, word;
     while (std::getline(in, line)) {
@@ -67,6 +70,7 @@ var1_out var1(std::vector<double> x, int32_t n, int32_t p, int32_t code) {
 
 TEST_F(Robust, AvailablePairsMatchMaskedSums) {
     auto g = golden();
+    ASSERT_FALSE(g.empty());
     const std::vector<double> &data = g["data_300_4"], &want = g["avail_sums"], &pairs = g["avail_pairs"];
     ASSERT_EQ(data.size(), 1200u);
     var1_out o = var1(data, 300, 4, NA_TREAT_AVAILABLE);
@@ -91,6 +95,7 @@ TEST_F(Robust, AvailablePairsMatchMaskedSums) {
 
 TEST_F(Robust, WholeBlocksSumLikeAPlainSum) {
     auto g = golden();
+    ASSERT_FALSE(g.empty());
     for (int32_t n : {256, 512}) {
         const std::vector<double> &v = g["plain_" + std::to_string(n)];
         std::vector<double> x(v.begin(), v.begin() + 2 * n);
@@ -244,6 +249,7 @@ TEST_F(Robust, PsiFunctions) {
 
 TEST_F(Robust, LocationRootsMatchBrent) {
     auto g = golden();
+    ASSERT_FALSE(g.empty());
     for (int k = 0; k < 4; k++) {
         const std::vector<double> &v = g["loc_" + std::to_string(k)];
         const size_t n = static_cast<size_t>(v[0]);

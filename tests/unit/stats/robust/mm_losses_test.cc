@@ -12,14 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "golden_tables.h"
 #include "stats/robust/mm_losses.h"
 
 namespace {
 
 TEST(MmLosses, FamiliesMatchTheirReferences) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/robust/golden/mm_losses.txt");
-    ASSERT_TRUE(in.good());
+    const std::string path = kelb_test::golden_path("tests/unit/stats/robust/golden/mm_losses.txt");
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "golden table " << path << " cannot be read";
     std::string line;
     int rows = 0;
     while (std::getline(in, line)) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "golden_tables.h"
 #include "stats/robust/mm_scale.h"
 
 namespace {
@@ -28,9 +29,9 @@ struct scale_call {
 };
 
 TEST(MmScale, RootOfTheScaleEquation) {
-    const char *root = std::getenv("KELB_SOURCE_DIR");
-    std::ifstream in(std::string(root ? root : ".") + "/tests/unit/stats/robust/golden/mm_scale.txt");
-    ASSERT_TRUE(in.good());
+    const std::string path = kelb_test::golden_path("tests/unit/stats/robust/golden/mm_scale.txt");
+    std::ifstream in(path);
+    ASSERT_TRUE(in.good()) << "golden table " << path << " cannot be read";
     std::string line;
     std::getline(in, line);
     std::istringstream rl(line);

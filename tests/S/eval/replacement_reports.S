@@ -1,0 +1,24 @@
+# Reports from an old-style replacement method name the user's assignment,
+# not the method's call written out with the evaluated arguments; inside a
+# function too, and for a method running inside another one.
+"[<-.guarded" <- function(x, i, value) stop("guarded elements are fixed")
+"[[<-.guarded" <- function(x, i, value) { warning("element kept"); x }
+"$<-.guarded" <- function(x, i, value) stop("no components")
+g <- structure(1:3, class = "guarded")
+r <- try(g[2] <- 5)
+r <- try(g$a <- 5)
+options(warn = 1)
+g[[2]] <- 5
+f <- factor(c("a", "b")); f[1] <- "z"
+set <- function(x) { x[2:3] <- 0; x }
+r <- try(set(g))
+"[<-.holder" <- function(x, i, value) {
+	inner <- unclass(x)$g
+	inner[[1]] <- value
+	stop("holders are read-only")
+}
+h <- structure(list(g = g), class = "holder")
+r <- try(h[1] <- 7)
+d <- data.frame(a = 1:4)
+r <- try(d$a <- 1:3)
+r <- try(d[7] <- 1)
