@@ -4,6 +4,7 @@
 // with their line numbers, and crafted dumps that must fail cleanly.  They
 // stand on the built-ins' layers, as restoring goes through the databases
 // and the missing values through the built-ins.
+#include "decimal_comma_locale.h"
 #include "structure_support.h"
 #include "../language/language_test_util.h"
 
@@ -38,23 +39,6 @@
 namespace {
 
 using kelb_test::LayerTest;
-
-// Selects a decimal-comma numeric locale (made with localedef in a scratch
-// directory when the system has none); false when none can be had.
-bool decimal_comma_locale() {
-    static std::string dir;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) return true;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/kelb-locale-XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        dir = tmpl;
-        std::string cmd = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return false;
-        setenv("LOCPATH", dir.c_str(), 1);
-    }
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
 
 class DumpTest : public LayerTest {
   protected:
@@ -405,7 +389,7 @@ TEST_F(DumpTest, DeclaredLengthsCostOnlyWhatTheInputHolds) {
 TEST_F(DumpTest, ADecimalCommaLocaleChangesNothing) {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    if (!decimal_comma_locale()) GTEST_SKIP() << "no decimal-comma locale";
+    if (!kelb_test::decimal_comma_locale()) GTEST_SKIP() << "no decimal-comma locale";
     std::string text = dumped(doubles({1.5, 0.1}));
     s_object *back = read_back(text);
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -2,6 +2,7 @@
 // options("digits"), three-digit exponents, missing values, index labels
 // and line wrapping, quoting and escapes, and matrices in column blocks and
 // pages.
+#include "decimal_comma_locale.h"
 #include "engine_fixture.h"
 
 #include "capture.h"
@@ -18,27 +19,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-namespace io_test {
-
-// Selects a decimal-comma numeric locale (made with localedef in a scratch
-// directory when the system has none); false when none can be had.
-inline bool decimal_comma_locale() {
-    static std::string dir;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) return true;
-    if (dir.empty()) {
-        char tmpl[] = "/tmp/kelb-locale-XXXXXX";
-        if (!mkdtemp(tmpl)) return false;
-        dir = tmpl;
-        std::string cmd = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
-        if (std::system(cmd.c_str()) != 0) return false;
-        setenv("LOCPATH", dir.c_str(), 1);
-    }
-    return std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
-}
-
-}  // namespace io_test
 
 namespace {
 
@@ -222,7 +202,7 @@ TEST_F(PrintTest, OffsetViewsRefuseModesWithoutElements) {
 TEST_F(PrintTest, ADecimalCommaLocaleChangesOnlyThePoint) {
     const char *old = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = old ? old : "C";
-    if (!io_test::decimal_comma_locale()) GTEST_SKIP() << "no decimal-comma locale";
+    if (!kelb_test::decimal_comma_locale()) GTEST_SKIP() << "no decimal-comma locale";
     std::string text = print(doubles({1.5, 1e-10}));
     std::setlocale(LC_NUMERIC, saved.c_str());
     EXPECT_EQ(text, "[1] 1,5e+000 1,0e-010\n");
