@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/evaluator.h"
 #include "core/signals.h"
@@ -101,55 +106,129 @@ float disbin_(const float *x, const int32_t *incx, const float *y, const int32_t
 
 namespace {
 
-// The distances between rows laid out one after another (row i at
-// rows + i p), metric called directly so that it is compiled into the
-// loop: the same values as over the columns, without a stride of n
-// between the elements of a row.
+// Four single-precision values side by side, as a vector register holds
+// them; the metrics' arithmetic on them is that of each value alone.
+using lanes = float __attribute__((vector_size(16)));
+constexpr long lane_count = 4;
+
+lanes load(const float *at) {
+    lanes v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+lanes absolute(lanes v) {
+    using words = int32_t __attribute__((vector_size(16)));
+    return reinterpret_cast<lanes>(reinterpret_cast<words>(v) & 0x7fffffff);
+}
+
+// The larger of two values as std::max(s, v) takes it: s unless s < v.
+lanes larger(lanes s, lanes v) { return s < v ? v : s; }
+lanes smaller(lanes a, lanes b) { return b < a ? b : a; }
+
+// The steps of each metric over one variable of many pairs, s (and t)
+// running as in the metric's own loop above, and the distance they end
+// in (negative for NA).  Square roots of single values are taken in
+// single precision: a correctly rounded single square root is the double
+// one rounded to single, so these are the metric's values to the bit.
+struct euclidean_steps : euclidean {
+    static void add(lanes &s, lanes &, lanes a, lanes b) {
+        const lanes e = a - b;
+        s += e * e;
+    }
+    static float distance(float s, float) { return std::sqrt(s); }
+};
+
+struct maximum_steps : maximum {
+    static void add(lanes &s, lanes &, lanes a, lanes b) { s = larger(s, absolute(a - b)); }
+    static float distance(float s, float) { return s; }
+};
+
+struct manhattan_steps : manhattan {
+    static void add(lanes &s, lanes &, lanes a, lanes b) { s += absolute(a - b); }
+    static float distance(float s, float) { return s; }
+};
+
+struct binary_steps : binary {
+    static void add(lanes &both, lanes &either, lanes a, lanes b) {
+        both += smaller(a, b);
+        either += larger(a, b);
+    }
+    static float distance(float both, float either) {
+        return either > 0 ? static_cast<float>(1 - static_cast<double>(both) / either) : -1;
+    }
+};
+
+void put(float *d, float v) {
+    if (v < 0)
+        setna2_(d, &single_mode);
+    else
+        *d = v;
+}
+
+// The distances from row i to the lane_count * W rows from j on, none of
+// them with a missing value, into out[0 ...]: the columns x + m n hold
+// those rows side by side, so the pairs go a vector at a time.
+template <typename Metric, int W>
+void block_of_pairs(const float *x, long n, long p, long i, long j, float *out) {
+    lanes s[W] = {}, t[W] = {};
+    for (long m = 0; m < p; m++) {
+        const float *column = x + m * n;
+        const lanes a = lanes{} + column[i];
+#pragma GCC unroll 4
+        for (int w = 0; w < W; w++) Metric::add(s[w], t[w], a, load(column + j + lane_count * w));
+    }
+    if constexpr (std::is_same_v<Metric, euclidean_steps>) {
+#if defined(__SSE__)
+        for (int w = 0; w < W; w++) {
+            const __m128 r = _mm_sqrt_ps(reinterpret_cast<__m128>(s[w]));
+            std::memcpy(out + lane_count * w, &r, sizeof r);
+        }
+        return;
+#endif
+    }
+    float sums[lane_count * W], others[lane_count * W];
+    std::memcpy(sums, s, sizeof sums);
+    std::memcpy(others, t, sizeof others);
+    for (long k = 0; k < lane_count * W; k++) put(out + k, Metric::distance(sums[k], others[k]));
+}
+
+// Every pair of rows of the n x p matrix x (by columns) into d.  Pairs of
+// rows without a missing value go a block at a time; the others, and the
+// few left at the end of a row, one by one through the metric itself.
 template <typename Metric>
-void distances_of_rows(const float *rows, long n, const int32_t *p, float *d) {
+void distances_of(const float *x, long n, const int32_t *p, float *d) {
     const long width = *p;
-    // Rows with no missing value; four of them in a row after row i have
-    // their Euclidean distances to it summed side by side, each sum in the
-    // order of the variables as alone.
-    std::vector<char> whole(static_cast<size_t>(n), 1);
-    for (long i = 0; i < n; i++)
-        for (long m = 0; m < width; m++)
-            if (is_missing(&rows[i * width + m])) whole[static_cast<size_t>(i)] = 0;
-    long at = 0;
+    constexpr long wide = 4, narrow = 1;
+    // free_from[j]: the first row from j on with a missing value (n: none).
+    std::vector<long> free_from(static_cast<size_t>(n) + 1, n);
+    for (long j = n - 1; j >= 0; j--) {
+        bool whole = true;
+        for (long m = 0; m < width; m++) whole = whole && !is_missing(&x[j + m * n]);
+        free_from[static_cast<size_t>(j)] = whole ? free_from[static_cast<size_t>(j) + 1] : j;
+    }
+    const int32_t stride = static_cast<int32_t>(n);
+    float *row = d;  // row[j - i - 1]: the pair (i, j)
     for (long i = 0; i < n - 1; i++) {
         check_signals(S_evaluator);
-        const float *x = rows + i * width;
+        const auto out = [&](long j) { return row + (j - i - 1); };
         long j = i + 1;
-        if (std::is_same_v<Metric, euclidean> && width > 0 && whole[static_cast<size_t>(i)]) {
-            for (; j + 3 < n; j += 4) {
-                if (!(whole[static_cast<size_t>(j)] && whole[static_cast<size_t>(j + 1)] &&
-                      whole[static_cast<size_t>(j + 2)] && whole[static_cast<size_t>(j + 3)]))
-                    break;
-                const float *y = rows + j * width;
-                float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-                for (long m = 0; m < width; m++) {
-                    const float a = x[m];
-                    const float e0 = a - y[m], e1 = a - y[width + m], e2 = a - y[2 * width + m],
-                                e3 = a - y[3 * width + m];
-                    s0 += e0 * e0;
-                    s1 += e1 * e1;
-                    s2 += e2 * e2;
-                    s3 += e3 * e3;
-                }
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s0)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s1)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s2)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s3)));
+        // With no variables at all, maximum and binary give NA: one by one.
+        const bool blocks = width > 0 && free_from[static_cast<size_t>(i)] > i;
+        while (j < n) {
+            const long clear = blocks ? free_from[static_cast<size_t>(j)] - j : 0;
+            if (clear >= lane_count * wide) {
+                block_of_pairs<Metric, wide>(x, n, width, i, j, out(j));
+                j += lane_count * wide;
+            } else if (clear >= lane_count * narrow) {
+                block_of_pairs<Metric, narrow>(x, n, width, i, j, out(j));
+                j += lane_count * narrow;
+            } else {
+                put(out(j), Metric::of(x + i, stride, x + j, stride, *p));
+                j++;
             }
         }
-        for (; j < n; j++) {
-            const float v = Metric::of(x, 1, rows + j * width, 1, *p);
-            if (v < 0)
-                setna2_(&d[at], &single_mode);
-            else
-                d[at] = v;
-            at++;
-        }
+        row += n - i - 1;
     }
 }
 
@@ -157,28 +236,14 @@ void distances_of_rows(const float *rows, long n, const int32_t *p, float *d) {
 
 void distan_(const float *x, const int32_t *n, const int32_t *p, float *d, distance_metric metric) {
     if (*n <= 1) return;
-    if (metric == diseuc_ || metric == dismax_ || metric == disman_ || metric == disbin_) {
-        const long rows = *n, width = std::max<int32_t>(*p, 0);
-        std::vector<float> by_rows(static_cast<size_t>(rows * width));
-        for (long m = 0; m < width; m++)
-            for (long i = 0; i < rows; i++) by_rows[static_cast<size_t>(i * width + m)] = x[i + m * rows];
-        if (metric == diseuc_) distances_of_rows<euclidean>(by_rows.data(), rows, p, d);
-        else if (metric == dismax_) distances_of_rows<maximum>(by_rows.data(), rows, p, d);
-        else if (metric == disman_) distances_of_rows<manhattan>(by_rows.data(), rows, p, d);
-        else distances_of_rows<binary>(by_rows.data(), rows, p, d);
-        return;
-    }
+    if (metric == diseuc_) return distances_of<euclidean_steps>(x, *n, p, d);
+    if (metric == dismax_) return distances_of<maximum_steps>(x, *n, p, d);
+    if (metric == disman_) return distances_of<manhattan_steps>(x, *n, p, d);
+    if (metric == disbin_) return distances_of<binary_steps>(x, *n, p, d);
     long at = 0;
     for (long i = 0; i < *n - 1; i++) {
         check_signals(S_evaluator);
-        for (long j = i + 1; j < *n; j++) {
-            const float v = metric(x + i, n, x + j, n, p);
-            if (v < 0)
-                setna2_(&d[at], &single_mode);
-            else
-                d[at] = v;
-            at++;
-        }
+        for (long j = i + 1; j < *n; j++) put(&d[at++], metric(x + i, n, x + j, n, p));
     }
 }
 
