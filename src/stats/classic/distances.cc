@@ -174,7 +174,8 @@ void block_of_pairs(const float *x, long n, long p, long i, long j, float *out) 
     lanes s[W] = {}, t[W] = {};
     for (long m = 0; m < p; m++) {
         const float *column = x + m * n;
-        const lanes a = lanes{} + column[i];
+        const float v = column[i];
+        const lanes a = {v, v, v, v};
 #pragma GCC unroll 4
         for (int w = 0; w < W; w++) Metric::add(s[w], t[w], a, load(column + j + lane_count * w));
     }
