@@ -106,25 +106,36 @@ float disbin_(const float *x, const int32_t *incx, const float *y, const int32_t
 
 namespace {
 
-// Four single-precision values side by side, as a vector register holds
-// them; the metrics' arithmetic on them is that of each value alone.
-using lanes = float __attribute__((vector_size(16)));
-constexpr long lane_count = 4;
-
-lanes load(const float *at) {
-    lanes v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
-
-lanes absolute(lanes v) {
+// Single-precision values side by side, Bytes of them as one vector
+// register holds them: 16 everywhere, 32 in the x86-64 processors with
+// wide registers.  The metrics' arithmetic on them is that of each value
+// alone.  Vectors go by reference only, and everything that works on them
+// is inlined into the two routines that choose the width, so that no call
+// passes a wide vector where the calling convention has no room for one.
+template <int Bytes> struct lanes_of;
+template <> struct lanes_of<16> {
+    using values = float __attribute__((vector_size(16)));
     using words = int32_t __attribute__((vector_size(16)));
-    return reinterpret_cast<lanes>(reinterpret_cast<words>(v) & 0x7fffffff);
+    static constexpr long count = 4;
+};
+template <> struct lanes_of<32> {
+    using values = float __attribute__((vector_size(32)));
+    using words = int32_t __attribute__((vector_size(32)));
+    static constexpr long count = 8;
+};
+#define KELB_LANES_INLINE inline __attribute__((always_inline))
+
+template <typename V> KELB_LANES_INLINE void load(V &v, const float *at) { std::memcpy(&v, at, sizeof v); }
+
+template <typename L> KELB_LANES_INLINE void make_absolute(typename L::values &v) {
+    using words = typename L::words;
+    v = reinterpret_cast<typename L::values>(reinterpret_cast<words>(v) & 0x7fffffff);
 }
 
-// The larger of two values as std::max(s, v) takes it: s unless s < v.
-lanes larger(lanes s, lanes v) { return s < v ? v : s; }
-lanes smaller(lanes a, lanes b) { return b < a ? b : a; }
+// s the larger of s and v as std::max(s, v) takes it (s unless s < v), or
+// the smaller as std::min(s, v) does (s unless v < s).
+template <typename V> KELB_LANES_INLINE void raise_to(V &s, const V &v) { s = s < v ? v : s; }
+template <typename V> KELB_LANES_INLINE void lower_to(V &s, const V &v) { s = v < s ? v : s; }
 
 // The steps of each metric over one variable of many pairs, s (and t)
 // running as in the metric's own loop above, and the distance they end
@@ -132,27 +143,42 @@ lanes smaller(lanes a, lanes b) { return b < a ? b : a; }
 // single precision: a correctly rounded single square root is the double
 // one rounded to single, so these are the metric's values to the bit.
 struct euclidean_steps : euclidean {
-    static void add(lanes &s, lanes &, lanes a, lanes b) {
-        const lanes e = a - b;
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        const V e = a - b;
         s += e * e;
     }
     static float distance(float s, float) { return std::sqrt(s); }
 };
 
 struct maximum_steps : maximum {
-    static void add(lanes &s, lanes &, lanes a, lanes b) { s = larger(s, absolute(a - b)); }
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        V e = a - b;
+        make_absolute<L>(e);
+        raise_to(s, e);
+    }
     static float distance(float s, float) { return s; }
 };
 
 struct manhattan_steps : manhattan {
-    static void add(lanes &s, lanes &, lanes a, lanes b) { s += absolute(a - b); }
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        V e = a - b;
+        make_absolute<L>(e);
+        s += e;
+    }
     static float distance(float s, float) { return s; }
 };
 
 struct binary_steps : binary {
-    static void add(lanes &both, lanes &either, lanes a, lanes b) {
-        both += smaller(a, b);
-        either += larger(a, b);
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &both, V &either, const V &a, const V &b) {
+        V low = a, high = a;
+        lower_to(low, b);
+        raise_to(high, b);
+        both += low;
+        either += high;
     }
     static float distance(float both, float either) {
         return either > 0 ? static_cast<float>(1 - static_cast<double>(both) / either) : -1;
@@ -166,41 +192,49 @@ void put(float *d, float v) {
         *d = v;
 }
 
-// The distances from row i to the lane_count * W rows from j on, none of
+// The distances from row i to the L::count * W rows from j on, none of
 // them with a missing value, into out[0 ...]: the columns x + m n hold
 // those rows side by side, so the pairs go a vector at a time.
-template <typename Metric, int W>
-void block_of_pairs(const float *x, long n, long p, long i, long j, float *out) {
-    lanes s[W] = {}, t[W] = {};
+template <typename Metric, typename L, int W>
+KELB_LANES_INLINE void block_of_pairs(const float *x, long n, long p, long i, long j, float *out) {
+    using V = typename L::values;
+    V s[W] = {}, t[W] = {};
     for (long m = 0; m < p; m++) {
         const float *column = x + m * n;
-        const float v = column[i];
-        const lanes a = {v, v, v, v};
+        const V a = column[i] - V{};  // every lane the value itself, -0 too
 #pragma GCC unroll 4
-        for (int w = 0; w < W; w++) Metric::add(s[w], t[w], a, load(column + j + lane_count * w));
+        for (int w = 0; w < W; w++) {
+            V b;
+            load(b, column + j + L::count * w);
+            Metric::template add<L>(s[w], t[w], a, b);
+        }
     }
     if constexpr (std::is_same_v<Metric, euclidean_steps>) {
 #if defined(__SSE__)
-        for (int w = 0; w < W; w++) {
-            const __m128 r = _mm_sqrt_ps(reinterpret_cast<__m128>(s[w]));
-            std::memcpy(out + lane_count * w, &r, sizeof r);
-        }
+        for (int w = 0; w < W; w++)
+            for (long h = 0; h < L::count; h += 4) {
+                __m128 r;
+                std::memcpy(&r, reinterpret_cast<const float *>(&s[w]) + h, sizeof r);
+                r = _mm_sqrt_ps(r);
+                std::memcpy(out + L::count * w + h, &r, sizeof r);
+            }
         return;
 #endif
     }
-    float sums[lane_count * W], others[lane_count * W];
+    float sums[L::count * W], others[L::count * W];
     std::memcpy(sums, s, sizeof sums);
     std::memcpy(others, t, sizeof others);
-    for (long k = 0; k < lane_count * W; k++) put(out + k, Metric::distance(sums[k], others[k]));
+    for (long k = 0; k < L::count * W; k++) put(out + k, Metric::distance(sums[k], others[k]));
 }
 
 // Every pair of rows of the n x p matrix x (by columns) into d.  Pairs of
-// rows without a missing value go a block at a time; the others, and the
-// few left at the end of a row, one by one through the metric itself.
-template <typename Metric>
-void distances_of(const float *x, long n, const int32_t *p, float *d) {
+// rows without a missing value go sixteen at a time, then a vector at a
+// time; the others, and the few left at the end of a row, one by one
+// through the metric itself.
+template <typename Metric, typename L>
+KELB_LANES_INLINE void distances_of(const float *x, long n, const int32_t *p, float *d) {
     const long width = *p;
-    constexpr long wide = 4, narrow = 1;
+    constexpr int wide = static_cast<int>(16 / L::count);
     // free_from[j]: the first row from j on with a missing value (n: none).
     std::vector<long> free_from(static_cast<size_t>(n) + 1, n);
     for (long j = n - 1; j >= 0; j--) {
@@ -218,12 +252,12 @@ void distances_of(const float *x, long n, const int32_t *p, float *d) {
         const bool blocks = width > 0 && free_from[static_cast<size_t>(i)] > i;
         while (j < n) {
             const long clear = blocks ? free_from[static_cast<size_t>(j)] - j : 0;
-            if (clear >= lane_count * wide) {
-                block_of_pairs<Metric, wide>(x, n, width, i, j, out(j));
-                j += lane_count * wide;
-            } else if (clear >= lane_count * narrow) {
-                block_of_pairs<Metric, narrow>(x, n, width, i, j, out(j));
-                j += lane_count * narrow;
+            if (clear >= L::count * wide) {
+                block_of_pairs<Metric, L, wide>(x, n, width, i, j, out(j));
+                j += L::count * wide;
+            } else if (clear >= L::count) {
+                block_of_pairs<Metric, L, 1>(x, n, width, i, j, out(j));
+                j += L::count;
             } else {
                 put(out(j), Metric::of(x + i, stride, x + j, stride, *p));
                 j++;
@@ -233,14 +267,42 @@ void distances_of(const float *x, long n, const int32_t *p, float *d) {
     }
 }
 
+// The loops of the four metrics (kind 0 to 3, in the order of the command's
+// table) with vectors of Bytes.
+template <int Bytes>
+KELB_LANES_INLINE void distances_by_kind(int kind, const float *x, long n, const int32_t *p, float *d) {
+    using L = lanes_of<Bytes>;
+    if (kind == 0) distances_of<euclidean_steps, L>(x, n, p, d);
+    else if (kind == 1) distances_of<maximum_steps, L>(x, n, p, d);
+    else if (kind == 2) distances_of<manhattan_steps, L>(x, n, p, d);
+    else distances_of<binary_steps, L>(x, n, p, d);
+}
+
+void distances_narrow(int kind, const float *x, long n, const int32_t *p, float *d) {
+    distances_by_kind<16>(kind, x, n, p, d);
+}
+
+#undef KELB_LANES_INLINE
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KELB_WIDE_LANES 1
+__attribute__((target("avx2"))) void distances_wide(int kind, const float *x, long n, const int32_t *p, float *d) {
+    distances_by_kind<32>(kind, x, n, p, d);
+}
+#endif
+
 }  // namespace
 
 void distan_(const float *x, const int32_t *n, const int32_t *p, float *d, distance_metric metric) {
     if (*n <= 1) return;
-    if (metric == diseuc_) return distances_of<euclidean_steps>(x, *n, p, d);
-    if (metric == dismax_) return distances_of<maximum_steps>(x, *n, p, d);
-    if (metric == disman_) return distances_of<manhattan_steps>(x, *n, p, d);
-    if (metric == disbin_) return distances_of<binary_steps>(x, *n, p, d);
+    const distance_metric known[] = {diseuc_, dismax_, disman_, disbin_};
+    for (int kind = 0; kind < 4; kind++) {
+        if (metric != known[kind]) continue;
+#if defined(KELB_WIDE_LANES)
+        if (__builtin_cpu_supports("avx2")) return distances_wide(kind, x, *n, p, d);
+#endif
+        return distances_narrow(kind, x, *n, p, d);
+    }
     long at = 0;
     for (long i = 0; i < *n - 1; i++) {
         check_signals(S_evaluator);
