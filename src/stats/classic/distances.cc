@@ -6,8 +6,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "core/evaluator.h"
 #include "core/signals.h"
@@ -101,84 +106,207 @@ float disbin_(const float *x, const int32_t *incx, const float *y, const int32_t
 
 namespace {
 
-// The distances between rows laid out one after another (row i at
-// rows + i p), metric called directly so that it is compiled into the
-// loop: the same values as over the columns, without a stride of n
-// between the elements of a row.
-template <typename Metric>
-void distances_of_rows(const float *rows, long n, const int32_t *p, float *d) {
-    const long width = *p;
-    // Rows with no missing value; four of them in a row after row i have
-    // their Euclidean distances to it summed side by side, each sum in the
-    // order of the variables as alone.
-    std::vector<char> whole(static_cast<size_t>(n), 1);
-    for (long i = 0; i < n; i++)
-        for (long m = 0; m < width; m++)
-            if (is_missing(&rows[i * width + m])) whole[static_cast<size_t>(i)] = 0;
-    long at = 0;
-    for (long i = 0; i < n - 1; i++) {
-        check_signals(S_evaluator);
-        const float *x = rows + i * width;
-        long j = i + 1;
-        if (std::is_same_v<Metric, euclidean> && width > 0 && whole[static_cast<size_t>(i)]) {
-            for (; j + 3 < n; j += 4) {
-                if (!(whole[static_cast<size_t>(j)] && whole[static_cast<size_t>(j + 1)] &&
-                      whole[static_cast<size_t>(j + 2)] && whole[static_cast<size_t>(j + 3)]))
-                    break;
-                const float *y = rows + j * width;
-                float s0 = 0, s1 = 0, s2 = 0, s3 = 0;
-                for (long m = 0; m < width; m++) {
-                    const float a = x[m];
-                    const float e0 = a - y[m], e1 = a - y[width + m], e2 = a - y[2 * width + m],
-                                e3 = a - y[3 * width + m];
-                    s0 += e0 * e0;
-                    s1 += e1 * e1;
-                    s2 += e2 * e2;
-                    s3 += e3 * e3;
-                }
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s0)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s1)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s2)));
-                d[at++] = static_cast<float>(std::sqrt(static_cast<double>(s3)));
-            }
-        }
-        for (; j < n; j++) {
-            const float v = Metric::of(x, 1, rows + j * width, 1, *p);
-            if (v < 0)
-                setna2_(&d[at], &single_mode);
-            else
-                d[at] = v;
-            at++;
+// Single-precision values side by side, Bytes of them as one vector
+// register holds them: 16 everywhere, 32 in the x86-64 processors with
+// wide registers.  The metrics' arithmetic on them is that of each value
+// alone.  Vectors go by reference only, and everything that works on them
+// is inlined into the two routines that choose the width, so that no call
+// passes a wide vector where the calling convention has no room for one.
+template <int Bytes> struct lanes_of;
+template <> struct lanes_of<16> {
+    using values = float __attribute__((vector_size(16)));
+    using words = int32_t __attribute__((vector_size(16)));
+    static constexpr long count = 4;
+};
+template <> struct lanes_of<32> {
+    using values = float __attribute__((vector_size(32)));
+    using words = int32_t __attribute__((vector_size(32)));
+    static constexpr long count = 8;
+};
+#define KELB_LANES_INLINE inline __attribute__((always_inline))
+
+template <typename V> KELB_LANES_INLINE void load(V &v, const float *at) { std::memcpy(&v, at, sizeof v); }
+
+template <typename L> KELB_LANES_INLINE void make_absolute(typename L::values &v) {
+    using words = typename L::words;
+    v = reinterpret_cast<typename L::values>(reinterpret_cast<words>(v) & 0x7fffffff);
+}
+
+// s the larger of s and v as std::max(s, v) takes it (s unless s < v), or
+// the smaller as std::min(s, v) does (s unless v < s).
+template <typename V> KELB_LANES_INLINE void raise_to(V &s, const V &v) { s = s < v ? v : s; }
+template <typename V> KELB_LANES_INLINE void lower_to(V &s, const V &v) { s = v < s ? v : s; }
+
+// The steps of each metric over one variable of many pairs, s (and t)
+// running as in the metric's own loop above, and the distance they end
+// in (negative for NA).  Square roots of single values are taken in
+// single precision: a correctly rounded single square root is the double
+// one rounded to single, so these are the metric's values to the bit.
+struct euclidean_steps : euclidean {
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        const V e = a - b;
+        s += e * e;
+    }
+    static float distance(float s, float) { return std::sqrt(s); }
+};
+
+struct maximum_steps : maximum {
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        V e = a - b;
+        make_absolute<L>(e);
+        raise_to(s, e);
+    }
+    static float distance(float s, float) { return s; }
+};
+
+struct manhattan_steps : manhattan {
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &s, V &, const V &a, const V &b) {
+        V e = a - b;
+        make_absolute<L>(e);
+        s += e;
+    }
+    static float distance(float s, float) { return s; }
+};
+
+struct binary_steps : binary {
+    template <typename L, typename V = typename L::values>
+    KELB_LANES_INLINE static void add(V &both, V &either, const V &a, const V &b) {
+        V low = a, high = a;
+        lower_to(low, b);
+        raise_to(high, b);
+        both += low;
+        either += high;
+    }
+    static float distance(float both, float either) {
+        return either > 0 ? static_cast<float>(1 - static_cast<double>(both) / either) : -1;
+    }
+};
+
+void put(float *d, float v) {
+    if (v < 0)
+        setna2_(d, &single_mode);
+    else
+        *d = v;
+}
+
+// The distances from row i to the L::count * W rows from j on, none of
+// them with a missing value, into out[0 ...]: the columns x + m n hold
+// those rows side by side, so the pairs go a vector at a time.
+template <typename Metric, typename L, int W>
+KELB_LANES_INLINE void block_of_pairs(const float *x, long n, long p, long i, long j, float *out) {
+    using V = typename L::values;
+    V s[W] = {}, t[W] = {};
+    for (long m = 0; m < p; m++) {
+        const float *column = x + m * n;
+        const V a = column[i] - V{};  // every lane the value itself, -0 too
+#pragma GCC unroll 4
+        for (int w = 0; w < W; w++) {
+            V b;
+            load(b, column + j + L::count * w);
+            Metric::template add<L>(s[w], t[w], a, b);
         }
     }
+    if constexpr (std::is_same_v<Metric, euclidean_steps>) {
+#if defined(__SSE__)
+        for (int w = 0; w < W; w++)
+            for (long h = 0; h < L::count; h += 4) {
+                __m128 r;
+                std::memcpy(&r, reinterpret_cast<const float *>(&s[w]) + h, sizeof r);
+                r = _mm_sqrt_ps(r);
+                std::memcpy(out + L::count * w + h, &r, sizeof r);
+            }
+        return;
+#endif
+    }
+    float sums[L::count * W], others[L::count * W];
+    std::memcpy(sums, s, sizeof sums);
+    std::memcpy(others, t, sizeof others);
+    for (long k = 0; k < L::count * W; k++) put(out + k, Metric::distance(sums[k], others[k]));
 }
+
+// Every pair of rows of the n x p matrix x (by columns) into d.  Pairs of
+// rows without a missing value go sixteen at a time, then a vector at a
+// time; the others, and the few left at the end of a row, one by one
+// through the metric itself.
+template <typename Metric, typename L>
+KELB_LANES_INLINE void distances_of(const float *x, long n, const int32_t *p, float *d) {
+    const long width = *p;
+    constexpr int wide = static_cast<int>(16 / L::count);
+    // free_from[j]: the first row from j on with a missing value (n: none).
+    std::vector<long> free_from(static_cast<size_t>(n) + 1, n);
+    for (long j = n - 1; j >= 0; j--) {
+        bool whole = true;
+        for (long m = 0; m < width; m++) whole = whole && !is_missing(&x[j + m * n]);
+        free_from[static_cast<size_t>(j)] = whole ? free_from[static_cast<size_t>(j) + 1] : j;
+    }
+    const int32_t stride = static_cast<int32_t>(n);
+    float *row = d;  // row[j - i - 1]: the pair (i, j)
+    for (long i = 0; i < n - 1; i++) {
+        check_signals(S_evaluator);
+        const auto out = [&](long j) { return row + (j - i - 1); };
+        long j = i + 1;
+        // With no variables at all, maximum and binary give NA: one by one.
+        const bool blocks = width > 0 && free_from[static_cast<size_t>(i)] > i;
+        while (j < n) {
+            const long clear = blocks ? free_from[static_cast<size_t>(j)] - j : 0;
+            if (clear >= L::count * wide) {
+                block_of_pairs<Metric, L, wide>(x, n, width, i, j, out(j));
+                j += L::count * wide;
+            } else if (clear >= L::count) {
+                block_of_pairs<Metric, L, 1>(x, n, width, i, j, out(j));
+                j += L::count;
+            } else {
+                put(out(j), Metric::of(x + i, stride, x + j, stride, *p));
+                j++;
+            }
+        }
+        row += n - i - 1;
+    }
+}
+
+// The loops of the four metrics (kind 0 to 3, in the order of the command's
+// table) with vectors of Bytes.
+template <int Bytes>
+KELB_LANES_INLINE void distances_by_kind(int kind, const float *x, long n, const int32_t *p, float *d) {
+    using L = lanes_of<Bytes>;
+    if (kind == 0) distances_of<euclidean_steps, L>(x, n, p, d);
+    else if (kind == 1) distances_of<maximum_steps, L>(x, n, p, d);
+    else if (kind == 2) distances_of<manhattan_steps, L>(x, n, p, d);
+    else distances_of<binary_steps, L>(x, n, p, d);
+}
+
+void distances_narrow(int kind, const float *x, long n, const int32_t *p, float *d) {
+    distances_by_kind<16>(kind, x, n, p, d);
+}
+
+#undef KELB_LANES_INLINE
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KELB_WIDE_LANES 1
+__attribute__((target("avx2"))) void distances_wide(int kind, const float *x, long n, const int32_t *p, float *d) {
+    distances_by_kind<32>(kind, x, n, p, d);
+}
+#endif
 
 }  // namespace
 
 void distan_(const float *x, const int32_t *n, const int32_t *p, float *d, distance_metric metric) {
     if (*n <= 1) return;
-    if (metric == diseuc_ || metric == dismax_ || metric == disman_ || metric == disbin_) {
-        const long rows = *n, width = std::max<int32_t>(*p, 0);
-        std::vector<float> by_rows(static_cast<size_t>(rows * width));
-        for (long m = 0; m < width; m++)
-            for (long i = 0; i < rows; i++) by_rows[static_cast<size_t>(i * width + m)] = x[i + m * rows];
-        if (metric == diseuc_) distances_of_rows<euclidean>(by_rows.data(), rows, p, d);
-        else if (metric == dismax_) distances_of_rows<maximum>(by_rows.data(), rows, p, d);
-        else if (metric == disman_) distances_of_rows<manhattan>(by_rows.data(), rows, p, d);
-        else distances_of_rows<binary>(by_rows.data(), rows, p, d);
-        return;
+    const distance_metric known[] = {diseuc_, dismax_, disman_, disbin_};
+    for (int kind = 0; kind < 4; kind++) {
+        if (metric != known[kind]) continue;
+#if defined(KELB_WIDE_LANES)
+        if (__builtin_cpu_supports("avx2")) return distances_wide(kind, x, *n, p, d);
+#endif
+        return distances_narrow(kind, x, *n, p, d);
     }
     long at = 0;
     for (long i = 0; i < *n - 1; i++) {
         check_signals(S_evaluator);
-        for (long j = i + 1; j < *n; j++) {
-            const float v = metric(x + i, n, x + j, n, p);
-            if (v < 0)
-                setna2_(&d[at], &single_mode);
-            else
-                d[at] = v;
-            at++;
-        }
+        for (long j = i + 1; j < *n; j++) put(&d[at++], metric(x + i, n, x + j, n, p));
     }
 }
 

@@ -170,7 +170,17 @@ mstree <- function(x, plane = T)
 dist <- function(x, metric = "euclidean", ...)
 {
 	if(is.data.frame(x)) x <- as.matrix(x)
-	d <- .S(dist(x, metric, ...))
+	if(length(x) == 0) {
+		# The command takes no empty matrix: it checks the arguments on one
+		# point instead, and rows of no variables are at distance 0, or NA
+		# for maximum and binary, which need a variable to compare.
+		.S(dist(matrix(0, 1, 1), metric, ...))
+		n <- if(is.matrix(x)) nrow(x) else 0
+		kind <- pmatch(as.character(metric)[1], c("euclidean", "maximum", "manhattan", "binary"))
+		d <- as.single(rep(if(kind == 2 || kind == 4) NA else 0, n * (n - 1) / 2))
+		attr(d, "Size") <- as.integer(n)
+	}
+	else d <- .S(dist(x, metric, ...))
 	oldClass(d) <- "dist"
 	d
 }

@@ -17,6 +17,7 @@
 #include "../../ffi/rtl_support.h"
 #include "golden_tables.h"
 #include "layer_fixture.h"
+#include "single_bits.h"
 #include "stats/classic/order_statistics.h"
 #include "stats/classic/smoothers.h"
 #include "stats/classic/spanning_tree.h"
@@ -30,19 +31,9 @@ using kelb_test::error_of;
 
 class KernelsAndSmoothers : public kelb_test::LayerTest {};
 
-uint32_t bits(float v) {
-    uint32_t w;
-    std::memcpy(&w, &v, sizeof w);
-    return w;
-}
-
-float from_bits(uint32_t w) {
-    float v;
-    std::memcpy(&v, &w, sizeof v);
-    return v;
-}
-
-constexpr uint32_t single_na = 0x7ff00001;
+using kelb_test::bits;
+using kelb_test::from_bits;
+using kelb_test::single_na;
 
 TEST_F(KernelsAndSmoothers, SumsProductsAndMoments) {
     const float x[] = {1, 2}, y[] = {3, 4}, five = 5, none = 0;

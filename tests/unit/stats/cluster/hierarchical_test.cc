@@ -14,6 +14,7 @@
 
 #include "golden_tables.h"
 #include "layer_fixture.h"
+#include "single_bits.h"
 #include "stats/classic/distances.h"
 #include "stats/cluster/hierarchical.h"
 
@@ -21,13 +22,8 @@ namespace {
 
 class HierarchicalClustering : public kelb_test::LayerTest {};
 
-constexpr uint32_t single_na = 0x7ff00001;
-
-uint32_t bits(float v) {
-    uint32_t w;
-    std::memcpy(&w, &v, sizeof w);
-    return w;
-}
+using kelb_test::bits;
+using kelb_test::single_na;
 
 // Group labels up to renaming: each label replaced by the rank of its first
 // appearance.
