@@ -23,6 +23,7 @@
 #include "core/na.h"
 #include "language/token_classes.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
@@ -367,7 +368,10 @@ s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_rec
 namespace {
 
 bool plain_class(const s_object *x, evaluator_record *ev) {
-    return !x->Class || x->Class == token_class(x->mode, ev);
+    if (!x->Class) return true;
+    // The data modes' classes come from the token table without a call.
+    long mode = x->mode;
+    return x->Class == (static_cast<unsigned long>(mode) < 10 ? mode_class(mode, ev) : token_class(mode, ev));
 }
 
 // The one position a plain numeric subscript of length 1 selects; 0 when the

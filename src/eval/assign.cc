@@ -261,7 +261,7 @@ s_object *eval_assign(s_object *node, evaluator_record *ev, bool dropped) {
         decr_ref_count(t, 0, ev->cur_frame_obj, ev);
         if (t->Type != S_TYPE_FREED) free_header(t, ev);
     }
-    if (dropped && f >= 2 && replaced != v) {
+    if (dropped && replaced != v) {
         release_own_value(v, f, ev);
         return S_void;
     }

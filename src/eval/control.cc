@@ -422,11 +422,20 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
                     decr_ref_count(var, 0, nullptr, ev);
                     decr_ref_count(var, 0, nullptr, ev);
                 }
-                // The old header goes back unless it is the slot itself: the
-                // body kept the block through headers of its own.
-                if (var != s) free_header(var, ev);
-                var = alcvec(seq->mode, 1, ev);
-                var->name = name->value.Char;
+                // The body kept the block through headers of its own, so the
+                // loop's header (unless it is the slot itself) takes a fresh
+                // block in place, as a new scalar of the mode would have it.
+                if (var != s && seq->mode != S_MODE_CHAR && !var->map) {
+                    var->value.Ptr = S_alloc_values(seq->mode, 4, ev);
+                    var->nalloc = 4;
+                    var->length = 1;
+                    var->frame = nullptr;
+                    var->Type = S_TYPE_OBJECT;
+                } else {
+                    if (var != s) free_header(var, ev);
+                    var = alcvec(seq->mode, 1, ev);
+                    var->name = name->value.Char;
+                }
                 // The fresh block's two counts of the loop, and the count
                 // read at the end of the iteration, known without a lookup.
                 if (S_arena *a = quick_counted_arena(var, ev); a && a->refCount == 0) {

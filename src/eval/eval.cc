@@ -31,6 +31,7 @@
 #include "platform/eval_limits.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/headers.h"
 #include "storage/move.h"
@@ -674,7 +675,9 @@ s_object *name_object(const char *text, evaluator_record *ev) {
 bool has_plain_class(const s_object *x, evaluator_record *ev) {
     if (!x) return true;
     long mode = x->mode;
-    return x->Class == token_class(mode, ev) || !x->Class;
+    // The data modes' classes come from the token table without a call.
+    return !x->Class || x->Class == (static_cast<unsigned long>(mode) < 10 ? mode_class(mode, ev)
+                                                                             : token_class(mode, ev));
 }
 
 void lengthen_slots(s_object *fo, long n, evaluator_record *ev) {

@@ -16,6 +16,7 @@
 #include "classes/old_dispatch.h"
 #include "classes/slots.h"
 #include "core/constants.h"
+#include "core/signals.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
@@ -491,6 +492,27 @@ s_object *replace_expression(s_object *assignment, evaluator_record *ev) {
 
 // ---- nested replacements ------------------------------------------------------------------
 
+namespace {
+
+// What a nested replacement made for itself alone goes when it ends, not
+// with the frame, which a loop's iterations would fill: the plan and its
+// copies of the calls with their temporaries' names (the innermost call
+// and the value are the assignment's own), and the assignment node, whose
+// count was taken while it held no counted element.
+void release_plan(s_object *plan, s_object *node, evaluator_record *ev) {
+    long m = plan->length - 1;
+    for (long k = 0; k + 1 < m; k++) {
+        s_object *copy = plan->value.tree[k];
+        free_header(copy->value.tree[1], ev);
+        free_object_in_frame(copy, ev->alloc_frame, true, ev);
+    }
+    free_object_in_frame(plan, ev->alloc_frame, true, ev);
+    node->value.tree[0] = node->value.tree[1] = S_void;
+    decr_ref_count(node, 1, ev->cur_frame_obj, ev);
+}
+
+}  // namespace
+
 s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_level,
                                   evaluator_record *ev) {
     long f = ev->cur_frame;
@@ -544,7 +566,17 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
         }
         node->value.tree[0] = plan->value.tree[k];
         node->value.tree[1] = name_object(source->value.Char, ev);
-        Eval(node, f, ev);
+        if (node->mode == TOK_ASSIGN || node->mode == TOK_EQ_ASSIGN) {
+            // The step's value is not used: as for a statement a loop drops,
+            // the header made for it goes back at once.
+            check_signals(ev);
+            eval_assign(node, ev, true);
+        } else {
+            Eval(node, f, ev);
+        }
+        // The name was made for this step alone.
+        free_header(node->value.tree[1], ev);
+        node->value.tree[1] = S_void;
         long index = k == 0 ? m - 1 : k - 1;  // the temporary just used as source
         name_table *names = frame_names(f, ev);
         long slot = names ? name_lookup(source, names, nullptr) : 0;
@@ -561,6 +593,7 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
     }
     node->mode = TOK_ASSIGN;
     if (r) decr_ref_count(r, 1, nullptr, ev);
+    release_plan(plan, node, ev);
     return r;
 }
 

@@ -418,7 +418,7 @@ extern "C" S_EXPORT void DST_ALL(long frame, long, evaluator_record *ev) {
             n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " (of %ld)",
                                static_cast<long>(a->size));
         if (a->frame != frame && n > 0)
-            std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " [frame: %ld]", a->frame);
+            std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " [frame: %ld]", static_cast<long>(a->frame));
         error_output(ev, line);
         error_output(ev, "\n");
         total += static_cast<long>(a->used);

@@ -69,7 +69,7 @@ void enter_map(s_mmap *map, evaluator_record *ev) {
         s_error(ev,
                 "a new memory map made at location 0x%lx  when the same location was never "
                 "unmapped from frame %ld",
-                static_cast<unsigned long>(map_key(map->address)), map->frame);
+                static_cast<unsigned long>(map_key(map->address)), static_cast<long>(map->frame));
     index_enter(map_key(map->address), table, slot, reinterpret_cast<long>(map), ev);
 }
 
@@ -420,7 +420,7 @@ void free_local_maps(index_table *table, long frame, evaluator_record *ev) {
             S_ok_free(map, ev);
         } else {
             s_warning(ev, "internal error: map in table for frame %ld belongs to frame %ld", frame,
-                      map->frame);
+                      static_cast<long>(map->frame));
         }
     }
 }
@@ -596,7 +596,7 @@ s_object *s_dump_map(s_object *all) {
             add(text);
             std::snprintf(text, sizeof text, "%ld", map->serial);
             add(text);
-            std::snprintf(text, sizeof text, "%ld", map->frame);
+            std::snprintf(text, sizeof text, "%ld", static_cast<long>(map->frame));
             add(text);
             std::snprintf(text, sizeof text, "%ld", map->offset);
             add(text);

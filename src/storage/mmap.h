@@ -41,7 +41,7 @@ struct s_mmap {
     int32_t kind;            // S_MAP_KIND_*
     char *path;              // interned path, "<direct memory map>" or "<unknown path>"
     long pid;                // process that made the map
-    long frame;              // storage frame owning the map
+    int32_t frame;           // storage frame owning the map (32 bits, as an arena's)
     int32_t refCount;        // reference count of the values; -1 permanent
     long serial;             // from a counter increased per map
     s_map_hook notify;       // release hook, or null

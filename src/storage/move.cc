@@ -59,7 +59,7 @@ bool movable(const s_object *obj) { return obj && (obj->map || has_counted_value
 
 // The frame word of the object's block (the map's for mapped objects); null
 // when the block has no arena.
-long *frame_word(s_object *obj) {
+int32_t *frame_word(s_object *obj) {
     if (obj->map) return &obj->map->frame;
     S_arena *a = arena_for(obj);
     return a ? &a->frame : nullptr;
@@ -304,7 +304,7 @@ struct mover {
     s_object *move(s_object *obj, long target, bool top) {
         if (!obj) return obj;
         s_object *result = obj;
-        if (long *fw = movable(obj) ? frame_word(obj) : nullptr) {
+        if (int32_t *fw = movable(obj) ? frame_word(obj) : nullptr) {
             long f = *fw;
             if (!frame_is_marked(f)) {
                 if (f > leaving)
@@ -466,7 +466,7 @@ struct cleaner {
         }
         S_arena *a = obj->map ? nullptr : arena_for(obj);
         if (!obj->map && !a) return;
-        long *fw = obj->map ? &obj->map->frame : &a->frame;
+        int32_t *fw = obj->map ? &obj->map->frame : &a->frame;
         int32_t *count = obj->map ? &obj->map->refCount : &a->refCount;
         long f = *fw;
         int32_t n = *count;
@@ -526,7 +526,7 @@ void unmark(s_object *top, long offset) {
     s_object *obj;
     while (todo.pop(obj)) {
         if (!obj || !movable(obj)) continue;
-        long *fw = frame_word(obj);
+        int32_t *fw = frame_word(obj);
         if (!fw || !frame_is_marked(*fw)) continue;
         *fw += offset;
         if (mode_is_recursive(obj->mode) && obj->value.tree)

@@ -36,27 +36,30 @@ enum arena_why : int32_t {
 // starts sizeof(S_arena) bytes after the record, 16-byte aligned; `self` is
 // the word 16 bytes before the data, so a values block finds its arena from
 // its first element; `frame` below FRAME_MARK_LIMIT means marked by a move.
+// The small words share the record's first and last words, so that a small
+// values block costs four words less than with a word for each.
 struct alignas(16) S_arena {
     int32_t Type;       // ARENA_TYPE
+    int32_t refCount;   // count of the values block; -1 permanent
     char *block;        // first data byte; the freed-block marker once freed
     size_t used;        // data bytes handed out
     S_arena *next;      // newer neighbour in the frame's chain (null for the head)
     S_arena *prev;      // older neighbour
     size_t size;        // data bytes
-    long frame;         // owning storage frame (lowered by the move offset while marked)
-    int32_t refCount;   // count of the values block; -1 permanent
-    int32_t why;        // arena_why
     S_arena *self;      // points back at this record
-    intptr_t flags;     // ARENA_* bits; also keeps the data 16-byte aligned
+    int32_t frame;      // owning storage frame (lowered by the move offset while marked)
+    int16_t why;        // arena_why
+    uint16_t flags;     // ARENA_* bits
 };
 
 // Bits of S_arena::flags.
-enum : intptr_t {
+enum : uint16_t {
     ARENA_ZEROED = 1,    // the data was cleared when the arena was made
     ARENA_CARVED = 2,    // a standard arena (pieces, never freed singly)
     ARENA_POOLED = 4,    // lives in the static pool
     ARENA_HOLDS = 8,     // a list block whose count holds one count of each element
 };
+static_assert(sizeof(S_arena) == 64, "a small values block's record is four words");
 static_assert(sizeof(S_arena) % 16 == 0, "arena data must stay 16-byte aligned");
 static_assert(offsetof(S_arena, self) + 16 == sizeof(S_arena),
               "the self pointer must be the word 16 bytes before the data");

@@ -1,6 +1,8 @@
 // Assignment and replacement: the value of a replacement expression, nested
 // replacements with their temporaries, where the replaced object must be,
 // permanent assignments and the pending table, and assign().
+#include <functional>
+
 #include "eval_support.h"
 
 namespace {
@@ -77,6 +79,23 @@ TEST_F(EvalTest, AssignToFrames) {
               "ERROR: Frame 9 for assignment doesn't exist; only 1 to 1");
 }
 
+// A loop row's output after 20 and after 200 iterations (run_row(0), run_row(1):
+// "list(headers, value)"): its value ends as given and the headers in use
+// grow by fewer than 10, where each header an iteration left would add 180.
+void check_flat(const char *text, const char *const values[2], const std::function<std::string(int)> &run_row) {
+    double headers[2];
+    for (int j = 0; j < 2; j++) {
+        std::string got = run_row(j);
+        std::string tail = std::string(", ") + values[j] + ")";
+        ASSERT_EQ(got.rfind("list(", 0), 0u) << got;
+        ASSERT_GE(got.size(), tail.size()) << got;
+        EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << text;
+        headers[j] = std::atof(got.c_str() + 5);
+    }
+    EXPECT_GT(headers[0], 0) << text;
+    EXPECT_LT(headers[1] - headers[0], 10) << text;
+}
+
 }  // namespace
 
 // An element assigned in a loop gives back, within the iteration, what the
@@ -97,16 +116,27 @@ TEST_F(EvalTest, ElementAssignmentsInALoopKeepTheFrameFlat) {
     for (size_t k = 0; k < std::size(rows); k++) {
         std::string f = std::string("f <- function(n) { ") + rows[k].text + "; list(headers(), " +
                         rows[k].value + ") }; ";
-        double headers[2];
-        for (int j = 0; j < 2; j++) {
-            std::string got = run((f + (j ? "f(200)" : "f(20)")).c_str());
-            std::string tail = std::string(", ") + values[k][j] + ")";
-            ASSERT_EQ(got.rfind("list(", 0), 0u) << got;
-            ASSERT_GE(got.size(), tail.size()) << got;
-            EXPECT_EQ(got.substr(got.size() - tail.size()), tail) << rows[k].text;
-            headers[j] = std::atof(got.c_str() + 5);
-        }
-        EXPECT_GT(headers[0], 0) << rows[k].text;
-        EXPECT_LT(headers[1] - headers[0], 10) << rows[k].text;
+        check_flat(rows[k].text, values[k], [&](int j) { return run(f + (j ? "f(200)" : "f(20)")); });
+    }
+}
+
+// The same at top level, where a task's storage lives until the task ends:
+// a replacement statement a loop drops gives back the header made for its
+// value there too.  The loop runs in one task (braces), so that nothing is
+// committed between the loop and the count.
+TEST_F(EvalTest, ElementAssignmentsInATopLevelLoopKeepTheTaskFlat) {
+    const replace_case rows[] = {
+        {"x <- c(1, 2, 3); for (i in 1:n) x[2] <- i", "x[2]"},
+        {"x <- c(1, 2, 3); for (i in 1:n) x[[3]] <- i * 2", "x"},
+        {"l <- list(1, 2); for (i in 1:n) l[[1]] <- i", "l"},
+    };
+    const char *values[][2] = {{"20", "200"}, {"c(1, 2, 40)", "c(1, 2, 400)"},
+                               {"list(20, 2)", "list(200, 2)"}};
+    for (size_t k = 0; k < std::size(rows); k++) {
+        check_flat(rows[k].text, values[k], [&](int j) {
+            std::string text = rows[k].text;
+            text.replace(text.find("1:n"), 3, j ? "1:200" : "1:20");
+            return run("{ " + text + "; list(headers(), " + rows[k].value + ") }");
+        });
     }
 }
