@@ -35,16 +35,6 @@
 namespace {
 
 
-bool undefined_class(const class_record *cl) { return cl && !cl->prototype; }
-
-// `to` appears in the old-style superclasses of `from`.
-bool in_old_inheritance(class_record *from, class_record *to) {
-    class_record **supers = get_old_inheritance(from->number);
-    for (; supers && *supers; supers++)
-        if (*supers == to) return true;
-    return false;
-}
-
 // The deparsed text of a class vector, at most 40 characters.
 std::string short_text(s_object *classes, evaluator_record *ev) {
     std::string text;
@@ -173,19 +163,6 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
             add_contained_paths(cl, entries, cons_frame, ev);
         }
     }
-}
-
-// ---- is-relations --------------------------------------------------------------
-
-bool old_style_extends(class_record *from, class_record *to) {
-    return undefined_class(from) && undefined_class(to) && in_old_inheritance(from, to);
-}
-
-int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
-    if (!from || !to) return 0;
-    if (from == to) return 1;
-    if (!from->number || !to->number) return 0;
-    return isClassIndex(from->number, to->number, 0, nullptr, ev) == 1;
 }
 
 // ---- setting classes --------------------------------------------------------------

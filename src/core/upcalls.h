@@ -35,8 +35,6 @@ struct s_upcalls {
     // ---- classes: the class system's coercions and tests, for storage ----
     // Reads a class's definition (find_class_rep).
     int (*find_class_rep)(class_record *cl, evaluator_record *ev);
-    // 1 when class `from` is or extends class `to` (class_extends).
-    int (*class_extends)(class_record *from, class_record *to, evaluator_record *ev);
     // 1 when class `object_class` is or extends class number `to`.
     int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
                            evaluator_record *ev);

@@ -17,6 +17,7 @@
 #include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/class_paths.h"
 #include "storage/class_table.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
@@ -661,7 +662,7 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
     for (const char *c : class_names)
         if (std::strcmp(object->Class->name, c) == 0) return 1;
     class_record *base = get_s_class("connection", ev);
-    return base && upcalls().class_extends(object->Class, base, ev) ? 1 : 0;
+    return base && class_extends(object->Class, base, ev) ? 1 : 0;
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {

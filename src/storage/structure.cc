@@ -16,6 +16,7 @@
 #include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
+#include "storage/class_paths.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
@@ -55,7 +56,7 @@ bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
     if (!cl || cl == s_vector_class()) return true;
     if (x->mode >= 0 && x->mode <= TOK_LAST && cl == mode_class(x->mode, ev)) return true;
-    return upcalls().class_extends(cl, s_vector_class(), ev) != 0;
+    return class_extends(cl, s_vector_class(), ev) != 0;
 }
 
 // ---- data part and components ------------------------------------------------
@@ -323,7 +324,7 @@ long get_length2(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
     bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
     if (vector_like && x->Class && x->Class != mode_class(x->mode, ev) &&
-        (x->Class == s_vector_class() || upcalls().class_extends(x->Class, s_vector_class(), ev))) {
+        (x->Class == s_vector_class() || class_extends(x->Class, s_vector_class(), ev))) {
         s_object *v = upcalls().as_class(x, s_vector_class(), 0, ev);
         if (v) return v->length;
     }
