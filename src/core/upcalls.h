@@ -68,13 +68,9 @@ struct s_upcalls {
     s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
     s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
 
-    // ---- io: diagnostics and the streams a memory map holds, for core and
-    // storage (until filled, diagnostics go to stderr) ----
+    // ---- io: diagnostics, for core (until filled, they go to stderr) ----
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
-    // The last map of the stream's file is gone: closes the stream unless
-    // the descriptor is tagged as held elsewhere.
-    void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);
 
     // ---- db: the meta databases for the class system, the stored objects'
     // mapping for the I/O layer ----

@@ -291,9 +291,15 @@ void install_stream_hooks(s_upcalls &hooks) {
     hooks.write_error = [](const char *text, evaluator_record *ev) {
         S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
     };
-    hooks.release_mapped = [](S_newio_stream *stream, evaluator_record *ev) {
+}
+
+void close_released_streams(evaluator_record *ev) {
+    auto &released = released_map_streams();
+    while (!released.empty()) {
+        S_newio_stream *stream = released.front();
+        released.erase(released.begin());
         if (descriptor_tag(S_newio_fileno(stream)) == 0) ok_close(stream, 1, ev);
-    };
+    }
 }
 
 void forget_descriptor(int fd, evaluator_record *ev) {

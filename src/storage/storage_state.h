@@ -125,6 +125,7 @@ struct storage_state {
     long map_serial = 0;                     // last serial handed out
     file_map **file_maps = nullptr;          // chains of mapped regions by descriptor
     int file_map_count = 0;                  // entries of file_maps
+    std::vector<S_newio_stream *> released_streams;  // streams whose last map went
 
     // ---- tracing.cc
     const void *trace_values = nullptr;      // values block of the watched object
