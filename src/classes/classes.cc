@@ -93,7 +93,6 @@ void classes_install_upcalls(s_upcalls &h) {
     h.is_object_index = isObjectIndex;
     h.as_class = as_class;
     h.as_object = doAsObject;
-    h.set_class = set_class;
     h.verify_object = verify_object;
     h.verify_or_unclass = verify_object_or_unclass;
 }

@@ -251,8 +251,10 @@ void make_old(s_object *object, evaluator_record *ev) {
     } else {
         if (O && O != s_structure_class()) {
             bool was_structure = object->mode == S_MODE_STRUCTURE;
-            // Storing "class" gives the object its class: nothing is left to settle.
-            store_attribute(object, "class", old_is_classes(O, ev), nullptr, ev);
+            // The class stored is the object's class: nothing is left to settle.
+            class_step step = class_step::none;
+            s_object *stored = store_attribute(object, "class", old_is_classes(O, ev), &step, ev);
+            if (step == class_step::set_class) set_class(object, stored, ev);
             if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
                 object->value.tree[0]->Class == O)
                 object->value.tree[0]->Class = token_class(object->value.tree[0]->mode, ev);

@@ -42,8 +42,6 @@ struct s_upcalls {
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
     // The object converted by the class's as() method (doAsObject).
     s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
-    // Sets the object's class from a class-name vector (NULL: the plain class).
-    void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
     // Runs the class's validity method; null or the failure text.
     const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
     // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.

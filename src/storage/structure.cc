@@ -206,9 +206,9 @@ void remove_class(s_object *object, evaluator_record *ev) {
 
 // ---- the attribute store --------------------------------------------------------
 
-s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *settle_class,
+s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
                           evaluator_record *ev) {
-    if (settle_class) *settle_class = false;
+    if (step) *step = class_step::none;
     if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
     bool null_value = is_null_value(value);
     if (!null_value) {
@@ -289,14 +289,16 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
     }
 
     if (std::strcmp(name, "class") == 0) {
-        if (null_value)
+        if (null_value) {
             remove_class(x, ev);
-        else
-            upcalls().set_class(x, value, ev);
+        } else {
+            if (!step) s_error(ev, "internal error: a class stored with nobody to set it");
+            *step = class_step::set_class;
+        }
     } else if (cls) {
         x->Class = cls;
     } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {
-        if (settle_class) *settle_class = true;
+        if (step) *step = class_step::settle;
     }
     return value;
 }
