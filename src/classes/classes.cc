@@ -90,11 +90,9 @@ void D_C(void) {
 
 void classes_install_upcalls(s_upcalls &h) {
     h.find_class_rep = find_class_rep;
-    h.class_extends = class_extends;
     h.is_object_index = isObjectIndex;
     h.as_class = as_class;
     h.as_object = doAsObject;
-    h.set_class = set_class;
     h.verify_object = verify_object;
     h.verify_or_unclass = verify_object_or_unclass;
 }

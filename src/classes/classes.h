@@ -8,6 +8,7 @@ struct s_upcalls;
 #include <S.h>
 
 #include "core/class_record.h"
+#include "storage/class_paths.h"  // isClassIndex, class_extends: table walks
 #include "storage/class_table.h"
 
 #include <cstdint>
@@ -83,14 +84,9 @@ inline void complete_class(class_record *cl, evaluator_record *ev) {
 // Drops a record's cached definition.
 void unset_class_rep(class_record *cl, evaluator_record *ev);
 
-// 1 when class number `from` is or extends `to`, 0 when not, `maybe` when
-// the relation is conditional; *path_out gets the path record + 1 or 0.
-int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *ev);
 // 1 when the object (of class record object_class) is a `to`.
 int isObjectIndex(s_object *object, int32_t to, class_record *object_class,
                   evaluator_record *ev);
-// Class records extending each other (either may be null: 0).
-int class_extends(class_record *from, class_record *to, evaluator_record *ev);
 // 1 when the path from -> to exists and is direct.
 int inherits_directly(class_record *from, class_record *to, evaluator_record *ev);
 

@@ -25,9 +25,6 @@ struct class_state {
     // ---- old_dispatch.cc ----
     s_object *class_name = nullptr;  // the name ".Class", made on first use
     // ---- paths.cc ----
-    std::vector<path_data> paths;                  // the path records by index
-    int32_t free_head = -1;                        // free list chained through next
-    std::unordered_map<uint64_t, int32_t> index_of;  // (from, to) pair -> record index
     int conditional_flag = 0;                      // the last is-test was conditional
     int32_t is_obj_shortcut = 1;                   // quick answers for common classes
     int32_t warn_if_class_unknown = 0;             // warn on a class without definition

@@ -29,44 +29,24 @@
 
 namespace {
 
-constexpr int32_t ANY_NUMBER = 1;
-constexpr int32_t UNSET_NUMBER = 2;
 constexpr int32_t VIRTUAL_NUMBER = 3;
 constexpr double SIMPLE_DISTANCE = 4;
-
-// The table (class_st().paths): records by index, the free list chained
-// through next, and the index of (from, to) pairs.  Keys hold both numbers
-// whole, so no two pairs can share a key however many classes there are.
-
-uint64_t pair_key(int32_t from, int32_t to) {
-    return (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
-}
-
-path_data *record_at(int32_t i) {
-    return i >= 0 && static_cast<size_t>(i) < class_st().paths.size() ? &class_st().paths[static_cast<size_t>(i)] : nullptr;
-}
-
-int32_t find_path(class_record *from, class_record *to) {
-    if (!from || !to || !from->number || !to->number) return -1;
-    auto it = class_st().index_of.find(pair_key(from->number, to->number));
-    return it == class_st().index_of.end() ? -1 : it->second;
-}
 
 }  // namespace
 
 int32_t get_path_data_pos(evaluator_record *ev) {
-    if (class_st().free_head >= 0) {
-        if (static_cast<size_t>(class_st().free_head) >= class_st().paths.size())
+    if (class_paths().free_head >= 0) {
+        if (static_cast<size_t>(class_paths().free_head) >= class_paths().records.size())
             s_error(ev, "Internal error: invalid freed path data");
-        int32_t i = class_st().free_head;
-        class_st().free_head = class_st().paths[static_cast<size_t>(i)].next;
-        class_st().paths[static_cast<size_t>(i)] = path_data{};
-        class_st().paths[static_cast<size_t>(i)].next = -1;
+        int32_t i = class_paths().free_head;
+        class_paths().free_head = class_paths().records[static_cast<size_t>(i)].next;
+        class_paths().records[static_cast<size_t>(i)] = path_data{};
+        class_paths().records[static_cast<size_t>(i)].next = -1;
         return i;
     }
-    class_st().paths.push_back(path_data{});
-    class_st().paths.back().next = -1;
-    return static_cast<int32_t>(class_st().paths.size() - 1);
+    class_paths().records.push_back(path_data{});
+    class_paths().records.back().next = -1;
+    return static_cast<int32_t>(class_paths().records.size() - 1);
 }
 
 namespace {
@@ -81,24 +61,24 @@ void unlink(class_record *from, int32_t i) {
     int32_t at = *link - 1;
     path_data *prev = nullptr;
     while (at >= 0 && at != i) {
-        prev = &class_st().paths[static_cast<size_t>(at)];
+        prev = &class_paths().records[static_cast<size_t>(at)];
         at = prev->next;
     }
     if (at != i) return;
-    int32_t next = class_st().paths[static_cast<size_t>(i)].next;
+    int32_t next = class_paths().records[static_cast<size_t>(i)].next;
     if (prev) prev->next = next;
     else *link = next + 1;
-    class_st().paths[static_cast<size_t>(i)].next = -1;
+    class_paths().records[static_cast<size_t>(i)].next = -1;
 }
 
 // Links record i into the chain of `from` by distance; at equal distance
 // the more specific target goes first.
 void link_in_order(class_record *from, int32_t i, evaluator_record *ev) {
-    path_data &r = class_st().paths[static_cast<size_t>(i)];
+    path_data &r = class_paths().records[static_cast<size_t>(i)];
     int32_t at = from->first_path - 1;
     path_data *prev = nullptr;
     while (at >= 0) {
-        path_data &c = class_st().paths[static_cast<size_t>(at)];
+        path_data &c = class_paths().records[static_cast<size_t>(at)];
         if (r.distance < c.distance) break;
         if (r.distance == c.distance && extends_target(r.target, c.target, ev) &&
             !extends_target(c.target, r.target, ev))
@@ -114,67 +94,31 @@ void link_in_order(class_record *from, int32_t i, evaluator_record *ev) {
 // Stores `work` as the path from -> target when it is shorter than the one
 // there is; returns the record's index, or -1 when the old one was kept.
 int32_t store_path(class_record *from, const path_data &work, evaluator_record *ev) {
-    int32_t i = find_path(from, work.target);
+    int32_t i = find_class_path(from, work.target);
     if (i >= 0) {
-        if (class_st().paths[static_cast<size_t>(i)].distance <= work.distance) return -1;
+        if (class_paths().records[static_cast<size_t>(i)].distance <= work.distance) return -1;
         unlink(from, i);
     } else {
         i = get_path_data_pos(ev);
-        class_st().index_of[pair_key(from->number, work.target->number)] = i;
+        class_paths().index_of[class_pair_key(from->number, work.target->number)] = i;
     }
-    class_st().paths[static_cast<size_t>(i)] = work;
-    class_st().paths[static_cast<size_t>(i)].next = -1;
+    class_paths().records[static_cast<size_t>(i)] = work;
+    class_paths().records[static_cast<size_t>(i)].next = -1;
     link_in_order(from, i, ev);
     return i;
-}
-
-// The class through which an indirect path goes.
-class_record *intermediate(class_record *from, const path_data &p) {
-    return p.last_class != from ? p.last_class : p.first_class;
-}
-
-// What a visit of one part of a path asks of walk_path.
-enum class walk_step { stop, leaf, split };
-
-// The parts of the path from -> to, an indirect path split at its
-// intermediate class until every part is direct: visit(a, b, record or
-// null) is called on each part in order along the path and says whether to
-// stop, keep the part whole or split it.  Iterative, so the depth of a
-// hierarchy costs no native stack.  False when a visit stopped the walk or
-// the parts outnumbered the records (records that loop).
-template <typename Visit>
-bool walk_path(class_record *from, class_record *to, Visit visit) {
-    std::vector<std::pair<class_record *, class_record *>> pending{{from, to}};
-    // Parts of a path that holds are distinct records: more splits than
-    // there are records means the records loop.
-    size_t splits = 0;
-    while (!pending.empty()) {
-        auto [a, b] = pending.back();
-        pending.pop_back();
-        const path_data *p = record_at(find_path(a, b));
-        walk_step step = visit(a, b, p);
-        if (step == walk_step::stop) return false;
-        if (step == walk_step::leaf || !p || p->data_offset != -1) continue;
-        class_record *m = intermediate(a, *p);
-        if (m == a || m == b) continue;
-        if (++splits > class_st().paths.size()) return false;
-        pending.push_back({m, b});
-        pending.push_back({a, m});
-    }
-    return true;
 }
 
 // True when the path from -> to runs back through `avoid` or cannot be
 // followed to its end.
 bool loops_through(class_record *from, class_record *to, class_record *avoid, evaluator_record *ev) {
-    return !walk_path(from, to, [&](class_record *a, class_record *, const path_data *p) {
+    return !walk_class_path(from, to, [&](class_record *a, class_record *, const path_data *p) {
         if (!p) {
             s_warning(ev, "apparently incomplete extension data for class \"%s\"; some indirect "
                           "extensions may be lost",
                       a->name);
             return walk_step::stop;
         }
-        if (p->data_offset == -1 && intermediate(a, *p) == avoid) return walk_step::stop;
+        if (p->data_offset == -1 && path_intermediate(a, *p) == avoid) return walk_step::stop;
         return walk_step::split;
     });
 }
@@ -184,7 +128,7 @@ std::vector<class_record *> extending_classes(class_record *K) {
     std::vector<class_record *> out;
     for (int32_t n = 1; n <= class_count(); n++) {
         class_record *s = class_by_number(n);
-        if (s && s != K && s->prototype && find_path(s, K) >= 0) out.push_back(s);
+        if (s && s != K && s->prototype && find_class_path(s, K) >= 0) out.push_back(s);
     }
     return out;
 }
@@ -194,9 +138,9 @@ void propagate(class_record *K, const path_data &R, const std::vector<class_reco
                evaluator_record *ev) {
     for (class_record *S : subclasses) {
         if (S == R.target) continue;
-        int32_t pi = find_path(S, K);
+        int32_t pi = find_class_path(S, K);
         if (pi < 0) continue;
-        path_data p = class_st().paths[static_cast<size_t>(pi)];
+        path_data p = class_paths().records[static_cast<size_t>(pi)];
         if (p.distance < 0) continue;
         if (K->is_virtual && !R.first_class->is_virtual && !p.last_class->is_virtual) continue;
         path_data work{};
@@ -214,16 +158,16 @@ void inherit_paths(class_record *K, class_record *T, const path_data &W,
                    const std::vector<class_record *> &subclasses, evaluator_record *ev) {
     if (W.distance < 0) return;
     std::vector<path_data> of_T;
-    for (int32_t at = T->first_path - 1; at >= 0; at = class_st().paths[static_cast<size_t>(at)].next)
-        of_T.push_back(class_st().paths[static_cast<size_t>(at)]);
+    for (int32_t at = T->first_path - 1; at >= 0; at = class_paths().records[static_cast<size_t>(at)].next)
+        of_T.push_back(class_paths().records[static_cast<size_t>(at)]);
     for (const path_data &P : of_T) {
         class_record *U = P.target;
         if (U == K || P.distance < 0 || U->number == VIRTUAL_NUMBER) continue;
         if (loops_through(T, U, K, ev)) continue;
         if (T->is_virtual && !W.last_class->is_virtual && !P.first_class->is_virtual) {
             if (!class_has_slots(T) && (!T->prototype || T->prototype->mode == S_MODE_NULL)) continue;
-            int32_t direct = find_path(T, P.first_class);
-            if (direct < 0 || class_st().paths[static_cast<size_t>(direct)].data_offset == -1) continue;
+            int32_t direct = find_class_path(T, P.first_class);
+            if (direct < 0 || class_paths().records[static_cast<size_t>(direct)].data_offset == -1) continue;
         }
         path_data work{};
         work.target = U;
@@ -290,11 +234,11 @@ int32_t switch_value(int32_t &sw, int32_t *value) {
 // holds the classes gone through on indirect paths.
 int conditional_is(s_object *object, class_record *K, class_record *t,
                    std::vector<class_record *> &passed, evaluator_record *ev) {
-    int32_t i = find_path(K, t);
+    int32_t i = find_class_path(K, t);
     if (i < 0)
         s_error(ev, "Internal error: uncertain is relation, but no path data from \"%s\" to \"%s\"",
                 K->name, t->name);
-    path_data p = class_st().paths[static_cast<size_t>(i)];
+    path_data p = class_paths().records[static_cast<size_t>(i)];
     class_record *own = object->Class;
     if (p.data_offset != -1) {
         if (!p.test) s_error(ev, "Internal error: should have had an is test object");
@@ -321,7 +265,7 @@ int conditional_is(s_object *object, class_record *K, class_record *t,
         } guard(depth);
         return upcalls().class_test(p.test, object, ev) ? 1 : 0;
     }
-    class_record *m = intermediate(K, p);
+    class_record *m = path_intermediate(K, p);
     for (class_record *c : passed) {
         if (c != m) continue;
         if (!(ev->options && ev->options->check) && m->is_virtual) return 0;
@@ -392,7 +336,7 @@ s_object *all_is_classes(class_record *K, evaluator_record *ev) {
         if (s_object *old = old_inheritance_vector(K->number)) return old;
     if (K->first_path <= 0) return class_name_vector(K, ev);
     std::vector<char *> names{K->name};
-    for (int32_t at = K->first_path - 1; const path_data *p = record_at(at); at = p->next)
+    for (int32_t at = K->first_path - 1; const path_data *p = class_path_at(at); at = p->next)
         if (p->distance >= 0 && p->target) names.push_back(p->target->name);
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
     for (size_t i = 0; i < names.size(); i++) out->value.String[i] = names[i];
@@ -405,9 +349,9 @@ int needs_coerce_for_dispatch(class_record *from, class_record *to, int depth, e
         return 0;
     }
     if (from == to) return 0;
-    int32_t i = find_path(from, to);
+    int32_t i = find_class_path(from, to);
     if (i < 0) return 0;
-    const path_data &p = class_st().paths[static_cast<size_t>(i)];
+    const path_data &p = class_paths().records[static_cast<size_t>(i)];
     if (p.coerce) return 1;
     if (p.data_offset != -1) return 0;
     class_record *m = p.last_class != from ? p.last_class : p.first_class;
@@ -470,8 +414,8 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         if (!target_name || !*target_name) continue;
         class_record *T = make_class_and_rep(target_name, ev);
         if (T == K) continue;
-        int32_t existing = find_path(K, T);
-        if (existing >= 0 && class_st().paths[static_cast<size_t>(existing)].distance < 0) continue;
+        int32_t existing = find_class_path(K, T);
+        if (existing >= 0 && class_paths().records[static_cast<size_t>(existing)].distance < 0) continue;
         path_data work{};
         work.target = T;
         work.first_class = T;
@@ -481,15 +425,15 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         bool flag = false;
         if (entry->mode == S_MODE_CHAR) {
             class_record *M = make_class_and_rep(entry->length > 0 ? entry->value.String[0] : "", ev);
-            int32_t km = find_path(K, M), mt = find_path(M, T);
+            int32_t km = find_class_path(K, M), mt = find_class_path(M, T);
             if (km < 0 || mt < 0) {
                 s_warning(ev, "Converting from class \"%s\" to \"%s\" by \"%s\" currently undefined",
                           K->name, T->name, M->name);
                 continue;
             }
-            work.distance = class_st().paths[static_cast<size_t>(km)].distance + class_st().paths[static_cast<size_t>(mt)].distance;
-            work.first_class = class_st().paths[static_cast<size_t>(km)].first_class;
-            work.last_class = class_st().paths[static_cast<size_t>(mt)].last_class;
+            work.distance = class_paths().records[static_cast<size_t>(km)].distance + class_paths().records[static_cast<size_t>(mt)].distance;
+            work.first_class = class_paths().records[static_cast<size_t>(km)].first_class;
+            work.last_class = class_paths().records[static_cast<size_t>(mt)].last_class;
             work.data_offset = -1;
         } else if (logical_value(entry, &flag)) {
             work.distance = flag ? base : -1;
@@ -526,16 +470,16 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
         } else {
             continue;
         }
-        double old = existing >= 0 ? class_st().paths[static_cast<size_t>(existing)].distance
+        double old = existing >= 0 ? class_paths().records[static_cast<size_t>(existing)].distance
                                    : std::numeric_limits<double>::max();
         if (work.distance < old || work.distance < 0) {
             int32_t i = existing;
             if (i >= 0) unlink(K, i);
             else {
                 i = get_path_data_pos(ev);
-                class_st().index_of[pair_key(K->number, T->number)] = i;
+                class_paths().index_of[class_pair_key(K->number, T->number)] = i;
             }
-            class_st().paths[static_cast<size_t>(i)] = work;
+            class_paths().records[static_cast<size_t>(i)] = work;
             link_in_order(K, i, ev);
         }
         int reverse = 0;
@@ -548,7 +492,7 @@ void add_contained_paths(class_record *K, s_object *contains, s_object *frame_ob
             reverse = 1;
         if (simple && work.distance >= 0) {
             inherit_paths(K, T, work, subclasses, ev);
-            if (reverse && find_path(T, K) < 0) add_reverse_path(K, T, reverse, ev);
+            if (reverse && find_class_path(T, K) < 0) add_reverse_path(K, T, reverse, ev);
         }
         if (work.distance >= 0) propagate(K, work, subclasses, ev);
     }
@@ -574,74 +518,42 @@ void add_reverse_path(class_record *A, class_record *B, int kind, evaluator_reco
 
 void unset_paths(class_record *K, evaluator_record *ev) {
     int32_t at = K->first_path - 1;
-    if (K->first_path != 0 && !record_at(at))
+    if (K->first_path != 0 && !class_path_at(at))
         s_error(ev, "internal error: invalid class path pointer to unset");
     while (at >= 0) {
-        path_data &r = class_st().paths[static_cast<size_t>(at)];
+        path_data &r = class_paths().records[static_cast<size_t>(at)];
         int32_t next = r.next;
-        if (r.target) class_st().index_of.erase(pair_key(K->number, r.target->number));
+        if (r.target) class_paths().index_of.erase(class_pair_key(K->number, r.target->number));
         r = path_data{};
-        r.next = class_st().free_head;
-        class_st().free_head = at;
+        r.next = class_paths().free_head;
+        class_paths().free_head = at;
         at = next;
     }
     K->first_path = 0;
 }
 
 const path_data *path_between(class_record *from, class_record *to) {
-    return record_at(find_path(from, to));
+    return class_path_at(find_class_path(from, to));
 }
 
-const path_data *path_record(int32_t index) { return record_at(index); }
+const path_data *path_record(int32_t index) { return class_path_at(index); }
 
 s_object *standard_test_marker() {
     return &class_st().test_marker;
 }
 
-int isClassIndex(int32_t from, int32_t to, int maybe, long *path_out, evaluator_record *) {
-    if (path_out) *path_out = 0;
-    if (from == to || from == UNSET_NUMBER || to == ANY_NUMBER) return 1;
-    if (from < 1 || to < 1) return 0;
-    class_record *f = class_by_number(from), *t = class_by_number(to);
-    if (!f || !t) return 0;
-    int32_t i = find_path(f, t);
-    if (path_out) *path_out = i + 1;
-    // The usual answers need no walk.
-    if (i < 0) return old_style_extends(f, t) ? 1 : 0;
-    const path_data &top = class_st().paths[static_cast<size_t>(i)];
-    if (top.distance < 0) return 0;
-    if (top.test) return maybe;
-    if (top.data_offset != -1) return 1;
-    // An indirect relation holds when every part of it does; the first part
-    // that is conditional makes the whole conditional.
-    int answer = 1;
-    bool whole = walk_path(f, t, [&](class_record *a, class_record *b, const path_data *p) {
-        if (a == b || a->number == UNSET_NUMBER || b->number == ANY_NUMBER) return walk_step::leaf;
-        if (!p) {
-            if (old_style_extends(a, b)) return walk_step::leaf;
-            answer = 0;
-            return walk_step::stop;
-        }
-        if (p->distance < 0) answer = 0;
-        else if (p->test) answer = maybe;
-        else return walk_step::split;
-        return walk_step::stop;
-    });
-    return whole || answer != 1 ? answer : 0;
-}
-
 int inherits_directly(class_record *from, class_record *to, evaluator_record *) {
     if (!from || !to) return 0;
-    int32_t i = find_path(from, to);
-    return i >= 0 && class_st().paths[static_cast<size_t>(i)].distance >= 0 &&
-           class_st().paths[static_cast<size_t>(i)].data_offset != -1;
+    int32_t i = find_class_path(from, to);
+    return i >= 0 && class_paths().records[static_cast<size_t>(i)].distance >= 0 &&
+           class_paths().records[static_cast<size_t>(i)].data_offset != -1;
 }
 
 void path_infoCleanup() {
-    class_st().paths.clear();
-    class_st().paths.shrink_to_fit();
-    class_st().index_of.clear();
-    class_st().free_head = -1;
+    class_paths().records.clear();
+    class_paths().records.shrink_to_fit();
+    class_paths().index_of.clear();
+    class_paths().free_head = -1;
 }
 
 // ---- routines reached by name ----------------------------------------------------
@@ -676,8 +588,8 @@ s_object *s_c_from_classes(s_object *class_name) {
     std::vector<char *> names;
     for (int32_t n = 1; K && n <= class_count(); n++) {
         class_record *c = class_by_number(n);
-        if (c && c != K && c->prototype && find_path(c, K) >= 0 &&
-            class_st().paths[static_cast<size_t>(find_path(c, K))].distance >= 0)
+        if (c && c != K && c->prototype && find_class_path(c, K) >= 0 &&
+            class_paths().records[static_cast<size_t>(find_class_path(c, K))].distance >= 0)
             names.push_back(c->name);
     }
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(names.size()), ev);
@@ -711,7 +623,7 @@ void DPATH(int32_t first) {
     S_newio_fprintf(out, "To\tDist\tTest\tCoerce\tFirst\tLast\tOffset\n");
     auto name_of = [](const class_record *c) { return c ? c->name : "<null>"; };
     auto class_of = [](const s_object *x) { return x && x->Class ? x->Class->name : "<null>"; };
-    for (int32_t at = first - 1; const path_data *p = record_at(at); at = p->next)
+    for (int32_t at = first - 1; const path_data *p = class_path_at(at); at = p->next)
         S_newio_fprintf(out, "%s\t%g\t%s\t%s\t%s\t%s\t%d\n", name_of(p->target), p->distance,
                         class_of(p->test), class_of(p->coerce), name_of(p->first_class),
                         name_of(p->last_class), static_cast<int>(p->data_offset));

@@ -8,18 +8,7 @@
 #include <cstdint>
 
 #include "classes/classes.h"
-
-struct path_data {
-    class_record *target;       // the class extended
-    double distance;            // 4 per simple step; negative: explicitly no relation
-    s_object *test;             // test method, standard_test_marker(), or null
-    s_object *coerce;           // coerce method or null
-    s_object *replace;          // replace method or null
-    class_record *first_class;  // first class reached from the source
-    class_record *last_class;   // class from which the target is reached
-    int32_t data_offset;        // 0-based slot of contained data; 0 simple; -1 indirect
-    int32_t next;               // next record of the same source, -1 at the end
-};
+#include "storage/class_paths.h"
 
 // Enters the relations of K's contains component (a list named by the
 // classes extended); methods are copied and bound to frame_object.
@@ -38,8 +27,6 @@ const path_data *path_between(class_record *from, class_record *to);
 const path_data *path_record(int32_t index);
 // Stands for the test "standardIsTest".
 s_object *standard_test_marker();
-// Old-style inheritance between two undefined classes (relations.cc).
-bool old_style_extends(class_record *from, class_record *to);
 // An S function called by the evaluator (the class_method entry of
 // core/upcalls.h) with the object as its one argument; null when the
 // evaluator is not installed.

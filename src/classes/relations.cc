@@ -35,16 +35,6 @@
 namespace {
 
 
-bool undefined_class(const class_record *cl) { return cl && !cl->prototype; }
-
-// `to` appears in the old-style superclasses of `from`.
-bool in_old_inheritance(class_record *from, class_record *to) {
-    class_record **supers = get_old_inheritance(from->number);
-    for (; supers && *supers; supers++)
-        if (*supers == to) return true;
-    return false;
-}
-
 // The deparsed text of a class vector, at most 40 characters.
 std::string short_text(s_object *classes, evaluator_record *ev) {
     std::string text;
@@ -175,19 +165,6 @@ void do_old_classes(s_object *classes, evaluator_record *ev) {
     }
 }
 
-// ---- is-relations --------------------------------------------------------------
-
-bool old_style_extends(class_record *from, class_record *to) {
-    return undefined_class(from) && undefined_class(to) && in_old_inheritance(from, to);
-}
-
-int class_extends(class_record *from, class_record *to, evaluator_record *ev) {
-    if (!from || !to) return 0;
-    if (from == to) return 1;
-    if (!from->number || !to->number) return 0;
-    return isClassIndex(from->number, to->number, 0, nullptr, ev) == 1;
-}
-
 // ---- setting classes --------------------------------------------------------------
 
 void set_class(s_object *object, s_object *classes, evaluator_record *ev) {
@@ -274,8 +251,10 @@ void make_old(s_object *object, evaluator_record *ev) {
     } else {
         if (O && O != s_structure_class()) {
             bool was_structure = object->mode == S_MODE_STRUCTURE;
-            // Storing "class" gives the object its class: nothing is left to settle.
-            store_attribute(object, "class", old_is_classes(O, ev), nullptr, ev);
+            // The class stored is the object's class: nothing is left to settle.
+            class_step step = class_step::none;
+            s_object *stored = store_attribute(object, "class", old_is_classes(O, ev), &step, ev);
+            if (step == class_step::set_class) set_class(object, stored, ev);
             if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
                 object->value.tree[0]->Class == O)
                 object->value.tree[0]->Class = token_class(object->value.tree[0]->mode, ev);

@@ -35,8 +35,6 @@ struct s_upcalls {
     // ---- classes: the class system's coercions and tests, for storage ----
     // Reads a class's definition (find_class_rep).
     int (*find_class_rep)(class_record *cl, evaluator_record *ev);
-    // 1 when class `from` is or extends class `to` (class_extends).
-    int (*class_extends)(class_record *from, class_record *to, evaluator_record *ev);
     // 1 when class `object_class` is or extends class number `to`.
     int (*is_object_index)(s_object *object, int32_t to, class_record *object_class,
                            evaluator_record *ev);
@@ -44,8 +42,6 @@ struct s_upcalls {
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
     // The object converted by the class's as() method (doAsObject).
     s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
-    // Sets the object's class from a class-name vector (NULL: the plain class).
-    void (*set_class)(s_object *object, s_object *classes, evaluator_record *ev);
     // Runs the class's validity method; null or the failure text.
     const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
     // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.
@@ -70,13 +66,9 @@ struct s_upcalls {
     s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
     s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
 
-    // ---- io: diagnostics and the streams a memory map holds, for core and
-    // storage (until filled, diagnostics go to stderr) ----
+    // ---- io: diagnostics, for core (until filled, they go to stderr) ----
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
-    // The last map of the stream's file is gone: closes the stream unless
-    // the descriptor is tagged as held elsewhere.
-    void (*release_mapped)(S_newio_stream *stream, evaluator_record *ev);
 
     // ---- db: the meta databases for the class system, the stored objects'
     // mapping for the I/O layer ----

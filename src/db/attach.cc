@@ -39,6 +39,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
+#include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
@@ -214,6 +215,7 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
                     if (attached || record->frame >= CONSTANT_FRAME) return;
                     try {
                         clear_alloc(record->frame, ev);
+                        close_released_streams(ev);
                     } catch (...) {
                         // The error that failed the attach stays the one reported.
                     }
@@ -387,12 +389,14 @@ void release_db_slot(long db, evaluator_record *ev) {
                 map->refCount = 0;
                 no_longer_need_map(map, ev);
                 S_ok_free(map, ev);
+                close_released_streams(ev);
             }
             r->objects = nullptr;
         }
         if (r->frame < CONSTANT_FRAME) {
             write_frame_audit(r->frame, 0, r->name);
             clear_alloc(r->frame, ev);
+            close_released_streams(ev);
         }
     }
     r->name = nullptr;

@@ -62,6 +62,7 @@ void pop_file_stack(evaluator_record *) {
 
 S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev) {
     if (!path) return nullptr;
+    close_released_streams(ev);
     S_newio_stream *stream = S_newio_fopen(path, mode);
     if (!stream) return nullptr;
     set_open_file(stream);
@@ -90,6 +91,7 @@ void close_db_file(evaluator_record *ev) {
         bool closes_stream = map->stream == stream;
         no_longer_need_map(map, ev);
         S_ok_free(map, ev);
+        close_released_streams(ev);
         if (closes_stream) stream = nullptr;
     }
     if (stream && !keep) ok_close(stream, 1, ev);

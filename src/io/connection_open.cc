@@ -17,6 +17,7 @@
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
+#include "storage/mmap.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,7 @@ namespace {
 
 s_connection *open_record(s_connection *record, int32_t flags, int *opened_here,
                           evaluator_record *ev) {
+    close_released_streams(ev);
     if (record->open_flags == -1) {
         record->open_flags = flags & ~CON_BOTH;
         if (!record->mode) record->mode = con_intern("");
@@ -529,6 +532,7 @@ int open_pipe_connection(s_connection *record, int32_t flags, evaluator_record *
 static S_newio_stream *open_stream(const char *path, const char *mode, int32_t flags,
                                    const char *note, s_connection *record, bool quiet,
                                    evaluator_record *ev) {
+    close_released_streams(ev);
     bool scratch = !path || !*path;
     char *scratch_path = nullptr;
     if (scratch) {
@@ -660,6 +664,8 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
 }
 
 void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev) {
+    // A stream closed here is no longer one storage hands back.
+    if (auto &released = released_map_streams(); !released.empty()) std::erase(released, stream);
     if (is_clip_stream(stream)) return;
     if (!stream) return;
     int fd = S_newio_fileno(stream);

@@ -17,6 +17,7 @@
 #include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/class_paths.h"
 #include "storage/class_table.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
@@ -290,9 +291,15 @@ void install_stream_hooks(s_upcalls &hooks) {
     hooks.write_error = [](const char *text, evaluator_record *ev) {
         S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
     };
-    hooks.release_mapped = [](S_newio_stream *stream, evaluator_record *ev) {
+}
+
+void close_released_streams(evaluator_record *ev) {
+    auto &released = released_map_streams();
+    while (!released.empty()) {
+        S_newio_stream *stream = released.front();
+        released.erase(released.begin());
         if (descriptor_tag(S_newio_fileno(stream)) == 0) ok_close(stream, 1, ev);
-    };
+    }
 }
 
 void forget_descriptor(int fd, evaluator_record *ev) {
@@ -661,7 +668,7 @@ int is_connection_object(s_object *object, evaluator_record *ev) {
     for (const char *c : class_names)
         if (std::strcmp(object->Class->name, c) == 0) return 1;
     class_record *base = get_s_class("connection", ev);
-    return base && upcalls().class_extends(object->Class, base, ev) ? 1 : 0;
+    return base && class_extends(object->Class, base, ev) ? 1 : 0;
 }
 
 void as_s_connection(s_connection *out, s_object *object, evaluator_record *ev) {

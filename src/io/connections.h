@@ -134,6 +134,12 @@ int32_t descriptor_tag(int fd);
 int descriptor_tag_table_size();
 // Fills the stream layer's section of the upcall table (wire_engine).
 void install_stream_hooks(s_upcalls &up);
+// Closes the streams storage handed back when their file lost its last map
+// (released_map_streams in storage/mmap.h), unless a connection holds the
+// descriptor.  Called where a stream is opened, and after the clearings
+// that release maps: a database's file closed or its storage gone, a
+// task's frames cleared, the session's end.
+void close_released_streams(evaluator_record *ev);
 // Whether the descriptor was opened through the connection layer.
 int is_open_file(int fd);
 // Reads the file status of a path or descriptor into out; 0 on success.

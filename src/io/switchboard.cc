@@ -19,6 +19,7 @@
 #include "platform/io_native.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/class_paths.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -78,7 +79,7 @@ struct one_shot {
 bool is_logical_like(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_LGL) return true;
     class_record *lgl = get_s_class("logical", ev);
-    return lgl && x->Class && upcalls().class_extends(x->Class, lgl, ev);
+    return lgl && x->Class && class_extends(x->Class, lgl, ev);
 }
 
 // ---- making connections ----

@@ -331,6 +331,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { first_init_dataCleanup(); });
     step([&] { mem_exceededCleanup(); });
     step([&] { set_allocCleanup(); });
+    step([&] { close_released_streams(ev); });
     // The file-map table goes after the frames' maps that are entered in it.
     step([&] { need_mapCleanup(); });
     step([&] { frames_initCleanup(ev); });

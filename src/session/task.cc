@@ -340,6 +340,7 @@ void eval_close(long code, evaluator_record *ev) {
         if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);
     }
     clear_alloc(-2, ev);
+    close_released_streams(ev);
     if (ev->Frames) ev->Frames->length = 0;
     ev->running = 0;
     note_shared_names_change();  // frame 1 is gone

@@ -10,6 +10,7 @@
 #include "eval/eval_internal.h"
 #include "session/session_neighbours.h"
 #include "session/session_state.h"
+#include "io/connections.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
@@ -122,6 +123,7 @@ int thread_initCleanup(long thread, long) {
 void free_thread_evaluator(evaluator_record *ev) {
     // Its frames' storage goes first: the frame lists and tables live there.
     release_evaluator_frames(ev);
+    close_released_streams(ev);
     init_assignCleanup(ev);
     frame_poolCleanup(ev);
     std::free(ev->match_scratch);

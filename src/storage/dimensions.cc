@@ -15,6 +15,7 @@
 #include "storage/allocation.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
+#include "storage/class_paths.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
@@ -29,7 +30,7 @@
 namespace {
 
 bool is_char_class(s_object *v, evaluator_record *ev) {
-    return v->Class == s_character_class() || upcalls().class_extends(v->Class, s_character_class(), ev);
+    return v->Class == s_character_class() || class_extends(v->Class, s_character_class(), ev);
 }
 
 // Slot position of a name in a class with slots, 0 when none.
@@ -84,7 +85,7 @@ bool new_style_arrays(evaluator_record *ev) {
 }
 
 bool array_class(class_record *cl, evaluator_record *ev) {
-    return cl == s_matrix_class() || cl == s_array_class() || upcalls().class_extends(cl, s_array_class(), ev);
+    return cl == s_matrix_class() || cl == s_array_class() || class_extends(cl, s_array_class(), ev);
 }
 
 s_object *null_if_empty(s_object *v) {
@@ -208,7 +209,7 @@ s_object *set_names(s_object *x, s_object *names) {
     long names_pos = 0;
     if (cl == s_named_class())
         names_pos = 2;
-    else if (has_slots && class_has_slots(s_named_class()) && upcalls().class_extends(cl, s_named_class(), ev))
+    else if (has_slots && class_has_slots(s_named_class()) && class_extends(cl, s_named_class(), ev))
         names_pos = slot_position(cl, ".Names", ev);
 
     if (is_null_value(names)) {

@@ -390,10 +390,12 @@ void no_longer_need_map(s_mmap *map, evaluator_record *ev) {
         S_ok_free(found, ev);
         unmap_or_warn(map->address, map->length, ev);
         record_map(map, MAP_DROP, ev);
-        if (!st.file_maps[fd]) upcalls().release_mapped(map->stream, ev);
+        if (!st.file_maps[fd]) st.released_streams.push_back(map->stream);
     }
     if (map->notify) map->notify(map->serial);
 }
+
+std::vector<S_newio_stream *> &released_map_streams() { return storage_st().released_streams; }
 
 void close_file_maps(int descriptor, evaluator_record *ev) {
     auto &st = storage_st();

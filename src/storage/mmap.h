@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct S_newio_stream;
 
@@ -86,7 +87,15 @@ void incr_map_ref(s_object *object, s_object *frame_object, evaluator_record *ev
 // 1 when the map was released (object's map cleared), else 0.
 int decr_map_ref(s_object *object, int release, int amount, evaluator_record *ev);
 void move_mapped_data(s_object *object, evaluator_record *ev);
+// Unmaps a map's region and drops its records.  When the last map of a
+// file goes, its stream is entered in released_map_streams for the I/O
+// layer to close.
 void no_longer_need_map(s_mmap *map, evaluator_record *ev);
+// The streams whose file lost its last map, oldest first.  Storage does not
+// close streams (they are the I/O layer's): it keeps them here, and the I/O
+// layer closes them at points of its own (close_released_streams in
+// io/connections.h), unless the descriptor is held elsewhere.
+std::vector<S_newio_stream *> &released_map_streams();
 void close_file_maps(int descriptor, evaluator_record *ev);
 void free_local_maps(index_table *table, long frame, evaluator_record *ev);
 void removeAllMap(const char *path);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "storage/class_paths.h"
 #include "storage/db_frames.h"
 #include "storage/pool_registry.h"
 
@@ -44,6 +45,7 @@ struct class_table_state {
     bool classes_changed_flag = false;       // set when a class was unset
     std::vector<class_record *> kept;        // the records a reset keeps (made by start-up)
     std::unordered_map<const class_record *, long> modes;  // code each class stands for, + 1
+    class_path_table paths;                  // the is-relations (class_paths.cc)
 };
 
 // The interned names and the fixed-key tables' scratch (names.cc).
@@ -123,6 +125,7 @@ struct storage_state {
     long map_serial = 0;                     // last serial handed out
     file_map **file_maps = nullptr;          // chains of mapped regions by descriptor
     int file_map_count = 0;                  // entries of file_maps
+    std::vector<S_newio_stream *> released_streams;  // streams whose last map went
 
     // ---- tracing.cc
     const void *trace_values = nullptr;      // values block of the watched object

@@ -16,6 +16,7 @@
 #include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
+#include "storage/class_paths.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
@@ -55,7 +56,7 @@ bool is_vector_class(s_object *x, evaluator_record *ev) {
     class_record *cl = x->Class;
     if (!cl || cl == s_vector_class()) return true;
     if (x->mode >= 0 && x->mode <= TOK_LAST && cl == mode_class(x->mode, ev)) return true;
-    return upcalls().class_extends(cl, s_vector_class(), ev) != 0;
+    return class_extends(cl, s_vector_class(), ev) != 0;
 }
 
 // ---- data part and components ------------------------------------------------
@@ -205,9 +206,9 @@ void remove_class(s_object *object, evaluator_record *ev) {
 
 // ---- the attribute store --------------------------------------------------------
 
-s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *settle_class,
+s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
                           evaluator_record *ev) {
-    if (settle_class) *settle_class = false;
+    if (step) *step = class_step::none;
     if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
     bool null_value = is_null_value(value);
     if (!null_value) {
@@ -288,14 +289,16 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *
     }
 
     if (std::strcmp(name, "class") == 0) {
-        if (null_value)
+        if (null_value) {
             remove_class(x, ev);
-        else
-            upcalls().set_class(x, value, ev);
+        } else {
+            if (!step) s_error(ev, "internal error: a class stored with nobody to set it");
+            *step = class_step::set_class;
+        }
     } else if (cls) {
         x->Class = cls;
     } else if (x->mode == S_MODE_STRUCTURE && x->Class == s_structure_class()) {
-        if (settle_class) *settle_class = true;
+        if (step) *step = class_step::settle;
     }
     return value;
 }
@@ -323,7 +326,7 @@ long get_length2(s_object *x, evaluator_record *ev) {
     if (x->mode == S_MODE_STRUCTURE) return x_data_slot(x, nullptr, ev)->length;
     bool vector_like = x->mode == S_MODE_LIST || x->mode == S_MODE_RAW || is_language_mode(x->mode);
     if (vector_like && x->Class && x->Class != mode_class(x->mode, ev) &&
-        (x->Class == s_vector_class() || upcalls().class_extends(x->Class, s_vector_class(), ev))) {
+        (x->Class == s_vector_class() || class_extends(x->Class, s_vector_class(), ev))) {
         s_object *v = upcalls().as_class(x, s_vector_class(), 0, ev);
         if (v) return v->length;
     }

@@ -63,12 +63,23 @@ void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev)
 // for a structure), a slotted object's elements keeping the slot names.
 void remove_class(s_object *object, evaluator_record *ev);
 
+// What storing an attribute leaves to the class system, which storage does
+// not call: the caller, which may use it, does it next.
+enum class class_step {
+    none,
+    // x is left an old-style structure whose class follows from its
+    // components (a matrix by its ".Dim", a factor by its ".Label" ...):
+    // settle it (s_modernize_class).
+    settle,
+    // "class" was stored: give x the class the stored value names (set_class).
+    set_class,
+};
+
 // Sets, or with a NULL/absent/missing value deletes, attribute `name` as a
 // component of a structure (or a slot of a class with slots), x becoming a
-// structure when it needs one; returns the stored value.  Setting "class"
-// gives x that class.  When x is left an old-style structure whose class
-// follows from its components (a matrix by its ".Dim", a factor by its
-// ".Label" ...), *settle_class is set: the caller that may use the class
-// system then settles it (s_modernize_class), as set_attr does.
-s_object *store_attribute(s_object *x, const char *name, s_object *value, bool *settle_class,
+// structure when it needs one; returns the stored value.  Deleting "class"
+// removes x's class.  *step tells what the caller must do next, as set_attr
+// does; step may be null (what is left is then not wanted) except when a
+// class is stored.
+s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
                           evaluator_record *ev);

@@ -64,28 +64,33 @@ TEST_F(AttributesTest, NewAttributeMakesAStructureAndNullRemovesIt) {
     EXPECT_STREQ(x->Class->name, "myclass");
 }
 
-// Storage stores the attribute; an old-style structure's class, which its
-// components decide (a matrix by its dim), is left to the caller above it.
-TEST_F(AttributesTest, TheStoreLeavesAnOldStructuresClassToItsCaller) {
+// Storage stores the attribute; what the class system decides, an
+// old-style structure's class (which its components decide: a matrix by its
+// dim) or the class a stored "class" names, is left to the caller above it.
+TEST_F(AttributesTest, TheStoreLeavesTheClassSystemsStepToItsCaller) {
     struct Case {
         const char *name;
         s_object *value;
-        bool settle;          // the store leaves the class to be settled
+        class_step step;      // what the store leaves to be done
         const char *settled;  // the class set_attr then gives
     };
     const Case cases[] = {
-        {".Dim", ints({2, 2}), true, "matrix"},
-        {"comment", chr({"note"}), true, "structure"},
-        {"class", chr({"myclass"}), false, "myclass"},
+        {".Dim", ints({2, 2}), class_step::settle, "matrix"},
+        {"comment", chr({"note"}), class_step::settle, "structure"},
+        {"class", chr({"myclass"}), class_step::set_class, "myclass"},
+        {"class", blt_in_NULL, class_step::none, "numeric"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         s_object *x = num({1, 2, 3, 4});
-        bool settle = !c.settle;
-        store_attribute(x, c.name, c.value, &settle, ev);
-        EXPECT_EQ(settle, c.settle);
-        if (c.settle) {
+        class_step step = class_step::none;
+        store_attribute(x, c.name, c.value, &step, ev);
+        EXPECT_EQ(step, c.step);
+        // Left as storage made it: the class system has not run.
+        if (c.step == class_step::settle) {
             EXPECT_EQ(x->Class, s_structure_class());
+        } else if (c.step == class_step::set_class) {
+            EXPECT_STRNE(x->Class->name, c.settled);
         }
         s_object *y = num({1, 2, 3, 4});
         set_attr(y, c.name, c.value, ev);

@@ -15,6 +15,7 @@
 
 #include "io_layer.h"
 #include "../storage/core_support.h"
+#include "io/connection_table.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "storage/mmap.h"
@@ -242,14 +243,17 @@ TEST_F(MmapTest, FileMapsCopyAndCloseTheFileWithTheLastMap) {
     map->pid--;
 
     // Dropping the copy leaves the file open for the first map; dropping
-    // that one too closes it, since no connection holds the descriptor.
+    // that one too hands the stream back, and the I/O layer closes it, since
+    // no connection holds the descriptor.
     s_object *y = vector_on(copy, 0, 10);
     y->value.Ptr = value;
     EXPECT_EQ(decr_map_ref(y, 1, 1, ev), 1);
-    EXPECT_TRUE(descriptor_open(fd));
+    EXPECT_TRUE(released_map_streams().empty());
     EXPECT_EQ(decr_map_ref(x, 1, 1, ev), 1);
     EXPECT_EQ(x->map, nullptr);
+    close_released_streams(ev);
     EXPECT_FALSE(descriptor_open(fd));
+    EXPECT_TRUE(released_map_streams().empty());
 }
 
 TEST_F(MmapTest, SharedMapsAreSharedByCopiesAndGrowWithTheFile) {
@@ -299,7 +303,36 @@ TEST_F(MmapTest, SharedMapsAreSharedByCopiesAndGrowWithTheFile) {
               "object is not a shared mmapped object");
     EXPECT_EQ(decr_map_ref(p, 1, 1, ev), 1);
     EXPECT_EQ(decr_map_ref(x, 1, 1, ev), 1);
+    close_released_streams(ev);
     EXPECT_FALSE(descriptor_open(fd));
+}
+
+TEST_F(MmapTest, StreamsHandedBackAreClosedOnceAndOnlyWhenNoConnectionHoldsThem) {
+    const long page = S_page_size();
+    temp_file file(page);
+    // Held by a connection (a tagged descriptor): the drain leaves it open.
+    S_newio_stream *held = open_file(file);
+    int held_fd = S_newio_fileno(held);
+    set_descriptor_tag(held_fd, 7);
+    // Closed by its owner before the drain: the drain must not close it again.
+    S_newio_stream *closed = open_file(file);
+    // Left alone: the drain closes it.
+    S_newio_stream *alone = open_file(file);
+    int alone_fd = S_newio_fileno(alone);
+    for (S_newio_stream *stream : {held, closed, alone}) {
+        s_mmap *map = alloc_mmap(page, 1, S_MAP_PRIVATE, stream, S_newio_fileno(stream), 0, file.path.c_str(), ev);
+        no_longer_need_map(map, ev);
+        S_ok_free(map, ev);
+    }
+    EXPECT_EQ(released_map_streams().size(), 3u);
+    ok_close(closed, 1, ev);
+    EXPECT_EQ(released_map_streams().size(), 2u);
+    close_released_streams(ev);
+    EXPECT_TRUE(released_map_streams().empty());
+    EXPECT_FALSE(descriptor_open(alone_fd));
+    EXPECT_TRUE(descriptor_open(held_fd));
+    set_descriptor_tag(held_fd, 0);
+    ok_close(held, 1, ev);
 }
 
 TEST_F(MmapTest, ClosingAFileUndoesItsMaps) {

@@ -86,10 +86,10 @@ void warning(const char *message, s_object *call, evaluator_record *ev) {
         warning_queue.push_back(text);
 }
 
-// No class has a definition and a class extends only itself: there are no
-// meta databases below the class system.
+// No class has a definition: there are no meta databases below the class
+// system.  (Whether a class extends another storage reads from its own
+// tables, empty until a test fills them.)
 int find_class_rep(class_record *, evaluator_record *) { return 0; }
-int class_extends(class_record *from, class_record *to, evaluator_record *) { return from == to ? 1 : 0; }
 
 // No S function is found: there are no frames or databases of functions.
 s_object *find_function(s_object *, s_object **, s_object **, name_table **, evaluator_record *) { return nullptr; }
@@ -126,7 +126,6 @@ evaluator_record *start_layers() {
     table.recover = recover;
     table.warning = warning;
     table.find_class_rep = find_class_rep;
-    table.class_extends = class_extends;
     table.find_function = find_function;
     table.terminate = terminate;
     for (const layer_addition &a : additions())

@@ -7,7 +7,7 @@
 // error unwinds to the test with its message in last_message, a termination
 // exits with status 1, a warning is queued here (or raised as an error under
 // warn >= 2), the class of a mode is made on first use, no class has a
-// definition or extends another, and no S function is found.  A layer above
+// definition, and no S function is found.  A layer above
 // storage adds its own entries and start-up (layer_fixture_adds).
 #pragma once
 
