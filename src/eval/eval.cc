@@ -114,6 +114,22 @@ void print_now(const char *text, evaluator_record *ev) {
 
 // ---- names --------------------------------------------------------------------------
 
+namespace {
+
+// The binding of an argument just forced, x's slot of the current frame f:
+// straight into the slot where set_in_frame's common road would bind it,
+// without its second look-up of the name.  A ..N is no special name.
+s_object *bind_forced(long f, long slot, s_object *value, s_object *x, evaluator_record *ev) {
+    const char *text = x->value.Char;
+    bool special = text[0] == '.' && !(text[1] == '.' && dot_number(text) > 0);
+    s_object *fo = ev->cur_frame_obj;
+    if (!special && value != missing_arg() && fo == frame_object_of(f, ev) && binds_in_place(f, fo, slot, ev))
+        return bind_slot(fo, slot, value, nullptr, ev);
+    return set_in_frame(f, value, x, ev);
+}
+
+}  // namespace
+
 s_object *eval_name(s_object *x, evaluator_record *ev) {
     const char *text = x->value.Char;
     if (static_cast<signed char>(text[0]) <= 'Z') {
@@ -155,7 +171,7 @@ s_object *eval_name(s_object *x, evaluator_record *ev) {
             // Read before the binding, which binds value itself when it
             // counts it.
             bool unbound = !value->frame;
-            s_object *stored = set_in_frame(f, value, x, ev);
+            s_object *stored = bind_forced(f, slot, value, x, ev);
             if (stored != value && unbound) {
                 scoped_alloc_frame in_frame(frame_parent(f, ev), ev);
                 free_header(value, ev);

@@ -16,6 +16,7 @@
 #include "core/evaluator.h"
 
 #include <cstdint>
+#include <memory>
 
 struct evaluator_record;
 struct name_table;
@@ -109,6 +110,24 @@ s_object *pop_frame(s_object *value, evaluator_record *ev);
 s_object *expand_dots(s_object *call, evaluator_record *ev);
 // Creates the locals ..1 .. ..n of the current frame from its "..." list.
 void make_dot_locals(s_object *dots, evaluator_record *ev);
+// What each argument of a call image made by dots_image stands for: the
+// caller's expression of its ..i (null for the others), and room for the
+// value the expression gave.
+struct dots_sources {
+    static constexpr long AT_HAND = 16;
+    s_object *expr_at_hand[AT_HAND];
+    s_object *value_at_hand[AT_HAND];
+    std::unique_ptr<s_object *[]> more;
+    s_object **expr = expr_at_hand;   // by argument of the image, from 0
+    s_object **value = value_at_hand;
+};
+// The image expand_dots makes of call, without the ..i locals: the caller
+// evaluates the expressions in sources itself.  Null where that could
+// evaluate an argument twice ("..." no formal list, named twice in the call,
+// or its ..i locals made already): expand_dots then.
+s_object *dots_image(s_object *call, dots_sources &sources, evaluator_record *ev);
+// Whether the current frame has made its ..i locals.
+bool dot_locals_made(evaluator_record *ev);
 // The interned name ..i.
 s_object *dot_name(long i, evaluator_record *ev);
 // Forgets the prepared ..N names (at the clean-up).

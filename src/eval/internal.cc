@@ -17,6 +17,7 @@
 #include "classes/old_dispatch.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
+#include "db/frame_names.h"
 #include "eval/argvalues.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
@@ -25,6 +26,7 @@
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
 #include "eval/internal_symbol.h"
+#include "eval/matching.h"
 #include "ffi/entry_points.h"
 #include "ffi/load_table.h"
 #include "io/streams.h"
@@ -649,6 +651,83 @@ s_object *reported_call(s_object *call, evaluator_record *ev) {
 
 namespace {
 
+// Whether an expression cannot read the current frame's ..i: a constant,
+// or a plain name that is no ..i or "...".
+bool reads_no_dots(const s_object *e) {
+    return !is_code(e) || (is_name_object(e) && !begins_with_dots(e->value.Char));
+}
+
+// Whether the .Internal form x with call image `call` is the whole body of
+// frame f's function, and neither the defaults of its formals nor the
+// image's other arguments can read a ..i: then nothing of the frame but x
+// reads them, each once.
+bool reads_dots_alone(s_object *x, s_object *call, long f, evaluator_record *ev) {
+    s_object *def = frame_function(f, ev);
+    if (!def || def->mode != TOK_FUNCTION || def->length < 1 || def->value.tree[def->length - 1] != x)
+        return false;
+    for (long i = 0; i + 1 < def->length; i++)
+        if (!reads_no_dots(def->value.tree[i])) return false;
+    for (long i = 1; i < call->length; i++) {
+        s_object *a = call->value.tree[i];
+        bool dots = is_name_object(a) && a->value.Char == blt_in_Dots->value.Char;
+        if (!dots && !reads_no_dots(a)) return false;
+    }
+    return true;
+}
+
+// A ..i of the image (the name header a) taken straight from the caller's
+// expression e, as forcing the ..i would take it, without the local: the
+// value counted as its binding would count it (release_dots_values gives
+// the count back), in an argument header of its own named by the call's
+// tag alone.
+s_object *dots_source_value(s_object *e, s_object *a, long f, evaluator_record *ev) {
+    long parent = frame_parent(f, ev);
+    s_object *v = constant_value(e, ev);
+    bool temporary = false;
+    if (!v) {
+        v = argument_value(e, parent, ev);
+        if (v == missing_arg()) s_error(ev, "argument \"%s\" is missing with no default", a->value.Char);
+        temporary = !v->frame;
+    }
+    s_object *fo = ev->cur_frame_obj;
+    count_binding(fo, v, ev);
+    // The header an argument read through its ..i local gets: a copy of the
+    // binding's, which belongs to the frame.
+    s_object *h = s_header_for_object(v, nullptr, ev);
+    if (!h->frame) h->frame = fo;
+    h->name = has_arg_name(a) ? a->name : Empty_name->value.Char;
+    if (temporary) {
+        // The value's own header, made where it was evaluated, goes as the
+        // binding of a ..i would take it.
+        scoped_alloc_frame in_parent(parent, ev);
+        free_header(v, ev);
+    }
+    return h;
+}
+
+// The counts dots_source_value took, given back as the frame's end gives
+// back its bindings' (values no longer held are freed).
+void release_dots_values(dots_sources &sources, long n, evaluator_record *ev) {
+    for (long k = 1; k <= n; k++)
+        if (sources.expr[k] && sources.value[k]) {
+            decr_ref_count(sources.value[k], 1, ev->cur_frame_obj, ev);
+            sources.value[k] = nullptr;
+        }
+}
+
+// Before methods take the image: its ..i locals, bound to the values already
+// had, so that each argument is evaluated once.
+void keep_dot_values(s_object *image, const dots_sources &sources, long f, evaluator_record *ev) {
+    if (dot_locals_made(ev)) return;
+    int kind = 0;
+    s_object *dots = find_local(blt_in_Dots, &kind, ev);
+    if (!dots) return;
+    make_dot_locals(dots, ev);
+    for (long k = 0; k + 1 < image->length; k++)
+        if (sources.expr[k + 1] && sources.value[k + 1])
+            set_in_frame(f, sources.value[k + 1], image->value.tree[k + 1], ev);
+}
+
 // Whether old-style or structure methods take an .Internal form's call.
 bool form_dispatches(s_object *arglist, void *address, s_object *c, evaluator_record *ev) {
     // Taken once for both tests (a copy, as the cache's slot may be reused).
@@ -679,9 +758,17 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     s_object *c = x->value.tree[0];
     if (c && c->mode == S_MODE_STRUCTURE) c = coevec(c, S_MODE_ANY, 0, 0, ev);
     s_object *dots_call = nullptr;
+    // The arguments "..." stands for are evaluated here from the caller's
+    // expressions, without ..i locals, when nothing else of the frame can
+    // read them again.
+    dots_sources sources;
+    bool direct = false;
     if (c && c->mode == TOK_DOTS_CALL) {
         dots_call = element_at(c, 0);
-        c = expand_dots(dots_call, ev);
+        s_object *image = evaluate && is_recursive_object(dots_call) && reads_dots_alone(x, dots_call, f, ev)
+                               ? dots_image(dots_call, sources, ev) : nullptr;
+        direct = image != nullptr;
+        c = direct ? image : expand_dots(dots_call, ev);
     } else if (!c || c->mode != TOK_CALL) {
         s_error(ev, "call image in .Internal() of mode \"%s\"; should be a function call",
                 token_name(c ? c->mode : 0, ev));
@@ -696,6 +783,14 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
             v = constant_value(a, ev);
             if (!v) {
                 marks.evaluated(k) = 1;
+                if (s_object *e = direct ? sources.expr[k + 1] : nullptr) {
+                    // Given back by release_dots_values, not by the marks.
+                    marks.evaluated(k) = 0;
+                    v = dots_source_value(e, a, f, ev);
+                    sources.value[k + 1] = v;
+                    arglist->value.tree[k] = v;
+                    continue;
+                }
                 v = Eval(a, f, ev);
             }
         }
@@ -713,10 +808,17 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
         arglist->value.tree[k] = v;
     }
     if (return_pending(f, ev)) {
+        if (direct) release_dots_values(sources, n, ev);
         routine.release();
         return S_void;
     }
     if (n >= 1 && form_dispatches(arglist, address, c, ev)) {
+        if (direct) {
+            // The ..i locals hold the values from now on.
+            keep_dot_values(c, sources, f, ev);
+            release_dots_values(sources, n, ev);
+            direct = false;
+        }
         s_object *r = internal_dispatch(c, arglist, address, nullptr, nullptr, dots_call, 0, ev);
         if (r) {
             routine.release();
@@ -747,6 +849,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     if (trace_stream()) log_eval_time();
     s_object *fo = ev->cur_frame_obj;
     if (result) incr_ref_count(result, 1, fo, ev);
+    if (direct) release_dots_values(sources, n, ev);
     if (object) {
         // The count goes back from the values the object holds now; its
         // header is this call's own unless the result is it or holds it.

@@ -327,23 +327,31 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
         if (long slot = slots[i - 1]) fargs->value.tree[slot - 1] = dots->value.tree[first + i - 1];
 }
 
-s_object *expand_dots(s_object *call, evaluator_record *ev) {
-    if (!call || !is_recursive_object(call)) return call;
-    dots_content d = dots_of_frame(call, ev);
-    long dots_args = 0;
+namespace {
+
+long dots_arguments(s_object *call) {
+    long count = 0;
     for (long i = 1; i < call->length; i++)
         if (is_name_object(call->value.tree[i]) && call->value.tree[i]->value.Char == blt_in_Dots->value.Char)
-            dots_args++;
+            count++;
+    return count;
+}
+
+// The call with "..." replaced by the elements of d; with sources, no ..i
+// locals are made and sources says what each ..i stands for.
+s_object *dots_expansion(s_object *call, const dots_content &d, long dots_args, dots_sources *sources,
+                         evaluator_record *ev) {
     long n = call->length - dots_args + dots_args * d.count;
     s_object *out = alcvec(call->mode, n, ev);
     out->Class = call->Class;
     out->name = call->name;
-    bool locals_made = false;
+    bool locals_made = sources != nullptr;
     long k = 0;
     for (long i = 0; i < call->length; i++) {
         s_object *a = call->value.tree[i];
         bool is_dots = i > 0 && is_name_object(a) && a->value.Char == blt_in_Dots->value.Char;
         if (!is_dots) {
+            if (sources) sources->expr[k] = sources->value[k] = nullptr;
             out->value.tree[k++] = a;
             continue;
         }
@@ -359,12 +367,45 @@ s_object *expand_dots(s_object *call, evaluator_record *ev) {
                 }
                 s_object *nm = header_copy(dot_name(j + 1, ev), ev);
                 nm->name = el->name;
+                if (sources) {
+                    sources->expr[k] = el;
+                    sources->value[k] = nullptr;
+                }
                 out->value.tree[k++] = nm;
             } else {
+                if (sources) sources->expr[k] = sources->value[k] = nullptr;
                 out->value.tree[k++] = el;
             }
         }
     }
     out->length = static_cast<int32_t>(k);
     return out;
+}
+
+}  // namespace
+
+s_object *expand_dots(s_object *call, evaluator_record *ev) {
+    if (!call || !is_recursive_object(call)) return call;
+    dots_content d = dots_of_frame(call, ev);
+    return dots_expansion(call, d, dots_arguments(call), nullptr, ev);
+}
+
+bool dot_locals_made(evaluator_record *ev) {
+    name_table *names = frame_names(ev->cur_frame, ev);
+    return names && name_lookup(dot_name(1, ev), names, nullptr) > 0;
+}
+
+s_object *dots_image(s_object *call, dots_sources &sources, evaluator_record *ev) {
+    if (!call || !is_recursive_object(call)) return nullptr;
+    long dots_args = dots_arguments(call);
+    if (dots_args != 1) return nullptr;
+    dots_content d = dots_of_frame(call, ev);
+    if (!d.formal || dot_locals_made(ev)) return nullptr;
+    long n = call->length - 1 + d.count;
+    if (n > dots_sources::AT_HAND) {
+        sources.more = std::make_unique<s_object *[]>(2 * static_cast<size_t>(n));
+        sources.expr = sources.more.get();
+        sources.value = sources.expr + n;
+    }
+    return dots_expansion(call, d, dots_args, &sources, ev);
 }

@@ -122,13 +122,19 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.0001220703125,
 	abs.tol = rel.tol, ...)
 {
-	if(!is.numeric(lower) | !is.numeric(upper) | length(lower) != 1 | length(upper) != 1)
+	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 || length(upper) != 1)
 		stop(.integrate.faults[1])
 	limit <- as.integer(subdivisions)
 	if(length(limit) != 1) stop(.integrate.faults[2])
-	if(length(rel.tol) != 1 | length(abs.tol) != 1) stop(.integrate.faults[3])
-	size <- max(limit, 1, na.rm = T)
-	s <- as.double(c(lower, upper, rel.tol, abs.tol, double(124 + 4 * size)))
+	if(length(rel.tol) != 1 || length(abs.tol) != 1) stop(.integrate.faults[3])
+	size <- if(is.na(limit) || limit < 1) 1 else limit
+	# The limits and tolerances, then the rule's work space: stores into a
+	# new vector cost less than c() of them and the space.
+	s <- double(128 + 4 * size)
+	s[1] <- lower
+	s[2] <- upper
+	s[3] <- as.double(rel.tol)
+	s[4] <- as.double(abs.tol)
 	# The same vector as c(size, limit, integer(14 + size)) without the
 	# general road of c(): two stores into a new vector.
 	k <- integer(16 + size)
@@ -147,7 +153,7 @@ integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.000122070
 		if(code != -1) break
 		x <- z[[4]]
 		fx <- f(x, ...)
-		if(length(fx) != length(x) | !is.double(fx)) {
+		if(length(fx) != length(x) || !is.double(fx)) {
 			fx <- .integrate.values(fx, x)
 			if(is.character(fx)) stop(fx)
 		}

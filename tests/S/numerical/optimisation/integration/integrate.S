@@ -63,3 +63,6 @@ c(storage.mode(r$subdivisions), storage.mode(r$code))
 try(integrate(dnorm, -Inf, NA))
 try(integrate(dnorm, NA, Inf))
 integrate(dnorm, -Inf, -Inf)$integral
+# Integer limits and tolerances are taken as the doubles they stand for.
+r <- integrate(function(x) x^3 - x, as.integer(0), as.integer(2), rel.tol = as.integer(0), abs.tol = as.integer(1))
+c(abs(r$integral - 2) < 1e-12, r$code == 0)
