@@ -395,6 +395,23 @@ void convert_elements(const s_object *src, s_object *dst, long n, const conversi
             to[i] = static_cast<uint32_t>(from[i]) == na_pattern ? na : static_cast<double>(from[i]);
         return;
     }
+    if (c.from == S_MODE_REAL && c.to == S_MODE_DOUBLE && src != dst) {
+        // Single to double (the results of old-S commands): the element
+        // table's tests in one pass (the NA word is one of the NaNs).
+        static_assert((na_pattern & 0x7f800000u) == 0x7f800000u && (na_pattern & 0x007fffffu));
+        const double na = na_double(NA_CODE_NA, c.ev), nan = na_double(NA_CODE_NAN, c.ev);
+        const float *from = src->value.Float;
+        double *to = dst->value.Double;
+        for (long i = 0; i < n; i++) {
+            uint32_t w;
+            std::memcpy(&w, from + i, sizeof w);
+            if ((w & 0x7f800000u) == 0x7f800000u && (w & 0x007fffffu))
+                to[i] = w == na_pattern ? na : nan;
+            else
+                to[i] = static_cast<double>(from[i]);
+        }
+        return;
+    }
     for (long i = 0; i < n; i++) {
         element e = read_element(src, c.from, i);
         switch (c.to) {

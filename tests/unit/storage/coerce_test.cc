@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -99,6 +100,38 @@ TEST_F(CoerceTest, IntegersAndLogicalsToDoubleKeepEveryValue) {
         EXPECT_EQ(dbl_at(d, n - 2), static_cast<double>((n - 2) % cycle));
         EXPECT_EQ(x->value.Long[n - 1], NA_WORD);  // the source stays
     }
+}
+
+// Singles to doubles (what old-S commands return): every single value is
+// exact as a double, the NA word becomes the double NA, another NaN a NaN
+// that is not NA, and signed zeros, infinities and subnormals keep their bits.
+TEST_F(CoerceTest, SinglesToDoubleKeepEveryValue) {
+    float na_single;
+    const uint32_t na_word = static_cast<uint32_t>(NA_WORD);
+    std::memcpy(&na_single, &na_word, sizeof na_single);
+    const float values[] = {1.5f, -0.0f, 0.0f, std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), 3.4028235e38f,
+                            1e-40f /* subnormal */, std::numeric_limits<float>::quiet_NaN(),
+                            na_single, -7.25f};
+    const long n = 1000;
+    s_object *x = alcvec(S_MODE_REAL, n, ev);
+    for (long i = 0; i < n; i++) x->value.Float[i] = values[i % 10];
+    s_object *d = coevec(x, S_MODE_DOUBLE, 0, 1, ev);
+    ASSERT_EQ(d->mode, S_MODE_DOUBLE);
+    ASSERT_EQ(d->length, n);
+    for (long i = 0; i < n; i++) {
+        const float f = values[i % 10];
+        if (i % 10 == 8) {
+            EXPECT_EQ(bits_of(dbl_at(d, i)), NA_DOUBLE_BITS) << i;
+        } else if (i % 10 == 7) {
+            EXPECT_TRUE(std::isnan(dbl_at(d, i))) << i;
+            EXPECT_NE(bits_of(dbl_at(d, i)), NA_DOUBLE_BITS) << i;
+        } else {
+            EXPECT_EQ(bits_of(dbl_at(d, i)), bits_of(static_cast<double>(f))) << i;
+        }
+    }
+    EXPECT_EQ(bits_of(x->value.Float[8]), na_word);  // the source stays
+    EXPECT_TRUE(warnings().empty());
 }
 
 TEST_F(CoerceTest, ToLogicalTable) {
