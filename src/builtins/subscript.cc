@@ -224,8 +224,8 @@ s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *va
         record.release();
         return x;
     }
-    if (record->len > 1) s_error_call(x, ev, "Attempt to select more than one element");
-    if (record->len < 1) s_error_call(x, ev, "Attempt to select zero elements");
+    if (record->len > 1) s_error(ev, "Attempt to select more than one element");
+    if (record->len < 1) s_error(ev, "Attempt to select zero elements");
     long p = 0;
     bool na = !only_position(record.get(), &p);
 
@@ -291,8 +291,8 @@ s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_rec
             record.release();
             break;
         }
-        if (record->len > 1) s_error_call(current, ev, "Attempt to select more than one element");
-        if (record->len < 1) s_error_call(current, ev, "Attempt to select zero elements");
+        if (record->len > 1) s_error(ev, "Attempt to select more than one element");
+        if (record->len < 1) s_error(ev, "Attempt to select zero elements");
         long p = 0;
         bool na = !only_position(record.get(), &p);
 

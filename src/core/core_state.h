@@ -93,6 +93,8 @@ struct core_state {
     long error_nesting = 0;                // depth of errors being handled
     int doing_error_flag = 0;              // a report is being written
     const char *subroutine_name = nullptr; // compiled routine .C is calling
+    long wrapper_frame = 0;                // frame whose reports name its caller; 0 none
+    evaluator_record *wrapper_ev = nullptr; // the evaluator running that frame
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2
@@ -167,6 +169,24 @@ inline int &doing_error_flag() { return core_st().doing_error_flag; }
 // The compiled routine that .C or .Fortran is calling, or null: error and
 // warning reports name it; the error unwind clears it.
 inline const char *&subroutine_name() { return core_st().subroutine_name; }
+// A hidden wrapper's frame (an old-S command's .X.command function) whose
+// error and warning reports name the wrapper's caller, the user's call;
+// set for the span of the command by wrapper_report_scope.
+struct wrapper_report_scope {
+    long frame;
+    evaluator_record *ev;
+    wrapper_report_scope(long f, evaluator_record *e)
+        : frame(core_st().wrapper_frame), ev(core_st().wrapper_ev) {
+        core_st().wrapper_frame = f;
+        core_st().wrapper_ev = e;
+    }
+    ~wrapper_report_scope() {
+        core_st().wrapper_frame = frame;
+        core_st().wrapper_ev = ev;
+    }
+    wrapper_report_scope(const wrapper_report_scope &) = delete;
+    wrapper_report_scope &operator=(const wrapper_report_scope &) = delete;
+};
 // Class records indexed by token code (null: none yet), made by token_tables_init.
 [[gnu::always_inline]] inline class_record **tok_classes() { return core_st().tokens.classes.get(); }
 

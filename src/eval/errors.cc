@@ -113,6 +113,14 @@ void swap_buffers(evaluator_record *ev) { std::swap(ev->error_buf, ev->message_b
 
 }  // namespace
 
+long report_frame(long frame, evaluator_record *ev) {
+    const core_state &st = core_st();
+    if (frame < 1 || frame != st.wrapper_frame || ev != st.wrapper_ev) return frame;
+    // Called from the top level, the wrapper is the user's own call.
+    long caller = parent_for_report(frame, ev);
+    return caller >= 2 ? caller : frame;
+}
+
 // ---- buffers ----
 
 // ---- the report ----
@@ -137,6 +145,7 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
+    frame = report_frame(frame, ev);
     const char *name = frame_name(frame, call == nullptr, ev);
     if (!call) name = reported_frame_call(frame, name, ev);
     std::string shown = first_line(name);

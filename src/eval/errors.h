@@ -58,6 +58,9 @@ void do_stop(long code, evaluator_record *ev);
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev);
 [[noreturn]] void s_exit(int status, evaluator_record *ev);
+// The frame a report from frame names: the caller's frame for a hidden
+// wrapper (wrapper_report_scope), else the frame itself.
+long report_frame(long frame, evaluator_record *ev);
 
 // ---- warnings ----
 void warn_message(evaluator_record *ev);

@@ -57,6 +57,24 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev);
 // The call a report names: for the call image of the routine the ordinary
 // road is running, the call of that function's frame; else the call given.
 s_object *reported_call(s_object *call, evaluator_record *ev);
+// The replacement functions that are running (old-style replacement
+// methods and the user's own f"<-" functions), each with the user's
+// assignment that reached it: reports from the function's frame (whose call
+// is the image built from the evaluated arguments) or from the assignment's
+// own frame (whose quick call is the template while a method runs) name
+// the assignment.  The scopes live on the C++ stack, innermost first.
+struct replacing_method_scope {
+    s_object *image;                     // the method frame's call
+    s_object *template_call;             // the quick call of the assignment's frame
+    s_object *assignment;                // the user's assignment
+    evaluator_record *ev;                // the evaluator running the method
+    const replacing_method_scope *outer;  // the scope this one hides
+    replacing_method_scope(s_object *image, s_object *template_call, s_object *assignment,
+                           evaluator_record *ev);
+    ~replacing_method_scope();
+    replacing_method_scope(const replacing_method_scope &) = delete;
+    replacing_method_scope &operator=(const replacing_method_scope &) = delete;
+};
 // The routine of an .Internal body as the quick road finds it, when the
 // quick road may call it (a constant index, not in the no_quick list); else
 // null.  The answer holds while entry_registry_generation() and the shared

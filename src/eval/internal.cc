@@ -616,23 +616,6 @@ struct running_image_scope {
 
 }  // namespace
 
-// The old-style replacement methods that are running, each with the user's
-// assignment that reached it: reports from a method's frame (whose call is
-// the image built from the evaluated arguments) or from the assignment's
-// own frame (whose quick call is the template while the method runs) name
-// the assignment.  The scopes live on the C++ stack, innermost first.
-struct replacing_method_scope {
-    s_object *image;                     // the method frame's call
-    s_object *template_call;             // the quick call of the assignment's frame
-    s_object *assignment;                // the user's assignment
-    evaluator_record *ev;                // the evaluator running the method
-    const replacing_method_scope *outer;  // the scope this one hides
-    replacing_method_scope(s_object *image, s_object *template_call, s_object *assignment,
-                           evaluator_record *ev);
-    ~replacing_method_scope();
-    replacing_method_scope(const replacing_method_scope &) = delete;
-    replacing_method_scope &operator=(const replacing_method_scope &) = delete;
-};
 replacing_method_scope::replacing_method_scope(s_object *i, s_object *t, s_object *a,
                                                evaluator_record *e)
     : image(i), template_call(t), assignment(a), ev(e), outer(eval_st().replacing_methods) {
@@ -641,9 +624,15 @@ replacing_method_scope::replacing_method_scope(s_object *i, s_object *t, s_objec
 replacing_method_scope::~replacing_method_scope() { eval_st().replacing_methods = outer; }
 
 s_object *reported_call(s_object *call, evaluator_record *ev) {
+    // An assignment a scope names may be another's step (a nested
+    // replacement's): the outer scopes map it on to the user's own.
+    bool mapped = false;
     for (const replacing_method_scope *r = eval_st().replacing_methods; call && r; r = r->outer)
-        if ((call == r->image || call == r->template_call) && ev == r->ev && r->assignment)
-            return r->assignment;
+        if ((call == r->image || call == r->template_call) && ev == r->ev && r->assignment) {
+            call = r->assignment;
+            mapped = true;
+        }
+    if (mapped) return call;
     if (!call || call != running.call || ev != running.ev) return call;
     s_object *own = frame_call_entry(running.frame, ev);
     return own && own->mode == TOK_CALL ? own : call;

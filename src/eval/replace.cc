@@ -559,6 +559,8 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
     if (r && r->value.Ptr) incr_ref_count(r, 1, ev->cur_frame_obj, ev);
 
     s_object *source = replace_temporary(m - 1, ev);
+    // The steps' reports name the user's assignment, not .A0 <- ... forms.
+    replacing_method_scope reporting(node, nullptr, assignment, ev);
     for (long k = 0; k < m; k++) {
         if (k == m - 1) {
             node->mode = assignment->mode;
@@ -709,7 +711,13 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
             pop_frame(eval_st().free_pop_frame_void ? nullptr : S_void, ev);
         } else {
             set_in_frame(rf, *value, make_name(value_arg, ev), ev);
-            s_object *result = is_code(mbody) ? Eval(mbody, rf, ev) : mbody;
+            s_object *result = mbody;
+            if (is_code(mbody)) {
+                // Its reports name the user's assignment, as the built-in
+                // replacements' do, not the call image foo(x, value).
+                replacing_method_scope reporting(use_call, nullptr, assignment, ev);
+                result = Eval(mbody, rf, ev);
+            }
             if (return_pending(rf, ev)) {
                 result = return_value_of(rf, ev);
                 set_return_value(rf, S_void, ev);

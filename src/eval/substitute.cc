@@ -42,6 +42,14 @@ s_object *frame_dots(long f, name_table *table, evaluator_record *ev) {
 
 // A copy of what was found, carrying the argument name of the name it replaces.
 s_object *found_copy(s_object *found, s_object *name_node, evaluator_record *ev) {
+    // A header outside any frame that shares a counted block is what the
+    // check option refuses when the value is counted: with it on, the value
+    // is copied whole instead.
+    if (s_check_on(ev) && found->frame) {
+        s_object *whole = copy_data(found, nullptr, ev);
+        whole->name = name_node->name ? name_node->name : Empty_name->value.Char;
+        return whole;
+    }
     s_object *copy = header_copy(found, ev);
     copy->Type = S_TYPE_OBJECT;
     copy->frame = nullptr;

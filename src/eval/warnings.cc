@@ -83,7 +83,7 @@ long warning_frame(evaluator_record *ev) {
     if (name && std::strcmp(name, "warning") == 0 && ev->parents_view && f >= 1 &&
         f <= frames_in_use(ev))
         f = ev->parents_view[f];
-    return f;
+    return report_frame(f, ev);
 }
 
 void deparse_first_line(s_object *call, evaluator_record *ev, std::string *line, bool *more) {

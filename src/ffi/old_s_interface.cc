@@ -289,6 +289,8 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
     const char *fname = fn && (fn->mode == S_MODE_NAME) ? fn->value.Char : fn ? string_value(fn, ev) : nullptr;
     list->name = make_name(fname ? fname : "", ev)->value.Char;
 
+    // Reports name the user's call, not the command's hidden wrapper.
+    wrapper_report_scope reports(ev->cur_frame, ev);
     int32_t e = s_to_version2(list, quiet, ev);
     if (quiet && e == 0) return S_void;
     int32_t d = words(e)[3];

@@ -308,12 +308,30 @@ bool same_header(const s_object &a, const s_object &b) {
            a.name == b.name && a.mode == b.mode && a.spare == b.spare;
 }
 
+// The overwritten object as it is now, as the debugging dump shows one:
+// its header words, then its deparsed lines when it is still sound.
+void show_overwritten(s_object *obj, evaluator_record *ev) {
+    if (const char *bad = Sanity(obj, nullptr, ev)) {
+        s_diagnostic(ev, "Bad object: %s\n", bad);
+        return;
+    }
+    s_diagnostic(ev, "%s, class: \"%s\" Length: %d, Nalloc: %d, Mode: %s\n",
+                 obj->Type == S_TYPE_REFERENCE ? "Ref. object" : "Non-ref. object",
+                 obj->Class && obj->Class->name ? obj->Class->name : "<0>", static_cast<int>(obj->length),
+                 static_cast<int>(obj->nalloc), token_name(obj->mode, ev));
+    s_object *lines = upcalls().deparse ? upcalls().deparse(obj, ev) : nullptr;
+    if (lines && lines->mode == S_MODE_CHAR)
+        for (long i = 0; i < lines->length; i++)
+            s_diagnostic(ev, "%s\n", lines->value.String[i] ? lines->value.String[i] : "");
+}
+
 [[noreturn]] void constant_overwritten(const checked_constant &c, evaluator_record *ev) {
     set_error_buf(c.message, ev);
     // The message and a new line as the message printer lays them out on
     // the error stream: every line break is followed by the tab of its
     // indented continuation.
     if (ev->stderr_stream) s_diagnostic(ev, "%s\t\n\t", c.message);
+    if (ev->stderr_stream && *c.object) show_overwritten(*c.object, ev);
     s_terminate("overwritten internal object");
 }
 

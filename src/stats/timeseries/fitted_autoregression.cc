@@ -29,6 +29,7 @@ KELB_ARG_SIGNATURES(ts_ar_spectrum_signatures) = {
 using cplx = std::complex<double>;
 
 constexpr long RESIDUAL_STRETCH = 512;
+constexpr double LARGE_VARIANCE = 0x1p500;  // innovation variances scaled above this
 
 typedef double lane_pair __attribute__((vector_size(16)));
 
@@ -75,6 +76,13 @@ void arspec8_(const int32_t *nser_, const int32_t *order_, const double *innov, 
     // 2 pi as the single-precision constant, and cosine and sine rounded to
     // single precision: the spectra agree with that rounding, not better.
     const double two_pi = 6.2831854820251465;
+    // Innovation variances near the largest double would overflow the
+    // complex products below: a power of two is taken out of them there
+    // and put back into the decibels.
+    double largest = 0;
+    for (long e = 0; e < mm; ++e) largest = std::max(largest, std::fabs(innov[e]));
+    const int shift = std::isfinite(largest) && largest > LARGE_VARIANCE ? std::ilogb(largest) : 0;
+    const double shift_db = 10.0 * std::log10(2.0) * shift;
     double f = 0.0;
     for (int32_t r = 1; r <= nf - 1; ++r, f += step) {
         for (long e = 0; e < mm; ++e) amat[e] = 0;
@@ -100,12 +108,14 @@ void arspec8_(const int32_t *nser_, const int32_t *order_, const double *innov, 
                 cplx s = 0;
                 for (int32_t a = 0; a < m; ++a) {
                     cplx t = 0;
-                    for (int32_t b = 0; b < m; ++b) t += innov[a + b * m] * std::conj(amat[j + b * m]);
+                    for (int32_t b = 0; b < m; ++b)
+                        t += std::ldexp(innov[a + b * m], -shift) * std::conj(amat[j + b * m]);
                     s += amat[i + a * m] * t;
                 }
                 smat[i + j * m] = s;
             }
-        for (int32_t i = 1; i <= m; ++i) S(r, i, i) = 10.0 * std::log10(dt * smat[(i - 1) * (m + 1)].real());
+        for (int32_t i = 1; i <= m; ++i)
+            S(r, i, i) = 10.0 * std::log10(dt * smat[(i - 1) * (m + 1)].real()) + shift_db;
         for (int32_t j = 2; j <= m; ++j)
             for (int32_t i = 1; i < j; ++i) {
                 const cplx sij = smat[(i - 1) + (j - 1) * m];

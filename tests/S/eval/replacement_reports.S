@@ -22,3 +22,26 @@ r <- try(h[1] <- 7)
 d <- data.frame(a = 1:4)
 r <- try(d$a <- 1:3)
 r <- try(d[7] <- 1)
+# The user's own replacement functions are reported the same way, and so
+# are nested assignments: the user's assignment, never the call
+# limit(x, 20) nor a step through the temporaries .A0, .A1.
+"limit<-" <- function(x, value) {
+	if(value > 10) stop("limit too high")
+	attr(x, "limit") <- value
+	x
+}
+"note<-" <- function(x, value) { warning("notes are ignored"); x }
+x <- 1:3
+r <- try(limit(x) <- 20)
+note(x) <- "a"
+keep <- function(x) { limit(x) <- 50; x }
+r <- try(keep(x))
+l <- list(x = x, m = matrix(1:4, 2))
+r <- try(limit(l$x) <- 20)
+r <- try(names(l$x) <- 1:5)
+r <- try(dim(l$m) <- c(3, 3))
+limit(l$x) <- 5
+attr(l$x, "limit")
+# A queued warning (last: the queue is printed at the end of the task).
+options(warn = 0)
+note(l$x) <- "b"

@@ -33,3 +33,31 @@ plot(c(NA, 2, 3), c(1, NA, 3))
 contour(matrix(c(1:8, NA), 3))
 persp(matrix(c(1:8, NA), 3))
 dev.list()
+# The old-S commands run under hidden wrappers (.barplot.command and the
+# like): their errors and warnings name the user's call of the plotting
+# function, not the wrapper's call with the evaluated arguments.
+commands <- list(
+	barplot.empty = quote(barplot(numeric(0))),
+	matplot.empty = quote(matplot(numeric(0))),
+	contour.levels = quote(contour(matrix(1:4, 2), levels = numeric(0))),
+	image.empty = quote(image(numeric(0), 1:2, matrix(1:4, 2))),
+	pie.missing = quote(pie(c(1, NA))),
+	lines.type = quote(lines(1:3, type = "z")),
+	legend.lty = quote(legend(1, 1, "a", lty = NA)),
+	text.col = quote(text(1, 1, "a", co = "red")))
+plot(1:3)
+for(k in names(commands)) {
+	cat(k, ": ", sep = "")
+	r <- try(eval(commands[[k]]))
+	if(!inherits(r, "Error")) cat("(no error)\n")
+}
+# Through a function of the user's own, and the wrapper called by name.
+bars <- function(h) barplot(h)
+try(bars(numeric(0)))
+try(.barplot.command(numeric(0)))
+# A command's warning, printed at once and queued (last: the queue is
+# printed at the end of the task).
+options(warn = 1)
+text(1, 1, "a", cex = 1e7)
+options(warn = 0)
+text(1, 1, "a", cex = 1e6)

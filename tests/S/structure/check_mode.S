@@ -15,4 +15,11 @@ l <- list(1, "b")
 attr(l, "note") <- 2
 attr(l, "note")
 data.frame(x = 1:2, y = c("p", "q"))
+# substitute gives an argument's expression, in a function (as deparse
+# takes it for a label) and from a list, without failing the checks.
+k <- function(a) substitute(a)
+k(x + 1)
+named <- function(x) deparse(substitute(x))
+named(some.name)
+substitute(a + b, list(a = 1, b = quote(z)))
 options("check")[[1]]

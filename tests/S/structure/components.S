@@ -39,6 +39,18 @@ w$z
 x <- 1:3
 try1(x[[1:2]])
 x[[2]]
+# A [[ or [[<- that selects other than one element names the user's call
+# (inside a function too), and the object's data is not written out; a
+# failed replacement leaves the object as it was.
+y <- c(1, 2, 3)
+try1(y[[5:6]] <- 1)
+try1(y[[integer(0)]] <- 1)
+l3 <- list(a = 1, b = list(c = 2, d = 3))
+try1(l3[[list(2, 1:2)]])
+try1(l3[[list(2, 1:2)]] <- 0)
+put <- function(v, i) { v[[i]] <- 0; v }
+try1(put(y, 1:2))
+y
 is.null(NULL)
 is.null(list())
 length(NULL)

@@ -170,7 +170,9 @@ TEST_F(CheckTest, ArenaChainWithABadType) {
     EXPECT_EQ(error_of([&] { check_all_arenas("all", ev); }), "(no error)");
 }
 
-TEST_F(CheckTest, OverwrittenTrueEndsTheSession) {
+// The report names the constant and shows the object as it became: its
+// header and its value deparsed.
+TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
     check_globals(ev);  // saves the constants
     EXPECT_EXIT(
         {
@@ -178,7 +180,15 @@ TEST_F(CheckTest, OverwrittenTrueEndsTheSession) {
             check_globals(ev);
         },
         ::testing::ExitedWithCode(1),
-        "TRUE constant overwritten:\n\t\n\tTerminating S Session: overwritten internal object");
+        "TRUE constant overwritten:\n\t\n\tNon-ref. object, class: \"logical\" Length: 1, Nalloc: [0-9]+, "
+        "Mode: logical\nF\nTerminating S Session: overwritten internal object");
+    EXPECT_EXIT(
+        {
+            blt_in_Inf->value.Double[0] = 2.5;
+            check_globals(ev);
+        },
+        ::testing::ExitedWithCode(1),
+        "Inf constant overwritten:\n\t\n\t.*Mode: numeric\n2.5\nTerminating S Session");
 }
 
 }  // namespace

@@ -29,6 +29,11 @@
 		if(any(is.na(X))) return("missing values in x")
 		if(!all(is.finite(X))) return("infinite values in x")
 	}
+	# The covariances are sums of products, which the sums of squares
+	# bound: those must stay below the largest double.
+	centred <- if(m == 1) X - x.mean else X - matrix(x.mean, n, m, byrow = T)
+	if(!is.finite(sum(centred^2)))
+		return("x has values too large: the sums of their squares pass the largest double")
 	f <- if(is.null(tsp(x))) 1 else as.double(tsp(x)[3])
 	list(X = X, n = n, m = m, mean = x.mean, frequency = f)
 }

@@ -19,3 +19,26 @@ all(acf(x, 4, plot = F)$acf == acf(matrix(x), 4, plot = F)$acf)
 	try(spec.ar(c(x, NA, 1/0), plot = F))
 	invisible()
 }
+# Values whose squares pass the largest double are refused by the call
+# the user made, for every method; values just below fit as the series
+# scaled down does: the same coefficients, and the spectrum raised by
+# 20 log10 of the scale in decibels.
+{
+	big <- c(1e308, -1e308, 1e308, 1, 2, 3)
+	try(ar(big))
+	try(ar(big, method = "burg"))
+	try(acf(big, plot = F))
+	try(acf(cbind(x, c(1e200, x[-1])), type = "partial", plot = F))
+	try(spec.ar(c(1e160, -1e160, 1e160, x), plot = F))
+	invisible()
+}
+large <- x * 1e150
+a <- ar(large, order.max = 3)
+b <- ar(x, order.max = 3)
+c(a$order == b$order, all(abs(a$ar - b$ar) < 1e-12), abs(a$var.pred/b$var.pred/1e300 - 1) < 1e-12)
+s1 <- spec.ar(large, order = 2, plot = F)
+s2 <- spec.ar(x, order = 2, plot = F)
+all(abs(s1$spec - (s2$spec + 3000)) < 1e-9)
+m1 <- spec.ar(cbind(large, rev(large)), order = 1, plot = F)
+m2 <- spec.ar(cbind(x, rev(x)), order = 1, plot = F)
+c(all(abs(m1$spec - (m2$spec + 3000)) < 1e-9), all(abs(m1$coh - m2$coh) < 1e-12))
