@@ -155,7 +155,7 @@ s_object *column_vector(st_field &v, long n, const std::string &time_format) {
         set_attr(x, "class", STRING_VECTOR("factor", ev), ev);
     } else if (v.qv_type == QV_DAYS) {
         set_attr(x, "spreadsheet.days", STRING_VECTOR(v.st_type == ST_DATETIME ? "datetime" : "date", ev), ev);
-        if (!time_format.empty()) set_attr(x, "spreadsheet.format", STRING_VECTOR(time_format.c_str(), ev), ev);
+        if (!time_format.empty()) set_attr(x, "spreadsheet.format", STRING_VECTOR(c_s_cpy(time_format.c_str(), ev), ev), ev);
     }
     return x;
 }
