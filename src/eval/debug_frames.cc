@@ -125,7 +125,7 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
             label = "internal value from sys.call";
             long k = frame_argument(arglist, f, ev);
             check_range(k, n, ev);
-            result = cur_call(k, ev);
+            result = visible_call(cur_call(k, ev), ev);
             break;
         }
         case 6: {
@@ -133,7 +133,7 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
             result = alcvec(TOK_EXPRESSION, n > 0 ? n - 1 : 0, ev);
             for (long k = 1; k < n; k++) {
                 fix_frame_call(k, ev);
-                s_object *c = cur_call(k, ev);
+                s_object *c = visible_call(cur_call(k, ev), ev);
                 result->value.tree[k - 1] = c ? c : S_void;
             }
             break;

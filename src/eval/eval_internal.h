@@ -57,6 +57,9 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev);
 // The call a report names: for the call image of the routine the ordinary
 // road is running, the call of that function's frame; else the call given.
 s_object *reported_call(s_object *call, evaluator_record *ev);
+// A frame's call as sys.call and sys.calls hand it to S code: a nested
+// replacement's step is given as the user's assignment.
+s_object *visible_call(s_object *call, evaluator_record *ev);
 // The replacement functions that are running (old-style replacement
 // methods and the user's own f"<-" functions), each with the user's
 // assignment that reached it: reports from the function's frame (whose call
@@ -69,8 +72,11 @@ struct replacing_method_scope {
     s_object *assignment;                // the user's assignment
     evaluator_record *ev;                // the evaluator running the method
     const replacing_method_scope *outer;  // the scope this one hides
+    // The image is a step of a nested replacement: a node remade for every
+    // step, whose elements are not counted, so S code is never given it.
+    bool step;
     replacing_method_scope(s_object *image, s_object *template_call, s_object *assignment,
-                           evaluator_record *ev);
+                           evaluator_record *ev, bool step = false);
     ~replacing_method_scope();
     replacing_method_scope(const replacing_method_scope &) = delete;
     replacing_method_scope &operator=(const replacing_method_scope &) = delete;

@@ -617,11 +617,17 @@ struct running_image_scope {
 }  // namespace
 
 replacing_method_scope::replacing_method_scope(s_object *i, s_object *t, s_object *a,
-                                               evaluator_record *e)
-    : image(i), template_call(t), assignment(a), ev(e), outer(eval_st().replacing_methods) {
+                                               evaluator_record *e, bool s)
+    : image(i), template_call(t), assignment(a), ev(e), outer(eval_st().replacing_methods), step(s) {
     eval_st().replacing_methods = this;
 }
 replacing_method_scope::~replacing_method_scope() { eval_st().replacing_methods = outer; }
+
+s_object *visible_call(s_object *call, evaluator_record *ev) {
+    for (const replacing_method_scope *r = eval_st().replacing_methods; call && r; r = r->outer)
+        if (r->step && call == r->image && ev == r->ev && r->assignment) call = r->assignment;
+    return call;
+}
 
 s_object *reported_call(s_object *call, evaluator_record *ev) {
     // An assignment a scope names may be another's step (a nested

@@ -560,7 +560,7 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
 
     s_object *source = replace_temporary(m - 1, ev);
     // The steps' reports name the user's assignment, not .A0 <- ... forms.
-    replacing_method_scope reporting(node, nullptr, assignment, ev);
+    replacing_method_scope reporting(node, nullptr, assignment, ev, true);
     for (long k = 0; k < m; k++) {
         if (k == m - 1) {
             node->mode = assignment->mode;
