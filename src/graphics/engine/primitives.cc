@@ -287,8 +287,14 @@ void zsmodz_(const char *mode, size_t mode_len) {
 void zinitz_() {
     evaluator_record *ev = S_evaluator;
     if (current_device() == &st().deflt_device) {
-        s_object *call = alcvec(S_MODE_FUN_CALL, 1, ev);
+        // dev.start(quiet = T): with no device to open, the report below
+        // names the command the user called, not dev.start.
+        s_object *call = alcvec(S_MODE_FUN_CALL, 2, ev);
         call->value.tree[0] = alc_name("dev.start", ev);
+        s_object *quiet = alcvec(S_MODE_LGL, 1, ev);
+        quiet->value.Long[0] = 1;
+        quiet->name = make_name("quiet", ev)->value.Char;
+        call->value.tree[1] = quiet;
         upcalls().eval(call, ev);
     }
     if (current_device() == &st().deflt_device) s_error(ev, "No active graphics device");

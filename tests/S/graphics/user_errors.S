@@ -1,6 +1,8 @@
 # What a user is told when a plot or a device cannot be made: the call they
 # made, the argument and what is wrong with it; never a compiled routine's
 # name, an internal helper or a file left unnamed.
+# With no device open, the command names itself, not the device opener.
+r <- try(barplot(1:3))
 postscript("errors.ps")
 cases <- list(
 	plot.all.missing = quote(plot(c(NA, NA), c(NA, NA))),

@@ -66,13 +66,17 @@ dev.ask <- function(ask)
 }
 
 # Opens the device that options("device") names (a function or the name of
-# one).
-dev.start <- function()
+# one).  A graphics command that finds no device asks with quiet = T and
+# reports the missing device under the user's call itself.
+dev.start <- function(quiet = F)
 {
 	device <- options("device")[[1]]
 	if(is.character(device) && length(device) == 1 && exists(device, mode = "function"))
 		device <- get(device, mode = "function")
-	if(!is.function(device)) stop("No active graphics device")
+	if(!is.function(device)) {
+		if(quiet) return(invisible(NULL))
+		stop("No active graphics device")
+	}
 	device()
 	invisible(dev.cur())
 }
