@@ -3,6 +3,7 @@
 #include "builtins/na.h"
 
 #include "layer_fixture.h"
+#include "single_bits.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -24,21 +25,13 @@ class NaTest : public LayerTest {
         std::memcpy(&d, w, sizeof d);
         return d;
     }
-    static float from_word(uint32_t w) {
-        float f;
-        std::memcpy(&f, &w, sizeof f);
-        return f;
-    }
+    static float from_word(uint32_t w) { return kelb_test::from_bits(w); }
     static uint64_t bits(double d) {
         uint64_t b;
         std::memcpy(&b, &d, sizeof b);
         return b;
     }
-    static uint32_t word(float f) {
-        uint32_t w;
-        std::memcpy(&w, &f, sizeof w);
-        return w;
-    }
+    static uint32_t word(float f) { return kelb_test::bits(f); }
     std::string raised(void (*fn)(void *, int, evaluator_record *), int mode) {
         char buf[16] = {};
         try {

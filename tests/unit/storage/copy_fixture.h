@@ -6,6 +6,7 @@
 #pragma once
 
 #include "layer_fixture.h"
+#include "single_bits.h"
 
 #include "core/evaluator.h"
 #include "core/na.h"
@@ -35,17 +36,8 @@ inline uint64_t bits_of(double d) {
     std::memcpy(&b, &d, sizeof b);
     return b;
 }
-inline uint32_t bits_of(float f) {
-    uint32_t b;
-    std::memcpy(&b, &f, sizeof b);
-    return b;
-}
-inline float na_single() {
-    float f;
-    uint32_t w = NA_WORD;
-    std::memcpy(&f, &w, sizeof f);
-    return f;
-}
+inline uint32_t bits_of(float f) { return kelb_test::bits(f); }
+inline float na_single() { return kelb_test::from_bits(kelb_test::single_na); }
 
 template <typename Base>
 class StorageTestOn : public Base {
