@@ -403,12 +403,11 @@ void convert_elements(const s_object *src, s_object *dst, long n, const conversi
         const float *from = src->value.Float;
         double *to = dst->value.Double;
         for (long i = 0; i < n; i++) {
-            uint32_t w;
-            std::memcpy(&w, from + i, sizeof w);
-            if ((w & 0x7f800000u) == 0x7f800000u && (w & 0x007fffffu))
-                to[i] = w == na_pattern ? na : nan;
-            else
-                to[i] = static_cast<double>(from[i]);
+            switch (kernel_na_code_single(from + i)) {
+            case NA_CODE_NONE: to[i] = static_cast<double>(from[i]); break;
+            case NA_CODE_NA: to[i] = na; break;
+            default: to[i] = nan;
+            }
         }
         return;
     }
