@@ -2,9 +2,9 @@
 // shift-register word combined by exclusive or), .Random.seed reading and
 // writing, and the setters that place the words at chosen points.
 #include "stats/distributions/distrib_state.h"
+#include "eval/assign.h"
 #include "stats/distributions/random.h"
 
-#include "core/upcalls.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "db/frame_names.h"
@@ -120,7 +120,7 @@ void seed_out(s_object *vector, evaluator_record *ev) {
     if (vector)
         for (long k = 0; k < seed_length && k < vector->length; k++)
             vector->value.Long[k] = seed->value.Long[k];
-    if (Random_seed_name) upcalls().assign(Random_seed_name, seed, nullptr, 1, ev);
+    if (Random_seed_name) assign_obj(Random_seed_name, seed, nullptr, 1, ev);
     st.seed_read = 0;
 }
 

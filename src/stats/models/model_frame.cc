@@ -18,11 +18,11 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
+#include "eval/eval_frames.h"
 #include "storage/dimensions.h"
 #include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "stats/models/formula_objects.h"
@@ -55,8 +55,7 @@ s_object *named_call(const char *function, std::vector<s_object *> args, evaluat
 }
 
 s_object *evaluate_in(s_object *expression, long f, evaluator_record *ev) {
-    if (!upcalls().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return upcalls().eval_in_frame(expression, f, ev);
+    return Eval_in_frame(expression, f, ev);
 }
 
 s_object *evaluate_here(s_object *call, evaluator_record *ev) { return evaluate_in(call, ev->cur_frame, ev); }

@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"
+#include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear.h"
@@ -47,7 +48,7 @@ long recorded_frame(evaluator_record *ev) {
 }
 
 s_object *find_list(long frame, const char *missing, evaluator_record *ev) {
-    s_object *list = upcalls().find_in_frame(make_name(list_name, ev), frame, ev);
+    s_object *list = find_in_frame(make_name(list_name, ev), frame, ev);
     if (!list) s_error(ev, "%s", missing);
     return list;
 }
@@ -99,7 +100,7 @@ void init_call(const int32_t *frame, s_object **call) {
     if (cb.running) s_error(ev, "a gam fit is running its S call: a fit inside it is refused");
     s_object *name = make_name(list_name, ev);
     long f = *frame;
-    while (f > 1 && frame_active(f, ev) && !upcalls().find_in_frame(name, f, ev)) f = frame_parent(f, ev);
+    while (f > 1 && frame_active(f, ev) && !find_in_frame(name, f, ev)) f = frame_parent(f, ev);
     if (f <= 1 || !frame_active(f, ev)) s_error(ev, "gam C code couldn't find object \"c.list\"");
     // The copy of the call lives in the frame's storage, bound there.
     s_object *fo = frame_object_of(f, ev);
@@ -132,9 +133,9 @@ void vexalnscall_(const int32_t *n_, int32_t *flag, double *wz, double *z, const
         std::memcpy(f->value.Double, fit, sizeof(double) * n);
         set_in_frame(frame, list, make_name(list_name, ev), ev);
     }
-    s_object *call = upcalls().find_in_frame(make_name(call_name, ev), frame, ev);
+    s_object *call = find_in_frame(make_name(call_name, ev), frame, ev);
     if (!call) s_error(ev, "the S call of the fit (init_call) has gone from its frame");
-    upcalls().eval_in_frame(call, frame, ev);
+    Eval_in_frame(call, frame, ev);
     s_object *list = find_list(frame, "Couldn't find c.list after", ev);
     s_object *more = component(list, "one.more", S_MODE_LGL, -1, "Couldn't find one.more after", ev);
     if (more->length < 1) s_error(ev, "the component one.more of c.list is empty");

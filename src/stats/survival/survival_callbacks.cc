@@ -11,9 +11,9 @@
 
 #include "builtins/attributes.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"
+#include "eval/eval_frames.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/frames.h"
@@ -66,8 +66,7 @@ s_object *evaluate(const survival_callback &cb, const char *what, const char *bo
         if (cb.length) std::memcpy(v->value.Double, values, sizeof(double) * cb.length);
         set_in_frame(cb.frame, v, make_name(bound_as, ev), ev);
     }
-    if (!upcalls().eval_in_frame) s_error(ev, "internal error: the evaluator's services are not installed");
-    return upcalls().eval_in_frame(cb.expression, cb.frame, ev);
+    return Eval_in_frame(cb.expression, cb.frame, ev);
 }
 
 // Component c of the list as doubles, of the length wanted.

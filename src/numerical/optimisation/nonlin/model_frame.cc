@@ -5,7 +5,6 @@
 // bounded.
 #include "numerical/optimisation/nonlin/model_frame.h"
 
-#include "core/upcalls.h"
 
 #include <bit>
 #include <cstring>
@@ -18,6 +17,8 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/frame_names.h"
+#include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "numerical/optimisation/optim_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -43,15 +44,15 @@ struct in_model_frame {
     evaluator_record *ev;
     long saved;
     in_model_frame(long frame, evaluator_record *e) : ev(e), saved(e->cur_frame) {
-        upcalls().set_frame(frame, ev);
+        set_frame(frame, ev);
     }
     ~in_model_frame() {
-        if (saved >= 1 && saved <= frames_in_use(ev)) upcalls().set_frame(saved, ev);
+        if (saved >= 1 && saved <= frames_in_use(ev)) set_frame(saved, ev);
     }
 };
 
 s_object *find_model_variable(const char *name, evaluator_record *ev) {
-    return upcalls().find_in_frame(name_object(name, ev), nl_model().frame, ev);
+    return find_in_frame(name_object(name, ev), nl_model().frame, ev);
 }
 
 bool is_nan_bits(double x) {
@@ -212,13 +213,13 @@ void setup_nonlin(int32_t *result, s_object **model, int32_t *frame) {
     nl_model() = nl_model_state{};
     nl_model().evaluating = evaluating;
     nl_model().frame = f;
-    s_object *pnames = upcalls().find_in_frame(name_object(".parameters", ev), f, ev);
+    s_object *pnames = find_in_frame(name_object(".parameters", ev), f, ev);
     if (!pnames || pnames->mode != S_MODE_CHAR || pnames->length < 1)
         s_error(ev, "Parameter names not set up");
     for (long i = 0; i < pnames->length; ++i) nl_model().names.emplace_back(pnames->value.String[i]);
     for (const std::string &name : nl_model().names) {
         s_object *nm = name_object(name.c_str(), ev);
-        s_object *obj = upcalls().find_in_frame(nm, f, ev);
+        s_object *obj = find_in_frame(nm, f, ev);
         bool outside = false;
         if (!obj) {
             obj = get_data(nm, ev);
@@ -230,7 +231,7 @@ void setup_nonlin(int32_t *result, s_object **model, int32_t *frame) {
             s_object *copy = coeves(obj, S_MODE_DOUBLE, 0, 63, &out, ev);
             if (outside && copy == obj) copy = copy_data(obj, nullptr, ev);
             set_in_frame(f, copy, nm, ev);
-            obj = upcalls().find_in_frame(nm, f, ev);
+            obj = find_in_frame(nm, f, ev);
         }
         nl_model().p += Data_length(obj, ev);
     }
@@ -263,8 +264,8 @@ s_object *eval_model(long store, evaluator_record *ev) {
         evaluating() { ++nl_model().evaluating; }
         ~evaluating() { --nl_model().evaluating; }
     } during;
-    s_object *value = upcalls().eval(nl_model().model, ev);
-    upcalls().set_frame(nl_model().frame, ev);
+    s_object *value = eval(nl_model().model, ev);
+    set_frame(nl_model().frame, ev);
     if (store)
         nl_storage_check(value, ev);
     else
@@ -333,7 +334,7 @@ void nl_storage_check(s_object *value, evaluator_record *ev) {
         }
         nl_model().checks_without_cleanup = 0;
         nl_model().last_cleaned = true;
-        s_object *found = upcalls().find_in_frame(stored_name, nl_model().frame, ev);
+        s_object *found = find_in_frame(stored_name, nl_model().frame, ev);
         if (!found)
             s_error(ev, "internal error: .Nl.value (reserved for nonlinear parameter est's) not found in frame %ld",
                     nl_model().frame);
