@@ -12,6 +12,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/errors.h"
+#include "core/core_state.h"
 #include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
@@ -87,7 +88,6 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 }
 
 void S_ProgName(char **text_out) {
-    const s_upcalls &s = upcalls();
-    const char *name = s.program_name ? s.program_name() : nullptr;
+    const char *name = program_name();
     *text_out = const_cast<char *>(name ? name : "");
 }

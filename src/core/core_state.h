@@ -101,6 +101,9 @@ struct core_state {
 
     // ---- tokens.cc
     core_token_tables tokens;              // empty until token_tables_init
+
+    // ---- the session's start writes it, its end clears it
+    std::string program_name;              // argv[0] of the session; empty when unset
 };
 
 KELB_STATE_ACCESSOR(core_state, core, core_st)
@@ -189,6 +192,14 @@ struct wrapper_report_scope {
 };
 // Class records indexed by token code (null: none yet), made by token_tables_init.
 [[gnu::always_inline]] inline class_record **tok_classes() { return core_st().tokens.classes.get(); }
+
+// The name the session was started under (its argv[0]), or null before the
+// start and after the end; the session sets it, the built-ins answer with it.
+inline const char *program_name() {
+    const std::string &name = core_st().program_name;
+    return name.empty() ? nullptr : name.c_str();
+}
+inline void set_program_name(const char *name) { core_st().program_name = name ? name : ""; }
 
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_core_state(engine_record &engine);

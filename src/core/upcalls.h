@@ -185,8 +185,6 @@ struct s_upcalls {
     // Acts on the signal the handler recorded (the safe points of
     // core/signals.h call it while a signal is pending).
     void (*process_signal)(evaluator_record *ev);
-    // The name of the running program (the built-in routine's answer).
-    const char *(*program_name)();
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
     // Deparsed text of a call: all lines joined by newlines, or only the

@@ -327,5 +327,3 @@ const char *S_get_prog_name() {
     return name.c_str();
 }
 
-void set_program_name(const char *name) { session_st().prog_name = name ? name : ""; }
-const char *program_name() { return session_st().prog_name.empty() ? nullptr : session_st().prog_name.c_str(); }

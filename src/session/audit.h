@@ -39,9 +39,6 @@ double proc_time();
 // ---- names ----
 char *S_basename(char *path, const char *suffix);
 const char *S_get_prog_name();
-// The program name kept from argument 0 (S_init), or null.
-void set_program_name(const char *name);
-const char *program_name();
 
 extern "C" {
 S_EXPORT s_object *s_set_audit(s_object *name);

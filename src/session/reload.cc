@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/core_state.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbtable.h"

@@ -8,6 +8,7 @@
 
 #include "builtins/arraysub.h"
 #include "classes/classes.h"
+#include "core/core_state.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"

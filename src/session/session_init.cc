@@ -4,6 +4,7 @@
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
 #include "builtins/subscript.h"
+#include "core/core_state.h"
 #include "session/session_init.h"
 #include "ffi/call_back.h"
 #include "ffi/load_table.h"

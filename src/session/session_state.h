@@ -76,7 +76,6 @@ struct session_state {
     s_connection *audit_connection = nullptr;  // the record owning the audit stream
     long clock_base = 0;                     // the clock reading that counts as 0
     bool clock_set = false;                  // clock_base is taken
-    std::string prog_name;                   // set_program_name
     std::string prog_name_from_env;          // S_PROG_NAME without its directories
 
     // ---- entry.cc ----

@@ -599,5 +599,4 @@ void session_install_services(s_upcalls &services) {
     services.run_due_monitor = check_monitor_due;
     services.storage_trace = &mem_check_stream;
     services.process_signal = &process_signal;
-    services.program_name = &program_name;
 }
