@@ -180,8 +180,6 @@ struct s_upcalls {
     // Runs the first timer's task when it is due (check_monitor_due).
     // Fallback: no timer is run.
     int (*run_due_monitor)(evaluator_record *ev);
-    // The storage-trace stream (S_MEM_CHECK), or null.
-    S_newio_stream *(*storage_trace)();
     // Acts on the signal the handler recorded (the safe points of
     // core/signals.h call it while a signal is pending).
     void (*process_signal)(evaluator_record *ev);

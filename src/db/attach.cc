@@ -56,6 +56,7 @@
 #include "storage/scalars.h"
 #include "storage/tables.h"
 
+S_newio_stream *storage_trace = nullptr;
 
 namespace {
 
@@ -82,7 +83,7 @@ s_object *element_names(s_object *what, evaluator_record *ev) {
 }
 
 void write_frame_audit(long frame, int opened, const char *name) {
-    S_newio_stream *stream = upcalls().storage_trace ? upcalls().storage_trace() : nullptr;
+    S_newio_stream *stream = storage_trace;
     if (stream && name) S_newio_fprintf(stream, "#~frame %ld %d %s\n", frame, opened, name);
 }
 

@@ -11,6 +11,12 @@
 
 struct evaluator_record;
 struct db_record;
+struct S_newio_stream;
+
+// The storage-trace stream (S_MEM_CHECK), null while closed: the session
+// opens and closes it; the frame lines of attached databases and the
+// evaluator's per-step checks write to it.
+extern S_newio_stream *storage_trace;
 
 // The library initialiser that keeps a chapter's library closed.
 inline constexpr const char NO_LIBRARY_INITIALISER[] = "*";

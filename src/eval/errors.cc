@@ -5,6 +5,7 @@
 #include "eval/errors.h"
 
 #include "core/upcalls.h"
+#include "db/attach.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"

@@ -14,6 +14,7 @@
 #include "core/native_stack.h"
 #include "core/signals.h"
 #include "core/tokens.h"
+#include "db/attach.h"
 #include "eval/direct_ops.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
@@ -168,7 +169,7 @@ long dot_number(const char *text);
 
 // The class of x is the plain class of its mode.
 bool has_plain_class(const s_object *x, evaluator_record *ev);
-// The storage-trace stream (null when closed; eval/session_services.h).
+// The storage-trace stream (null when closed; db/attach.h).
 inline S_newio_stream *trace_stream() { return storage_trace; }
 // The timer poll as a frame is entered: with no timer set (the common
 // case) one flag read.

@@ -3,6 +3,7 @@
 // written costs nothing; the audit file stays open while auditing is on.
 #include "session/audit.h"
 
+#include "db/attach.h"
 #include "io/session_log.h"
 
 #include "core/evaluator.h"
