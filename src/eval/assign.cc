@@ -125,6 +125,10 @@ int was_set_for_perm_assign(s_object *name, evaluator_record *ev) {
     return v && reinterpret_cast<s_object *>(v) != unset_variable();
 }
 
+bool top_replacement_permanent(s_object *name, evaluator_record *ev) {
+    return reset_for_perm_assign && !was_set_for_perm_assign(name, ev);
+}
+
 // ---- assign_obj ---------------------------------------------------------------------------
 
 s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permanent,
@@ -239,7 +243,7 @@ s_object *eval_assign(s_object *node, evaluator_record *ev, bool dropped) {
         name = target_name(o, ev);
         permanent = 0;
         old = find_local(name, nullptr, ev);
-        if (reset_for_perm_assign && old && top && !was_set_for_perm_assign(name, ev)) permanent = 1;
+        if (old && top && top_replacement_permanent(name, ev)) permanent = 1;
         if (!old && top) {
             permanent = 1;
             old = find_in_search_db(name->value.Char, 0, ev);

@@ -17,6 +17,10 @@ s_object *assign_obj(s_object *name, s_object *value, s_object *old, int permane
 // 1 when it is pending; 0 otherwise.
 s_object *get_from_asgn_table(s_object *name, evaluator_record *ev);
 int was_set_for_perm_assign(s_object *name, evaluator_record *ev);
+// A replacement at the top level of name, bound in frame 1, is permanent
+// all the same: the old rule (s_set_reset_for_perm_assign) is on and name
+// is not pending yet.
+bool top_replacement_permanent(s_object *name, evaluator_record *ev);
 // Creates (or empties) the pending table; eval_init calls it.
 void init_assign(evaluator_record *ev);
 void init_assignCleanup(evaluator_record *ev);

@@ -2,7 +2,8 @@
 // nested replacements with the temporaries .A0, .A1 ..., the table of the
 // built-in replacement functions by kind, the cache of user replacement
 // functions, do_replace, function_and_body, and the short road of one
-// element of a local vector or list (x[i] <- v, l[[i]] <- v in a function).
+// element of a local vector or list (x[i] <- v, l[[i]] <- v in a function
+// or at the top level).
 #include "eval/replace.h"
 
 #include <cstdio>
@@ -133,6 +134,9 @@ const char *function_text(s_object *fe, evaluator_record *ev) {
     (void)ev;
     return "";
 }
+
+// A list or an atomic vector: never a function, whatever it holds.
+bool plain_data(const s_object *x) { return x->mode == S_MODE_LIST || mode_is_atomic(x->mode); }
 
 bool names_object(const s_object *x) {
     return x && (x->mode == TOK_NAME || (x->mode == S_MODE_CHAR && x->length >= 1));
@@ -344,6 +348,18 @@ long element_kind(const s_object *fe) {
     return t[1] == '[' && t[2] == 0 ? 3 : 0;
 }
 
+// The object changed in place stays bound as it is.  In frame 1 it is
+// counted by its binding as set_in_frame counts a value it is handed again:
+// the values a store gave an object of the databases (an empty list read
+// from its file) may be counted by nothing yet.
+void keep_binding(s_object *old, bool top, evaluator_record *ev) {
+    old->Type = S_TYPE_REFERENCE;
+    if (!top) return;
+    s_object *fo = ev->cur_frame_obj;
+    if (get_ref_count(old, ev) == 0) incr_ref_count(old, 1, fo, ev);
+    old->frame = fo;
+}
+
 // The general road of name[i] <- value from its object on, the value
 // evaluated already.
 s_object *general_element_assign(s_object *node, long kind, s_object *v, evaluator_record *ev) {
@@ -352,12 +368,20 @@ s_object *general_element_assign(s_object *node, long kind, s_object *v, evaluat
     Eval(o, f, ev);
     s_object *name = make_name(o->value.Char, ev);
     s_object *old = find_local(name, nullptr, ev);
+    // At the top level, as eval_assign: an object of the databases is
+    // brought into frame 1 and the assignment is permanent.
+    int permanent = f == 1 && old && top_replacement_permanent(name, ev);
+    if (!old && f == 1) {
+        permanent = 1;
+        old = find_in_search_db(name->value.Char, 0, ev);
+        if (old) old = set_in_frame(1, old, name, ev);
+    }
     if (!old) s_error(ev, "object \"%s\" must be assigned locally before replacement", name->value.Char);
     if (v->frame) v = s_header_for_object(v, nullptr, ev);
     incr_ref_count(v, 1, ev->cur_frame_obj, ev);
     s_object *t = replacement_call(node, ev);
-    s_object *replaced = do_replace(node, old, t, 0, &v, name, kind, ev);
-    assign_obj(name, replaced, old, 0, ev);
+    s_object *replaced = do_replace(node, old, t, permanent, &v, name, kind, ev);
+    assign_obj(name, replaced, old, permanent, ev);
     decr_ref_count(v, 1, nullptr, ev);
     decr_ref_count(t, 0, ev->cur_frame_obj, ev);
     if (t->Type != S_TYPE_FREED) free_header(t, ev);
@@ -781,7 +805,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     s_object *lhs = node->length >= 2 ? node->value.tree[0] : nullptr;
     if (!lhs || lhs->mode != TOK_CALL || lhs->length != 3) return nullptr;
     long f = ev->cur_frame;
-    if (f < 2 || s_check_on(ev)) return nullptr;
+    if (f < 1 || s_check_on(ev)) return nullptr;
     long kind = element_kind(lhs->value.tree[0]);
     s_object *target = lhs->value.tree[1], *a = lhs->value.tree[2];
     if (!kind || !is_name_object(target) || (target->value.Char[0] == '.' && target->value.Char[1] == '.'))
@@ -797,6 +821,10 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     if (ev->cur_frame_obj->Class == s_replace_class() || replacement_generic(repl, ev) ||
         !(old = bound_value(target, table, ev)))
         return nullptr;
+    // At the top level the object is frame 1's: a replacement the old rule
+    // makes permanent takes the general road.
+    bool top = f == 1;
+    if (top && top_replacement_permanent(target, ev)) return nullptr;
 
     // The general road's order: the value, the object, then the subscript.
     // S code run by the value may have rebound the object or made the
@@ -844,7 +872,7 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
         ev->quick_frame = frame;
         if (done) {
             ev->internal_index = kind;
-            old->Type = S_TYPE_REFERENCE;
+            keep_binding(old, top, ev);
             return v;
         }
     }
@@ -858,9 +886,11 @@ s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped)
     }
     s_object *replaced = builtin_replace(node, old, lhs->value.tree + 2, 1, v, target, kind, ev, read,
                                          numbered ? &number : nullptr);
-    // As assign_obj: the object changed in place stays bound as it is.
-    if (replaced == old)
-        old->Type = S_TYPE_REFERENCE;
+    // As assign_obj: the object changed in place stays bound as it is.  In
+    // frame 1 only a plain list or vector may: it is bound again otherwise,
+    // as a changed function must be seen by the cached look-ups.
+    if (replaced == old && (!top || (plain_data(old) && has_plain_class(old, ev))))
+        keep_binding(old, top, ev);
     else
         assign_obj(target, replaced, old, 0, ev);
     if (shares) decr_ref_count(v, 1, nullptr, ev);

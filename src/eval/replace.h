@@ -39,9 +39,9 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
 // object and formals table (outputs may be null), or null.
 s_object *function_and_body(s_object *object, s_object **body, s_object **method,
                             name_table **formals, evaluator_record *ev);
-// name[i] <- value and name[[i]] <- value in a function's frame, name bound
-// there: the assignment's value, or null (nothing evaluated) when the
-// general road must take the assignment.  With dropped (the caller drops
+// name[i] <- value and name[[i]] <- value in a function's frame or frame 1,
+// name bound there: the assignment's value, or null (nothing evaluated)
+// when the general road must take the assignment.  With dropped (the caller drops
 // the value, as a loop's statement), the header made for the value goes
 // back at once and the value is S_void.
 s_object *assign_one_element(s_object *node, evaluator_record *ev, bool dropped = false);

@@ -375,6 +375,11 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
         obj->value.Ptr = values;
         obj->nalloc = static_cast<int32_t>(nalloc);
         hand_over_count(old_values, values, new_length, ev);
+        // A bound object that had no values (an empty list read from its
+        // file) gets its first block counted by the binding, as a block
+        // bound with it would have been: else the frame frees it unasked.
+        if (!old_values && obj->frame && obj->Type == S_TYPE_REFERENCE)
+            if (int32_t *fresh = count_word(values); fresh && *fresh == 0) *fresh = 1;
     }
     if (packed && new_length > 0 && (count > 0 || kept > 0 || where > length || !in_place)) {
         S_copy_strings(obj, obj, ev);

@@ -7,7 +7,8 @@ same <- function(a, b) if (inherits(a, "Error")) inherits(b, "Error") else ident
 quiet <- function(e) try(e, silent = T)
 
 # Stores: l[[k + 0]] <- v and appends at length(l) + k in a function,
-# against the same assignments at top level, which take the general road.
+# against the replacement function called by name, which takes the general
+# road (the same assignments at top level take the short road too).
 store <- function(l, k, v) { l[[k + 0]] <- v; l }
 grown <- function(l, k, v) { l[[length(l) + k]] <- v; l }
 cases <- list(
@@ -33,8 +34,8 @@ for (case in cases) {
     v <- case[[3]]
     q <- quiet(store(l, k, v))
     a <- quiet(grown(l, k - 3, v))
-    g <- quiet({ g <- l; g[[k]] <- v; g })
-    h <- quiet({ h <- l; h[[length(h) + k - 3]] <- v; h })
+    g <- quiet("[[<-"(l, k, value = v))
+    h <- quiet("[[<-"(l, length(l) + k - 3, value = v))
     cat(if (inherits(q, "Error")) "error" else deparse(q), same(q, g), same(a, h), "\n")
 }
 
