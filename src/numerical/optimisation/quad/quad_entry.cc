@@ -151,10 +151,10 @@ long points_wanted(const int32_t *kd) {
 // or the result of an empty range; NULL when an argument is no plain number.
 s_object *start(s_object *args, evaluator_record *ev) {
     s_object *lower = arg(args, 0), *upper = arg(args, 1), *limit = arg(args, 2), *rel = arg(args, 3),
-             *abs = arg(args, 4);
+             *absolute = arg(args, 4);
     if (!plain_vector(lower, NUMBERS, 1, ev) || !plain_vector(upper, NUMBERS, 1, ev) ||
         !plain_vector(limit, NUMBERS_OR_LOGICAL, 1, ev) || !plain_vector(rel, NUMBERS_OR_LOGICAL, 1, ev) ||
-        !plain_vector(abs, NUMBERS_OR_LOGICAL, 1, ev))
+        !plain_vector(absolute, NUMBERS_OR_LOGICAL, 1, ev))
         return blt_in_NULL;
     const int32_t given = limit->mode == S_MODE_INT || limit->mode == S_MODE_LGL
                               ? limit->value.Long[0]
@@ -168,7 +168,7 @@ s_object *start(s_object *args, evaluator_record *ev) {
     sd[0] = element_double(lower, 0);
     sd[1] = element_double(upper, 0);
     sd[2] = element_double(rel, 0);
-    sd[3] = element_double(abs, 0);
+    sd[3] = element_double(absolute, 0);
     k->value.Long[K_SIZE] = static_cast<int32_t>(size);
     k->value.Long[1] = given;
     const bool whole_line = sd[0] != sd[1] && std::isinf(sd[0]) && std::isinf(sd[1]);
@@ -181,7 +181,7 @@ s_object *start(s_object *args, evaluator_record *ev) {
 // (state, values): the next state, a fault or the result; the state with
 // the values as a fourth element when they are no plain numbers, one for
 // each abscissa (the S function tells what is wrong, or converts them).
-s_object *round(s_object *args, evaluator_record *ev) {
+s_object *next_round(s_object *args, evaluator_record *ev) {
     s_object *z = arg(args, 0), *fx = arg(args, 1);
     s_object *s = z && z->mode == S_MODE_LIST && z->length == 3 ? z->value.tree[0] : nullptr;
     s_object *k = s ? z->value.tree[1] : nullptr, *x = s ? z->value.tree[2] : nullptr;
@@ -227,5 +227,5 @@ s_object *round(s_object *args, evaluator_record *ev) {
 
 extern "C" S_EXPORT s_object *S_integrate(s_object *call, s_object *args, evaluator_record *ev) {
     (void)call;
-    return ev->internal_index == 0 ? start(args, ev) : round(args, ev);
+    return ev->internal_index == 0 ? start(args, ev) : next_round(args, ev);
 }
