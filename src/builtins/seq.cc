@@ -577,9 +577,10 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
         asked_name = string_value(args->value.tree[1], ev);
         asked = mode_lookup(asked_name, ev);
     } else if (index == 1000) {
-        // is.numeric's quick call passes x alone.
+        // is.numeric's quick call passes x alone: the mode "numeric", whose
+        // number only an object of another class needs.
         asked_name = "numeric";
-        asked = mode_lookup(asked_name, ev);
+        asked = -1;
     }
     if (!x->Class || x->Class == token_class(x->mode, ev)) {
         if (index == 1000 && asked_name && std::strcmp(asked_name, "numeric") == 0)
@@ -588,6 +589,7 @@ S_EXPORT s_object *Is_vector(s_object *call, s_object *args, evaluator_record *e
                        : blt_in_FALSE;
         return asked == S_MODE_ANY || asked == x->mode ? blt_in_TRUE : blt_in_FALSE;
     }
+    if (asked == -1) asked = mode_lookup(asked_name, ev);
     class_record *target = asked == S_MODE_ANY ? s_vector_class() : token_class(asked, ev);
     if (!target || target->number <= 0) return blt_in_FALSE;
     return isObjectIndex(x, target->number, x->Class, ev) ? blt_in_TRUE : blt_in_FALSE;

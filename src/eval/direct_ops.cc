@@ -828,6 +828,37 @@ bool element_number(s_object *call, name_table *table, direct_value::scalar *out
            fe->value.Char[2] == '\0';
 }
 
+}  // namespace
+
+s_object *direct_element_value(s_object *call, evaluator_record *ev) {
+    if (!element_call_shape(call)) return nullptr;
+    s_object *fe = call->value.tree[0], *a = call->value.tree[1], *i = call->value.tree[2];
+    if (!plain_operand(a) || !plain_operand(i) || !road_open(ev)) return nullptr;
+    name_table *table = frame_names(ev->cur_frame, ev);
+    if (!table) return nullptr;
+    s_object *function = nullptr, *body = nullptr;
+    if (operator_code(fe, table, &function, &body, ev) != ELEMENT_CODE) return nullptr;
+    s_object *fo = ev->cur_frame_obj;
+    s_object *x = plain_local(a, table, fo);
+    if (!plain_sequence(x, ev) || !x->value.Ptr) return nullptr;
+    if (x->mode != S_MODE_LIST && !plain_scalar_mode(x->mode)) return nullptr;
+    direct_value::scalar n;
+    if (!operand_at_hand(i, hand_frame{table, fo}, &n, 0, ev)) return nullptr;
+    long p = scalar_position(n);
+    if (p < 1 || p > x->length) return nullptr;
+    ev->visible = 1;
+    if (x->mode == S_MODE_LIST) return x->value.tree[p - 1];
+    direct_value::scalar v;
+    v.mode = x->mode;
+    if (x->mode == S_MODE_DOUBLE)
+        v.value.d = x->value.Double[p - 1];
+    else
+        v.value.i = x->value.Long[p - 1];
+    return direct_scalar(v, ev);
+}
+
+namespace {
+
 // A temporary that try_to_free would release at once: unbound, uncounted,
 // a plain header of the current frame's own atomic block.
 bool fresh_temporary(const s_object *v, evaluator_record *ev) {

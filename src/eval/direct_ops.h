@@ -133,6 +133,19 @@ bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **o
            (fe->value.Char[0] == 'l' || unary_sign_name(fe));
 }
 
+// x[[i]] as a value: x a plain list, or a plain vector of numbers or
+// logicals, bound in the current frame, and i a number at hand selecting
+// one of its elements.  The element of the list (the object the library's
+// [[ hands back, held by the list), or a new scalar of the vector's
+// element; null for the general road, with nothing evaluated.  The
+// general road would find the library's [[ and read the same element.
+s_object *direct_element_value(s_object *call, evaluator_record *ev);
+// The call may be x[[i]], as far as its function's name tells.
+[[gnu::always_inline]] inline bool element_shape(const s_object *call) {
+    const s_object *fe = call->length == 3 ? call->value.tree[0] : nullptr;
+    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == '[' && fe->value.Char[1] == '[';
+}
+
 // The call as a condition: 1 true, 0 false; -1 when it is not a single
 // logical TRUE or FALSE, with its value in *value (the caller reports what
 // is wrong with it), or null when the call takes the general road.

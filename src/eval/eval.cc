@@ -289,8 +289,11 @@ s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
             if (direct_op_shape(x) && direct_op_number(x, number, &v, ev)) return v;
             return eval_call_number(x, number, ev);
         }
-        if (direct_op_shape(x))
+        if (direct_op_shape(x)) {
             if (s_object *v = direct_op_value(x, ev)) return v;
+        } else if (element_shape(x)) {
+            if (s_object *v = direct_element_value(x, ev)) return v;
+        }
         return eval_call(x, ev, dropped);
     }
     if (dropped && x->mode == TOK_LBRACE) return eval_braces(x, ev, true);

@@ -129,6 +129,9 @@ struct optim_state {
     zero_bracket root1d{};             // root1d_'s bracket
     finite_search quad_finite{};       // quad1f_'s search
     infinite_search quad_infinite{};   // quad1i_'s search
+    // ---- quad/quad_entry.cc
+    class_record *integrate_class = nullptr;    // the class "integrate", made on first need
+    const char *integrate_names[5] = {};         // the result's element names, interned on first need
     // ---- bounded
     block_rows dn2gb_rows, dn2fb_rows, dn2pb_rows;  // each driver's block bounds
     difference_state fd;                            // drn2fb_'s Jacobian in progress

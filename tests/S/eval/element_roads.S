@@ -106,3 +106,34 @@ length <- function(x) 0
 cat(deparse(grow(3, 0, 0)), deparse(upper(3)), "\n")
 remove("length")
 cat(deparse(grow(3, 0, 0)), "\n")
+
+# Reads as values: x[[k]] bound, handed on as an argument and as a whole
+# body, against "[["(x, k); an element is the list's own, a vector's a new
+# scalar, and other lists, vectors and subscripts keep the general road.
+valq <- function(x, k) { v <- x[[k]]; list(v, c(x[[k]]), (function(l, k) l[[k]])(x, k)) }
+valg <- function(x, k) { v <- "[["(x, k); list(v, c("[["(x, k)), "[["(x, k)) }
+values <- list(
+    list(list(1, c(2, 3), "a", NULL), 2), list(list(1, c(2, 3), "a", NULL), 4),
+    list(list(1, c(2, 3)), 2.7), list(list(a = 1, b = list(2)), 2), list(list(function(y) y + 1), 1),
+    list(c(a = 1.5, b = 2), 2), list(1:3, 3), list(c(T, NA), 2), list(c(1.5, NA), 2),
+    list(c("a", "b"), 2), list(list(1), 4), list(list(1, 2), 0), list(list(1, 2), -1),
+    list(list(1, 2), NA), list(list(a = 1, b = 2), "b"), list(NULL, 1))
+for (case in values) {
+    r <- quiet(valq(case[[1]], case[[2]]))
+    cat(if (inherits(r, "Error")) "error" else deparse(r), same(r, quiet(valg(case[[1]], case[[2]]))), "\n")
+}
+# The element stays the list's when the list goes: a binding of it outlives
+# a new value of the list, and a method, a local [[ and one of the session
+# take the read from the short road.
+kept <- function() { l <- list(c(1, 2), 3); e <- l[[1]]; l <- list(0); l[[1]] <- 9; c(e, l[[1]]) }
+kept()
+"[[.rec" <- function(x, ...) "method"
+byclass <- function() { l <- list(1, 2); class(l) <- "rec"; v <- l[[2]]; v }
+byclass()
+shadowed <- function() { "[[" <- function(x, i) "local"; l <- list(1); v <- l[[1]]; v }
+shadowed()
+plain <- function() { l <- list("plain"); v <- l[[1]]; v }
+"[[" <- function(x, ...) "session"
+plain()
+remove("[[")
+plain()

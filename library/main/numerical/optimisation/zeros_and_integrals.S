@@ -84,15 +84,20 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	else list(minimum = z$w[1], objective = z$w[2])
 }
 
-# Adaptive integration: the first call of "qround" checks the limits and
-# the tolerances and names the first abscissae, and every later one takes
-# the integrand's values there and names the next ones (a finite range, or
-# a range folded onto (0, 1] through x = (1 - t)/t), until the search ends.
-# The whole search is in the vectors s and k passed round the loop, so the
-# integrand may integrate too.  The routine is reached by the .Internal
-# call of .Fortran itself, with missing values allowed (qround reports
-# them): integrate is often called in loops, and the argument handling of
-# .Fortran would cost as much as a round.
+# Adaptive integration: the first call of the compiled entry checks the
+# limits and the tolerances and names the first abscissae, and every later
+# one takes the integrand's values there, runs a round of the rule and the
+# search (a finite range, or a range folded onto (0, 1] through
+# x = (1 - t)/t) and names the next ones, until the search ends and the
+# entry gives the result as the one element of a list.  The whole search is
+# in the state z (a list of the double and integer state of qround and the
+# abscissae) passed round the loop, so the integrand may integrate too.
+# Arguments that are no plain numbers (the entry gives NULL), and values
+# that are no plain numbers one for each abscissa (the state with the
+# values as a fourth element), are looked at here; a fault comes back as
+# four doubles, its code and the numbers its message shows.  The loop looks
+# only at the lengths of plain lists: a function of the result would look
+# for its methods for class "integrate".
 .integrate.messages <- c("OK", "maximum number of subdivisions reached",
 	"roundoff error was detected", "extremely bad integrand behaviour",
 	"roundoff error is detected in the extrapolation table",
@@ -101,69 +106,53 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 .integrate.faults <- c("the limits of integration must be two numbers",
 	"subdivisions must be a positive number", "rel.tol and abs.tol must be numbers")
 
-# The integrand's values as doubles, or what is wrong with them as a string.
-.integrate.values <- function(fx, x)
+# The first state from arguments that are no plain numbers, or the code of
+# what is wrong with them.
+.integrate.start <- function(lower, upper, subdivisions, rel.tol, abs.tol)
 {
-	if(!is.numeric(fx) || length(fx) != length(x))
-		return(paste("the integrand at", length(x), "points from x =", format(x[1]),
-			"gave", length(fx), "values"))
-	as.double(fx)
+	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 || length(upper) != 1)
+		return(c(10, 0, 0, 0))
+	limit <- as.integer(subdivisions)
+	if(length(limit) != 1) return(c(11, 0, 0, 0))
+	if(length(rel.tol) != 1 || length(abs.tol) != 1) return(c(12, 0, 0, 0))
+	.Internal(integrate(as.double(lower), as.double(upper), limit, as.double(rel.tol),
+		as.double(abs.tol)), "S_integrate", T, 0)
 }
 
-# What the first round found wrong with the arguments, or a later one with
-# the values fx at x.
-.integrate.fault <- function(code, k, s, x, fx)
+# The round of state z (the values, no plain numbers, in z[[4]]) with the
+# values as doubles, or the fault of values that are not one number for each
+# abscissa; a fault the round gave stays.
+.integrate.values <- function(z)
 {
+	if(!is.list(z)) return(z)
+	x <- z[[3]]
+	fx <- z[[4]]
+	if(!is.numeric(fx) || length(fx) != length(x))
+		return(c(30, length(x), x[1], length(fx)))
+	.Internal(integrate(z[1:3], as.double(fx)), "S_integrate", T, 1)
+}
+
+# The message of a fault: its code, then the numbers the message shows.
+.integrate.fault <- function(z)
+{
+	code <- z[1]
 	if(code < 20) .integrate.faults[code - 9]
-	else if(code == 20) paste("the integrand at x =", format(x[k[7]]), "is", format(fx[k[7]]))
-	else paste("the integrand folded onto (0, 1] at t =", format(s[9]), "is", format(s[10]))
+	else if(code == 20) paste("the integrand at x =", format(z[2]), "is", format(z[3]))
+	else if(code == 21) paste("the integrand folded onto (0, 1] at t =", format(z[2]), "is", format(z[3]))
+	else paste("the integrand at", z[2], "points from x =", format(z[3]), "gave", z[4], "values")
 }
 
 integrate <- function(f, lower, upper, subdivisions = 100, rel.tol = 0.0001220703125,
 	abs.tol = rel.tol, ...)
 {
-	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 || length(upper) != 1)
-		stop(.integrate.faults[1])
-	limit <- as.integer(subdivisions)
-	if(length(limit) != 1) stop(.integrate.faults[2])
-	if(length(rel.tol) != 1 || length(abs.tol) != 1) stop(.integrate.faults[3])
-	size <- if(is.na(limit) || limit < 1) 1 else limit
-	# The limits and tolerances, then the rule's work space: stores into a
-	# new vector cost less than c() of them and the space.
-	s <- double(128 + 4 * size)
-	s[1] <- lower
-	s[2] <- upper
-	s[3] <- as.double(rel.tol)
-	s[4] <- as.double(abs.tol)
-	# The same vector as c(size, limit, integer(14 + size)) without the
-	# general road of c(): two stores into a new vector.
-	k <- integer(16 + size)
-	k[1] <- size
-	k[2] <- limit
-	# Over the whole line each t of the rule stands for two points.
-	w <- if(is.infinite(lower) && is.infinite(upper) && lower != upper) 2 else 1
-	n <- 15 * w
-	fx <- double(15)
-	repeat {
-		z <- .Internal(.Fortran("qround", s, k, fx, x = double(n), T, T, NULL, NULL),
-			"S_interface", T, 1)
-		s <- z[[1]]
-		k <- z[[2]]
-		code <- k[3]
-		if(code != -1) break
-		x <- z[[4]]
-		fx <- f(x, ...)
-		if(length(fx) != length(x) || !is.double(fx)) {
-			fx <- .integrate.values(fx, x)
-			if(is.character(fx)) stop(fx)
-		}
-		n <- 30 * w
+	z <- .Internal(integrate(lower, upper, subdivisions, rel.tol, abs.tol), "S_integrate", T, 0)
+	if(length(z) == 0) z <- .integrate.start(lower, upper, subdivisions, rel.tol, abs.tol)
+	while(length(z) == 3) {
+		z <- .Internal(integrate(z, f(z[[3]], ...)), "S_integrate", T, 1)
+		if(length(z) == 4) z <- .integrate.values(z)
 	}
-	if(code > 9) stop(.integrate.fault(code, k, s, x, fx))
-	z <- list(integral = s[7], abs.error = s[8], subdivisions = k[4], code = code,
-		message = if(code == 0) "OK" else .integrate.messages[code + 1])
-	oldClass(z) <- "integrate"
-	z
+	if(length(z) != 1) stop(.integrate.fault(z))
+	z[[1]]
 }
 
 print.integrate <- function(x, ...)

@@ -10,6 +10,8 @@
 
 #include "S.h"
 
+struct evaluator_record;
+
 extern "C" {
 // The seven Kronrod abscissae of the 15-point rule, outermost first.
 S_EXPORT void qgk15n_(double *nodes);
@@ -42,6 +44,9 @@ S_EXPORT void dqelg_(int32_t *n, double *table, double *result, double *error, d
 // the value k(7) not finite, 21 a folded value not finite (s(10) at t =
 // s(9)).
 S_EXPORT void qround_(double *s, int32_t *k, const double *fx, double *x);
+// The .Internal entry of integrate (quad_entry.cc): index 0 starts an
+// integration, index 1 takes the integrand's values for the next round.
+S_EXPORT s_object *S_integrate(s_object *call, s_object *args, evaluator_record *ev);
 S_EXPORT void quad1f_state_(double *s, int32_t *n, const int32_t *dir);
 S_EXPORT void quad1i_state_(double *s, int32_t *n, const int32_t *dir);
 }

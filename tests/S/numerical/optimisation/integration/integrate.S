@@ -66,3 +66,16 @@ integrate(dnorm, -Inf, -Inf)$integral
 # Integer limits and tolerances are taken as the doubles they stand for.
 r <- integrate(function(x) x^3 - x, as.integer(0), as.integer(2), rel.tol = as.integer(0), abs.tol = as.integer(1))
 c(abs(r$integral - 2) < 1e-12, r$code == 0)
+# Arguments and values that are no plain numbers are looked at in S: named
+# limits and a subdivisions text are numbers and a one-element matrix is
+# not; named and single precision values are the numbers they hold, a
+# matrix or a list of values is refused.  The result keeps its names and
+# class.
+r <- integrate(dnorm, c(a = 0), c(b = 1), subdivisions = "5")
+c(names(r), class(r), abs(r$integral - 0.3413447460685429) < 1e-12)
+try(integrate(dnorm, matrix(0), 1))
+named <- function(x) { y <- dnorm(x); names(y) <- seq(along = x); y }
+check(integrate(named, 0, Inf), 0.5)
+abs(integrate(function(x) as.single(dnorm(x)), 0, 1)$integral - 0.3413447460685429) < 1e-6
+try(integrate(function(x) matrix(dnorm(x), 1), 0, 1))
+try(integrate(function(x) as.list(x), 0, 1))
