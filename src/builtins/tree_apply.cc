@@ -27,6 +27,8 @@ namespace {
 // names as it goes; rebinding drops a count, which would free an object
 // nothing else counts.  So the walk holds a count on the tree and on what it
 // makes while it runs, and gives them back at the end without freeing.
+// Those counts are the walk's own: the lists it fills are set directly, not
+// through the checked setter that warns of a shared list.
 struct tree_walk {
     s_object *expression;
     s_object *variable;        // interned name the node is assigned to
@@ -86,8 +88,8 @@ struct tree_walk {
         s_object *list = hold(alcvec(S_MODE_LIST, n + 1, ev), 0);
         keep(".t%ld", depth, node);
         keep(".v%ld", depth, list);
-        for (long i = 0; i < n; i++) s_set_element(list, i, collect(items->value.tree[i], depth + 1), ev);
-        s_set_element(list, n, as ? value_at(as) : default_value, ev);
+        for (long i = 0; i < n; i++) set_element(list, i, collect(items->value.tree[i], depth + 1), 1, ev);
+        set_element(list, n, as ? value_at(as) : default_value, 1, ev);
         return list;
     }
 
@@ -104,7 +106,7 @@ struct tree_walk {
             }
             keep(".t%ld", depth, copy);
             for (long i = 0; i < items->length; i++)
-                s_set_element(items, i, replace(items->value.tree[i], depth + 1), ev);
+                set_element(items, i, replace(items->value.tree[i], depth + 1), 1, ev);
             node = copy;
         }
         s_object *as = matching(node);

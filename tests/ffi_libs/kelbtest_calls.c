@@ -14,6 +14,20 @@ void ff_through_S(s_object **fn, double *x, int *n) {
     cleanup_call_S(value);
 }
 
+/* f(b = 1L, s[0]) through call_S, f the first element of the list fn:
+   same[0] is 1 when the value's first string is the caller's own. */
+void ff_named_through_S(s_object **fn, char **s, int *same) {
+    int32_t one = 1;
+    void *arguments[2] = {&one, s};
+    char *modes[2] = {"integer", "character"};
+    int32_t lengths[2] = {1, 1};
+    char *names[2] = {"b", NULL};
+    void *results[1];
+    s_object *value = call_S(fn[0], 2, arguments, modes, lengths, names, 1, results);
+    same[0] = results[0] && ((char **)results[0])[0] == s[0];
+    cleanup_call_S(value);
+}
+
 /* call_S with the first element of the list, whatever it is. */
 void ff_call_any(s_object **fn) {
     void *results[1];

@@ -22,3 +22,15 @@ c(is.numeric(c(a = 1)), is.numeric(c(a = 2.5)), is.numeric(c(a = "x")), is.numer
 cbind(a =, b =)
 rbind(a =)
 cbind(a =, b = 1:2)
+# The labels come from the argument expressions: names at deparse.level 1,
+# any expression at 2, none at 0; arguments passed on through ... are
+# named by their place.
+a <- 1
+b <- 2
+f <- function(x) x
+rbind(a, f(b))
+rbind(a, f(b), deparse.level = 2)
+rbind(a, f(b), deparse.level = 0)
+cbind(a, f(b), deparse.level = 2)
+g <- function(...) rbind(...)
+g(a, b)

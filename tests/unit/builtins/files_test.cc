@@ -285,6 +285,20 @@ TEST_F(FileUtilsTest, FileRoutines) {
     EXPECT_EQ(positions[1], 0);
 }
 
+// access.file: by the mode codes (empty: existence), for each file.
+TEST_F(FileUtilsTest, AccessByModeCodes) {
+    s_object *files = strings({dir.c_str(), (dir + "/none").c_str()});
+    s_object *no = logical(0);
+    s_object *ok = s_c_access_file(files, strings({""}), no);
+    ASSERT_EQ(ok->mode, S_MODE_LGL);
+    ASSERT_EQ(ok->length, 2);
+    EXPECT_EQ(ok->value.Long[0], 1);
+    EXPECT_EQ(ok->value.Long[1], 0);
+    EXPECT_EQ(error_of([&] { s_c_access_file(files, strings({"rq"}), no); }),
+              "Don't understand code \"rq\", only r, w, x, or s recognized");
+    EXPECT_EQ(s_c_access_file(alcvec(S_MODE_CHAR, 0, ev), strings({"r"}), no)->length, 0);
+}
+
 // The temporary names of the session: one private directory, made once,
 // kept by the process that made it across a reload (through the
 // environment), never taken over by another process, removed with all in

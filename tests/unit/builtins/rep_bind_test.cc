@@ -6,21 +6,35 @@
 #include <gtest/gtest.h>
 
 #include "storage/dimensions.h"
-#include "eval/eval_frames.h"
 #include "language/builders.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"
-#include "structure_engine_support.h"
-#include "vecfuns_calls.h"
+#include "vecfuns_support.h"
 
 namespace {
 
-// Binding reads the argument expressions from the call of the evaluator's
-// frame: the evaluator is needed.
-using VecTest = vecfuns_test::VecTestOn<structure_test::EngineStructureTest>;
+using vecfuns_test::VecTest;
 
+// The call of frame 1, as the evaluator's frames would give it (null: none).
+s_object *frame1_call = nullptr;
+s_object *call_of_frame(long f, evaluator_record *) { return f == 1 ? frame1_call : nullptr; }
+
+// Binding reads the argument expressions from the call of the current
+// frame, which the evaluator keeps: the call is given here instead.
 class RepBindTest : public VecTest {
   protected:
+    void SetUp() override {
+        VecTest::SetUp();
+        saved_frame_call = upcalls().frame_call;
+        upcalls().frame_call = call_of_frame;
+        frame1_call = nullptr;
+    }
+    void TearDown() override {
+        upcalls().frame_call = saved_frame_call;
+        frame1_call = nullptr;
+        VecTest::TearDown();
+    }
+    s_object *(*saved_frame_call)(long, evaluator_record *) = nullptr;
     s_object *bind(long index, std::vector<s_object *> a, std::vector<const char *> names = {},
                    int32_t deparse_level = 1) {
         a.push_back(int1(deparse_level));
@@ -114,7 +128,7 @@ TEST_F(RepBindTest, BindingMatricesAndTheRecyclingWarning) {
 }
 
 TEST_F(RepBindTest, LabelsFromTheArgumentExpressions) {
-    // The call rbind(a, f(b)) as a quick call of frame 1.
+    // The call rbind(a, f(b)) of frame 1.
     s_object *inner = alcvec(S_MODE_FUN_CALL, 2, ev);
     inner->value.tree[0] = alc_name("f", ev);
     inner->value.tree[1] = alc_name("b", ev);
@@ -122,17 +136,10 @@ TEST_F(RepBindTest, LabelsFromTheArgumentExpressions) {
     call->value.tree[0] = alc_name("rbind", ev);
     call->value.tree[1] = alc_name("a", ev);
     call->value.tree[2] = inner;
-    s_object *saved_name = ev->quick_name, *saved_call = ev->quick_call;
-    long saved_frame = ev->quick_frame;
-    ev->quick_name = make_name("rbind", ev);
-    ev->quick_call = call;
-    ev->quick_frame = 1;
+    frame1_call = call;
     s_object *level1 = bind(0, {num({1}), num({2})}, {}, 1);
     s_object *level2 = bind(0, {num({1}), num({2})}, {}, 2);
     s_object *level0 = bind(0, {num({1}), num({2})}, {}, 0);
-    ev->quick_name = saved_name;
-    ev->quick_call = saved_call;
-    ev->quick_frame = saved_frame;
     EXPECT_EQ(strings(dimnames_el(level1, 0)), (S{"a", ""}));
     EXPECT_EQ(strings(dimnames_el(level2, 0)), (S{"a", "f(b)"}));
     EXPECT_EQ(get_dimnames(level0), blt_in_NULL);

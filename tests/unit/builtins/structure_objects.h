@@ -64,8 +64,8 @@ class StructureTestOn : public Base {
 
     static constexpr long kFrames = 16;
 
-    // The evaluator's frame lists are up, its frames opened by
-    // open_frames and entered by enter_open_frame (the engine's fixture);
+    // The evaluator's frame lists are up, its frames opened by open_frames
+    // and entered by enter_open_frame (a fixture with the evaluator up);
     // without them every frame is made by hand.
     virtual bool evaluator_frames() const { return false; }
     virtual void open_frames(long) {}

@@ -1,8 +1,9 @@
 // Helpers of the built-in tests on the layer fixture: those of
 // structure_objects.h with frames made by hand, over the database layer
 // (db_layer.h) and the built-ins' own entries of the upcall table.  No
-// compiled routine is found: the load table is above.  The tests of what
-// the evaluator adds take structure_engine_support.h instead.
+// compiled routine is found: the load table is above.  What a built-in asks
+// of the evaluator (the call of a frame, an evaluation) a test answers with
+// a stand-in of its own.
 #pragma once
 
 #include "../db/db_layer.h"

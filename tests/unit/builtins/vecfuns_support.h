@@ -1,6 +1,5 @@
 // The vector built-in tests' helpers (vecfuns_calls.h) on the layer
-// fixture's structure helpers; the tests of what needs the evaluator take
-// VecTestOn<EngineStructureTest> (structure_engine_support.h).
+// fixture's structure helpers.
 #pragma once
 
 #include "structure_support.h"

@@ -2,7 +2,8 @@
 // backups into __init and __prev, removals that wait for the commit,
 // deleted and read-only objects, and a crash test that kills a committing
 // process at random points.
-#include "db_engine_support.h"
+#include "db_fixture.h"
+#include "frame_lookups.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,8 +16,6 @@
 #include "core/scoped_value.h"
 #include "db/durable.h"
 #include "db/get_exists.h"
-#include "eval/assign.h"
-#include "eval/eval_frames.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
 
@@ -45,6 +44,7 @@ class CommitTest : public ChapterTest {
         commit_assigns(0, ev);
     }
     long db = -3;
+    frame_lookups lookups;
 };
 
 TEST_F(CommitTest, ThreeAssignmentsLeaveThreeVersions) {
@@ -134,7 +134,7 @@ TEST_F(CommitTest, DeletedObjectsAndReadOnlyDatabases) {
     EXPECT_EQ(message, "database \"w\" is read-only");
     EXPECT_FALSE(exists(data + "/z"));
     // The dropped assignments were named in a warning; none is left for the next test.
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
 }
 
 TEST_F(CommitTest, GetAndExistsOfADeletedObject) {
@@ -154,20 +154,21 @@ TEST_F(CommitTest, FailedStoresNameWhatWasDropped) {
     s_object *odd = num({2});
     odd->mode = 10;
     assign_top("odd", odd);
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     EXPECT_NE(error_of(ev, [&] { commit_assigns(0, ev); }), "(no error)");
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    std::string got = queued_warning_message(0, ev);
+    std::vector<std::string> warnings = kelb_test::queued_warnings();
+    ASSERT_EQ(warnings.size(), 1u);
+    std::string got = warnings[0];
     EXPECT_NE(got.find("Assignments not committed after an error: "), std::string::npos) << got;
     EXPECT_NE(got.find("odd"), std::string::npos);
     EXPECT_FALSE(exists(data + "/odd"));
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
 }
 
 // Stored objects hold at most DB_MAX_READ_DEPTH levels of components: one
-// more is refused when it is assigned (not at the commit) with the limit in
-// the message, the writer refuses it too, and the deepest object allowed is
-// written and read back.
+// more is refused by the check the evaluator makes when it is assigned (not
+// at the commit) with the limit in the message, the writer refuses it too,
+// and the deepest object allowed is written and read back.
 TEST_F(CommitTest, NestingBeyondTheStoredLimitIsRefusedAtAssignment) {
     attach();
     pending();
@@ -179,12 +180,13 @@ TEST_F(CommitTest, NestingBeyondTheStoredLimitIsRefusedAtAssignment) {
     const std::string refused = "Object \"deep\" can't be stored: its components are nested more than " +
                                 std::to_string(DB_MAX_READ_DEPTH) + " deep";
     s_object *too_deep = nested(DB_MAX_READ_DEPTH + 1);
-    EXPECT_EQ(error_of(ev, [&] { assign_obj(name("deep"), too_deep, nullptr, 1, ev); }), refused);
-    EXPECT_FALSE(was_set_for_perm_assign(name("deep"), ev));
+    EXPECT_EQ(error_of(ev, [&] { check_pending_assign("deep", too_deep, ev); }), refused);
     EXPECT_EQ(error_of(ev, [&] { put_in_dir("deep", data.c_str(), too_deep, db, ev); }), refused);
     EXPECT_FALSE(exists(data + "/deep"));
 
-    assign_obj(name("deepest"), nested(DB_MAX_READ_DEPTH), nullptr, 1, ev);
+    s_object *deepest = nested(DB_MAX_READ_DEPTH);
+    EXPECT_EQ(error_of(ev, [&] { check_pending_assign("deepest", deepest, ev); }), "(no error)");
+    assign_top("deepest", deepest);
     commit_assigns(0, ev);
     s_object *back = read_data("deepest", 0, 1, 1, db, 0, nullptr, ev, 0);
     ASSERT_NE(back, nullptr);
@@ -266,9 +268,9 @@ TEST_F(CommitTest, AFailedImageAmongManyLeavesTheOthersWhole) {
     s_object *odd = list({num({1}), num({2})});
     odd->value.tree[1]->mode = 10;  // a component no image can be written of
     assign_top("odd", odd);
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     EXPECT_NE(error_of(ev, [&] { commit_assigns(0, ev); }), "(no error)");
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     EXPECT_FALSE(exists(data + "/odd"));
     for (int i = 1; i <= n; i++) {
         std::string path = data + "/v" + std::to_string(i);

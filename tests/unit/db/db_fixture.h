@@ -1,6 +1,6 @@
 // The database tests' fixture: the database layer (db_layer.h) under the
-// fixtures of db_support.h; a test that needs the evaluator's own answers
-// stands on the engine (db_engine_support.h).
+// fixtures of db_support.h; a test that needs the evaluator's lookups in
+// its frames takes the stand-ins of frame_lookups.h.
 #pragma once
 
 #include "db_layer.h"

@@ -1,8 +1,7 @@
 // Helpers of the database tests: temporary chapters on disk, the database
 // layer brought up without the standard libraries, files as bytes, and a
 // reset of the search list and the database table after each test.  The
-// fixtures stand on the layer fixture (db_fixture.h) or, for the tests of
-// what the evaluator adds, on the engine's (db_engine_support.h).
+// fixtures stand on the layer fixture (db_fixture.h).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -8,7 +8,8 @@
 
 #include <vector>
 
-#include "../builtins/structure_engine_support.h"
+#include "db_layer.h"
+#include "frame_lookups.h"
 #include "core/constants.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
@@ -16,17 +17,28 @@
 namespace {
 
 using structure_test::error_of;
-using structure_test::EngineStructureTest;
+using structure_test::LayerStructureTest;
 using structure_test::warning_of;
 
-class FramesTest : public EngineStructureTest {
+class FramesTest : public LayerStructureTest {
   protected:
     void SetUp() override {
-        EngineStructureTest::SetUp();
+        LayerStructureTest::SetUp();
         enter_frame(1);
         if (!Random_seed_name) init_C_specials(ev);
         ev->session_db = -1;
+        // The frames made by hand are open, as the evaluator's are while a
+        // task runs: each has a parent.
+        saved_parents = ev->parents;
+        ev->parents = alcvec(S_MODE_INT, kFrames, ev);
+        for (long f = 0; f < kFrames; f++) ev->parents->value.Long[f] = 1;
     }
+    void TearDown() override {
+        ev->parents = saved_parents;
+        LayerStructureTest::TearDown();
+    }
+    s_object *saved_parents = nullptr;
+    db_test::frame_lookups lookups;
 };
 
 TEST_F(FramesTest, ObjectSizes) {

@@ -1,11 +1,10 @@
 // Reading along the search list: the function cache with its conflict
 // warning, the removable cache emptied at the end of a task, listings and
 // masked names, moves on the search list, and a rename that fails.
-#include "db_engine_support.h"
+#include "db_fixture.h"
 
 #include "db/fcache.h"
 #include "db/get_exists.h"
-#include "eval/replace.h"
 #include "language/builders.h"
 #include "core/tokens.h"
 
@@ -13,8 +12,34 @@ namespace {
 
 using namespace db_test;
 
+// The evaluator's reading of a function object, which the function cache
+// keeps with the definition: a function is its own definition, its last
+// element the body, and its formals' names make the table.
+s_object *function_and_body(s_object *object, s_object **body, s_object **method, name_table **formals,
+                            evaluator_record *ev) {
+    if (method) *method = nullptr;
+    if (!object || object->mode != TOK_FUNCTION || object->length < 1) return nullptr;
+    if (body) *body = object->value.tree[object->length - 1];
+    if (formals) {
+        *formals = name_table_alloc(4, 2.5, ev->alloc_frame, ev);
+        for (long i = 0; i + 1 < object->length; i++)
+            name_enter(make_name(object->value.tree[i]->name, ev), *formals, -1, i + 1, ev);
+    }
+    return object;
+}
+
 class ReadingTest : public DbTest {
   protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        saved_reader = upcalls().function_and_body;
+        upcalls().function_and_body = function_and_body;
+    }
+    void TearDown() override {
+        upcalls().function_and_body = saved_reader;
+        DbTest::TearDown();
+    }
+    decltype(s_upcalls::function_and_body) saved_reader = nullptr;
     // function(a) a, as the parser would make it.
     s_object *function_of_a() {
         s_object *f = alcvec(TOK_FUNCTION, 2, ev);

@@ -2,9 +2,8 @@
 // SV4_SEARCH_PATH, positions and their index, naming databases by S values,
 // attaching and detaching through S_database, databases attached on the
 // fly, slot reuse and the notification state.
-#include "db_engine_support.h"
+#include "db_fixture.h"
 
-#include "builtins/files.h"
 #include "db/get_exists.h"
 #include "db/notify.h"
 
@@ -37,12 +36,11 @@ TEST_F(SearchListTest, SearchPathOverridesTheLibraries) {
         path += (path.empty() ? "" : ";") + dir.path + "/" + lib + (std::strcmp(lib, "two") == 0 ? "/.Data" : "");
     }
     ::setenv("SV4_SEARCH_PATH", path.c_str(), 1);
-    clear_warnings(ev);
+    kelb_test::clear_queued_warnings();
     set_search(ev);
     ::unsetenv("SV4_SEARCH_PATH");
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_STREQ(queued_warning_message(0, ev), "Overriding standard library attachments with SV4_SEARCH_PATH");
-    clear_warnings(ev);
+    EXPECT_EQ(kelb_test::queued_warnings(),
+              (std::vector<std::string>{"Overriding standard library attachments with SV4_SEARCH_PATH"}));
     EXPECT_EQ(search_names(), (std::vector<std::string>{TEMPORARY_WORKING_DATA, "one", "two", "three", "four", "five"}));
     db_record *work = db_at(working_db(ev));
     EXPECT_EQ(work->kind, DB_TABLE);
@@ -179,15 +177,6 @@ TEST_F(SearchListTest, NotificationStateAndSmallServices) {
     EXPECT_EQ(SNotifyState(5, ev), 0);
     EXPECT_EQ(SNotifyState(-1, ev), 1);
     EXPECT_EQ(SNotifyState(0, ev), 1);
-    s_object *files = chr({dir.path.c_str(), (dir.path + "/none").c_str()});
-    s_object *no = alcvec(S_MODE_LGL, 1, ev);
-    s_object *ok = s_c_access_file(files, chr({""}), no);
-    ASSERT_EQ(ok->mode, S_MODE_LGL);
-    EXPECT_EQ(ok->value.Long[0], 1);
-    EXPECT_EQ(ok->value.Long[1], 0);
-    EXPECT_EQ(error_of(ev, [&] { s_c_access_file(files, chr({"rq"}), no); }),
-              "Don't understand code \"rq\", only r, w, x, or s recognized");
-    EXPECT_EQ(s_c_access_file(alcvec(S_MODE_CHAR, 0, ev), chr({"r"}), no)->length, 0);
     EXPECT_EQ(S_db_purpose(-1), 8);
 }
 

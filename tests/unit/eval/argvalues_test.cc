@@ -3,7 +3,7 @@
 // only-the-first warnings, string_value and the direct conditions.
 #include "eval/argvalues.h"
 
-#include "engine_fixture.h"
+#include "eval_layer.h"
 #include "../storage/copy_fixture.h"
 
 #include <cmath>
@@ -14,7 +14,11 @@ namespace {
 using copy_test::na_double;
 using copy_test::NA_WORD;
 
-class ArgValuesTest : public copy_test::StorageTestOn<kelb_test::EngineTest> {};
+class ArgValuesTest : public copy_test::StorageTestOn<eval_test::EvalLayerTest> {
+  protected:
+    // The evaluator reports the warnings: its own queue.
+    std::vector<std::string> warnings() { return eval_test::queued_warnings(ev); }
+};
 
 constexpr double INF = std::numeric_limits<double>::infinity();
 

@@ -5,7 +5,7 @@
 
 #include "builtins/na.h"
 #include "classes/classes.h"
-#include "engine_fixture.h"
+#include "eval_layer.h"
 #include "eval/errors.h"
 #include "core/tokens.h"
 #include "language/token_classes.h"
@@ -18,12 +18,12 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using eval_test::EvalLayerTest;
 
-class ConstantsTest : public EngineTest {
+class ConstantsTest : public EvalLayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        EvalLayerTest::SetUp();
     }
 };
 

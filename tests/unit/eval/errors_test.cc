@@ -4,7 +4,7 @@
 #include "../io/capture.h"
 
 #include "core/upcalls.h"
-#include "engine_fixture.h"
+#include "eval_layer.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_state.h"
@@ -33,10 +33,10 @@ struct options_guard {
     options_record saved;
 };
 
-class ErrorsTest : public kelb_test::EngineTest {
+class ErrorsTest : public eval_test::EvalLayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        EvalLayerTest::SetUp();
         options.emplace(ev);
         saved_hooks = upcalls();
         saved_err = ev->stderr_stream;
@@ -55,7 +55,7 @@ class ErrorsTest : public kelb_test::EngineTest {
         audit_stream = nullptr;
         clear_warnings(ev);
         options.reset();
-        EngineTest::TearDown();
+        EvalLayerTest::TearDown();
     }
     // Raises and returns the restart exception.
     template <typename F>

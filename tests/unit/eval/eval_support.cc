@@ -376,7 +376,7 @@ void (*saved_flush)(long, evaluator_record *) = nullptr;
 }
 
 void EvalTest::SetUp() {
-    EngineTest::SetUp();
+    EvalLayerTest::SetUp();
     saved_flush = upcalls().flush_data;
     upcalls().flush_data = nullptr;
     register_routines();
@@ -392,7 +392,7 @@ void EvalTest::TearDown() {
     close_task();
     upcalls().flush_data = saved_flush;
     clear_warnings(ev);
-    EngineTest::TearDown();
+    EvalLayerTest::TearDown();
 }
 
 void EvalTest::open_task() {

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine_fixture.h"
+#include "eval_layer.h"
 
 #include "builtins/attributes.h"
 #include "eval/assign.h"
@@ -68,7 +68,7 @@ class captured_stream {
     std::string text_;
 };
 
-class EvalTest : public kelb_test::EngineTest {
+class EvalTest : public eval_test::EvalLayerTest {
   protected:
     void SetUp() override;
     void TearDown() override;

@@ -3,7 +3,7 @@
 #include "../io/capture.h"
 
 #include "core/upcalls.h"
-#include "engine_fixture.h"
+#include "eval_layer.h"
 #include "eval/errors.h"
 #include "storage/alloc.h"
 
@@ -17,10 +17,10 @@ using io_test::hand_frames;
 
 namespace {
 
-class WarningsTest : public kelb_test::EngineTest {
+class WarningsTest : public eval_test::EvalLayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        EvalLayerTest::SetUp();
         saved_hooks = upcalls();
         saved_err = ev->stderr_stream;
         ev->stderr_stream = err.stream;
@@ -36,7 +36,7 @@ class WarningsTest : public kelb_test::EngineTest {
         ev->interactive = 0;
         error_nesting() = 0;
         clear_warnings(ev);
-        EngineTest::TearDown();
+        EvalLayerTest::TearDown();
     }
     capture_stream err;
     s_upcalls saved_hooks;

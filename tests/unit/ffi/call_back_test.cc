@@ -1,46 +1,51 @@
-// call_S: vectors made from data arrays (modes, names, shared strings),
-// the result pointers of atomic and list values, and the refusals.
+// call_S: the call it builds of the S function on vectors made from data
+// arrays (modes, names, shared strings), the result pointers of atomic and
+// list values, and the refusals.  The evaluator is above the compiled-code
+// interface: the call is answered here by a stand-in that keeps it and
+// gives what the test's function of it returns.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "engine_fixture.h"
-#include "eval/assign.h"
-#include "eval/eval_frames.h"
-#include "language/parse.h"
+#include "../storage/core_support.h"
+#include "core/upcalls.h"
+#include "ffi/call_back.h"
 #include "storage/alloc.h"
+#include "storage/names.h"
 
 namespace {
 
 using kelb_test::error_of;
 
-class CallS : public kelb_test::EngineTest {
+s_object *(*answer)(s_object *call) = nullptr;
+s_object *last_call = nullptr;
+
+s_object *evaluated(s_object *call, evaluator_record *) {
+    last_call = call;
+    return answer(call);
+}
+
+// As function(x) x, function(a, b) a with b named ... would answer.
+s_object *first_argument(s_object *call) { return call->value.tree[1]; }
+s_object *second_argument(s_object *call) { return call->value.tree[2]; }
+s_object *null_value(s_object *) { return blt_in_NULL; }
+
+class CallS : public core_test::CoreTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        open_task();
-    }
-    // A task with frame 1 open, as while a top-level expression runs; an
-    // error unwinds it.
-    void open_task() {
-        ev->running = 1;
-        ev->cur_frame = 0;
-        if (ev->Frames) ev->Frames->length = 0;
-        new_frame(blt_in_empty(), S_void, nullptr, ev);
-        init_assign(ev);
+        core_test::CoreTest::SetUp();
+        enter_frame(1);
+        saved_eval = upcalls().eval;
+        upcalls().eval = evaluated;
+        last_call = nullptr;
     }
     void TearDown() override {
-        ev->running = 0;
-        clear_alloc(CONSTANT_FRAME, ev);
-        ev->cur_frame = 0;
-        set_alloc(1, ev);
-        EngineTest::TearDown();
+        upcalls().eval = saved_eval;
+        core_test::CoreTest::TearDown();
     }
-    s_object *function(const char *text) {
-        s_object *e = parse_text(text, ev);
-        return eval(e->value.tree[0], ev);
-    }
+    s_object *function() { return alcvec(S_MODE_FUNCTION, 1, ev); }
+    s_object *(*saved_eval)(s_object *, evaluator_record *) = nullptr;
 };
 
 TEST_F(CallS, AtomicValueGivesOnePointer) {
@@ -49,8 +54,16 @@ TEST_F(CallS, AtomicValueGivesOnePointer) {
     char *modes[] = {const_cast<char *>("double")};
     int32_t lengths[] = {5};
     void *results[2] = {x, x};
-    s_object *v = call_S(function("function(x) x"), 1, args, modes, lengths, nullptr, 2, results);
+    answer = first_argument;
+    s_object *f = function();
+    s_object *v = call_S(f, 1, args, modes, lengths, nullptr, 2, results);
+    // The call is the function on one vector holding a copy of the data.
+    ASSERT_NE(last_call, nullptr);
+    EXPECT_EQ(last_call->mode, S_MODE_FUN_CALL);
+    ASSERT_EQ(last_call->length, 2);
+    EXPECT_EQ(last_call->value.tree[0], f);
     EXPECT_EQ(v->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(v->length, 5);
     ASSERT_NE(results[0], nullptr);
     EXPECT_NE(results[0], static_cast<void *>(x));  // the data was copied in
     EXPECT_EQ(static_cast<double *>(results[0])[4], 5);
@@ -58,8 +71,7 @@ TEST_F(CallS, AtomicValueGivesOnePointer) {
     cleanup_call_S(v);
 }
 
-TEST_F(CallS, NamesMatchAndStringsAreShared) {
-    // Only the first argument is named: the second fills a.
+TEST_F(CallS, NamesGoOnTheArgumentsAndStringsAreShared) {
     int32_t one = 1;
     char text[] = "caller's text";
     char *strings[] = {text};
@@ -68,7 +80,13 @@ TEST_F(CallS, NamesMatchAndStringsAreShared) {
     int32_t lengths[] = {1, 1};
     char *names[] = {const_cast<char *>("b"), nullptr};
     void *results[1];
-    s_object *v = call_S(function("function(a, b) a"), 2, args, modes, lengths, names, 1, results);
+    answer = second_argument;
+    s_object *v = call_S(function(), 2, args, modes, lengths, names, 1, results);
+    ASSERT_EQ(last_call->length, 3);
+    EXPECT_STREQ(last_call->value.tree[1]->name, "b");
+    EXPECT_EQ(last_call->value.tree[1]->mode, S_MODE_INT);
+    EXPECT_EQ(last_call->value.tree[1]->value.Long[0], 1);
+    EXPECT_STREQ(last_call->value.tree[2]->name, "");
     EXPECT_EQ(v->mode, S_MODE_CHAR);
     EXPECT_EQ(static_cast<char **>(results[0])[0], text);
     cleanup_call_S(v);
@@ -77,7 +95,10 @@ TEST_F(CallS, NamesMatchAndStringsAreShared) {
     void *raw_args[] = {&none};
     char *raw_mode[] = {const_cast<char *>("raw")};
     int32_t zero[] = {0};
-    cleanup_call_S(call_S(function("function(x) NULL"), 1, raw_args, raw_mode, zero, nullptr, 0, results));
+    answer = null_value;
+    cleanup_call_S(call_S(function(), 1, raw_args, raw_mode, zero, nullptr, 0, results));
+    EXPECT_EQ(last_call->value.tree[1]->mode, S_MODE_RAW);
+    EXPECT_EQ(last_call->value.tree[1]->length, 0);
 }
 
 TEST_F(CallS, ListValueGivesItsElements) {
@@ -88,7 +109,8 @@ TEST_F(CallS, ListValueGivesItsElements) {
     char *modes[] = {const_cast<char *>("list")};
     int32_t lengths[] = {2};
     void *results[3];
-    s_object *v = call_S(function("function(x) x"), 1, args, modes, lengths, nullptr, 3, results);
+    answer = first_argument;
+    s_object *v = call_S(function(), 1, args, modes, lengths, nullptr, 3, results);
     ASSERT_EQ(v->mode, S_MODE_LIST);
     EXPECT_EQ(static_cast<double *>(results[0])[0], 7);
     EXPECT_EQ(results[1], v->value.tree[1]->value.Ptr);  // a list element: its element array
@@ -101,28 +123,28 @@ TEST_F(CallS, Refusals) {
     unsigned char bytes[3] = {1, 2, 3};
     void *results[1];
     struct row {
-        const char *function;  // null: not a function
+        bool function;  // false: not a function
         const char *mode;
         void *data;
         int32_t length;
         const char *message;
     } rows[] = {
-        {"function(x) NULL", "double", &d, 1, "Invalid returned data (mode NULL) in call to S"},
-        {nullptr, "double", &d, 1, "First argument in call to S is not a function"},
-        {"function(x) x", "nomode", &d, 1, "Mode for argument 1 in call to S not known"},
-        {"function(x) x", "double", nullptr, 0, "Null pointer to argument in call to S"},
-        {"function(x) x", "double", &d, -1, "Negative length for argument 1 in call to S"},
-        {"function(x) x", "raw", bytes, 3, "Can't have length>0 for mode raw in call to S"},
+        {true, "double", &d, 1, "Invalid returned data (mode NULL) in call to S"},
+        {false, "double", &d, 1, "First argument in call to S is not a function"},
+        {true, "nomode", &d, 1, "Mode for argument 1 in call to S not known"},
+        {true, "double", nullptr, 0, "Null pointer to argument in call to S"},
+        {true, "double", &d, -1, "Negative length for argument 1 in call to S"},
+        {true, "raw", bytes, 3, "Can't have length>0 for mode raw in call to S"},
     };
+    answer = null_value;
     for (const row &r : rows) {
-        s_object *f = r.function ? function(r.function) : alcvec(S_MODE_DOUBLE, 1, ev);
+        s_object *f = r.function ? function() : alcvec(S_MODE_DOUBLE, 1, ev);
         void *args[] = {r.data};
         char *modes[] = {const_cast<char *>(r.mode)};
         int32_t lengths[] = {r.length};
         EXPECT_EQ(error_of(ev, [&] { call_S(f, 1, args, modes, lengths, nullptr, 1, results); }),
                   r.message)
             << r.mode;
-        open_task();
     }
 }
 

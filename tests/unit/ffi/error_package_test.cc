@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "../io/io_layer.h"
 #include "ffi/error_package.h"
 #include "rtl_support.h"
 
@@ -16,28 +15,25 @@ namespace {
 
 using kelb_test::error_of;
 
-class ErrorPackage : public kelb_test::EngineTest {
+// The reports go out through the I/O layer's standard streams; a warning
+// is queued by the layer fixture's stand-in for the evaluator's reporter.
+class ErrorPackage : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         error_package_reset();
         saved_warn = ev->options->warn;
         saved_width = ev->options->width;
         ev->options->width = 80;
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
     }
     void TearDown() override {
         ev->options->warn = saved_warn;
         ev->options->width = saved_width;
-        clear_warnings(ev);
         error_package_reset();
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
-    std::vector<std::string> warnings() {
-        std::vector<std::string> w;
-        for (long i = 0; i < queued_warning_count(ev); i++) w.push_back(queued_warning_message(i, ev));
-        return w;
-    }
+    std::vector<std::string> warnings() { return kelb_test::queued_warnings(); }
     int32_t saved_warn = 0, saved_width = 80;
 };
 

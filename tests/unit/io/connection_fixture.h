@@ -4,29 +4,28 @@
 #pragma once
 
 #include "capture.h"
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/connections.h"
 
 namespace io_test {
 
-class ConnectionTest : public kelb_test::EngineTest {
+class ConnectionTest : public kelb_test::LayerTest {
   protected:
     explicit ConnectionTest(int warn = 0, bool catch_errors = true)
         : warn_level(warn), catch_error_output(catch_errors) {}
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         connection_init(ev);
         saved_err = ev->stderr_stream;
         if (catch_error_output) ev->stderr_stream = err.stream;
         ev->options->warn = warn_level;
-        clear_warnings(ev);
+        kelb_test::clear_queued_warnings();
     }
     void TearDown() override {
         ev->stderr_stream = saved_err;
         ev->options->warn = 0;
-        clear_warnings(ev);
-        EngineTest::TearDown();
+        kelb_test::clear_queued_warnings();
+        LayerTest::TearDown();
     }
     capture_stream err;
     S_newio_stream *saved_err = nullptr;

@@ -3,12 +3,10 @@
 // and closing one direction or both.
 #include "connection_fixture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/sinks.h"
-#include "builtins/attributes.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +32,7 @@ class ConnectionsTest : public io_test::ConnectionTest {
         try {
             f();
         } catch (const s_restart_exception &) {
-            std::string report = err.take();
-            const std::string head = "Problem: ";
-            if (report.rfind(head, 0) == 0) report.erase(0, head.size());
-            if (!report.empty() && report.back() == '\n') report.pop_back();
-            return report;
+            return ev->last_message ? ev->last_message : "";
         }
         return "";
     }

@@ -3,8 +3,7 @@
 // S-callable forms, input message 530 and pointer-sized argument words.
 #include "capture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/frontend_io.h"
 
 #include <gtest/gtest.h>
@@ -67,10 +66,10 @@ struct stdout_to_file {
     }
 };
 
-class FrontEndTest : public kelb_test::EngineTest {
+class FrontEndTest : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         host_log.clear();
         answer_530 = 0;
         S_RegisterClientHandlers(recording_host, nullptr);
@@ -79,7 +78,7 @@ class FrontEndTest : public kelb_test::EngineTest {
         S_RegisterClientHandlers(nullptr, nullptr);
         unsetenv("S_DISPLAY_MODE");
         unsetenv("S_CONNECT_SELFDOFIRST");
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
 };
 
@@ -165,12 +164,8 @@ TEST_F(FrontEndTest, InputFromAGraphicalFrontEnd) {
 
     answer_530 = -1;
     io_test::hand_frames frames(ev, 1);
-    io_test::capture_stream err;
-    S_newio_stream *keep = ev->stderr_stream;
-    ev->stderr_stream = err.stream;
     EXPECT_THROW(GetInputBytes(buffer, 31, "stdin"), s_restart_exception);
-    ev->stderr_stream = keep;
-    EXPECT_EQ(err.take(), "Problem: Unexpected error received during client window message processing.\n");
+    EXPECT_STREQ(ev->last_message, "Unexpected error received during client window message processing.");
 
     S_RegisterClientHandlers(nullptr, nullptr);
     EXPECT_EQ(GetInputBytes(buffer, 31, "stdin"), 0) << "without a host, input ends";

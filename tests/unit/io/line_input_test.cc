@@ -3,8 +3,7 @@
 // nested readers and the console reader.
 #include "connection_fixture.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 
@@ -47,10 +46,10 @@ TEST_F(LineInputTest, IncompleteLastLineAndCrLf) {
     EXPECT_EQ(next(ev), "one\n");
     EXPECT_EQ(next(ev), "two\n");
     EXPECT_EQ(next(ev), "last\n");
-    ASSERT_EQ(queued_warning_count(ev), 1);
-    EXPECT_EQ(std::string(queued_warning_message(0, ev)), "file \"" + path + "\": incomplete last line");
+    ASSERT_EQ(kelb_test::queued_warning_count(), 1);
+    EXPECT_EQ(std::string(kelb_test::queued_warning_text(0)), "file \"" + path + "\": incomplete last line");
     EXPECT_EQ(next(ev), "<none>");
-    EXPECT_EQ(queued_warning_count(ev), 1);
+    EXPECT_EQ(kelb_test::queued_warning_count(), 1);
     close_connection(c, ev);
 }
 
@@ -83,8 +82,8 @@ TEST_F(LineInputTest, FixedWidthFields) {
         ADD_FAILURE() << "no error";
     } catch (const s_restart_exception &) {
     }
-    EXPECT_EQ(err.take(), "Problem: scan input contains sep char used by widths feature (specify a "
-                          "different sep for widths to use)\n");
+    EXPECT_STREQ(ev->last_message, "scan input contains sep char used by widths feature (specify a "
+                                   "different sep for widths to use)");
     close_connection(c, ev);
 }
 
@@ -116,7 +115,7 @@ TEST_F(LineInputTest, NonBlockingFifoKeepsAHalfLine) {
     ok_flush(live->write_stream, ev);
     ok_for_read(live, 1, 0, ev);
     EXPECT_EQ(next(ev), "abcd\n");
-    EXPECT_EQ(queued_warning_count(ev), 0);
+    EXPECT_EQ(kelb_test::queued_warning_count(), 0);
     close_connection(live, ev);
 }
 

@@ -3,13 +3,12 @@
 // and line wrapping, quoting and escapes, and matrices in column blocks and
 // pages.
 #include "decimal_comma_locale.h"
-#include "engine_fixture.h"
+#include "io_layer.h"
 
 #include "capture.h"
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "core/constants.h"
-#include "eval/errors.h"
 #include "io/print.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
@@ -22,14 +21,14 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
-class PrintTest : public EngineTest {
+class PrintTest : public LayerTest {
   protected:
     io_test::capture_stream out;
     S_newio_stream *saved_stdout = nullptr;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
         saved_stdout = ev->stdout_stream;
         ev->stdout_stream = out.stream;
     }
@@ -39,7 +38,7 @@ class PrintTest : public EngineTest {
         ev->options->width = 80;
         ev->options->length = 48;
         ev->options->digits = 7;
-        EngineTest::TearDown();
+        LayerTest::TearDown();
     }
     s_object *doubles(std::vector<double> v) {
         s_object *x = alcvec(S_MODE_DOUBLE, static_cast<long>(v.size()), ev);

@@ -2,13 +2,12 @@
 // fields, multi-line records, the item limit, number fields with their
 // special values, quoted text, skipping, flushing, counting fields, and the
 // number and fixed-column services.
-#include "engine_fixture.h"
+#include "io_layer.h"
 
 #include "capture.h"
 
-#include "builtins/na.h"
+#include "core/na.h"
 #include "core/constants.h"
-#include "eval/errors.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/scan.h"
@@ -24,7 +23,7 @@
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
 // The arguments of a scan besides the file and the template.
 struct options {
@@ -36,15 +35,15 @@ struct options {
     s_object *widths = nullptr;
 };
 
-class ScanTest : public EngineTest {
+class ScanTest : public LayerTest {
   protected:
     io_test::scratch_dir dir;
     void SetUp() override {
-        EngineTest::SetUp();
+        LayerTest::SetUp();
     }
     void TearDown() override {
-        clear_warnings(ev);
-        EngineTest::TearDown();
+        kelb_test::clear_queued_warnings();
+        LayerTest::TearDown();
     }
     s_object *file(const std::string &text) {
         std::string p = dir.file("data");
@@ -96,9 +95,9 @@ class ScanTest : public EngineTest {
         return r;
     }
     std::string last_warning() {
-        long n = queued_warning_count(ev);
-        std::string text = n > 0 ? queued_warning_message(n - 1, ev) : "";
-        clear_warnings(ev);
+        long n = kelb_test::queued_warning_count();
+        std::string text = n > 0 ? kelb_test::queued_warning_text(n - 1) : "";
+        kelb_test::clear_queued_warnings();
         return text;
     }
     s_object *num() { return alcvec(S_MODE_DOUBLE, 0, ev); }

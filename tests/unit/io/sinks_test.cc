@@ -4,8 +4,7 @@
 #include "connection_fixture.h"
 
 #include "core/upcalls.h"
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "io_layer.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/sinks.h"
@@ -27,18 +26,13 @@ class SinksTest : public io_test::ConnectionTest {
     SinksTest() : ConnectionTest(1, false) {}
     template <typename F>
     std::string error_of(F f) {
-        capture_stream err;
-        S_newio_stream *keep = ev->stderr_stream;
-        ev->stderr_stream = err.stream;
         hand_frames frames(ev, 1);
-        std::string report;
         try {
             f();
         } catch (const s_restart_exception &) {
-            report = err.take();
+            return ev->last_message ? ev->last_message : "";
         }
-        ev->stderr_stream = keep;
-        return report;
+        return "";
     }
 };
 
@@ -90,9 +84,9 @@ TEST_F(SinksTest, SinkCodesAreChecked) {
     code->value.Long[0] = 7;
     s_object *connection = alcvec(S_MODE_LIST, 1, ev);
     EXPECT_EQ(error_of([&] { s_c_sink(connection, code, ev); }),
-              "Problem: Code for sink() should be 0, 1, or 2: got 7\n");
+              "Code for sink() should be 0, 1, or 2: got 7");
     EXPECT_EQ(error_of([&] { set_sink(5, nullptr, nullptr, 0, ev); }),
-              "Problem: Valid values for which stream are 0, 1, 2 (input, output, message); got 5\n");
+              "Valid values for which stream are 0, 1, 2 (input, output, message); got 5");
 }
 
 TEST_F(SinksTest, AnInputSinkMustBeReadable) {
@@ -100,7 +94,7 @@ TEST_F(SinksTest, AnInputSinkMustBeReadable) {
     std::string path = dir.file("write-only");
     s_connection *file = open_path_connection(path.c_str(), "file", "w", 1, ev);
     EXPECT_EQ(error_of([&] { set_sink(SINK_INPUT, file, nullptr, 0, ev); }),
-              "Problem: sink connection for input (\"" + path + "\") not open for reading\n");
+              "sink connection for input (\"" + path + "\") not open for reading");
     close_connection(file, ev);
 }
 

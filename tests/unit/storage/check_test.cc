@@ -3,25 +3,38 @@
 // constants check.
 #include "storage/check.h"
 
-#include "engine_fixture.h"
-#include "eval/errors.h"
+#include "layer_fixture.h"
 #include "storage/alloc.h"
+#include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
 
-using kelb_test::EngineTest;
+using kelb_test::LayerTest;
 
-class CheckTest : public EngineTest {
-  protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+// The deparser is above storage: this one gives a logical or numeric
+// vector's values, one line each, as the report shows them.
+s_object *values_deparsed(s_object *obj, evaluator_record *ev) {
+    s_object *lines = alcvec(S_MODE_CHAR, obj->length, ev);
+    for (long i = 0; i < obj->length; i++) {
+        char text[32];
+        if (obj->mode == S_MODE_LGL)
+            std::snprintf(text, sizeof text, "%s", obj->value.Long[i] ? "T" : "F");
+        else
+            std::snprintf(text, sizeof text, "%g", obj->mode == S_MODE_DOUBLE ? obj->value.Double[i] : 0.0);
+        lines->value.String[i] = c_s_cpy(text, ev);
     }
+    return lines;
+}
+
+class CheckTest : public LayerTest {
+  protected:
     std::string finding_of(s_object *obj) {
         const char *f = Sanity(obj, nullptr, ev);
         return f ? f : "(sound)";
@@ -142,8 +155,16 @@ TEST_F(CheckTest, PointerLoopEndsAsAFinding) {
 }
 
 TEST_F(CheckTest, FrameObjectWithCountZero) {
-    s_object *frame_obj = get_frame_pointer(SESSION_FRAME, ev);
-    ASSERT_TRUE(frame_obj && frame_obj != blt_in_NULL && frame_obj->nalloc >= 1);
+    // The session frames' objects, which the database layer makes and
+    // registers, made here.
+    s_object *const saved[2] = {session_frame_object(SESSION_FRAME), session_frame_object(-1)};
+    long made_in = set_alloc(CONSTANT_FRAME, ev);
+    s_object *frame_obj = alcvec(S_MODE_LIST, 1, ev);
+    s_object *meta_obj = alcvec(S_MODE_LIST, 0, ev);
+    set_alloc(made_in, ev);
+    frame_obj->length = 0;
+    register_session_frames(frame_obj, meta_obj);
+    ASSERT_EQ(get_frame_pointer(SESSION_FRAME, ev), frame_obj);
     long previous = set_alloc(SESSION_FRAME, ev);
     s_object *obj = alcvec(S_MODE_DOUBLE, 1, ev);
     set_alloc(previous, ev);
@@ -153,6 +174,7 @@ TEST_F(CheckTest, FrameObjectWithCountZero) {
     frame_obj->length = 1;
     std::string e = error_of([&] { check_frame(SESSION_FRAME, "after test", ev); });
     frame_obj->length = 0;
+    register_session_frames(saved[0], saved[1]);
     EXPECT_EQ(e, "Object \"object 1\" in frame 0 has ref. count zero; after test");
 }
 
@@ -174,8 +196,17 @@ TEST_F(CheckTest, ArenaChainWithABadType) {
 // header and its value deparsed.
 TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
     check_globals(ev);  // saves the constants
+    // In the dying process: the report goes to the error stream (standard
+    // error until the I/O layer takes it) and shows the object through the
+    // deparser.
+    static int error_stream_stand_in;
+    auto report_through_stand_ins = [this] {
+        upcalls().deparse = values_deparsed;
+        if (!ev->stderr_stream) ev->stderr_stream = reinterpret_cast<S_newio_stream *>(&error_stream_stand_in);
+    };
     EXPECT_EXIT(
         {
+            report_through_stand_ins();
             blt_in_TRUE->value.Long[0] = 0;
             check_globals(ev);
         },
@@ -184,6 +215,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
         "Mode: logical\nF\nTerminating S Session: overwritten internal object");
     EXPECT_EXIT(
         {
+            report_through_stand_ins();
             blt_in_Inf->value.Double[0] = 2.5;
             check_globals(ev);
         },

@@ -1,8 +1,8 @@
 // Shared fixture of the copy, coercion, encoder, helper and API tests: the
 // layer fixture with warnings queued, the raised message of a failing call,
 // the queued warnings, and builders of small vectors.  StorageTest stands on
-// the layer fixture; the tests of what the evaluator adds take
-// StorageTestOn<kelb_test::EngineTest> (engine_fixture.h included first).
+// the layer fixture; the tests of a layer above storage take
+// StorageTestOn<...> on that layer's fixture (its header included first).
 #pragma once
 
 #include "layer_fixture.h"

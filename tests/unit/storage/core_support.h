@@ -1,8 +1,8 @@
 // Helpers of the storage-core tests: the text of a raised error, a scratch
 // allocation frame that is cleared afterwards, and frame objects for the
 // evaluation frames when the frame lists are not up.  On the layer fixture
-// (CoreTest) or, for the tests of code above storage, on the engine's
-// (CoreTestOn<kelb_test::EngineTest>, with engine_fixture.h included first).
+// (CoreTest) or, for the tests of a layer above storage, on that layer's
+// fixture (CoreTestOn<...>, its header included first).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -6,22 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine_fixture.h"
-#include "core_support.h"
-#include "language/parse.h"
-#include "db/dbtable.h"
-#include "db/fcache.h"
-#include "db/get_exists.h"
-#include "db/listing.h"
-#include "db/search.h"
-#include "db/store_format.h"
-#include "eval/replace.h"
+#include "../language/language_fixture.h"
 #include "eval/exprnames.h"
+#include "language/parse.h"
 
 namespace {
 
-using core_test::error_of;
-using core_test::warning_of;
+using kelb_test::error_of;
+using kelb_test::warning_of;
 
 std::vector<std::string> texts(s_object *v) {
     std::vector<std::string> out;
@@ -29,11 +21,9 @@ std::vector<std::string> texts(s_object *v) {
     return out;
 }
 
-class ExprNamesTest : public core_test::CoreTestOn<kelb_test::EngineTest> {
+// The walks read parsed expressions only: the language layer is enough.
+class ExprNamesTest : public language_test::LanguageTest {
   protected:
-    void SetUp() override {
-        CoreTestOn::SetUp();
-    }
     // The first expression of the parsed text.
     s_object *parse(const char *text) {
         s_object *e = parse_text(text, ev);

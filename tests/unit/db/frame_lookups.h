@@ -1,0 +1,42 @@
+// Stand-ins for the evaluator's lookups in its frames, which the search
+// along frames and databases asks first, and for its pending top-level
+// assignments: answered from the frames' own tables while the object lives
+// (the layer fixture's answers, none found, come back after it).
+#pragma once
+
+#include "core/upcalls.h"
+#include "layer_fixture.h"
+#include "db/frame_names.h"
+#include "storage/names.h"
+
+namespace db_test {
+
+class frame_lookups {
+  public:
+    // The layers come up first: their start-up fills the entries replaced here.
+    frame_lookups() : saved((kelb_test::start_layers(), upcalls())) {
+        upcalls().find_local = [](s_object *name, int *, evaluator_record *ev) {
+            return frame_lookup(name, ev->cur_frame, ev);
+        };
+        upcalls().find_in_frame = [](s_object *name, long f, evaluator_record *ev) {
+            return frame_lookup(name, f, ev);
+        };
+        // A pending assignment is the name's value in frame 1.
+        upcalls().pending_assignment = [](s_object *name, evaluator_record *ev) -> s_object * {
+            name_table *t = ev->perm_assign_table;
+            return t && name_lookup(name, t, nullptr) ? frame_lookup(name, 1, ev) : nullptr;
+        };
+    }
+    ~frame_lookups() {
+        upcalls().find_local = saved.find_local;
+        upcalls().find_in_frame = saved.find_in_frame;
+        upcalls().pending_assignment = saved.pending_assignment;
+    }
+    frame_lookups(const frame_lookups &) = delete;
+    frame_lookups &operator=(const frame_lookups &) = delete;
+
+  private:
+    s_upcalls saved;
+};
+
+}  // namespace db_test

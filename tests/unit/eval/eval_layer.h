@@ -1,0 +1,77 @@
+// The evaluator's layer on the layer fixture, for its tests: the built-ins'
+// fixture (structure_support.h: the layers from the I/O layer to the
+// built-ins, with their entries of the upcall table) with the compiled-code
+// interface's and the evaluator's own entries, and the evaluator's frames,
+// its error stream and the connections made as an engine alone makes them.
+// The session is above: of its entries those with a fallback stay empty,
+// and the others answer that no storage trace is kept, that a recorded
+// signal asks nothing, and the program's name.
+#pragma once
+
+#include "../builtins/structure_support.h"
+
+#include "core/engine.h"
+#include "eval/dispatch.h"
+#include "eval/errors.h"
+#include "eval/eval_frames.h"
+#include "ffi/chapter_libraries.h"
+#include "ffi/load_table.h"
+#include "frontend/services/frontend_state.h"
+#include "io/connections.h"
+#include "io/sinks.h"
+
+#include <string>
+#include <vector>
+
+namespace eval_test {
+
+inline void fill_eval_entries(s_upcalls &table) {
+    install_load_table_services(table);
+    install_chapter_library_services(table);
+    eval_install_services(table);
+    install_method_services(table);
+    eval_install_raise_hooks(table);
+    eval_install_error_hooks(table);
+    table.storage_trace = []() -> S_newio_stream * { return nullptr; };
+    table.process_signal = [](evaluator_record *) {};
+    table.program_name = []() { return "kelb"; };
+}
+
+inline void start_eval(evaluator_record *ev) {
+    error_message_stream_init(ev);
+    frames_init(ev);
+}
+
+inline const bool eval_added = kelb_test::layer_fixture_adds(fill_eval_entries, start_eval);
+
+// The warnings the evaluator queued since the last call, oldest first (the
+// queue is emptied).
+inline std::vector<std::string> queued_warnings(evaluator_record *ev) {
+    std::vector<std::string> out;
+    long n = queued_warning_count(ev);
+    for (long i = 0; i < n; i++) out.emplace_back(queued_warning_message(i, ev));
+    clear_warnings(ev);
+    return out;
+}
+
+// The evaluator up on the layer fixture, with the standard connections.
+class EvalLayerTest : public kelb_test::LayerTest {
+  protected:
+    void SetUp() override {
+        LayerTest::SetUp();
+        // The table the last test emptied, made anew with the standard connections.
+        if (!ev->stdout_connection) connection_init(ev);
+    }
+    void TearDown() override {
+        if (!ev) return;
+        // An error leaves frame 1 current; without frame lists there is none.
+        if (!ev->Frames) ev->cur_frame = 0;
+        // Connections and sinks a test opened (and records of streams it closed) go.
+        connection_initCleanup();
+        // The front end's record holds nothing start-up made: made anew for each test.
+        drop_frontend_state(*S_engine);
+        LayerTest::TearDown();
+    }
+};
+
+}  // namespace eval_test
