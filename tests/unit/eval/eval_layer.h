@@ -4,8 +4,7 @@
 // interface's and the evaluator's own entries, and the evaluator's frames,
 // its error stream and the connections made as an engine alone makes them.
 // The session is above: of its entries those with a fallback stay empty,
-// and the others answer that no storage trace is kept, that a recorded
-// signal asks nothing, and the program's name.
+// and the other answers that a recorded signal asks nothing.
 #pragma once
 
 #include "../builtins/structure_support.h"
@@ -32,9 +31,7 @@ inline void fill_eval_entries(s_upcalls &table) {
     install_method_services(table);
     eval_install_raise_hooks(table);
     eval_install_error_hooks(table);
-    table.storage_trace = []() -> S_newio_stream * { return nullptr; };
     table.process_signal = [](evaluator_record *) {};
-    table.program_name = []() { return "kelb"; };
 }
 
 inline void start_eval(evaluator_record *ev) {
