@@ -92,7 +92,5 @@ void classes_install_upcalls(s_upcalls &h) {
     h.find_class_rep = find_class_rep;
     h.is_object_index = isObjectIndex;
     h.as_class = as_class;
-    h.as_object = doAsObject;
-    h.verify_object = verify_object;
-    h.verify_or_unclass = verify_object_or_unclass;
+    h.verify_object = validity_finding;
 }

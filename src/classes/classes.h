@@ -140,6 +140,9 @@ void make_old(s_object *object, evaluator_record *ev);
 // valid object; else the finding (stored through `finding` when given,
 // else raised as "Invalid object %s").  Repairs unless the object is shared.
 const char *verify_object(s_object *object, const char **finding, evaluator_record *ev);
+// The finding of the full check whatever the options (repairing an object
+// not shared), or null for a valid object.
+const char *validity_finding(s_object *object, evaluator_record *ev);
 // Whatever the options: level 0 nothing, 1 the light check, 2 the full
 // check (repairing an object not shared); an invalid "matrix" structure
 // loses its class instead of raising.

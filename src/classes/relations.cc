@@ -358,6 +358,16 @@ s_object *s_modernize_class(s_object *object, evaluator_record *ev) {
 
 // ---- validity ----------------------------------------------------------------------
 
+namespace {
+
+// The full check, repairing an object not shared: empty when valid.
+std::string full_check(s_object *object, evaluator_record *ev) {
+    long count = get_ref_count(object, ev);
+    return validity_check(object, "", count >= 0 && count < 2, ev);
+}
+
+}  // namespace
+
 const char *verify_object(s_object *object, const char **finding, evaluator_record *ev) {
     if (finding) *finding = nullptr;
     if (!object) return nullptr;
@@ -365,12 +375,17 @@ const char *verify_object(s_object *object, const char **finding, evaluator_reco
     // always for objects whose class is still to be settled.
     options_record *o = ev->options;
     if ((!o || (o->verify < 1 && !o->check)) && object->Class != s_COMMON_class()) return nullptr;
-    long count = get_ref_count(object, ev);
-    std::string message = validity_check(object, "", count >= 0 && count < 2, ev);
+    std::string message = full_check(object, ev);
     if (message.empty()) return nullptr;
     if (!finding) s_error(ev, "Invalid object %s", message.c_str());
     *finding = c_s_cpy(message.c_str(), ev);
     return *finding;
+}
+
+const char *validity_finding(s_object *object, evaluator_record *ev) {
+    if (!object) return nullptr;
+    std::string message = full_check(object, ev);
+    return message.empty() ? nullptr : c_s_cpy(message.c_str(), ev);
 }
 
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev) {

@@ -40,12 +40,10 @@ struct s_upcalls {
                            evaluator_record *ev);
     // The object as class cl (check: raise when it can't be), or null.
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
-    // The object converted by the class's as() method (doAsObject).
-    s_object *(*as_object)(s_object *object, s_object *class_name, s_object *strict);
-    // Runs the class's validity method; null or the failure text.
-    const char *(*verify_object)(s_object *object, const char **finding, evaluator_record *ev);
-    // Verifies at a level (1 light, 2 full); an invalid matrix loses its class.
-    void (*verify_or_unclass)(s_object *object, int level, evaluator_record *ev);
+    // The object's validity by the full check (its class's validity method
+    // among them), whatever the options: null when valid, else the finding.
+    // When to ask, and what an invalid object then becomes, is the caller's.
+    const char *(*verify_object)(s_object *object, evaluator_record *ev);
 
     // ---- builtins: attr(), the subscripts and the "string" class, for storage
     // and the lower built-in files ----

@@ -8,6 +8,7 @@
 // written with set_na3 and read with test_na, so the signalling NA pattern
 // is copied bit for bit and never passed through arithmetic.
 #include "core/class_record.h"
+#include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
@@ -533,8 +534,23 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
     }
     class_record *target = mode_class(*mode, ev);
     if (object_is_class(object, s_vector_class(), ev)) {
+        // A vector as the class of the mode, strictly: a conversion the
+        // class system can't make is an error here.
         *done = true;
-        return upcalls().as_object(object, class_name_vector(target, ev), blt_in_TRUE);
+        complete_class_record(target, ev);
+        if (object->Class == target) return object;
+        // A conversion that asks for itself again (the class system falling
+        // back on coercing the data) would never end.
+        storage_state &st = storage_st();
+        const storage_state::class_conversion asked{object, cl, target};
+        s_object *r = nullptr;
+        if (st.converting != asked) {
+            scoped_value converting(st.converting, asked);
+            r = upcalls().as_class(object, target, 0, ev);
+        }
+        if (r) return r;
+        s_error(ev, "Can't coerce object from class \"%s\" to class \"%s\"",
+                cl->name ? cl->name : "<unknown>", target->name);
     }
     if (!mode_is_recursive(*mode) || object_is_class(object, target, ev)) {
         if (s_object *r = upcalls().as_class(object, target, 1, ev)) {

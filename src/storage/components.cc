@@ -17,8 +17,26 @@
 #include "storage/headers.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 #include "storage/text_join.h"
+
+namespace {
+
+// An object shorter than its class's slots: the full check decides.  An
+// invalid "matrix" structure is kept as a plain structure; any other
+// invalid object is an error.
+void settle_short_object(s_object *x, evaluator_record *ev) {
+    const char *finding = upcalls().verify_object(x, ev);
+    if (!finding) return;
+    if (x->mode == S_MODE_STRUCTURE && x->Class == s_matrix_class()) {
+        remove_class(x, ev);
+        return;
+    }
+    s_error(ev, "Invalid object %s", finding);
+}
+
+}  // namespace
 
 long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
     if (!x || !name) return 0;
@@ -27,7 +45,7 @@ long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
     if (cl && cl->slot_table && cl->slot_table->count > 0) {
         int32_t hash = -1;
         long p = text_lookup(name, &hash, cl->slot_table, nullptr, ev);
-        if (p > x->length) upcalls().verify_or_unclass(x, 2, ev);
+        if (p > x->length) settle_short_object(x, ev);
         if (p > 0) return p;
         if (!cl->is_virtual) return 0;
     }

@@ -96,6 +96,13 @@ struct storage_state {
     // ---- coerce.cc
     long generated_na = 0;                   // NAs made by unreadable texts and by numbers
                                              // beyond the integers in the current coedata call
+    struct class_conversion {
+        s_object *object = nullptr;          // null when none
+        class_record *from = nullptr;
+        class_record *to = nullptr;
+        bool operator==(const class_conversion &) const = default;
+    };
+    class_conversion converting;             // the conversion coedata has the class system make
 
     // ---- encode.cc
     bool full_precision = false;             // the full-precision number formats are current

@@ -1,7 +1,8 @@
 // The validity method as the full check calls it: its verdicts, the check
 // option off while it runs and back afterwards (also when it fails), and
 // the verification levels, where a "matrix" structure that fails loses its
-// class instead of raising.
+// class instead of raising; and storage's own calls of the full check, in
+// the object check and in a slot lookup on an object short of its slots.
 #include "classes/slots.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
+#include "storage/check.h"
+#include "storage/components.h"
+#include "storage/tables.h"
 
 namespace {
 
@@ -174,6 +178,58 @@ TEST_F(ValidityTest, LevelsAndTheMatrixThatLosesItsClass) {
     EXPECT_EQ(error_of(ev, [&] { verify_object_or_unclass(m, 2, ev); }), "(no error)");
     EXPECT_EQ(m->Class, s_structure_class());
     EXPECT_EQ(m->length, 2);
+}
+
+// The object check runs the validity method only when the options ask for
+// it; a slot lookup on an object shorter than its class's slots runs it
+// whatever they are.
+TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
+    scripted = verdict::invalid;
+    struct {
+        int32_t verify, check;
+        const char *finding;
+    } cases[] = {
+        {0, 0, nullptr},
+        {1, 0, "Failed validity test for class \"ValidityChecked\" : Validity test failed"},
+        {0, 1, "Failed validity test for class \"ValidityChecked\" : Validity test failed"},
+    };
+    for (const auto &c : cases) {
+        ev->options->verify = c.verify;
+        ev->options->check = c.check;
+        check_seen = -1;
+        const char *finding = check_obj(object_of(checked), ev);
+        SCOPED_TRACE(c.verify * 10 + c.check);
+        if (c.finding) EXPECT_STREQ(finding, c.finding);
+        else EXPECT_EQ(finding, nullptr);
+        EXPECT_EQ(check_seen == -1, c.finding == nullptr);
+    }
+    ev->options->verify = 0;
+    ev->options->check = 0;
+
+    // A third slot on objects of two elements.
+    name_table *slots = name_table_alloc(3, 1.5, CONSTANT_FRAME, ev);
+    name_enter(make_name("third", ev), slots, -1, 3, ev);
+    name_table *saved_matrix_slots = s_matrix_class()->slot_table;
+    checked->slot_table = slots;
+    s_matrix_class()->slot_table = slots;
+    check_seen = -1;
+    EXPECT_EQ(error_of(ev, [&] { x_which_comp("third", object_of(checked), ev); }),
+              "Invalid object : Validity test failed");
+    EXPECT_NE(check_seen, -1);
+    // A valid short object gives the slot's position, which its callers
+    // find beyond its end.
+    scripted = verdict::valid;
+    EXPECT_EQ(x_which_comp("third", object_of(checked), ev), 3);
+    // An invalid "matrix" structure loses its class and keeps its elements.
+    scripted = verdict::invalid;
+    s_matrix_class()->validity = method;
+    s_object *m = object_of(s_matrix_class());
+    m->mode = S_MODE_STRUCTURE;
+    EXPECT_EQ(x_which_comp("third", m, ev), 3);
+    EXPECT_EQ(m->Class, s_structure_class());
+    EXPECT_EQ(m->length, 2);
+    checked->slot_table = nullptr;
+    s_matrix_class()->slot_table = saved_matrix_slots;
 }
 
 }  // namespace
