@@ -9,11 +9,11 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
-	# One pass finds a missing or infinite entry (the largest modulus is
-	# then NA or Inf) and the scale.  Entries near the largest number
+	# The largest modulus finds a missing or infinite entry (it is then NA
+	# or Inf) and the scale; for numbers, from the range without a copy.  Entries near the largest number
 	# overflow inside the routines: the decomposition is of x scaled down,
 	# its values scaled back.
-	big <- if(n > 0) max(Mod(x)) else 0
+	big <- if(n == 0) 0 else if(any(mode(x) == c("numeric", "logical"))) max(abs(range(x))) else max(Mod(x))
 	if(is.na(big) || big == Inf) stop("infinite or missing values in x")
 	if(big > 1e150) {
 		z <- if(missing(symmetric)) eigen(x / big, only.values = only.values)
