@@ -286,7 +286,7 @@ template <typename V, int W>
 
 // Short pieces: the columns of one stay in the second cache for every row.
 constexpr int rotation_chains = 4;
-constexpr long rotation_piece = 8;
+constexpr long rotation_piece = 16;
 
 template <typename L>
 [[gnu::always_inline]] inline void rotate_run_lanes(double *z, long ld, long n, const double *c, const double *s,

@@ -52,7 +52,7 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                 int l1 = l + 1;
                 double g = d[l];
                 double p = (d[l1] - g) / (2.0 * e[l]);
-                double r = pythag_(&p, &one);
+                double r = pythag(p, one);
                 d[l] = e[l] / (p + sign_of(r, p));
                 d[l1] = e[l] * (p + sign_of(r, p));
                 double dl1 = d[l1];
@@ -67,7 +67,7 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                     s2 = s;
                     g = c * e[i];
                     h = c * p;
-                    r = pythag_(&p, &e[i]);
+                    r = pythag(p, e[i]);
                     e[i + 1] = s * r;
                     s = e[i] / r;
                     c = p / r;
@@ -328,7 +328,7 @@ void tqlrat_(const int *np, double *d, double *e2, int *ierr) {
                 double s = std::sqrt(e2[l]);
                 double g = d[l];
                 double p = (d[l1] - g) / (2.0 * s);
-                double r = pythag_(&p, &one);
+                double r = pythag(p, one);
                 d[l] = s / (p + sign_of(r, p));
                 h = g - d[l];
                 for (int i = l1; i < n; ++i) d[i] -= h;

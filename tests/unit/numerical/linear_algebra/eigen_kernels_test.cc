@@ -117,10 +117,10 @@ TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
 }
 
 TEST(EigenKernels, RunsOfRotationsEqualOneAtATime) {
-    // Runs round the pieces of eight, rows round the groups of four, eight,
+    // Runs round the pieces of sixteen, rows round the groups of four, eight,
     // sixteen and thirty-two, each against rotate applied from the last
     // rotation down.
-    for (long cnt : {1L, 2L, 7L, 8L, 9L, 17L, 30L})
+    for (long cnt : {1L, 2L, 7L, 8L, 9L, 15L, 16L, 17L, 30L, 33L})
         for (long n : {0L, 1L, 3L, 4L, 5L, 8L, 12L, 15L, 16L, 17L, 21L, 31L, 32L, 33L, 35L, 45L}) {
             const long ld = n + 3;
             auto z = noise(static_cast<size_t>(ld * (cnt + 1)), 15), want = z, c = noise(cnt, 16),
