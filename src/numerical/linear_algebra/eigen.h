@@ -31,6 +31,12 @@ S_EXPORT void hqr2_(const int *nm, const int *n, const int *low, const int *igh,
                     double *wi, double *z, int *ierr);
 S_EXPORT void cdiv_(const double *ar, const double *ai, const double *br, const double *bi, double *cr,
                     double *ci);
+// The eigen function's unit vectors from rg_'s n by n columns v: in place
+// for real values; into the complex cv for values with imaginary parts wi
+// (the pair at j, j + 1 where wi(j) > 0 becomes the vector and its
+// conjugate).  A column of length zero stays as it is.
+S_EXPORT void eigen_unit_real_(const int *n, double *v);
+S_EXPORT void eigen_unit_complex_(const int *n, const double *wi, const double *v, s_complex *cv);
 
 // Complex Hermitian, the matrix as real and imaginary parts (lower triangle).
 S_EXPORT void ch_(const int *nm, const int *n, double *ar, double *ai, double *w, const int *matz, double *zr,

@@ -1,8 +1,10 @@
-// The eigenvalue iterations' column kernels on four-lane vectors; the last
-// elements short of four lanes go one by one through the same operations.
+// The eigenvalue iterations' column kernels on vectors of four or eight
+// lanes; the last elements short of a vector go through a vector of four or
+// one by one, always through the same operations.
 #include "numerical/linear_algebra/eigen_kernels.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // The vectors never cross a call: every helper is inlined into a clone.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -11,14 +13,18 @@ namespace eigen_kernels {
 
 namespace {
 
+// Four lanes for AVX2 and the plain set, eight where AVX-512 is there.
 typedef double lanes __attribute__((vector_size(32)));
+typedef double lanes8 __attribute__((vector_size(64)));
 
-[[gnu::always_inline]] inline lanes get(const double *in) {
-    lanes v;
+template <typename V = lanes>
+[[gnu::always_inline]] inline V get(const double *in) {
+    V v;
     __builtin_memcpy(&v, in, sizeof v);
     return v;
 }
-[[gnu::always_inline]] inline void put(double *out, const lanes &v) { __builtin_memcpy(out, &v, sizeof v); }
+template <typename V>
+[[gnu::always_inline]] inline void put(double *out, const V &v) { __builtin_memcpy(out, &v, sizeof v); }
 
 // The kernels are templates on the element type's operations so that their
 // vectors stay inside the clones for every compiler.
@@ -40,55 +46,84 @@ template <typename V, typename S>
     b -= p * q;
 }
 
-template <int = 0>
-[[gnu::always_inline]] inline void rotate_lanes(double *x, double *y, long n, double c, double s) {
+// The lanes of V (one for a double).
+template <typename V>
+constexpr long width = sizeof(V) / sizeof(double);
+
+// step<V>(k) over k < n: whole vectors of L, then (for eight lanes) one of
+// four, then single doubles.
+template <typename L, typename Step>
+[[gnu::always_inline]] inline void by_lanes(long n, Step step) {
     long k = 0;
-    for (; k + 4 <= n; k += 4) {
-        lanes vx = get(x + k), vy = get(y + k);
-        rotate_one(vx, vy, c, s);
-        put(x + k, vx);
-        put(y + k, vy);
-    }
-    for (; k < n; ++k) rotate_one(x[k], y[k], c, s);
+    for (; k + width<L> <= n; k += width<L>) step.template operator()<L>(k);
+    if constexpr (width<L> > 4)
+        if (k + 4 <= n) {
+            step.template operator()<lanes>(k);
+            k += 4;
+        }
+    for (; k < n; ++k) step.template operator()<double>(k);
 }
 
-template <int = 0>
+template <typename V>
+[[gnu::always_inline]] inline V load(const double *in) {
+    if constexpr (std::is_same_v<V, double>) return *in;
+    else return get<V>(in);
+}
+template <typename V>
+[[gnu::always_inline]] inline void store(double *out, const V &v) {
+    if constexpr (std::is_same_v<V, double>) *out = v;
+    else put(out, v);
+}
+
+template <typename L>
+[[gnu::always_inline]] inline void rotate_lanes(double *x, double *y, long n, double c, double s) {
+    by_lanes<L>(n, [=]<typename V>(long k) __attribute__((always_inline)) {
+        V vx = load<V>(x + k), vy = load<V>(y + k);
+        rotate_one(vx, vy, c, s);
+        store(x + k, vx);
+        store(y + k, vy);
+    });
+}
+
+template <typename L>
 [[gnu::always_inline]] inline void reflect_lanes(double *a, double *b, double *c, long n, double x, double y,
                                                  double zz, double q, double r) {
-    long k = 0;
-    for (; k + 4 <= n; k += 4) {
-        lanes va = get(a + k), vb = get(b + k), vc = {0, 0, 0, 0};
-        if (c) vc = get(c + k);
+    by_lanes<L>(n, [=]<typename V>(long k) __attribute__((always_inline)) {
+        V va = load<V>(a + k), vb = load<V>(b + k), vc = {};
+        if (c) vc = load<V>(c + k);
         reflect_one(va, vb, c ? &vc : nullptr, x, y, zz, q, r);
-        put(a + k, va);
-        put(b + k, vb);
-        if (c) put(c + k, vc);
-    }
-    for (; k < n; ++k) reflect_one(a[k], b[k], c ? c + k : nullptr, x, y, zz, q, r);
+        store(a + k, va);
+        store(b + k, vb);
+        if (c) store(c + k, vc);
+    });
 }
 
 // A run of reflections keeps the rows (or columns) that the next one reads
 // in registers: each element is loaded once and stored once per run.  The
 // groups of a block are independent chains, side by side to hide the
-// latency of each one's steps.  V is a four-lane vector or one double.
-template <typename V>
-constexpr long width = sizeof(V) / sizeof(double);
+// latency of each one's steps.  V is a vector of lanes or one double.
 
-// One row of width<V> columns ld apart.
+// One row of width<V> columns ld apart (with ld 1, width<V> elements).
 template <typename V>
 [[gnu::always_inline]] inline V gather(const double *p, long ld) {
-    if constexpr (width<V> == 1) return *p;
-    else return V{p[0], p[ld], p[2 * ld], p[3 * ld]};
+    if constexpr (width<V> == 1) {
+        return *p;
+    } else {
+        if (ld == 1) return get<V>(p);
+        V v;
+#pragma GCC unroll 8
+        for (int i = 0; i < width<V>; ++i) v[i] = p[i * ld];
+        return v;
+    }
 }
 template <typename V>
 [[gnu::always_inline]] inline void scatter(double *p, long ld, const V &v) {
     if constexpr (width<V> == 1) {
         *p = v;
     } else {
-        p[0] = v[0];
-        p[ld] = v[1];
-        p[2 * ld] = v[2];
-        p[3 * ld] = v[3];
+        if (ld == 1) return put(p, v);
+#pragma GCC unroll 8
+        for (int i = 0; i < width<V>; ++i) p[i * ld] = v[i];
     }
 }
 
@@ -158,22 +193,27 @@ template <typename V, int W, bool rows>
 // elements.
 constexpr int row_chains = 3, column_chains = 4;
 
-template <bool rows>
+template <typename L, bool rows>
 [[gnu::always_inline]] inline void run_lanes(double *h, long ld, long n, const Reflection *run, long cnt,
                                              bool last_three) {
     constexpr int wide = rows ? row_chains : column_chains;
+    constexpr long lw = width<L>;
     const long next = rows ? ld : 1, ahead = rows ? 1 : ld;  // to the next group's line, to the next line
+    Weights<L> wl[run_piece];
     Weights<lanes> wv[run_piece];
     Weights<double> w1[run_piece];
     for (long t0 = 0; t0 < cnt; t0 += run_piece) {
         const long m = std::min(run_piece, cnt - t0);
         const bool three = t0 + m < cnt || last_three;
-        spread(wv, run + t0, m);
+        spread(wl, run + t0, m);
+        if constexpr (lw > 4) spread(wv, run + t0, m);
         spread(w1, run + t0, m);
         double *ht = h + t0 * ahead;
         long i = 0;
-        for (; i + 4 * wide <= n; i += 4 * wide) run_group<lanes, wide, rows>(ht + i * next, ld, wv, m, three);
-        for (; i + 4 <= n; i += 4) run_group<lanes, 1, rows>(ht + i * next, ld, wv, m, three);
+        for (; i + lw * wide <= n; i += lw * wide) run_group<L, wide, rows>(ht + i * next, ld, wl, m, three);
+        for (; i + lw <= n; i += lw) run_group<L, 1, rows>(ht + i * next, ld, wl, m, three);
+        if constexpr (lw > 4)
+            for (; i + 4 <= n; i += 4) run_group<lanes, 1, rows>(ht + i * next, ld, wv, m, three);
         for (; i < n; ++i) run_group<double, 1, rows>(ht + i * next, ld, w1, m, three);
     }
 }
@@ -246,137 +286,158 @@ template <typename V, int W>
 
 // Short pieces: the columns of one stay in the second cache for every row.
 constexpr int rotation_chains = 4;
-constexpr long rotation_piece = 8;
+constexpr long rotation_piece = 16;
 
-template <int = 0>
+template <typename L>
 [[gnu::always_inline]] inline void rotate_run_lanes(double *z, long ld, long n, const double *c, const double *s,
                                                     long cnt) {
+    constexpr long lw = width<L>;
+    L cl[rotation_piece], sl[rotation_piece];
     lanes cv[rotation_piece], sv[rotation_piece];
     // Pieces from the last rotation down, each on every row before the next.
     for (long hi = cnt; hi > 0; hi -= rotation_piece) {
         const long m = std::min(rotation_piece, hi), lo = hi - m;
         for (long t = 0; t < m; ++t) {
+            cl[t] = L{} + c[lo + t];
+            sl[t] = L{} + s[lo + t];
             cv[t] = lanes{} + c[lo + t];
             sv[t] = lanes{} + s[lo + t];
         }
         double *zt = z + lo * ld;
         long i = 0;
-        for (; i + 4 * rotation_chains <= n; i += 4 * rotation_chains)
-            rotate_group<lanes, rotation_chains>(zt + i, ld, cv, sv, m);
-        for (; i + 4 <= n; i += 4) rotate_group<lanes, 1>(zt + i, ld, cv, sv, m);
+        for (; i + lw * rotation_chains <= n; i += lw * rotation_chains)
+            rotate_group<L, rotation_chains>(zt + i, ld, cl, sl, m);
+        for (; i + lw <= n; i += lw) rotate_group<L, 1>(zt + i, ld, cl, sl, m);
+        if constexpr (lw > 4)
+            for (; i + 4 <= n; i += 4) rotate_group<lanes, 1>(zt + i, ld, cv, sv, m);
         for (; i < n; ++i) rotate_group<double, 1>(zt + i, ld, c + lo, s + lo, m);
     }
 }
 
-template <bool add>
+template <typename L, bool add>
 [[gnu::always_inline]] inline void scaled_lanes(double *y, const double *x, long n, double a) {
-    long k = 0;
-    for (; k + 4 <= n; k += 4) put(y + k, add ? get(y + k) + a * get(x + k) : get(y + k) - a * get(x + k));
-    for (; k < n; ++k) y[k] = add ? y[k] + a * x[k] : y[k] - a * x[k];
+    by_lanes<L>(n, [=]<typename V>(long k) __attribute__((always_inline)) {
+        store(y + k, add ? load<V>(y + k) + a * load<V>(x + k) : load<V>(y + k) - a * load<V>(x + k));
+    });
 }
 
-template <int = 0>
+template <typename L>
 [[gnu::always_inline]] inline void scaled4_lanes(double *y, const double *x0, const double *x1, const double *x2,
                                                  const double *x3, long n, const double *a) {
     const double a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
-    long k = 0;
-    for (; k + 4 <= n; k += 4)
-        put(y + k, (((get(y + k) + a0 * get(x0 + k)) + a1 * get(x1 + k)) + a2 * get(x2 + k)) + a3 * get(x3 + k));
-    for (; k < n; ++k) y[k] = (((y[k] + a0 * x0[k]) + a1 * x1[k]) + a2 * x2[k]) + a3 * x3[k];
+    by_lanes<L>(n, [=]<typename V>(long k) __attribute__((always_inline)) {
+        store(y + k, (((load<V>(y + k) + a0 * load<V>(x0 + k)) + a1 * load<V>(x1 + k)) + a2 * load<V>(x2 + k)) +
+                         a3 * load<V>(x3 + k));
+    });
 }
 
-template <int = 0>
+template <typename L>
 [[gnu::always_inline]] inline void rank_two_lanes(double *m, const double *e, const double *d, long n, double f,
                                                   double g) {
-    long k = 0;
-    for (; k + 4 <= n; k += 4) put(m + k, (get(m + k) - f * get(e + k)) - g * get(d + k));
-    for (; k < n; ++k) m[k] = (m[k] - f * e[k]) - g * d[k];
+    by_lanes<L>(n, [=]<typename V>(long k) __attribute__((always_inline)) {
+        store(m + k, (load<V>(m + k) - f * load<V>(e + k)) - g * load<V>(d + k));
+    });
 }
 
-template <int = 0>
+template <typename L>
 [[gnu::always_inline]] inline void combine_lanes(const double *z, long ld, const double *h, long kn, double *out,
                                                  long n) {
-    // Sixteen rows at a time: four sums side by side, and whole lines of z.
+    // Four vectors of rows at a time: four sums side by side, and whole
+    // lines of z.
+    constexpr long lw = width<L>;
     long i = 0;
-    for (; i + 16 <= n; i += 16) {
-        lanes acc0 = {0, 0, 0, 0}, acc1 = acc0, acc2 = acc0, acc3 = acc0;
+    for (; i + 4 * lw <= n; i += 4 * lw) {
+        L acc0 = {}, acc1 = acc0, acc2 = acc0, acc3 = acc0;
         for (long k = 0; k < kn; ++k) {
             const double *c = z + i + k * ld;
-            acc0 += get(c) * h[k];
-            acc1 += get(c + 4) * h[k];
-            acc2 += get(c + 8) * h[k];
-            acc3 += get(c + 12) * h[k];
+            acc0 += get<L>(c) * h[k];
+            acc1 += get<L>(c + lw) * h[k];
+            acc2 += get<L>(c + 2 * lw) * h[k];
+            acc3 += get<L>(c + 3 * lw) * h[k];
         }
         put(out + i, acc0);
-        put(out + i + 4, acc1);
-        put(out + i + 8, acc2);
-        put(out + i + 12, acc3);
+        put(out + i + lw, acc1);
+        put(out + i + 2 * lw, acc2);
+        put(out + i + 3 * lw, acc3);
     }
-    for (; i + 4 <= n; i += 4) {
-        lanes acc = {0, 0, 0, 0};
-        for (long k = 0; k < kn; ++k) acc += get(z + i + k * ld) * h[k];
-        put(out + i, acc);
-    }
-    for (; i < n; ++i) {
-        double acc = 0.0;
-        for (long k = 0; k < kn; ++k) acc += z[i + k * ld] * h[k];
-        out[i] = acc;
-    }
+    by_lanes<L>(n - i, [=]<typename V>(long k) __attribute__((always_inline)) {
+        V acc = {};
+        for (long j = 0; j < kn; ++j) acc += load<V>(z + i + k + j * ld) * h[j];
+        store(out + i + k, acc);
+    });
 }
+
+// The kernels as the builds below call them, on lanes L.
+template <typename L>
+struct build {
+    [[gnu::always_inline]] static void rotate(double *x, double *y, long n, double c, double s) { rotate_lanes<L>(x, y, n, c, s); }
+    [[gnu::always_inline]] static void rotate_run(double *z, long ld, long n, const double *c, const double *s, long cnt) {
+        rotate_run_lanes<L>(z, ld, n, c, s, cnt);
+    }
+    [[gnu::always_inline]] static void reflect(double *a, double *b, double *c, long n, double x, double y, double zz, double q,
+                        double r) {
+        reflect_lanes<L>(a, b, c, n, x, y, zz, q, r);
+    }
+    [[gnu::always_inline]] static void reflect_rows(double *h, long ld, long nc, const Reflection *run, long cnt, bool last_three) {
+        if (cnt > 0) run_lanes<L, true>(h, ld, nc, run, cnt, last_three);
+    }
+    [[gnu::always_inline]] static void reflect_columns(double *h, long ld, long n, const Reflection *run, long cnt, bool last_three) {
+        if (cnt > 0) run_lanes<L, false>(h, ld, n, run, cnt, last_three);
+    }
+    [[gnu::always_inline]] static void subtract_scaled(double *y, const double *x, long n, double a) { scaled_lanes<L, false>(y, x, n, a); }
+    [[gnu::always_inline]] static void add_scaled(double *y, const double *x, long n, double a) { scaled_lanes<L, true>(y, x, n, a); }
+    [[gnu::always_inline]] static void add_scaled4(double *y, const double *x0, const double *x1, const double *x2, const double *x3,
+                            long n, const double *a) {
+        scaled4_lanes<L>(y, x0, x1, x2, x3, n, a);
+    }
+    [[gnu::always_inline]] static void rank_two(double *m, const double *e, const double *d, long n, double f, double g) {
+        rank_two_lanes<L>(m, e, d, n, f, g);
+    }
+    [[gnu::always_inline]] static void dots(const double *u, const double *z, long ld, long n, long nc, double *g) {
+        dots_lanes(u, z, ld, n, nc, g);
+    }
+    [[gnu::always_inline]] static void combine(const double *z, long ld, const double *h, long kn, double *out, long n) {
+        combine_lanes<L>(z, ld, h, kn, out, n);
+    }
+};
 
 }  // namespace
 
-[[gnu::target_clones("avx2", "default")]] void rotate(double *x, double *y, long n, double c, double s) {
-    rotate_lanes(x, y, n, c, s);
-}
+// Every kernel has three builds: four lanes on the plain set and on AVX2
+// (clones chosen when the library is loaded) and `eight` lanes on AVX-512,
+// chosen at each call (the test reads a word set at start-up).  The lanes
+// decide how many elements go at once, never an element's operations.  The
+// dot products keep four lanes (their transposition is of four by four) and
+// so does the row part of the reflections, whose lanes each come from
+// another column.
+#define EIGEN_KERNEL(name, eight, params, args)                                                                   \
+    [[gnu::target_clones("avx2", "default")]] static void name##_four params { build<lanes>::name args; }      \
+    [[gnu::target("avx512f")]] static void name##_eight params { build<eight>::name args; }                    \
+    void name params { __builtin_cpu_supports("avx512f") ? name##_eight args : name##_four args; }
 
-[[gnu::target_clones("avx2", "default")]] void rotate_run(double *z, long ld, long n, const double *c,
-                                                           const double *s, long cnt) {
-    rotate_run_lanes(z, ld, n, c, s, cnt);
-}
+EIGEN_KERNEL(rotate, lanes8, (double *x, double *y, long n, double c, double s), (x, y, n, c, s))
+EIGEN_KERNEL(rotate_run, lanes8, (double *z, long ld, long n, const double *c, const double *s, long cnt),
+             (z, ld, n, c, s, cnt))
+EIGEN_KERNEL(reflect, lanes8,
+             (double *a, double *b, double *c, long n, double x, double y, double zz, double q, double r),
+             (a, b, c, n, x, y, zz, q, r))
+EIGEN_KERNEL(reflect_rows, lanes, (double *h, long ld, long nc, const Reflection *run, long cnt, bool last_three),
+             (h, ld, nc, run, cnt, last_three))
+EIGEN_KERNEL(reflect_columns, lanes8, (double *h, long ld, long n, const Reflection *run, long cnt, bool last_three),
+             (h, ld, n, run, cnt, last_three))
+EIGEN_KERNEL(subtract_scaled, lanes8, (double *y, const double *x, long n, double a), (y, x, n, a))
+EIGEN_KERNEL(add_scaled, lanes8, (double *y, const double *x, long n, double a), (y, x, n, a))
+EIGEN_KERNEL(add_scaled4, lanes8,
+             (double *y, const double *x0, const double *x1, const double *x2, const double *x3, long n,
+              const double *a),
+             (y, x0, x1, x2, x3, n, a))
+EIGEN_KERNEL(rank_two, lanes8, (double *m, const double *e, const double *d, long n, double f, double g),
+             (m, e, d, n, f, g))
+EIGEN_KERNEL(dots, lanes, (const double *u, const double *z, long ld, long n, long nc, double *g),
+             (u, z, ld, n, nc, g))
+EIGEN_KERNEL(combine, lanes8, (const double *z, long ld, const double *h, long kn, double *out, long n),
+             (z, ld, h, kn, out, n))
 
-[[gnu::target_clones("avx2", "default")]] void reflect(double *a, double *b, double *c, long n, double x, double y,
-                                                        double zz, double q, double r) {
-    reflect_lanes(a, b, c, n, x, y, zz, q, r);
-}
-
-[[gnu::target_clones("avx2", "default")]] void reflect_rows(double *h, long ld, long nc, const Reflection *run,
-                                                             long cnt, bool last_three) {
-    if (cnt > 0) run_lanes<true>(h, ld, nc, run, cnt, last_three);
-}
-
-[[gnu::target_clones("avx2", "default")]] void reflect_columns(double *h, long ld, long n, const Reflection *run,
-                                                                long cnt, bool last_three) {
-    if (cnt > 0) run_lanes<false>(h, ld, n, run, cnt, last_three);
-}
-
-[[gnu::target_clones("avx2", "default")]] void subtract_scaled(double *y, const double *x, long n, double a) {
-    scaled_lanes<false>(y, x, n, a);
-}
-
-[[gnu::target_clones("avx2", "default")]] void add_scaled(double *y, const double *x, long n, double a) {
-    scaled_lanes<true>(y, x, n, a);
-}
-
-[[gnu::target_clones("avx2", "default")]] void add_scaled4(double *y, const double *x0, const double *x1,
-                                                            const double *x2, const double *x3, long n,
-                                                            const double *a) {
-    scaled4_lanes(y, x0, x1, x2, x3, n, a);
-}
-
-[[gnu::target_clones("avx2", "default")]] void rank_two(double *m, const double *e, const double *d, long n, double f,
-                                                         double g) {
-    rank_two_lanes(m, e, d, n, f, g);
-}
-
-[[gnu::target_clones("avx2", "default")]] void dots(const double *u, const double *z, long ld, long n, long nc,
-                                                     double *g) {
-    dots_lanes(u, z, ld, n, nc, g);
-}
-
-[[gnu::target_clones("avx2", "default")]] void combine(const double *z, long ld, const double *h, long kn, double *out,
-                                                        long n) {
-    combine_lanes(z, ld, h, kn, out, n);
-}
+#undef EIGEN_KERNEL
 
 }  // namespace eigen_kernels

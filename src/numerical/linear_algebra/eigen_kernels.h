@@ -1,6 +1,7 @@
 // The column operations of the eigenvalue iterations, where they spend their
 // time: plane rotations, the double-shift reflections (one at a time and in
-// runs), scaled additions and column combinations.  Each is built for AVX2 and for the plain x86-64 set.
+// runs), scaled additions and column combinations.  Each is built for
+// AVX-512, for AVX2 and for the plain x86-64 set.
 // Every element goes through the same operations in the same order as the
 // one-by-one loops they replace (no multiply-add is fused, no sum is split),
 // so the results are equal to the bit on every processor.

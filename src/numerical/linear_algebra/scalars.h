@@ -3,7 +3,32 @@
 // spacing of doubles scaled to |x|.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "S.h"
+
+// pythag_ on values, for the loops that take one length per rotation: the
+// same operations, without the call.
+inline double pythag(double a, double b) {
+    // The exact stop test below never holds for NaN or two infinities.
+    if (std::isnan(a) || std::isnan(b)) return std::numeric_limits<double>::quiet_NaN();
+    if (std::isinf(a) || std::isinf(b)) return std::numeric_limits<double>::infinity();
+    double fa = std::fabs(a), fb = std::fabs(b);
+    double p = fa > fb ? fa : fb;
+    if (p == 0.0) return p;
+    double q = fa > fb ? fb : fa;
+    double r = (q / p) * (q / p);
+    for (;;) {
+        double t = 4.0 + r;
+        if (t == 4.0) break;
+        double s = r / t;
+        double u = 1.0 + 2.0 * s;
+        p = u * p;
+        r = (s / u) * (s / u) * r;
+    }
+    return p;
+}
 
 extern "C" {
 S_EXPORT double pythag_(const double *a, const double *b);

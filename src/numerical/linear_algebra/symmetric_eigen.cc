@@ -52,7 +52,7 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                 int l1 = l + 1;
                 double g = d[l];
                 double p = (d[l1] - g) / (2.0 * e[l]);
-                double r = pythag_(&p, &one);
+                double r = pythag(p, one);
                 d[l] = e[l] / (p + sign_of(r, p));
                 d[l1] = e[l] * (p + sign_of(r, p));
                 double dl1 = d[l1];
@@ -67,7 +67,7 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
                     s2 = s;
                     g = c * e[i];
                     h = c * p;
-                    r = pythag_(&p, &e[i]);
+                    r = pythag(p, e[i]);
                     e[i + 1] = s * r;
                     s = e[i] / r;
                     c = p / r;
@@ -113,36 +113,32 @@ void householder_update(double *m, int nm, int l, double h, double *d, double *e
     auto D = [&](int i) -> double & { return d[i - 1]; };
     auto E = [&](int i) -> double & { return e[i - 1]; };
     for (int j = 1; j <= l; ++j) E(j) = 0.0;
-    // p = m u by columns, four at a time.  Within the four, a column's terms
-    // on the rows of the later ones go first, so each sum and each element of
-    // e takes its terms in the order of the columns one by one.
+    // p = m u by columns, B at a time.  Within the B, a column's terms on the
+    // rows of the later ones go first, so each sum and each element of e
+    // takes its terms in the order of the columns one by one; below them the
+    // B sums go side by side on vectors.
+    constexpr int B = 8;
     int j0 = 1;
-    for (; j0 + 3 <= l; j0 += 4) {
-        double f[4], g[4];
-        for (int t = 0; t < 4; ++t) {
+    for (; j0 + B - 1 <= l; j0 += B) {
+        double f[B], g[B];
+        for (int t = 0; t < B; ++t) {
             const int c = j0 + t;
             f[t] = D(c);
             g[t] = E(c) + M(c, c) * f[t];
-            for (int k = c + 1; k < j0 + 4; ++k) {
+            for (int k = c + 1; k < j0 + B; ++k) {
                 g[t] += M(k, c) * D(k);
                 E(k) += M(k, c) * f[t];
             }
         }
-        const int k0 = j0 + 4;
+        const int k0 = j0 + B;
         if (k0 <= l) {
             const long rows = l - k0 + 1;
-            const double *m0 = &M(k0, j0), *m1 = m0 + nm, *m2 = m1 + nm, *m3 = m2 + nm, *dk = &D(k0);
-            double g0 = g[0], g1 = g[1], g2 = g[2], g3 = g[3];
-            for (long k = 0; k < rows; ++k) {
-                g0 += m0[k] * dk[k];
-                g1 += m1[k] * dk[k];
-                g2 += m2[k] * dk[k];
-                g3 += m3[k] * dk[k];
-            }
-            g[0] = g0, g[1] = g1, g[2] = g2, g[3] = g3;
-            eigen_kernels::add_scaled4(&E(k0), m0, m1, m2, m3, rows, f);
+            eigen_kernels::dots(&D(k0), &M(k0, j0), nm, rows, B, g);
+            for (int t = 0; t < B; t += 4)
+                eigen_kernels::add_scaled4(&E(k0), &M(k0, j0 + t), &M(k0, j0 + t + 1), &M(k0, j0 + t + 2),
+                                           &M(k0, j0 + t + 3), rows, f + t);
         }
-        for (int t = 0; t < 4; ++t) E(j0 + t) = g[t];
+        for (int t = 0; t < B; ++t) E(j0 + t) = g[t];
     }
     for (int j = j0; j <= l; ++j) {
         double f = D(j);
@@ -332,7 +328,7 @@ void tqlrat_(const int *np, double *d, double *e2, int *ierr) {
                 double s = std::sqrt(e2[l]);
                 double g = d[l];
                 double p = (d[l1] - g) / (2.0 * s);
-                double r = pythag_(&p, &one);
+                double r = pythag(p, one);
                 d[l] = s / (p + sign_of(r, p));
                 h = g - d[l];
                 for (int i = l1; i < n; ++i) d[i] -= h;

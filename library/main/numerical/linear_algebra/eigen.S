@@ -9,10 +9,12 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
-	if(any(is.na(x)) || any(Mod(x) == Inf)) stop("infinite or missing values in x")
-	# Entries near the largest number overflow inside the routines: the
-	# decomposition is of x scaled down, its values scaled back.
-	big <- if(n > 0) max(Mod(x)) else 0
+	# The largest modulus finds a missing or infinite entry (it is then NA
+	# or Inf) and the scale; for numbers, from the range without a copy.  Entries near the largest number
+	# overflow inside the routines: the decomposition is of x scaled down,
+	# its values scaled back.
+	big <- if(n == 0) 0 else if(any(mode(x) == c("numeric", "logical"))) max(abs(range(x))) else max(Mod(x))
+	if(is.na(big) || big == Inf) stop("infinite or missing values in x")
 	if(big > 1e150) {
 		z <- if(missing(symmetric)) eigen(x / big, only.values = only.values)
 			else eigen(x / big, symmetric, only.values)
@@ -30,7 +32,9 @@ eigen <- function(x, symmetric, only.values = F)
 		return(.eigen.complex(x, n, only.values))
 	}
 	storage.mode(x) <- "double"
-	if(missing(symmetric)) symmetric <- all(x == t(x), na.rm = T)
+	# The first column against the first row settles most matrices that are
+	# not symmetric before the whole transpose is made.
+	if(missing(symmetric)) symmetric <- n == 0 || all(x[, 1] == x[1, ]) && all(x == t(x))
 	if(n == 0) return(list(values = double(0), vectors = if(!only.values) matrix(0, 0, 0)))
 	matz <- as.integer(!only.values)
 	if(symmetric) {
@@ -51,25 +55,12 @@ eigen <- function(x, symmetric, only.values = F)
 		values <- if(cplx) wr + wi * 1i else wr
 		vectors <- NULL
 		if(!only.values) {
-			v <- matrix(z$vectors, n, n)
-			if(cplx) {
-				cv <- matrix(as.complex(v), n, n)
-				j <- 1
-				while(j <= n) {
-					if(wi[j] > 0) {
-						cv[, j] <- v[, j] + v[, j + 1] * 1i
-						cv[, j + 1] <- Conj(cv[, j])
-						j <- j + 2
-					}
-					else j <- j + 1
-				}
-				v <- cv
-			}
-			for(j in 1:n) {
-				len <- sqrt(sum(Mod(v[, j])^2))
-				if(len > 0) v[, j] <- v[, j] / len
-			}
-			vectors <- v
+			# Columns of unit length; a complex pair's two columns become
+			# the vector and its conjugate.
+			v <- if(cplx) .C("eigen_unit_complex_", n, wi, z$vectors, v = complex(n * n),
+					NAOK = T, specialsok = T)$v
+				else .C("eigen_unit_real_", n, v = z$vectors, NAOK = T, specialsok = T)$v
+			vectors <- matrix(v, n, n)
 		}
 		o <- order(-Mod(values))
 		values <- values[o]

@@ -1,5 +1,6 @@
 // The eigenvalue iterations' column kernels give the bits of the one-by-one
-// loops they replaced, for every length round the four-lane blocks.
+// loops they replaced, for every length round the blocks of four and of
+// eight lanes (the build for the processor at hand is the one tested).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
 
 TEST(EigenKernels, EqualToTheElementLoopsBitForBit) {
     const double c = 0.6, s = -0.8, f = 1.0 / 3, g = -2.0 / 7;
-    for (long n = 0; n <= 11; ++n) {
+    for (long n = 0; n <= 21; ++n) {
         auto x = noise(n, 1), y = noise(n, 2), w = noise(n, 3), x2 = x, y2 = y, w2 = w;
         eigen_kernels::rotate(x.data(), y.data(), n, c, s);
         for (long k = 0; k < n; ++k) {
@@ -77,7 +78,7 @@ TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
         for (auto &f : run) f = {u(gen), u(gen), u(gen), u(gen), u(gen)};
         for (bool last_three : {false, true}) {
             const long rows = cnt + 1 + last_three;
-            for (long other : {0L, 1L, 3L, 4L, 5L, 11L, 12L, 13L, 15L, 16L, 17L, 29L, 37L}) {
+            for (long other : {0L, 1L, 3L, 4L, 5L, 11L, 12L, 13L, 15L, 16L, 17L, 29L, 31L, 32L, 33L, 37L, 45L}) {
                 // The row part: rows of the run by `other` columns.
                 const long ld = rows + 3;
                 auto h = noise(static_cast<size_t>(ld * std::max(other, 1L)), 10), want = h;
@@ -116,10 +117,11 @@ TEST(EigenKernels, RunsOfReflectionsEqualOneAtATime) {
 }
 
 TEST(EigenKernels, RunsOfRotationsEqualOneAtATime) {
-    // Runs round the pieces of eight, rows round the groups of four and
-    // sixteen, each against rotate applied from the last rotation down.
-    for (long cnt : {1L, 2L, 7L, 8L, 9L, 17L, 30L})
-        for (long n : {0L, 1L, 3L, 4L, 5L, 15L, 16L, 17L, 21L, 35L}) {
+    // Runs round the pieces of sixteen, rows round the groups of four, eight,
+    // sixteen and thirty-two, each against rotate applied from the last
+    // rotation down.
+    for (long cnt : {1L, 2L, 7L, 8L, 9L, 15L, 16L, 17L, 30L, 33L})
+        for (long n : {0L, 1L, 3L, 4L, 5L, 8L, 12L, 15L, 16L, 17L, 21L, 31L, 32L, 33L, 35L, 45L}) {
             const long ld = n + 3;
             auto z = noise(static_cast<size_t>(ld * (cnt + 1)), 15), want = z, c = noise(cnt, 16),
                  s = noise(cnt, 17);
@@ -147,7 +149,7 @@ TEST(EigenKernels, DotsOfManyColumnsTakeTheirRowsInOrder) {
 TEST(EigenKernels, CombineWritesOverOneOfItsColumns) {
     // out is the last column read, as in the back transformation: each row
     // must read its own element before it is written.
-    for (long n : {1L, 2L, 3L, 4L, 5L, 9L, 15L, 16L, 17L, 21L, 35L}) {
+    for (long n : {1L, 2L, 3L, 4L, 5L, 8L, 9L, 12L, 15L, 16L, 17L, 21L, 31L, 32L, 33L, 35L, 45L}) {
         const long ld = n + 2, kn = 5;
         auto z = noise(static_cast<size_t>(ld * kn), 7), h = noise(kn, 8), expect = z;
         for (long i = 0; i < n; ++i) {
