@@ -6,6 +6,7 @@
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,7 @@ class FrontEndTest : public kelb_test::EngineTest {
     void TearDown() override {
         S_RegisterClientHandlers(nullptr, nullptr);
         unsetenv("S_DISPLAY_MODE");
+        S_get_mode_envars();  // the modes are read again only when asked
         unsetenv("S_CONNECT_SELFDOFIRST");
         EngineTest::TearDown();
     }
@@ -154,6 +156,7 @@ TEST_F(FrontEndTest, ArgumentWordsArePointerSized) {
 
 TEST_F(FrontEndTest, InputFromAGraphicalFrontEnd) {
     setenv("S_DISPLAY_MODE", "v+gui", 1);
+    S_get_mode_envars();
     text_530 = "typed\n";
     char buffer[32];
     EXPECT_EQ(GetInputBytes(buffer, 31, "stdin"), 6);
