@@ -24,7 +24,6 @@ struct evaluator_record;
 struct ix;
 struct name_table;
 struct opened_library;
-struct s_connection;
 struct s_object;
 
 struct s_upcalls {
@@ -68,19 +67,13 @@ struct s_upcalls {
     // Writes text to the evaluator's error stream (the process's when ev is null).
     void (*write_error)(const char *text, evaluator_record *ev);
 
-    // ---- db: the meta databases for the class system, the stored objects'
-    // mapping for the I/O layer ----
+    // ---- db: the meta databases for the class system ----
     // The object of a name in one meta database (by table index), or null.
     s_object *(*meta_read)(const char *name, long meta_db, evaluator_record *ev);
     // 1 when the name exists in the meta database.
     int (*meta_exists)(const char *name, long meta_db, evaluator_record *ev);
     // The regular database the meta database belongs to.
     class_meta_db (*meta_describe)(long meta_db, evaluator_record *ev);
-    // A new atomic vector of length values mapped onto the stream's file
-    // from its position (s_map_data of the stored objects).  Fallback: the
-    // values are read, not mapped.
-    s_object *(*map_data)(S_newio_stream *stream, long mode, long length, const char *path,
-                          evaluator_record *ev);
 
     // ---- eval: evaluating, the frames, assignment, function objects, the
     // class system's method calls, the reporters and the frames' error
@@ -167,8 +160,8 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, signals, the error action, the log and the
-    // event loop's and front end's services ----
+    // ---- session: tasks, timers, signals, the error action, the log, the
+    // prompt and the event loop's wait for input ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -197,31 +190,8 @@ struct s_upcalls {
     void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
-    // is_console_app(flag): display (0) or input (1) is a console.
-    // Fallback: S_DISPLAY_MODE unset, "console" or "null".
-    int (*is_console_app)(int input_flag);
-    // is_ui_app(name).  Fallback: from S_DISPLAY_MODE ("any" or equal, any case).
-    int (*is_ui_app)(const char *name);
-    // CallWhileEvaluatingCallback().  Fallback: nothing.
-    void (*call_while_evaluating)();
-    // SGUI_PageDim(height_flag, stream).  Fallback: the width/length option,
-    // the window size (win_pagesize) when the option is automatic.
-    long (*page_dim)(int height_flag, const char *stream_name);
-    // SGUI_isatty(fd).  Fallback: the native isatty.
-    int (*is_a_tty)(int fd);
     // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.
     int (*input_waiting)(int fd, int wait, evaluator_record *ev);
-    // set_reader() with no arguments: re-registers the default reader.
-    // Fallback: nothing.
-    void (*set_default_reader)(evaluator_record *ev);
-    // drop_reader for a connection closed for reading.  Fallback: nothing.
-    void (*drop_reader)(s_connection *record, evaluator_record *ev);
-    // set_interact(): recomputes the interactive state.  Fallback: nothing.
-    void (*set_interact)(evaluator_record *ev);
-    // The working data directory (for the echo fifos); fallback ".".
-    const char *(*working_data_directory)(evaluator_record *ev);
-    // The audit file's connection record while it is open.  Fallback: none.
-    s_connection *(*audit_connection)();
 };
 
 // The one instance; read it through upcalls().  A plain global rather than

@@ -79,7 +79,6 @@ s_object *new_frame_object(long frame, evaluator_record *ev) {
 
 void db_install_upcalls(s_upcalls &up) {
     class_meta_install_upcalls(up);
-    up.map_data = s_map_data;
 }
 
 const char *db_purpose_name(long purpose) {

@@ -100,8 +100,7 @@ long db_table_capacity();
 // Makes room for at least n + 1 slots.
 void alloc_db_table(long n, evaluator_record *ev);
 // Fills the database layer's section of the upcall table (wire_engine):
-// what the classes layer reads of the meta databases and the stored
-// objects' mapping for the I/O layer.
+// what the classes layer reads of the meta databases.
 void db_install_upcalls(s_upcalls &up);
 // The meta-database entries of that section (db/class_meta.cc).
 void class_meta_install_upcalls(s_upcalls &up);

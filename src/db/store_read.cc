@@ -23,6 +23,7 @@
 #include "core/errors.h"
 #include "core/na.h"
 #include "db/db_state.h"
+#include "io/rawio.h"
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
@@ -686,17 +687,11 @@ void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_reco
         pos += size - pos % size;
     }
     if (count < 0 || size < 0 || (size > 0 && count > LONG_MAX / size)) return nullptr;
-    long page = S_page_size();
-    long start = pos - pos % page;
-    size_t length = static_cast<size_t>(count * size + (pos - start));
-    if (length == 0) length = 1;
-    int32_t protection = s_switches.map_protection;
-    int32_t type = s_switches.map_read_type;
-    if (db_file_path && QvAccess(db_file_path, 2) != 0) protection = 1;  // read only
-    s_mmap *map = alloc_mmap(length, protection, type, stream, S_newio_fileno(stream), start, db_file_path, ev);
+    s_mmap *map = nullptr;
+    void *address = map_stream_at(stream, pos, count, size, db_file_path, &map, ev);
     db_file.map = map;
-    db_file.offset = pos - start;
-    return map->address + (pos - start);
+    db_file.offset = static_cast<long>(static_cast<char *>(address) - map->address);
+    return address;
 }
 
 s_object *s_map_data(S_newio_stream *stream, long mode, long length, const char *path,

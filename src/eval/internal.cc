@@ -29,6 +29,7 @@
 #include "eval/matching.h"
 #include "ffi/entry_points.h"
 #include "ffi/load_table.h"
+#include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
@@ -734,7 +735,7 @@ bool form_dispatches(s_object *arglist, void *address, s_object *c, evaluator_re
 
 s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
-    if (upcalls().call_while_evaluating) upcalls().call_while_evaluating();
+    CallWhileEvaluatingCallback();
     if (x->length < 2) s_error_call(x, ev, "Invalid .Internal(): needs at least 3 arguments");
     internal_routine_of routine(x->value.tree[1], ev);
     void *address = routine.address();
@@ -879,7 +880,7 @@ s_object *eval_internal_form(s_object *x, evaluator_record *ev) {
             s_error_call(x, ev, "Bad value returned by internal code: %s", problem);
         verify_object(result, nullptr, ev);
     }
-    if (upcalls().call_while_evaluating) upcalls().call_while_evaluating();
+    CallWhileEvaluatingCallback();
     return result;
 }
 

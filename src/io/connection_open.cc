@@ -6,6 +6,7 @@
 
 #include "core/upcalls.h"
 #include "io/io_state.h"
+#include "io/readers.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
 #include "io/clipboard_connection.h"
@@ -602,7 +603,7 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
     s_connection *live = lookup_connection(record, ev);
     s_connection *r = live ? live : record;
     if (con_is_class(r, "clipboardConnection")) return close_clipboard(r, modes, ev) == 0 ? 1 : 0;
-    if ((modes & CON_READ) && upcalls().drop_reader) upcalls().drop_reader(r, ev);
+    if (modes & CON_READ) drop_closed_reader(r, ev);
     int32_t key = 0;
     if (modes == CON_READ) {
         key = r->read_tag ? r->read_tag : r->write_tag;
@@ -764,8 +765,8 @@ s_object *make_unique_string(s_object *prefix, s_object *directory, evaluator_re
     }
     std::string dir = first_string(directory) ? first_string(directory) : "";
     if (dir.empty()) {
-        const char *work = upcalls().working_data_directory ? upcalls().working_data_directory(ev) : ".";
-        dir = std::string(work ? work : ".") + "/__tmp";
+        const char *work = io_work_directory();
+        dir = std::string(work && *work ? work : ".") + "/__tmp";
         struct stat st;
         if (QvStat(dir.c_str(), &st) != 0) QvMkdir(dir.c_str(), 0777);
     }

@@ -17,7 +17,9 @@
 
 #include "core/engine.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 #include "io/line_input.h"
+#include "io/readers.h"
 #include "io/streams.h"
 #include "platform/replacing_file.h"
 
@@ -48,6 +50,19 @@ struct saved_scan {
     int opened_here;
     int end_of_input;
     saved_scan *next;
+};
+
+// What the I/O layer holds for the session and its front end.
+struct io_session_facts {
+    app_modes modes;  // the front end's modes, read on first use
+    s_evaluating_callback evaluating_callback = nullptr;  // the front end's keep-alive
+    long callback_calls = 0;          // calls since the last callback
+    long callback_frequency = 20;     // calls between callbacks
+    std::string work_directory;       // the session's directory for output files
+    bool work_directory_set = false;  // work_directory is chosen
+    s_connection *audit_connection = nullptr;  // the record owning the audit stream
+    bool monitors_set = false;        // the session has a monitor (timer) set
+    bool readers_served = false;      // the session's event loop serves the readers
 };
 
 struct io_state {
@@ -91,6 +106,16 @@ struct io_state {
 
     // ---- io_hooks.cc
     int gui_override = 0;  // the graphical front end's interactive override
+    // What the session and its front end set; it goes with the session's
+    // record (drop_session_state).
+    io_session_facts session;
+
+    // ---- readers.cc
+    std::vector<task_reader> readers;  // standard input first; capacity 10 at first
+    fd_set read_mask{};                // descriptors of the readers that have one
+    bool mask_ready = false;           // read_mask is cleared
+    int highest_fd = 1;                // highest descriptor + 1
+    long last_served = -1;             // reader served last (round robin)
 
     // ---- line_input.cc
     line_scanner scanner{};            // the scanner every line reader shares

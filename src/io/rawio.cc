@@ -5,13 +5,13 @@
 #include "io/rawio.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/upcalls.h"
 #include "storage/class_table.h"
 #include "core/tokens.h"
 #include "core/errors.h"
@@ -24,6 +24,7 @@
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"
+#include "storage/names.h"
 #include "storage/object.h"
 
 namespace {
@@ -93,6 +94,41 @@ s_object *raw_write(s_object *args, evaluator_record *ev) {
     return blt_in_NULL;
 }
 
+}  // namespace
+
+void *map_stream_at(S_newio_stream *stream, long position, long count, long size, const char *path,
+                    s_mmap **map, evaluator_record *ev) {
+    long page = S_page_size();
+    long start = position - position % page;
+    size_t length = static_cast<size_t>(count * size + (position - start));
+    if (length == 0) length = 1;
+    int32_t protection = s_switches.map_protection;
+    if (path && QvAccess(path, 2) != 0) protection = 1;  // read only
+    *map = alloc_mmap(length, protection, s_switches.map_read_type, stream, S_newio_fileno(stream), start,
+                      path, ev);
+    return (*map)->address + (position - start);
+}
+
+s_object *map_stream_data(S_newio_stream *stream, long mode, long length, const char *path,
+                          evaluator_record *ev) {
+    long size = mode == S_MODE_RAW ? 1 : mode_size(mode);
+    long position = S_newio_ftell(stream);
+    if (position < 0 || length < 0 || length > LONG_MAX / size || position % size != 0)
+        s_error(ev, "internal error: failed to map to file (mode \"%s\", length %ld)", token_name(mode, ev),
+                length);
+    s_mmap *map = nullptr;
+    void *address = map_stream_at(stream, position, length, size, path ? make_name(path, ev)->value.Char : nullptr,
+                                  &map, ev);
+    s_object *object = alcvec(mode, 0, ev);
+    object->map = map;
+    object->value.Ptr = address;
+    object->nalloc = static_cast<int32_t>(length);
+    object->length = static_cast<int32_t>(length);
+    return object;
+}
+
+namespace {
+
 s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     if (args->length < 3) s_error(ev, "Not enough arguments to .Internal");
     s_object *tmpl = args->value.tree[1];
@@ -135,10 +171,13 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     }
     if (map && !regular)
         s_warning(ev, "Can't memory map: not a regular file (will read without mapping)");
-    bool do_map = regular && (map || (back == 0 && static_cast<double>(n) * size > s_switches.map_threshold &&
-                                      position % size == 0));
-    if (do_map && upcalls().map_data) {
-        s_object *mapped = upcalls().map_data(stream, mode, n, live->description, ev);
+    else if (map && position % size != 0)
+        s_warning(ev, "Can't memory map: position %ld not a multiple of the data size (will read without mapping)",
+                  position);
+    bool do_map = regular && position % size == 0 &&
+                  (map || (back == 0 && static_cast<double>(n) * size > s_switches.map_threshold));
+    if (do_map) {
+        s_object *mapped = map_stream_data(stream, mode, n, live->description, ev);
         guard.release();  // the mapping keeps the connection open
         return mapped;
     }

@@ -8,7 +8,9 @@
 #include "core/exit_actions.h"
 #include "core/upcalls.h"
 #include "io/connection_table.h"
+#include "io/io_hooks.h"
 #include "io/io_state.h"
+#include "io/readers.h"
 #include "io/messages.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
@@ -232,9 +234,8 @@ s_object *s_c_sink(s_object *connection, s_object *code_object, evaluator_record
     }
     s_connection *now = *stack_top(code, ev) ? (*stack_top(code, ev))->connection : nullptr;
     if (code != SINK_INPUT && now) ok_flush(now->write_stream, ev);
-    if (code == SINK_INPUT && connection && connection->length >= 1 && upcalls().set_default_reader)
-        upcalls().set_default_reader(ev);
-    if (code != SINK_OUTPUT && upcalls().set_interact) upcalls().set_interact(ev);
+    if (code == SINK_INPUT && connection && connection->length >= 1) set_default_reader(ev);
+    if (code != SINK_OUTPUT) set_interact(ev);
     if (registered) del_error(sink_cleanup, ev);
     return now ? connection_to_object(now, ev) : nullptr;
 }
@@ -312,9 +313,8 @@ s_connection *set_echo_record(s_connection *record, const char *text, int turn_o
                 io_st().echo_con = nullptr;
                 s_error(ev, "internal error: stderr, stdout inconsistent fifo's");
             }
-            const char *dir = upcalls().working_data_directory ? upcalls().working_data_directory(ev)
-                                                                 : nullptr;
-            if (!dir) dir = ".";
+            const char *dir = io_work_directory();
+            if (!dir || !*dir) dir = ".";
             open_echo_fifo(io_st().err_fifo, dir, "__stderr", "internal error in setting error echo open for write", ev);
             open_echo_fifo(io_st().out_fifo, dir, "__stdout", "internal error in setting output echo open for write", ev);
         }

@@ -388,7 +388,7 @@ s_object *standard(long index, evaluator_record *ev) {
     case 103:
         if (ev->options && ev->options->echo) r = echo_connection();
         break;
-    case 104: r = upcalls().audit_connection ? upcalls().audit_connection() : nullptr; break;
+    case 104: r = io_audit_connection(); break;
     case 105: r = clipboard_record(); break;
     default: return blt_in_NULL;
     }

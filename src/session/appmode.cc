@@ -27,21 +27,6 @@
 
 namespace {
 
-// ---- mode values, read from the environment on first use ----
-
-void read_modes() {
-    session_modes &modes = session_st().modes;
-    if (!modes.reread) return;
-    modes.reread = false;
-    const char *d = std::getenv("S_DISPLAY_MODE");
-    const char *i = std::getenv("S_INPUT_MODE");
-    modes.display_set = d != nullptr;
-    modes.display = d ? d : "";
-    modes.display_console = !d || QvStrcasecmp(d, "console") == 0;
-    modes.input_set = i != nullptr;
-    modes.input_console = i ? QvStrcasecmp(i, "console") == 0 : modes.display_console;
-}
-
 // The emulated control word: the exception-mask bits are kept in the
 // hardware state, the precision and rounding bits only here (the state's
 // control_word).
@@ -61,33 +46,9 @@ void apply_exception_masks(unsigned word) {
     if (enable) feenableexcept(enable);
 }
 
-// "yes" words of S_isyes, for the interactive states.
-bool yes_word(const std::string &w) { return S_isyes(w.c_str()) != 0; }
-
 }  // namespace
 
 // ---- modes ---------------------------------------------------------------------
-
-int is_console_app(int input_flag) {
-    read_modes();
-    return input_flag ? session_st().modes.input_console : session_st().modes.display_console;
-}
-
-int is_ui_app(const char *name) {
-    read_modes();
-    if (session_st().modes.display_console || !name) return 0;
-    return QvStrcasecmp(name, "any") == 0 || QvStrcasecmp(name, session_st().modes.display.c_str()) == 0;
-}
-
-const char *which_ui_app() {
-    read_modes();
-    return session_st().modes.display_set ? session_st().modes.display.c_str() : nullptr;
-}
-
-int is_nullmode_app(int input_flag) {
-    read_modes();
-    return input_flag ? !session_st().modes.input_set : !session_st().modes.display_set;
-}
 
 namespace {
 
@@ -131,8 +92,6 @@ S_EXPORT void S_get_appname(int *identifier_form, char **result) {
     if (result) *result = const_cast<char *>(name);
 }
 
-S_EXPORT void S_get_mode_envars(void) { session_st().modes.reread = true; }
-
 S_EXPORT void S_gui_must_queue(int *a, int *b, int *result) {
     int r = 0;
     if (is_ui_app("any"))
@@ -145,54 +104,11 @@ S_EXPORT void S_gui_must_queue(int *a, int *b, int *result) {
 
 // ---- interactive state ------------------------------------------------------------
 
-void set_interact(evaluator_record *ev) {
-    ev->interactive = QvIsATerminal(0) && QvIsATerminal(2) ? 1 : 0;
-    const char *states = std::getenv("S_INTERACTIVE_STATES");
-    char *texts[1] = {const_cast<char *>(states)};
-    int count = 1;
-    set_interactive_states(texts, &count);
-}
-
 void interactive(int *flag, evaluator_record *ev) {
     if (flag) *flag = (ev && ev->interactive) || gui_interactive_override() ? 1 : 0;
 }
 
 extern "C" {
-
-S_EXPORT void set_interactive_states(char **texts, int *count) {
-    evaluator_record *ev = S_evaluator;
-    int n = count ? *count : 0;
-    for (int k = 0; k < n; k++) {
-        const char *text = texts ? texts[k] : nullptr;
-        if (!text) continue;
-        std::string word;
-        auto take = [&]() {
-            if (word.empty()) return;
-            size_t colon = word.find(':');
-            if (colon == std::string::npos) {
-                int v = yes_word(word);
-                if (ev) ev->interactive = v;
-                set_gui_interactive_override(v);
-            } else {
-                std::string key = word.substr(0, colon), value = word.substr(colon + 1);
-                int v = yes_word(value);
-                if (!key.empty() && std::strncmp(key.c_str(), "cur", key.size()) == 0 && key.size() <= 3) {
-                    if (ev) ev->interactive = v;
-                } else if (!key.empty() && std::strncmp(key.c_str(), "gui", key.size()) == 0 &&
-                           key.size() <= 3) {
-                    set_gui_interactive_override(v);
-                }
-            }
-            word.clear();
-        };
-        for (const char *p = text; *p; p++) {
-            if (*p == ',' || *p == ';' || *p == '\t' || *p == ' ') take();
-            else word.push_back(*p);
-        }
-        take();
-    }
-    if (count) *count = 0;
-}
 
 S_EXPORT void gui_interactive_set(int *value) {
     if (!value) return;
@@ -267,73 +183,11 @@ S_EXPORT void XERBLA_(const char *routine, int *parameter, size_t routine_length
 
 void set_silent_startup(int on) { session_st().silent_startup = on ? 1 : 0; }
 
-// ---- the while-evaluating callback ---------------------------------------------------
-
-void CallWhileEvaluatingCallback() {
-    if (session_st().evaluating_callback) session_st().evaluating_callback();
-}
-
-s_evaluating_callback S_SetWhileEvaluatingCallback(s_evaluating_callback callback) {
-    s_evaluating_callback old = session_st().evaluating_callback;
-    session_st().evaluating_callback = callback;
-    return old;
-}
-
-void S_InitEvaluatingCallback() {
-    if (!is_ui_app("any")) return;
-    s_evaluating_callback old = S_SetWhileEvaluatingCallback(S_EvaluatingCallback);
-    if (old && old != S_EvaluatingCallback) {
-        S_newio_fputs("WARNING: S_InitEvaluatingCallback found previous callback registered.",
-                      S_newio_stderr);
-        S_newio_fputs("\n", S_newio_stderr);
-    }
-}
-
-long SetCallbackFrequency(long n) {
-    long old = session_st().callback_frequency;
-    if (n >= 1) session_st().callback_frequency = n;
-    return old;
-}
-
-extern "C" S_EXPORT void S_SetCallbackFrequency(int *n) {
-    if (!n) return;
-    *n = static_cast<int>(SetCallbackFrequency(*n));
-}
-
-void S_EvaluatingCallback() {
-    long count = session_st().callback_calls++;
-    if (count % session_st().callback_frequency != 0) return;
-    int32_t reply = 0;
-    S_SendClientMessageVargs(CLIENT_BUSY, 4, reinterpret_cast<intptr_t>(&reply), intptr_t{0},
-                             intptr_t{0}, intptr_t{0});
-    evaluator_record *ev = S_evaluator;
-    if (reply == -4) s_error(ev, "User interrupt requested.");
-    if (reply == -1 && ev) {
-        S_newio_stream *err = ev->stderr_stream ? ev->stderr_stream : S_newio_stderr;
-        print_err_message("Unexpected error received during client window message processing.", 0,
-                          err, ev);
-        S_newio_fputs("\n", err);
-        S_newio_fflush(err);
-    }
-}
-
 // ---- page size and terminals --------------------------------------------------------
 
-long SGUI_PageDim(int height_flag, const char *stream_name) {
-    evaluator_record *ev = S_evaluator;
-    uint32_t raw = height_flag ? 48u : 80u;
-    if (ev && ev->options)
-        raw = static_cast<uint32_t>(height_flag ? ev->options->length : ev->options->width);
-    long value = static_cast<long>(raw & 0x7fffffffu);
-    if (raw & 0x80000000u) {
-        long width = value, height = value;
-        win_pagesize(&width, &height, stream_name ? stream_name : "stdout");
-        value = height_flag ? height : width;
-    }
-    return value;
-}
+long SGUI_PageDim(int height_flag, const char *stream_name) { return io_page_dim(height_flag, stream_name); }
 
-int SGUI_isatty(int fd) { return fd >= 0 && QvIsATerminal(fd) ? 1 : 0; }
+int SGUI_isatty(int fd) { return io_is_a_tty(fd); }
 
 int SGUI_isinstartupcode(int flag) {
     if (!is_ui_app("v+gui")) return 0;
@@ -343,20 +197,4 @@ int SGUI_isinstartupcode(int flag) {
 int SGUI_isinmainmenu(int id) {
     if (!is_ui_app("v+gui")) return 0;
     return S_SendClientMessageVargs(505, 1, static_cast<intptr_t>(id));
-}
-
-// ---- the I/O layer's services -------------------------------------------------------
-
-namespace {
-long page_dim_hook(int height_flag, const char *stream) { return SGUI_PageDim(height_flag, stream); }
-void set_interact_hook(evaluator_record *ev) { set_interact(ev); }
-}  // namespace
-
-void appmode_install_hooks(s_upcalls &h) {
-    h.is_console_app = is_console_app;
-    h.is_ui_app = is_ui_app;
-    h.call_while_evaluating = CallWhileEvaluatingCallback;
-    h.page_dim = page_dim_hook;
-    h.is_a_tty = SGUI_isatty;
-    h.set_interact = set_interact_hook;
 }

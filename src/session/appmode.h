@@ -6,26 +6,14 @@
 
 #include <S.h>
 
-struct evaluator_record;
-struct s_upcalls;
+// The modes, set_interact, the keep-alive callback and the page size are
+// the I/O layer's (io/io_hooks.h); the session starts and reports them.
+#include "io/io_hooks.h"
 
-// ---- modes ----
-int is_console_app(int input_flag);
-int is_ui_app(const char *name);
-const char *which_ui_app();
-int is_nullmode_app(int input_flag);
+struct evaluator_record;
 
 // ---- interactive state ----
-void set_interact(evaluator_record *ev);
 void interactive(int *flag, evaluator_record *ev);
-
-// ---- callbacks ----
-typedef void (*s_evaluating_callback)();
-void CallWhileEvaluatingCallback();
-s_evaluating_callback S_SetWhileEvaluatingCallback(s_evaluating_callback callback);
-void S_InitEvaluatingCallback();
-long SetCallbackFrequency(long n);
-void S_EvaluatingCallback();
 
 // ---- page size and terminals ----
 long SGUI_PageDim(int height_flag, const char *stream_name);
@@ -35,8 +23,6 @@ int SGUI_isinmainmenu(int id);
 
 // The silent start-up flag (set by S_init from S_SILENT_STARTUP).
 void set_silent_startup(int on);
-// Fills this module's entries of the upcall table (the session's section).
-void appmode_install_hooks(s_upcalls &up);
 
 // Control word of the engine: all exceptions masked, 53-bit, nearest.
 inline constexpr unsigned S_FP_CONTROL_WORD = 0x9001F;
@@ -47,10 +33,7 @@ S_EXPORT void S_is_ui_app(char **name, int *result);
 S_EXPORT void S_which_ui_app(char **result);
 S_EXPORT void S_is_nullmode_app(int *input_flag, int *result);
 S_EXPORT void S_get_appname(int *identifier_form, char **result);
-S_EXPORT void S_get_mode_envars(void);
 S_EXPORT void S_gui_must_queue(int *a, int *b, int *result);
-S_EXPORT void S_SetCallbackFrequency(int *n);
-S_EXPORT void set_interactive_states(char **texts, int *count);
 S_EXPORT void gui_interactive_set(int *value);
 S_EXPORT s_object *s_interactive(s_object *value);
 S_EXPORT void S_startup_is_silent(int *flag);

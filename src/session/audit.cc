@@ -17,6 +17,8 @@
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
+#include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/streams.h"
 #include "platform/posix.h"
 #include "platform/io_native.h"
@@ -124,7 +126,7 @@ void SetAuditLevel(long level) {
     if (ev && ev->options) ev->options->audit = static_cast<int32_t>(level);
 }
 
-s_connection *audit_connection_record() { return audit_stream ? session_st().audit_connection : nullptr; }
+s_connection *audit_connection_record() { return io_audit_connection(); }
 
 namespace {
 
@@ -150,7 +152,7 @@ void register_audit_connection(const char *name, evaluator_record *ev) {
     record->open_flags = CON_WRITE | CON_APPEND;
     s_connection *live = update_connection(record, CON_WRITE, ev);
     if (live != record) free_s_connection(record);
-    session_st().audit_connection = live;
+    set_io_audit_connection(live);
 }
 
 // The connection record owns the audit stream: closing the record closes
@@ -158,9 +160,9 @@ void register_audit_connection(const char *name, evaluator_record *ev) {
 // left pointing at a closed stream.
 void close_audit_stream() {
     S_newio_stream *stream = audit_stream;
-    s_connection *record = session_st().audit_connection;
+    s_connection *record = io_st().session.audit_connection;
     audit_stream = nullptr;
-    session_st().audit_connection = nullptr;
+    set_io_audit_connection(nullptr);
     if (!stream) return;
     evaluator_record *ev = S_evaluator;
     try {

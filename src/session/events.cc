@@ -20,7 +20,9 @@
 #include "session/signals.h"
 #include "session/task.h"
 #include "io/connections.h"
+#include "io/io_state.h"
 #include "io/line_input.h"
+#include "io/readers.h"
 #include "io/streams.h"
 #include "language/lexer.h"
 #include "platform/posix.h"
@@ -64,56 +66,12 @@ struct serving_scope {
     }
 };
 
-void ensure_mask() {
-    session_state &st = session_st();
-    if (!st.mask_ready) {
-        FD_ZERO(&st.read_mask);
-        st.mask_ready = true;
-    }
-}
-
-s_object *keep(s_object *x, evaluator_record *ev) {
-    if (!x) return nullptr;
-    scoped_alloc_frame in_constants(-2, ev);
-    s_object *copy = copy_data(x, cons_frame, ev);
-    set_perm_ref(copy, cons_frame, ev);
-    return copy;
-}
-
-bool buffered(const session_reader &r) {
+bool buffered(const task_reader &r) {
     s_connection *c = r.connection;
     if (!c) return false;
     if (c->back_count > 0) return true;
     // The engine stream's read-ahead counts as input too.
     return c->read_stream && !is_clip_stream(c->read_stream) && S_newio_read_ahead(c->read_stream) > 0;
-}
-
-void recompute_highest() {
-    session_state &st = session_st();
-    st.highest_fd = 1;
-    for (const session_reader &r : st.readers)
-        if (r.fd >= 0 && r.fd + 1 > st.highest_fd) st.highest_fd = r.fd + 1;
-}
-
-void no_more_events_check() {
-    if (session_st().readers.empty() && session_st().monitors.empty()) S_terminate("No more possible events");
-}
-
-s_object *drop_reader_at(size_t i, evaluator_record *ev) {
-    session_state &st = session_st();
-    session_reader r = st.readers[i];
-    if (r.function) decr_ref_count(r.function, 1, nullptr, ev);
-    st.readers.erase(st.readers.begin() + static_cast<long>(i));
-    if (r.fd >= 0) {
-        ensure_mask();
-        bool shared = false;
-        for (const session_reader &o : st.readers) shared = shared || o.fd == r.fd;
-        if (!shared) FD_CLR(r.fd, &st.read_mask);
-    }
-    recompute_highest();
-    if (st.last_served >= static_cast<long>(st.readers.size())) st.last_served = -1;
-    no_more_events_check();
-    return r.end ? r.end : blt_in_NULL;
 }
 
 long clock_ms(evaluator_record *ev) {
@@ -125,7 +83,10 @@ long clock_ms(evaluator_record *ev) {
     return now;
 }
 
-void note_monitors() { eval_st().monitors_waiting = !session_st().monitors.empty(); }
+void note_monitors() {
+    eval_st().monitors_waiting = !session_st().monitors.empty();
+    note_monitors_set(eval_st().monitors_waiting);
+}
 
 void insert_monitor(const session_monitor &m) {
     session_state &st = session_st();
@@ -186,10 +147,11 @@ int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *time
 
 void run_reader(long index, evaluator_record *ev) {
     session_state &st = session_st();
-    if (index < 0 || index >= static_cast<long>(st.readers.size())) return;
-    session_reader r = st.readers[static_cast<size_t>(index)];
+    io_state &rd = io_st();
+    if (index < 0 || index >= static_cast<long>(rd.readers.size())) return;
+    task_reader r = rd.readers[static_cast<size_t>(index)];
     st.current_fd = r.fd;
-    st.last_served = index;
+    rd.last_served = index;
     st.served_once = false;
     serving_scope scope(r.connection);
     if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
@@ -199,25 +161,25 @@ void run_reader(long index, evaluator_record *ev) {
 
 int check_event_body(struct timeval *timeout, evaluator_record *ev) {
     session_state &st = session_st();
+    io_state &rd = io_st();
     if (check_monitor(ev)) {
         st.loop_errors = 20;
         return 1;
     }
     if (st.current_serving) return 0;
-    ensure_mask();
     bool any_buffered = false;
-    size_t n = st.readers.size();
+    size_t n = rd.readers.size();
     for (size_t k = 0; k < n; k++) {
-        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
-        session_reader &r = st.readers[i];
+        size_t i = (static_cast<size_t>(rd.last_served + 1) + k) % n;
+        task_reader &r = rd.readers[i];
         if (buffered(r)) any_buffered = true;
         if (r.connection && r.connection->state == CON_STATE_WRITE && !ok_for_read(r.connection, 0, 0, ev))
             con_err(r.connection, "task reader no longer readable");
     }
-    fd_set mask = st.read_mask;
+    fd_set mask = reader_mask();
     timeval zero = {0, 0};
     timeval t = timeout && !any_buffered ? *timeout : zero;
-    int ready = s_select(st.highest_fd, &mask, nullptr, nullptr, &t);
+    int ready = s_select(rd.highest_fd, &mask, nullptr, nullptr, &t);
     if (S_process.pending_signal) {
         process_signal(ev);
         return 1;
@@ -228,10 +190,10 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
         s_error(ev, "Problem in testing for input ready: %s", std::strerror(errno));
     }
     long found = -1;
-    n = st.readers.size();
+    n = rd.readers.size();
     for (size_t k = 0; k < n && found < 0; k++) {
-        size_t i = (static_cast<size_t>(st.last_served + 1) + k) % n;
-        const session_reader &r = st.readers[i];
+        size_t i = (static_cast<size_t>(rd.last_served + 1) + k) % n;
+        const task_reader &r = rd.readers[i];
         if (buffered(r) || (ready > 0 && r.fd >= 0 && FD_ISSET(r.fd, &mask))) found = static_cast<long>(i);
     }
     if (found < 0) s_error(ev, "internal botch in stored reader files");
@@ -268,7 +230,7 @@ int input_waiting(int fd, int wait, evaluator_record *ev) {
         st.served_once = true;
         return 1;
     }
-    if (fd + 1 > st.highest_fd) st.highest_fd = fd + 1;
+    if (fd + 1 > io_st().highest_fd) io_st().highest_fd = fd + 1;
     for (;;) {
         fd_set mask;
         FD_ZERO(&mask);
@@ -316,70 +278,13 @@ int setup_standard_events(evaluator_record *ev) {
     // A reload asked for before the session's first reader was set leaves
     // nothing to wait for: standard input is read, as in a new session,
     // rather than the loop waiting for ever.
-    if (!reloaded || (session_st().readers.empty() && session_st().monitors.empty()))
+    if (!reloaded || (reader_count() == 0 && session_st().monitors.empty()))
         result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
     session_st().standard_events = 1;
     return result;
 }
 
 // ---- readers -------------------------------------------------------------------------
-
-int set_reader(s_connection *connection, s_object *function, s_object *end, s_object *argument,
-               evaluator_record *ev) {
-    s_connection *live = connection ? lookup_connection(connection, ev) : ev->stdin_connection;
-    if (!live) live = connection;
-    if (!live) s_error(ev, "Can't open connection \"%s\" for event reader", "stdin");
-    if (!(live->open_flags & CON_READ) || live->open_flags < 0) {
-        bool fifo = con_is_class(live, "fifo"), pipe = con_is_class(live, "pipe");
-        int32_t flags = fifo ? CON_BOTH : CON_READ;
-        if (!pipe) flags |= CON_NONBLOCK;
-        int opened = 0;
-        s_connection *o = open_connection(live, nullptr, flags, &opened, nullptr, ev);
-        if (o) live = o;
-        if (!(live->open_flags & CON_READ))
-            s_error(ev, "Can't open connection \"%s\" for event reader",
-                    live->description ? live->description : "");
-    }
-    if (s_connection *updated = lookup_connection(live, ev)) live = updated;
-    int fd = live->read_fd;
-    int tag = live->read_tag;
-    if (session_st().readers.capacity() < 10) session_st().readers.reserve(10);
-    else if (session_st().readers.size() >= session_st().readers.capacity()) session_st().readers.reserve(session_st().readers.capacity() * 2);
-    auto it = std::find_if(session_st().readers.begin(), session_st().readers.end(), [&](const session_reader &r) {
-        return r.connection && r.connection->read_tag == tag && tag != 0;
-    });
-    session_reader r{fd, live, keep(function, ev), keep(end, ev), keep(argument, ev)};
-    if (it != session_st().readers.end()) *it = r;
-    else session_st().readers.push_back(r);
-    ensure_mask();
-    if (fd >= 0) {
-        FD_SET(fd, &session_st().read_mask);
-        if (fd + 1 > session_st().highest_fd) session_st().highest_fd = fd + 1;
-    }
-    return tag;
-}
-
-int is_task_reader(int tag) {
-    for (const session_reader &r : session_st().readers)
-        if (r.connection && r.connection->read_tag == tag) return 1;
-    return 0;
-}
-
-s_object *drop_reader(int tag, evaluator_record *ev) {
-    session_state &st = session_st();
-    if (st.readers.empty()) return nullptr;
-    if (tag == -1) return drop_reader_at(st.readers.size() - 1, ev);
-    for (size_t k = st.readers.size(); k-- > 0;)
-        if (st.readers[k].connection && st.readers[k].connection->read_tag == tag) return drop_reader_at(k, ev);
-    return nullptr;
-}
-
-long reader_count() { return static_cast<long>(session_st().readers.size()); }
-
-s_object *reader_end(long i) {
-    if (i < 0 || i >= static_cast<long>(session_st().readers.size())) return nullptr;
-    return session_st().readers[static_cast<size_t>(i)].end;
-}
 
 extern "C" {
 
@@ -398,18 +303,18 @@ S_EXPORT s_object *get_s_reader(s_object *i) {
     evaluator_record *ev = S_evaluator;
     long k = int_arg(i);
     s_object *value = alcvec(S_MODE_LIST, 3, ev);
-    if (k < 1 || k > static_cast<long>(session_st().readers.size())) {
+    if (k < 1 || k > reader_count()) {
         for (int j = 0; j < 3; j++) value->value.tree[j] = blt_in_NULL;
         return value;
     }
-    const session_reader &r = session_st().readers[static_cast<size_t>(k - 1)];
+    const task_reader &r = io_st().readers[static_cast<size_t>(k - 1)];
     value->value.tree[0] = integer(r.connection ? r.connection->read_tag : 0, ev);
     value->value.tree[1] = r.connection ? connection_to_object(r.connection, ev) : blt_in_NULL;
     value->value.tree[2] = r.function ? r.function : blt_in_NULL;
     return value;
 }
 
-S_EXPORT s_object *s_get_max_reader(void) { return integer(static_cast<long>(session_st().readers.size()), S_evaluator); }
+S_EXPORT s_object *s_get_max_reader(void) { return integer(reader_count(), S_evaluator); }
 
 S_EXPORT s_object *s_is_task_reader(s_object *connection) {
     evaluator_record *ev = S_evaluator;
@@ -469,7 +374,7 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
     // The waiting time a reset without argument reuses: what is left of it.
     s_object *wait = alcvec(S_MODE_DOUBLE, 1, ev);
     wait->value.Double[0] = due > now ? (due - now) / 1000.0 : 0.0;
-    session_monitor m{due, call, keep(wait, ev), end, ++session_st().monitor_serial};
+    session_monitor m{due, call, keep_for_events(wait, ev), end, ++session_st().monitor_serial};
     insert_monitor(m);
 }
 
@@ -508,8 +413,8 @@ S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *e
         call->value.tree[0] = copy_data(f, nullptr, ev);
         set_perm_ref(call, cons_frame, ev);
     }
-    session_monitor m{get_monitor_time(seconds, ev), call, keep(wait, ev),
-              end && end->length >= 1 ? keep(end, ev) : nullptr, ++session_st().monitor_serial};
+    session_monitor m{get_monitor_time(seconds, ev), call, keep_for_events(wait, ev),
+              end && end->length >= 1 ? keep_for_events(end, ev) : nullptr, ++session_st().monitor_serial};
     insert_monitor(m);
     return integer(m.serial, ev);
 }
@@ -607,11 +512,7 @@ S_EXPORT s_object *s_no_quit(s_object *value) {
 
 void alloc_readersCleanup() {
     session_state &st = session_st();
-    st.readers.clear();
-    st.readers.shrink_to_fit();
-    st.mask_ready = false;
-    st.highest_fd = 1;
-    st.last_served = -1;
+    clear_readers();
     st.monitors.clear();
     note_monitors();
     st.running_serial = -1;
@@ -622,24 +523,7 @@ void push_taskCleanup() {
     while (session_st().task_stack) pop_task();
 }
 
-namespace {
-void default_reader(evaluator_record *ev) { set_reader(nullptr, nullptr, nullptr, nullptr, ev); }
-void drop_closed_reader(s_connection *record, evaluator_record *ev) {
-    if (record && is_task_reader(record->read_tag)) drop_reader(record->read_tag, ev);
-}
-const char *output_directory(evaluator_record *) {
-    const char *d = session_swork();
-    return d && *d ? d : ".";
-}
-}  // namespace
-
-void events_install_hooks(s_upcalls &h) {
-    h.input_waiting = input_waiting;
-    h.set_default_reader = default_reader;
-    h.drop_reader = drop_closed_reader;
-    h.working_data_directory = output_directory;
-    h.audit_connection = audit_connection_record;
-}
+void events_install_hooks(s_upcalls &h) { h.input_waiting = input_waiting; }
 
 // sleep(seconds) of S (the C library's name is not the engine's to take).
 extern "C" S_EXPORT int S_sleep(long seconds) { return Win32Sleep(seconds, 0); }

@@ -6,6 +6,7 @@
 #include <S.h>
 
 #include "eval/eval_state.h"
+#include "io/readers.h"
 #include "session/session_state.h"
 
 struct evaluator_record;
@@ -22,15 +23,7 @@ int setup_standard_events(evaluator_record *ev);
 // While set, end of input on standard input ends the session.
 int standard_events_set();
 
-// ---- readers ----
-int set_reader(s_connection *connection, s_object *function, s_object *end, s_object *argument,
-               evaluator_record *ev);
-int is_task_reader(int tag);
-// The end expression, blt_in_NULL, or null when not found.
-s_object *drop_reader(int tag, evaluator_record *ev);
-long reader_count();
-// The end expression of reader i (0-based), or null.
-s_object *reader_end(long i);
+// ---- readers: the table is the I/O layer's (io/readers.h) ----
 
 // ---- monitors ----
 // Runs the first monitor's task when it is due (1), else 0; the common

@@ -36,6 +36,8 @@
 #include "io/connections.h"
 #include "io/print.h"
 #include "io/sinks.h"
+#include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/deparse.h"
@@ -126,35 +128,35 @@ void do_first(command_args *args, evaluator_record *ev) {
 namespace {
 
 void set_init_swork(evaluator_record *ev) {
-    session_state &st = session_st();
+    io_session_facts &st = io_st().session;
     bool fresh = false;
     long db = working_db(ev);
     db_record *record = db >= 0 ? db_at(db) : nullptr;
     if (record && record->kind == DB_DIRECTORY && record->path && *record->path) {
-        st.swork = record->path;
-        st.swork_set = true;
+        st.work_directory = record->path;
+        st.work_directory_set = true;
         fresh = true;
     }
-    if (st.swork_set && !st.swork.empty() && QvAccess(st.swork.c_str(), 0) == 0) {
+    if (st.work_directory_set && !st.work_directory.empty() && QvAccess(st.work_directory.c_str(), 0) == 0) {
         if (fresh) new_message_stream(ev);
         return;
     }
     const char *tmp = nonempty_env("S_TMPDIR");
     const char *shown = tmp ? tmp : "$S_TMPDIR";
-    if (st.swork_set && !st.swork.empty())
-        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, st.swork.c_str(),
+    if (st.work_directory_set && !st.work_directory.empty())
+        s_warning(ev, "must use \"%s\" instead of \"%s\" for writing files: %s", shown, st.work_directory.c_str(),
                   std::strerror(errno));
     else
         s_warning(ev, "no working data defined (!); using \"%s\" for output", shown);
     if (!tmp) S_terminate("$S_TMPDIR is not defined -- old Vexal script?");
-    st.swork = tmp;
-    st.swork_set = true;
+    st.work_directory = tmp;
+    st.work_directory_set = true;
     new_message_stream(ev);
 }
 
 }  // namespace
 
-const char *session_swork() { return session_st().swork_set ? session_st().swork.c_str() : nullptr; }
+const char *session_swork() { return io_work_directory(); }
 
 namespace {
 

@@ -520,6 +520,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     if (!env_set("HOME")) S_terminate("Shell variable HOME must be set to home directory");
 
     set_interact(ev);
+    set_readers_served(true);
     start_objects(ev, true);
     init_interface(ev);
     clock_init();

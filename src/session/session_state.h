@@ -18,15 +18,6 @@
 
 struct s_connection;
 
-// One reader of the event loop.
-struct session_reader {
-    int fd;                    // the connection's read descriptor, -1 when none
-    s_connection *connection;  // the live record
-    s_object *function;        // permanent copy, or null for the default program
-    s_object *end;             // permanent copy, or null
-    s_object *argument;        // permanent copy, or null
-};
-
 // One monitor (timer) of the event loop.
 struct session_monitor {
     long due;         // ms of the process clock; 0 while its task runs
@@ -44,16 +35,6 @@ struct session_task_record {
     session_task_record *next;
 };
 
-// The front end's modes, read from the environment on first use.
-struct session_modes {
-    bool reread = true;
-    std::string display;        // S_DISPLAY_MODE; meaningful when display_set
-    bool display_set = false;
-    bool display_console = true;
-    bool input_console = true;
-    bool input_set = false;
-};
-
 struct session_state {
     session_state() = default;
     session_state(const session_state &) = delete;
@@ -61,11 +42,7 @@ struct session_state {
     ~session_state();
 
     // ---- appmode.cc ----
-    session_modes modes;                               // read on first use
     int silent_startup = 0;                            // S_SILENT_STARTUP
-    s_evaluating_callback evaluating_callback = nullptr;  // the front end's keep-alive
-    long callback_calls = 0;                           // calls since the last callback
-    long callback_frequency = 20;                      // calls between callbacks
     double compact_time_ratio = 0.1;                   // compaction's share of time
     unsigned control_word = S_FP_CONTROL_WORD;         // precision and rounding bits
     char app_name[64] = "VEXAL";                       // the front end's answer, when it gives one
@@ -73,7 +50,6 @@ struct session_state {
     // ---- audit.cc ----
     bool log_start_pending = true;           // the log's opening line is still to come
     std::string audit_name;                  // set while a name is stored
-    s_connection *audit_connection = nullptr;  // the record owning the audit stream
     long clock_base = 0;                     // the clock reading that counts as 0
     bool clock_set = false;                  // clock_base is taken
     std::string prog_name_from_env;          // S_PROG_NAME without its directories
@@ -86,11 +62,6 @@ struct session_state {
     std::string start_directory;    // where relative batch file names are found
 
     // ---- events.cc ----
-    std::vector<session_reader> readers;  // standard input first; capacity 10 at first
-    fd_set read_mask{};                   // descriptors of the readers that have one
-    bool mask_ready = false;              // read_mask is cleared
-    int highest_fd = 1;                   // highest descriptor + 1
-    long last_served = -1;                // reader served last (round robin)
     int current_fd = -1;                  // descriptor of the reader being served
     bool served_once = false;             // a reader has been served
     bool current_serving = false;         // a reader is being served (its descriptor may be -1)
@@ -112,8 +83,6 @@ struct session_state {
     std::string reload_failed;            // the message of the last failed check
 
     // ---- session_end.cc ----
-    std::string swork;            // directory for output files
-    bool swork_set = false;       // swork is chosen
     bool quitting = false;        // the session is ending
 
     // ---- session_init.cc ----

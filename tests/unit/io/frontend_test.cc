@@ -5,6 +5,7 @@
 
 #include "io_layer.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ class FrontEndTest : public kelb_test::LayerTest {
     void TearDown() override {
         S_RegisterClientHandlers(nullptr, nullptr);
         unsetenv("S_DISPLAY_MODE");
+        S_get_mode_envars();  // the modes are read again only when asked
         unsetenv("S_CONNECT_SELFDOFIRST");
         LayerTest::TearDown();
     }
@@ -153,6 +155,7 @@ TEST_F(FrontEndTest, ArgumentWordsArePointerSized) {
 
 TEST_F(FrontEndTest, InputFromAGraphicalFrontEnd) {
     setenv("S_DISPLAY_MODE", "v+gui", 1);
+    S_get_mode_envars();
     text_530 = "typed\n";
     char buffer[32];
     EXPECT_EQ(GetInputBytes(buffer, 31, "stdin"), 6);

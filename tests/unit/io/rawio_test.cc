@@ -126,6 +126,37 @@ TEST_F(RawIoTest, DescriptorConnections) {
     EXPECT_EQ(std::string(live->description), "fd=" + std::to_string(fd));
 }
 
+// A forced map maps the file from the stream's position when that is a
+// multiple of the data size; elsewhere the values are read from there, with
+// a warning, rather than taken from another offset.
+TEST_F(RawIoTest, AForcedMapStartsAtTheStreamsPosition) {
+    std::string bytes;
+    for (int32_t k = 1; k <= 8; k++) bytes.append(reinterpret_cast<const char *>(&k), sizeof k);
+    struct row {
+        long skip;
+        bool mapped;
+        const char *warning;
+    } rows[] = {
+        {0, true, ""},
+        {8, true, ""},
+        {2, false, "Can't memory map: position 2 not a multiple of the data size (will read without mapping)"},
+    };
+    for (const row &r : rows) {
+        kelb_test::clear_queued_warnings();
+        // A file of its own for each: the map keeps its connection open.
+        std::string name = dir.file("ints" + std::to_string(r.skip));
+        io_test::write_file(name, bytes);
+        s_connection *c = open_path_connection(name.c_str(), "file", "rb", 1, ev);
+        s_object *con = connection_to_object(c, ev);
+        if (r.skip > 0) call(0, list_of({con, alcvec(S_MODE_RAW, 0, ev), integer(r.skip)}));
+        s_object *x = call(3, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(3)}));
+        ASSERT_EQ(x->length, 3) << r.skip;
+        EXPECT_EQ(x->map != nullptr, r.mapped) << r.skip;
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(x->value.Long), 12), bytes.substr(r.skip, 12)) << r.skip;
+        EXPECT_EQ(last_warning(), r.warning) << r.skip;
+    }
+}
+
 // A descriptor the standard output holds is served through a copy of it,
 // which the close gives back; the standard output stays open throughout.
 TEST_F(RawIoTest, DescriptorOfAStandardConnection) {

@@ -3,9 +3,9 @@
 // fifos, and copying formatted error texts into the error buffer.
 #include "connection_fixture.h"
 
-#include "core/upcalls.h"
 #include "io_layer.h"
 #include "io/connections.h"
+#include "io/io_hooks.h"
 #include "io/line_input.h"
 #include "io/sinks.h"
 #include "storage/alloc.h"
@@ -121,10 +121,7 @@ TEST_F(SinksTest, EchoCopiesOutputToTheEchoConnection) {
     scratch_dir dir;
     std::string path = dir.file("echo");
     s_connection *target = open_path_connection(path.c_str(), "file", "w", 1, ev);
-    s_upcalls saved = upcalls();
-    static std::string work;
-    work = dir.path;
-    upcalls().working_data_directory = [](evaluator_record *) { return work.c_str(); };
+    set_io_work_directory(dir.path.c_str());
     capture_stream screen;
     s_connection *bottom = ev->stdout_sinks->connection;
     S_newio_stream *keep = bottom->write_stream;
@@ -142,7 +139,7 @@ TEST_F(SinksTest, EchoCopiesOutputToTheEchoConnection) {
     ev->stdout_stream = keep;
     S_newio_stdout = standard;  // the captured screen goes with this test
     echo_cleanup(ev);
-    upcalls() = saved;
+    set_io_work_directory(nullptr);
     close_connection(target, ev);
 }
 

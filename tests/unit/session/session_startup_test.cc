@@ -230,8 +230,8 @@ TEST(SessionStartup, TheUpcallTableIsFilled) {
             EXPECT_EQ(empty_entries(upcalls(), section), expected) << section.folder << (alone ? " alone" : "");
         }
         EXPECT_EQ(covered, sizeof(s_upcalls));
-        EXPECT_NE(upcalls().map_data, nullptr);
-        EXPECT_EQ(upcalls().is_console_app != nullptr, !alone);
+        EXPECT_NE(upcalls().meta_read, nullptr);
+        EXPECT_EQ(upcalls().input_waiting != nullptr, !alone);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/plots/device_start.h"
 #include "io/frontend_io.h"
+#include "io/io_hooks.h"
 
 extern "C" void S_zarn_device(void *a, void *b, void *c);
 
@@ -67,11 +68,13 @@ class FrontendWindow : public kelb_test::LayerTest {
         seen = &fe;
         S_RegisterClientHandlers(handler, nullptr);
         setenv("S_DISPLAY_MODE", "v+gui", 1);
+        S_get_mode_envars();  // the modes are read again only when asked
     }
     void TearDown() override {
         gr_wrap(ev);
         S_RegisterClientHandlers(nullptr, nullptr);
         unsetenv("S_DISPLAY_MODE");
+        S_get_mode_envars();
         seen = nullptr;
         LayerTest::TearDown();
     }
@@ -96,6 +99,7 @@ class FrontendWindow : public kelb_test::LayerTest {
 TEST_F(FrontendWindow, OnlyUnderTheGraphicalClient) {
     const device_record *before = current_device();
     setenv("S_DISPLAY_MODE", "console", 1);
+    S_get_mode_envars();
     EXPECT_EQ(error_of(ev, [&] { open(); }), "Can only be run from VEXAL graphical client.");
     EXPECT_EQ(current_device(), before);
     EXPECT_TRUE(fe.messages.empty());
