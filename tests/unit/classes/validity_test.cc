@@ -222,6 +222,7 @@ TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
     EXPECT_EQ(x_which_comp("third", object_of(checked), ev), 3);
     // An invalid "matrix" structure loses its class and keeps its elements.
     scripted = verdict::invalid;
+    s_object *saved_matrix_validity = s_matrix_class()->validity;
     s_matrix_class()->validity = method;
     s_object *m = object_of(s_matrix_class());
     m->mode = S_MODE_STRUCTURE;
@@ -230,6 +231,8 @@ TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
     EXPECT_EQ(m->length, 2);
     checked->slot_table = nullptr;
     s_matrix_class()->slot_table = saved_matrix_slots;
+    s_matrix_class()->validity = saved_matrix_validity;
+    name_table_free(slots, ev);
 }
 
 }  // namespace

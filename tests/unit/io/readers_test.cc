@@ -7,7 +7,7 @@
 #include "io/connections.h"
 #include "io/readers.h"
 #include "io/sinks.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 
 #include <gtest/gtest.h>
 

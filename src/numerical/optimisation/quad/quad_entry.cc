@@ -16,7 +16,7 @@
 #include "core/na.h"
 #include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/quad/quad.h"
-#include "storage/alloc.h"
+#include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
