@@ -35,6 +35,7 @@ class ErrorPackage : public kelb_test::EngineTest {
     }
     std::vector<std::string> warnings() {
         std::vector<std::string> w;
+        give_queued_warnings(ev);
         for (long i = 0; i < queued_warning_count(ev); i++) w.push_back(queued_warning_message(i, ev));
         return w;
     }

@@ -32,7 +32,7 @@ class ConnectionsTest : public io_test::ConnectionTest {
     std::string error_of(F f) {
         hand_frames frames(ev, 1);
         try {
-            f();
+            recovering(f);
         } catch (const s_restart_exception &) {
             std::string report = err.take();
             const std::string head = "Problem: ";

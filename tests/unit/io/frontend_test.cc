@@ -168,7 +168,7 @@ TEST_F(FrontEndTest, InputFromAGraphicalFrontEnd) {
     io_test::capture_stream err;
     S_newio_stream *keep = ev->stderr_stream;
     ev->stderr_stream = err.stream;
-    EXPECT_THROW(GetInputBytes(buffer, 31, "stdin"), s_restart_exception);
+    EXPECT_THROW(recovering([&] { GetInputBytes(buffer, 31, "stdin"); }), s_restart_exception);
     ev->stderr_stream = keep;
     EXPECT_EQ(err.take(), "Problem: Unexpected error received during client window message processing.\n");
 

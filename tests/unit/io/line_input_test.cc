@@ -79,7 +79,7 @@ TEST_F(LineInputTest, FixedWidthFields) {
     EXPECT_EQ(scanner_state()->width_field, 1);
     hand_frames frames(ev, 1);
     try {
-        s_get_line(ev);
+        recovering([&] { s_get_line(ev); });
         ADD_FAILURE() << "no error";
     } catch (const s_restart_exception &) {
     }

@@ -33,7 +33,7 @@ class SinksTest : public io_test::ConnectionTest {
         hand_frames frames(ev, 1);
         std::string report;
         try {
-            f();
+            recovering(f);
         } catch (const s_restart_exception &) {
             report = err.take();
         }

@@ -177,7 +177,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
     EXPECT_EXIT(
         {
             blt_in_TRUE->value.Long[0] = 0;
-            check_globals(ev);
+            recovering([&] { check_globals(ev); });
         },
         ::testing::ExitedWithCode(1),
         "TRUE constant overwritten:\n\t\n\tNon-ref. object, class: \"logical\" Length: 1, Nalloc: [0-9]+, "
@@ -185,7 +185,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
     EXPECT_EXIT(
         {
             blt_in_Inf->value.Double[0] = 2.5;
-            check_globals(ev);
+            recovering([&] { check_globals(ev); });
         },
         ::testing::ExitedWithCode(1),
         "Inf constant overwritten:\n\t\n\t.*Mode: numeric\n2.5\nTerminating S Session");
