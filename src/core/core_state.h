@@ -95,6 +95,8 @@ struct core_state {
     const char *subroutine_name = nullptr; // compiled routine .C is calling
     long wrapper_frame = 0;                // frame whose reports name its caller; 0 none
     evaluator_record *wrapper_ev = nullptr; // the evaluator running that frame
+    std::vector<s_queued_warning> warnings; // raised below the evaluator, not yet given
+    std::vector<s_queued_report> reports;   // clean-ups' reports waiting for the recovery
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2

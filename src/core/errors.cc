@@ -1,25 +1,82 @@
-// Raising errors and warnings: formatting, the error buffers, and the hand
-// over to the evaluator's reporters.
+// Raising errors and warnings: formatting, the error buffers, the raised
+// error's exception and the queue of warnings for the evaluator.
 #include "core/errors.h"
 
 #include "core/core_state.h"
-#include "core/upcalls.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <utility>
 
 namespace {
 
+// Throws the text as an error of call (null: the current one) of the kind,
+// with the words a report reads taken now.
+[[noreturn]] void throw_raised(s_raised_error::kind_t kind, s_object *call, evaluator_record *ev,
+                               std::string text, int32_t check_before = 0) {
+    s_raised_error e;
+    e.target_frame = 0;
+    e.code = 1;
+    e.kind = kind;
+    e.call = call;
+    e.ev = ev;
+    const core_state &st = core_st();
+    e.subroutine = st.subroutine_name;
+    e.wrapper_frame = st.wrapper_frame;
+    e.wrapper_ev = st.wrapper_ev;
+    e.check_before = check_before;
+    e.warnings_before = st.warnings.size();
+    if (ev) {
+        e.alloc_frame = ev->alloc_frame;
+        // An error under the check option turns the option off and says so.
+        if (kind == s_raised_error::error && ev->options && ev->options->check) {
+            text += " (check option turned off)";
+            ev->options->check = 0;
+        }
+        set_error_buf(text.c_str(), ev);
+    }
+    e.message = std::move(text);
+    if (ev) ev->last_message = ev->error_buf;
+    throw e;
+}
+
 // Raises the text as the error of call (null: the current one).
 [[noreturn]] void raise_text(s_object *call, evaluator_record *ev, const std::string &text) {
+    throw_raised(s_raised_error::error, call, ev ? ev : S_evaluator, text);
+}
+
+// Queues the warning, or raises it as an error under warn >= 2.
+void raise_warning(s_object *call, evaluator_record *ev, std::string text) {
     if (!ev) ev = S_evaluator;
-    char *buf = set_error_buf(text.c_str(), ev);
-    const char *message = buf ? buf : text.c_str();
-    if (upcalls().recover) upcalls().recover(message, call, ev);
-    // No reporter: unwind to the task with the message in the buffer.
-    throw s_restart_exception{0, 1};
+    if (!ev) {
+        std::fprintf(stderr, "Warning: %s\n", text.c_str());
+        return;
+    }
+    int warn = ev->options ? ev->options->warn : 0;
+    if (warn < 0) return;
+    if (warn >= 2 && !in_startup()) {
+        int32_t check = ev->options->check;
+        ev->options->check = 0;
+        throw_raised(s_raised_error::converted_warning, call, ev, "(warning converted to error) " + text, check);
+    }
+    core_state &st = core_st();
+    s_queued_warning w;
+    w.message = std::move(text);
+    w.call = call;
+    w.ev = ev;
+    w.cur_frame = ev->cur_frame;
+    w.alloc_frame = ev->alloc_frame;
+    w.wrapper_frame = st.wrapper_frame;
+    w.wrapper_ev = st.wrapper_ev;
+    w.subroutine = st.subroutine_name;
+    w.warn = warn;
+    w.quick_name = ev->quick_name;
+    w.quick_call = ev->quick_call;
+    w.quick_frame = ev->quick_frame;
+    st.warnings.push_back(std::move(w));
 }
 
 }  // namespace
@@ -28,18 +85,25 @@ void set_in_startup(int on) { core_st().startup_flag = on ? 1 : 0; }
 int in_startup() { return core_st().startup_flag; }
 
 void s_terminate(const char *message) {
-    if (upcalls().terminate) upcalls().terminate(message);
-    std::fprintf(stderr, "%s\n", message ? message : "");
+    if (std::uncaught_exceptions() == 0)
+        throw_raised(s_raised_error::termination, nullptr, S_evaluator, message ? message : "");
+    std::fprintf(stderr, "Terminating S Session: %s\n", message ? message : "");
+    std::fflush(nullptr);
     std::abort();
 }
 
 void s_report(const char *kind, const char *message, s_object *call, const char *caller,
               S_newio_stream *stream, evaluator_record *ev) {
-    if (upcalls().report) {
-        upcalls().report(kind, message, call, caller, stream, ev ? ev : S_evaluator);
-        return;
-    }
-    std::fprintf(stderr, "%s: %s\n", kind ? kind : "Problem", message ? message : "");
+    if (!ev) ev = S_evaluator;
+    s_queued_report r;
+    r.kind = kind ? kind : "Problem";
+    r.message = message ? message : "";
+    r.caller = caller ? caller : "";
+    r.call = call;
+    r.stream = stream;
+    r.ev = ev;
+    r.alloc_frame = ev ? ev->alloc_frame : 0;
+    core_st().reports.push_back(std::move(r));
 }
 
 std::string vformat(const char *format, va_list ap) {
@@ -123,7 +187,7 @@ void s_warning(evaluator_record *ev, const char *format, ...) {
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (upcalls().warning) upcalls().warning(text.c_str(), nullptr, ev ? ev : S_evaluator);
+    raise_warning(nullptr, ev, std::move(text));
 }
 
 void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
@@ -131,7 +195,7 @@ void s_warning_call(s_object *call, evaluator_record *ev, const char *format, ..
     va_start(ap, format);
     std::string text = vformat(format, ap);
     va_end(ap);
-    if (upcalls().warning) upcalls().warning(text.c_str(), call, ev ? ev : S_evaluator);
+    raise_warning(call, ev, std::move(text));
 }
 
 extern "C" {

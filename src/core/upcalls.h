@@ -119,16 +119,6 @@ struct s_upcalls {
     int (*class_test)(s_object *test, s_object *object, evaluator_record *ev);
     s_object *(*class_method)(s_object *method, s_object *object, evaluator_record *ev);
     s_object *(*class_replace)(s_object *method, s_object *object, s_object *value, evaluator_record *ev);
-    // Reports the error and unwinds to the restart point (Recover); never returns.
-    void (*recover)(const char *message, s_object *call, evaluator_record *ev);
-    // Queues or prints the warning by the warn option (Warning).
-    void (*warning)(const char *message, s_object *call, evaluator_record *ev);
-    // Ends the process with the message (S_terminate); never returns.
-    void (*terminate)(const char *message);
-    // Writes a report of the kind ("Problem", "Parsing problem" ...) with the
-    // call it names and the caller's action word, without raising.
-    void (*report)(const char *kind, const char *message, s_object *call, const char *caller,
-                   S_newio_stream *stream, evaluator_record *ev);
     // cur_fun_name(frame, deparse); null or "" = no name.  Fallback: fun_names[frame].
     const char *(*cur_fun_name)(long frame, int deparse, evaluator_record *ev);
     // The call a report names for a given call: the user's call in place of

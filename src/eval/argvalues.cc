@@ -25,7 +25,7 @@ S_EXPORT int32_t condition_value(s_object *expr, s_object *call, evaluator_recor
     s_object *l = coerced_scalar_copy(v, S_MODE_LGL, ev);
     if (!l) s_error_call(call, ev, "Can't evaluate as a logical");
     if (l->length > 1)
-        s_warning_call(call, ev, "Condition has %ld elements: only the first used",
+        eval_warning_call(call, ev, "Condition has %ld elements: only the first used",
                        static_cast<long>(l->length));
     int32_t w = l->value.Long[0];
     return static_cast<uint32_t>(w) == na_pattern ? static_cast<int32_t>(na_pattern) : w;

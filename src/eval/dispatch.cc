@@ -309,7 +309,7 @@ namespace {
 s_object *dispatch_old_style(s_object *object, const char *generic, s_object *call,
                              evaluator_record *ev) {
     if (!object) {
-        s_warning(ev, "UseMethod() called with no arguments to generic");
+        eval_warning(ev, "UseMethod() called with no arguments to generic");
         return nullptr;
     }
     s_object *classes = has_plain_class(object, ev) ? nullptr : old_is_classes(object->Class, ev);

@@ -128,6 +128,11 @@ long report_frame(long frame, evaluator_record *ev) {
 
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev) {
+    report_from_frame(kind, message, call, caller, stream, ev->alloc_frame, ev);
+}
+
+void report_from_frame(const char *kind, const char *message, s_object *call, const char *caller,
+                       S_newio_stream *stream, long frame, evaluator_record *ev) {
     doing_error_flag() = 1;
     if (!message) message = "";
     std::string message_copy(message);  // message may be one of the buffers
@@ -143,7 +148,6 @@ void do_error_message(const char *kind, const char *message, s_object *call,
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
     if (call && upcalls().reported_call) call = upcalls().reported_call(call, ev);
-    long frame = ev->alloc_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     frame = report_frame(frame, ev);
@@ -224,7 +228,10 @@ void do_stop(long code, evaluator_record *ev) {
         }
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
-        if (upcalls().flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) upcalls().flush_data(code, ev);
+        if (upcalls().flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) {
+            upcalls().flush_data(code, ev);
+            give_warnings_waiting(ev);
+        }
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
         subroutine_name() = nullptr;
@@ -248,7 +255,10 @@ void do_stop(long code, evaluator_record *ev) {
             if (upcalls().clear_frame_storage) upcalls().clear_frame_storage(f, ev);
             set_frame_count(f - 1, ev);
         }
-        if (upcalls().flush_data) upcalls().flush_data(0, ev);
+        if (upcalls().flush_data) {
+            upcalls().flush_data(0, ev);
+            give_warnings_waiting(ev);
+        }
         jump = true;
     } else if (!ev->running && error_nesting() < 2) {
         // An error outside any evaluation: no frames to unwind.
@@ -268,7 +278,10 @@ void do_stop(long code, evaluator_record *ev) {
         if (error_nesting() > 3) S_terminate("Can't reset evaluation");
         ev->restart_frame = 0;
         restart_clear = 0;
-        if (upcalls().flush_data) upcalls().flush_data(code, ev);
+        if (upcalls().flush_data) {
+            upcalls().flush_data(code, ev);
+            give_warnings_waiting(ev);
+        }
         jump = true;
     }
 
@@ -298,6 +311,27 @@ extern "C" {
 
 S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev) {
     if (!ev) ev = S_evaluator;
+    recover_in_frame(message, call, ev ? ev->alloc_frame : 0, ev);
+}
+
+}  // extern "C"
+
+namespace {
+// Recover's steps once the error is counted: the report, the queued
+// warnings, do_stop.  Never returns.
+[[noreturn]] void recover_steps(const char *message, s_object *call, long frame, evaluator_record *ev);
+}  // namespace
+
+void recover_in_frame(const char *message, s_object *call, long frame, evaluator_record *ev) {
+    if (!ev) ev = S_evaluator;
+    // The warnings raised before the error are given first (queued, or
+    // printed at once under warn = 1), as they came.
+    if (ev && !core_st().warnings.empty()) {
+        std::string keep = message ? message : "";
+        give_queued_warnings(ev);
+        set_error_buf(keep.c_str(), ev);
+        message = ev->error_buf;
+    }
     session_errors++;
     error_nesting()++;
     if (terminating) S_terminate(message);
@@ -308,6 +342,17 @@ S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev)
         error_nesting() = 0;
         throw s_restart_exception{0, 1};
     }
+    // An error raised below while this one is handled (by the error action,
+    // an exit action, the audit stream) is handled from here, one level deeper.
+    recovering([&] { recover_steps(message, call, frame, ev); });
+    // Whatever do_stop decided, an error never returns to its raiser.
+    error_nesting() = 0;
+    throw s_restart_exception{0, static_cast<int>(stop_code)};
+}
+
+namespace {
+
+void recover_steps(const char *message, s_object *call, long frame, evaluator_record *ev) {
     error_buffers_init(ev);
     std::string text = message ? message : "";
     last_message_text = text;
@@ -326,7 +371,7 @@ S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev)
     if (audit_stream && !text.empty())
         S_newio_fprintf(audit_stream, "#~error: %s\n", first_line(text.c_str()).c_str());
     if (error_nesting() < 2 && !text.empty())
-        do_error_message("Problem", text.c_str(), call, "stop", nullptr, ev);
+        report_from_frame("Problem", text.c_str(), call, "stop", nullptr, frame, ev);
     if (text.empty()) ev->message_buf[0] = '\0';
     warn_message(ev);
     long code = stop_code;
@@ -335,6 +380,60 @@ S_EXPORT void Recover(const char *message, s_object *call, evaluator_record *ev)
     error_nesting() = 0;
     throw s_restart_exception{0, static_cast<int>(code)};
 }
+
+// The reports clean-ups queued while the error unwound to here, after the
+// error's own.
+void give_queued_reports() {
+    std::vector<s_queued_report> reports;
+    reports.swap(core_st().reports);
+    for (const s_queued_report &r : reports) {
+        evaluator_record *ev = r.ev ? r.ev : S_evaluator;
+        if (!ev) {
+            std::fprintf(stderr, "%s: %s\n", r.kind.c_str(), r.message.c_str());
+            continue;
+        }
+        report_from_frame(r.kind.c_str(), r.message.c_str(), r.call, r.caller.c_str(), r.stream,
+                          r.alloc_frame, ev);
+    }
+}
+
+// Clears the compiled routine's name when the recovery is left.
+struct subroutine_named {
+    explicit subroutine_named(const char *name) { subroutine_name() = name; }
+    ~subroutine_named() { subroutine_name() = nullptr; }
+    subroutine_named(const subroutine_named &) = delete;
+    subroutine_named &operator=(const subroutine_named &) = delete;
+};
+
+}  // namespace
+
+void recover_raised(const s_raised_error &e) {
+    evaluator_record *ev = e.ev ? e.ev : S_evaluator;
+    if (e.kind == s_raised_error::termination) S_terminate(e.message.c_str());
+    // The warnings of clean-ups the error passed on its way here come after
+    // the recovery, as the clean-ups do.
+    std::vector<s_queued_warning> later;
+    auto &waiting = core_st().warnings;
+    if (waiting.size() > e.warnings_before) {
+        later.assign(std::make_move_iterator(waiting.begin() + static_cast<long>(e.warnings_before)),
+                     std::make_move_iterator(waiting.end()));
+        waiting.resize(e.warnings_before);
+    }
+    try {
+        // The words the guards on the way restored, as the error found them.
+        wrapper_report_scope wrapper(e.wrapper_frame, e.wrapper_ev);
+        subroutine_named routine(e.subroutine);
+        if (e.kind == s_raised_error::converted_warning && ev) warning_turned_error(e.check_before, ev);
+        recover_in_frame(e.message.c_str(), e.call, e.alloc_frame, ev);
+    } catch (const s_restart_exception &) {
+        give_queued_reports();
+        for (s_queued_warning &w : later) waiting.push_back(std::move(w));
+        if (ev && !later.empty()) give_queued_warnings(ev);
+        throw;
+    }
+}
+
+extern "C" {
 
 S_EXPORT void S_terminate(const char *message) {
     if (terminating) std::_Exit(1);
@@ -456,9 +555,4 @@ S_EXPORT s_object *s_do_terminate(s_object *message) {
 
 }  // extern "C"
 
-void eval_install_raise_hooks(s_upcalls &up) {
-    up.recover = Recover;
-    up.warning = Warning;
-    up.terminate = S_terminate;
-    up.report = do_error_message;
-}
+

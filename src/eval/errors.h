@@ -15,6 +15,7 @@
 // again.
 #pragma once
 
+#include "core/core_state.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
 
@@ -46,9 +47,26 @@ extern long saved_check;        // the check option while a warning is handled
 // entries.  A null entry has a plain fallback (named in each comment): an
 // engine alone leaves the session's entries empty, and the session's end
 // empties its error action.
-// Gives the raising half of the machinery (core/errors.h) its reporters
-// in the upcall table (wire_engine).
-void eval_install_raise_hooks(s_upcalls &up);
+// ---- errors raised below the evaluator (core/errors.h) ----
+// Recovers from a raised error as Recover does where it was raised: the
+// report names the frames and routine the error found, the queued warnings
+// are given first and the clean-ups' queued reports after; a termination
+// ends the session (S_terminate).  Never returns.
+[[noreturn]] void recover_raised(const s_raised_error &e);
+// Recover with the report naming the function of frame (the allocation
+// frame when the error was raised).
+[[noreturn]] void recover_in_frame(const char *message, s_object *call, long frame, evaluator_record *ev);
+// Runs body; a raised error on its way out is recovered from here.  The
+// restart points of the frames use it, and the session's points that catch
+// what no frame caught.
+template <typename F>
+decltype(auto) recovering(F &&body) {
+    try {
+        return body();
+    } catch (const s_raised_error &e) {
+        recover_raised(e);
+    }
+}
 
 // ---- errors ----
 // Unwinds to the restart point; returns only when the error level was reset
@@ -57,15 +75,38 @@ void eval_install_raise_hooks(s_upcalls &up);
 void do_stop(long code, evaluator_record *ev);
 void do_error_message(const char *kind, const char *message, s_object *call,
                       const char *caller, S_newio_stream *stream, evaluator_record *ev);
+// do_error_message naming the function of the given allocation frame.
+void report_from_frame(const char *kind, const char *message, s_object *call, const char *caller,
+                       S_newio_stream *stream, long frame, evaluator_record *ev);
 [[noreturn]] void s_exit(int status, evaluator_record *ev);
 // The frame a report from frame names: the caller's frame for a hidden
 // wrapper (wrapper_report_scope), else the frame itself.
 long report_frame(long frame, evaluator_record *ev);
 
 // ---- warnings ----
+// The evaluator's own warnings, given at once (Warning) where they arise.
+void eval_warning(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
+void eval_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) S_PRINTF(3, 4);
+// Gives the warnings queued below the evaluator (core/errors.h), oldest
+// first, each as Warning would have where it was raised.
+void give_queued_warnings(evaluator_record *ev);
+// give_queued_warnings when any wait: the evaluator's points call it after
+// a built-in returns and before a frame is left.
+inline void give_warnings_waiting(evaluator_record *ev) {
+    if (!core_st().warnings.empty()) [[unlikely]] give_queued_warnings(ev);
+}
+
+// Warning's steps for a warning that warn >= 2 turned into an error before
+// it is recovered from: counted, logged, the check option kept.
+void warning_turned_error(int32_t check_before, evaluator_record *ev);
+// Warning with the frames given: the evaluation frame the warning names
+// and the allocation frame it was raised in.
+void warning_in_frames(const char *message, s_object *call, long frame, long alloc_frame,
+                       evaluator_record *ev);
 void warn_message(evaluator_record *ev);
 int warn_title(long count, long unused, char *buffer, size_t buffer_size);
-// The queued warnings' formatted entries, one text per warning.
+// The queued warnings' formatted entries, one text per warning (the
+// warnings waiting below the evaluator are given first).
 long queued_warning_count(evaluator_record *ev);
 const char *queued_warning_message(long i, evaluator_record *ev);  // 0-based
 // Empties the queue (eval_init calls it at the start of each task).

@@ -194,7 +194,7 @@ namespace {
 s_object *eval_old_argument(s_object *x, evaluator_record *ev) {
     long f = ev->cur_frame;
     if (s_check_on(ev))
-        s_warning(ev, "Old-style internal form of argument \"%s\", maybe from data.restore()",
+        eval_warning(ev, "Old-style internal form of argument \"%s\", maybe from data.restore()",
                   x->name ? x->name : "");
     s_object *a = element_at(x, 0);
     s_object *value;
@@ -418,8 +418,12 @@ template <bool as_number>
     if (branch != x) ev->eval_depth++;
     for (;;) {
         try {
-            s_object *value = as_number ? in_frame_steps<as_number>(branch, entry, ev, number)
-                                        : eval_in_frame<as_number>(branch, entry, ev, number);
+            // An error raised below is recovered from here, the frames still in
+            // place; the unwinding the recovery throws may restart this frame.
+            s_object *value = recovering([&] {
+                return as_number ? in_frame_steps<as_number>(branch, entry, ev, number)
+                                 : eval_in_frame<as_number>(branch, entry, ev, number);
+            });
             if (branch != x) ev->eval_depth--;
             return value;
         } catch (const s_restart_exception &e) {

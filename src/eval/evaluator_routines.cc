@@ -506,7 +506,7 @@ s_object *restart_op(wrapper &w, evaluator_record *ev) {
             error_nesting() = 0;
             ev->restart_frame = w.caller;
         } else if (on) {
-            s_warning(ev, "restart ignored after error (unless clear=T)");
+            eval_warning(ev, "restart ignored after error (unless clear=T)");
         }
     } else {
         ev->restart_frame = on ? w.caller : 0;
@@ -734,7 +734,7 @@ extern "C" S_EXPORT s_object *S_switch(s_object *call, s_object *, evaluator_rec
     s_object *s = is_code(selector_expr) ? Eval(selector_expr, f, ev) : selector_expr;
     if (s->mode == S_MODE_STRUCTURE) s = coevec(s, S_MODE_ANY, 0, 0, ev);
     if (s->length > 1 && s->mode != TOK_NAME)
-        s_warning(ev, "switch value has %ld elements: only the first used", static_cast<long>(s->length));
+        eval_warning(ev, "switch value has %ld elements: only the first used", static_cast<long>(s->length));
     if (s->length == 0 && s->mode != TOK_NAME) s_error(ev, "Length of switch value is 0");
     s_object **alt = call->value.tree + 2;
     auto run = [&](long i) -> s_object * {

@@ -6,6 +6,7 @@
 // entry, so name_table_strings(table, 1) lists the names in that order.
 
 #include "eval/exprnames.h"
+#include "eval/errors.h"
 
 #include "classes/classes.h"
 #include "core/constants.h"
@@ -137,14 +138,14 @@ name_table *function_table(s_object *function, int scan_body, bool *from_cache,
         s_object *formal = element(def, i);
         const char *text = formal ? formal->name : nullptr;
         if (!text || !*text) {
-            if (!warned) s_warning(ev, "argument %ld to function has no name", i + 1);
+            if (!warned) eval_warning(ev, "argument %ld to function has no name", i + 1);
             warned = true;
             continue;
         }
         s_object *name = make_name(text, ev);
         int32_t slot = -1;
         if (name_lookup(name, table, &slot)) {
-            if (!warned) s_warning_call(def, ev, "duplicate argument name, \"%s\", in function", text);
+            if (!warned) eval_warning_call(def, ev, "duplicate argument name, \"%s\", in function", text);
             warned = true;
             continue;
         }

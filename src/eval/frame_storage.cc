@@ -9,6 +9,7 @@
 // a values block and its parent word is not 0.
 
 #include "eval/eval_frames.h"
+#include "eval/errors.h"
 
 #include <array>
 #include <cstring>
@@ -944,6 +945,7 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
 }  // namespace
 
 s_object *pop_frame(s_object *value, evaluator_record *ev) {
+    give_warnings_waiting(ev);
     long f = ev->cur_frame;
     // The current frame is open: within the lists.
     if (!within_lists(f, ev)) s_error(ev, "Invalid frame number (%ld) in pop_frame", f);
@@ -951,7 +953,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     // Read once: only an on.exit expression run here can change it.
     bool checks = check_option_on(ev);
     if (checks) {
-        if (p == f) s_warning(ev, "Pop_frame from %ld to itself", f);
+        if (p == f) eval_warning(ev, "Pop_frame from %ld to itself", f);
         if (p > f) s_error(ev, "Invalid return to later frame");
         check_this_arena("old arena before pop_frame", f, ev);
         check_this_arena("new arena before pop_frame", p, ev);

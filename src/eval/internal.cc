@@ -310,7 +310,10 @@ struct internal_routine_of {
 // the S code it evaluated for it (visibility_given).
 s_object *call_routine(void *routine, s_object *call, s_object *arglist, evaluator_record *ev) {
     ev->visible = 1;
-    s_object *r = reinterpret_cast<internal_routine>(routine)(call, arglist, ev);
+    // An error of the routine is recovered from here, while the reports'
+    // scopes around the call still name the user's call.
+    s_object *r = recovering([&] { return reinterpret_cast<internal_routine>(routine)(call, arglist, ev); });
+    give_warnings_waiting(ev);
     if (ev->visibility_given) ev->visibility_given = 0;
     else ev->visible = 1;
     return r;
@@ -935,7 +938,7 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
         for (long i = 0; i < n; i++)
             if (is_code(arglist->value.tree[i])) {
                 replacing_method_scope reporting(template_call, call, assignment, ev);
-                return call_method(template_call, method, arglist, dots_call != nullptr, ev);
+                return recovering([&] { return call_method(template_call, method, arglist, dots_call != nullptr, ev); });
             }
         s_object *matched = alcvec(TOK_CALL, n + 1, ev);
         matched->value.tree[0] = element_at(template_call, 0);
@@ -945,7 +948,7 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
             matched->value.tree[i + 1] = h;
         }
         replacing_method_scope reporting(matched, call, assignment, ev);
-        return call_method(matched, method, nullptr, 0, ev);
+        return recovering([&] { return call_method(matched, method, nullptr, 0, ev); });
     }
     if (!method) return nullptr;
     return call_method(method_call ? method_call : call, method, arglist, dots_call != nullptr, ev);

@@ -257,14 +257,14 @@ void make_dot_locals(s_object *dots, evaluator_record *ev) {
     long f = ev->cur_frame;
     if (!dots || !is_recursive_object(dots)) {
         if (s_check_on(ev) && dots && is_real_value(dots)) {
-            s_warning(ev, "the \"...\" object should be a list but has mode \"%s\"",
+            eval_warning(ev, "the \"...\" object should be a list but has mode \"%s\"",
                       token_name(dots->mode, ev));
             set_in_frame(f, dots, dot_name(1, ev), ev);
         }
         return;
     }
     if (s_check_on(ev) && dots->mode != TOK_LPAREN)
-        s_warning(ev, "The \"...\" object has been evaluated somehow");
+        eval_warning(ev, "The \"...\" object has been evaluated somehow");
     long first = dots->mode == TOK_LPAREN ? 1 : 0;
     long n = dots->length - first;
     name_table *names = frame_names(f, ev);

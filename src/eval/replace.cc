@@ -307,7 +307,8 @@ s_object *builtin_replace(s_object *assignment, s_object *object, s_object **oth
     ev->internal_index = kind;
     s_object *fo = ev->cur_frame_obj;
     for (long i = 1; i < k; i++) incr_ref_count(arglist->value.tree[i], 1, fo, ev);
-    s_object *r = reinterpret_cast<internal_routine>(routine)(assignment, arglist, ev);
+    s_object *r = recovering([&] { return reinterpret_cast<internal_routine>(routine)(assignment, arglist, ev); });
+    give_warnings_waiting(ev);
     // While the arguments lose their counts (and temporaries among them go),
     // the result is held: its own block, and the value it may have stored.
     // The other elements of the result are the object's, which the argument
@@ -596,9 +597,9 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
             // The step's value is not used: as for a statement a loop drops,
             // the header made for it goes back at once.
             check_signals(ev);
-            eval_assign(node, ev, true);
+            recovering([&] { eval_assign(node, ev, true); });
         } else {
-            Eval(node, f, ev);
+            recovering([&] { Eval(node, f, ev); });
         }
         // The name was made for this step alone.
         free_header(node->value.tree[1], ev);
@@ -740,7 +741,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
                 // Its reports name the user's assignment, as the built-in
                 // replacements' do, not the call image foo(x, value).
                 replacing_method_scope reporting(use_call, nullptr, assignment, ev);
-                result = Eval(mbody, rf, ev);
+                result = recovering([&] { return Eval(mbody, rf, ev); });
             }
             if (return_pending(rf, ev)) {
                 result = return_value_of(rf, ev);

@@ -3,6 +3,8 @@
 // its printing at the end of the task, and the warning reset action.
 #include "eval/errors.h"
 
+#include "core/core_state.h"
+#include "core/scoped_value.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
 #include "io/io_hooks.h"
@@ -13,6 +15,7 @@
 #include "storage/copy.h"
 #include "storage/names.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +80,7 @@ const char *frame_function(long f, evaluator_record *ev) {
     return ev->fun_names[f];
 }
 
-long warning_frame(evaluator_record *ev) {
-    long f = ev->cur_frame;
+long warning_frame(long f, evaluator_record *ev) {
     const char *name = frame_function(f, ev);
     if (name && std::strcmp(name, "warning") == 0 && ev->parents_view && f >= 1 &&
         f <= frames_in_use(ev))
@@ -114,15 +116,74 @@ void warning_reset(evaluator_record *ev) {
     saved_check = 0;
 }
 
-bool can_register(evaluator_record *ev) {
-    long f = ev->alloc_frame;
-    return f >= 1 && f <= frames_in_use(ev);
+bool can_register(long f, evaluator_record *ev) { return f >= 1 && f <= frames_in_use(ev); }
+
+// The line of the session log for a warning named by frame f.
+void log_warning(const std::string &text, long frame, evaluator_record *ev) {
+    const s_upcalls &h = upcalls();
+    const char *logfile = std::getenv("S_LOGFILE");
+    if (!logfile || !*logfile || !h.write_log_line) return;
+    std::string line;
+    bool more = false;
+    deparse_first_line(frame_call(warning_frame(frame, ev), ev), ev, &line, &more);
+    if (line.size() > 40) line.resize(40);
+    std::string entry = line.empty() ? text : text + " in " + line;
+    h.write_log_line("Warning", entry.c_str(), ev);
 }
 
 }  // namespace
 
 extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_record *ev) {
     if (!ev) ev = S_evaluator;
+    warning_in_frames(message, call, ev ? ev->cur_frame : 0, ev ? ev->alloc_frame : 0, ev);
+}
+
+void eval_warning(evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    Warning(text.c_str(), nullptr, ev);
+}
+
+void eval_warning_call(s_object *call, evaluator_record *ev, const char *format, ...) {
+    va_list ap;
+    va_start(ap, format);
+    std::string text = vformat(format, ap);
+    va_end(ap);
+    Warning(text.c_str(), call, ev);
+}
+
+void give_queued_warnings(evaluator_record *ev) {
+    auto &queue = core_st().warnings;
+    while (!queue.empty()) {
+        s_queued_warning w = std::move(queue.front());
+        queue.erase(queue.begin());
+        evaluator_record *on = w.ev ? w.ev : ev;
+        // The words the warning was raised under, for its report.
+        wrapper_report_scope wrapper(w.wrapper_frame, w.wrapper_ev);
+        scoped_value routine(subroutine_name(), w.subroutine);
+        scoped_value quick_name(on->quick_name, w.quick_name);
+        scoped_value quick_call(on->quick_call, w.quick_call);
+        scoped_value quick_frame(on->quick_frame, w.quick_frame);
+        // Given under the warn option it was raised under.
+        int32_t ignored = 0;
+        scoped_value level(on->options ? on->options->warn : ignored, w.warn);
+        warning_in_frames(w.message.c_str(), w.call, w.cur_frame, w.alloc_frame, on);
+    }
+}
+
+void warning_turned_error(int32_t check_before, evaluator_record *ev) {
+    session_warnings++;
+    std::string text = ev->error_buf ? ev->error_buf : "";
+    const std::string prefix = "(warning converted to error) ";
+    if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
+    log_warning(text, ev->cur_frame, ev);
+    if (check_before) saved_check = check_before;
+}
+
+void warning_in_frames(const char *message, s_object *call, long frame, long alloc_frame,
+                       evaluator_record *ev) {
     if (!message) message = "";
     if (!ev) {
         std::fprintf(stderr, "Warning: %s\n", message);
@@ -137,28 +198,20 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
     if (warn < 0) return;
     session_warnings++;
     const s_upcalls &h = upcalls();
-    const char *logfile = std::getenv("S_LOGFILE");
-    if (logfile && *logfile && h.write_log_line) {
-        std::string line;
-        bool more = false;
-        deparse_first_line(frame_call(warning_frame(ev), ev), ev, &line, &more);
-        if (line.size() > 40) line.resize(40);
-        std::string entry = line.empty() ? text : text + " in " + line;
-        h.write_log_line("Warning", entry.c_str(), ev);
-    }
+    log_warning(text, frame, ev);
     if (ev->options && ev->options->check) {
         saved_check = ev->options->check;
         ev->options->check = 0;
     }
     if (warn >= 2) {
         std::string converted = "(warning converted to error) " + text;
-        Recover(set_error_buf(converted.c_str(), ev), call, ev);
+        recover_in_frame(set_error_buf(converted.c_str(), ev), call, alloc_frame, ev);
     }
     warning_nesting++;
     bool registered = false;
     if (warning_nesting == 1) {
-        if (can_register(ev)) {
-            add_exit(warning_reset, ev->alloc_frame, ev);
+        if (can_register(alloc_frame, ev)) {
+            add_exit(warning_reset, alloc_frame, ev);
             registered = true;
         }
         error_buffers_init(ev);
@@ -173,10 +226,10 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
         }
     }
     if (warn == 1 || error_nesting() >= 1) {
-        if (!registered && can_register(ev)) add_exit(warning_reset, ev->alloc_frame, ev);
-        if (warning_nesting > 1) Recover("Apparent loop in warning()", call, ev);
+        if (!registered && can_register(alloc_frame, ev)) add_exit(warning_reset, alloc_frame, ev);
+        if (warning_nesting > 1) recover_in_frame("Apparent loop in warning()", call, alloc_frame, ev);
         S_newio_stream *err = err_stream(ev);
-        do_error_message("Warning", text.c_str(), call, "warning", err, ev);
+        report_from_frame("Warning", text.c_str(), call, "warning", err, alloc_frame, ev);
         S_newio_fflush(err);
         doing_error_flag() = 0;
     } else {
@@ -184,7 +237,7 @@ extern "C" S_EXPORT void Warning(const char *message, s_object *call, evaluator_
         if (q->entries.size() < max_queued) {
             warning_queue::entry e;
             e.message = text;
-            s_object *source = real_object(call) ? call : frame_call(warning_frame(ev), ev);
+            s_object *source = real_object(call) ? call : frame_call(warning_frame(frame, ev), ev);
             if (source && h.reported_call) source = h.reported_call(source, ev);
             deparse_first_line(source, ev, &e.call_line, &e.more_lines);
             if (real_object(source) && frames_in_use(ev) >= 1) {
@@ -270,6 +323,7 @@ void warn_message(evaluator_record *ev) {
 }
 
 long queued_warning_count(evaluator_record *ev) {
+    if (ev) give_warnings_waiting(ev);
     return ev && ev->warning_queue ? static_cast<long>(ev->warning_queue->entries.size()) : 0;
 }
 
@@ -279,6 +333,7 @@ const char *queued_warning_message(long i, evaluator_record *ev) {
 }
 
 void clear_warnings(evaluator_record *ev) {
+    core_st().warnings.clear();
     if (!ev || !ev->warning_queue) return;
     delete ev->warning_queue;
     ev->warning_queue = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/exit_actions.h"
 #include "ffi/ffi_state.h"
 #include "core/evaluator.h"
 #include "core/na.h"
@@ -275,6 +276,21 @@ void version2_cleanup(int32_t code, evaluator_record *ev) {
     in_old_s_call = 0;
 }
 
+namespace {
+// The command's clean-up after its error is reported; a line it reports
+// meanwhile is held and dropped, as while the command runs.
+void cleanup_after_error(evaluator_record *ev) {
+    ffi_state &st = ffi_st();
+    std::string outer = std::move(st.command_error);
+    bool was_in = st.in_command;
+    st.command_error.clear();
+    st.in_command = true;
+    version2_cleanup(1, ev);
+    st.command_error = std::move(outer);
+    st.in_command = was_in;
+}
+}  // namespace
+
 extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, evaluator_record *ev) {
     bool quiet = ev->internal_index % 2 != 0;
     if (!args || args->length < 1) s_error(ev, "S Version 2 interface routine \"%s\" is not in the load table", "");
@@ -324,6 +340,12 @@ extern "C" S_EXPORT s_object *call_S_Version2(s_object *call, s_object *args, ev
                 s_error(ev, "old-S interface routine for \"%s\" is not in load table", chained);
             r = current_old_s_routine(&r);
         }
+    } catch (const s_raised_error &) {
+        // The error is reported first: the command cleans up as its frame
+        // is left, as the evaluator recovers.
+        in_old_s_call = 0;
+        if (registered) add_exit(cleanup_after_error, ev->cur_frame, ev);
+        throw;
     } catch (const s_restart_exception &unwind) {
         in_old_s_call = 0;
         if (registered) version2_cleanup(unwind.code == 2 ? 2 : 1, ev);

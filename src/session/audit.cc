@@ -166,8 +166,10 @@ void close_audit_stream() {
     if (!stream) return;
     evaluator_record *ev = S_evaluator;
     try {
-        if (record && record->write_stream == stream && ev) close_connection(record, ev);
-        else ok_close(stream, 1, ev);
+        recovering([&] {
+            if (record && record->write_stream == stream && ev) close_connection(record, ev);
+            else ok_close(stream, 1, ev);
+        });
     } catch (const s_restart_exception &) {
         // A failed flush or close was reported; the stream is gone.
     }

@@ -345,7 +345,8 @@ S_EXPORT int QvConnect(int argc, char **argv) {
     if (S_newio_fileno(S_newio_stdin) < 0 || S_newio_fileno(S_newio_stdout) < 1 ||
         S_newio_fileno(S_newio_stderr) < 1)
         return 0;
-    S_init(argc, argv);
+    // An error of the start-up ends the session (Recover says so).
+    recovering([&] { S_init(argc, argv); });
     evaluator_record *ev = S_evaluator;
     // A batch run whose assignments could not be kept does not start.
     if (!open_working_data(true, ev)) return 0;
@@ -353,10 +354,12 @@ S_EXPORT int QvConnect(int argc, char **argv) {
     S_newio_fflush(ev->stdout_stream);
     S_newio_fflush(ev->stderr_stream);
     try {
-        eval_init(ev);
-        do_first(&session_st().command_line, ev);
-        setup_standard_events(ev);
-        eval_close(0, ev);
+        recovering([&] {
+            eval_init(ev);
+            do_first(&session_st().command_line, ev);
+            setup_standard_events(ev);
+            eval_close(0, ev);
+        });
     } catch (const s_restart_exception &e) {
         // The init file ran inside the open task: its error ends the task here.
         eval_close(e.code ? e.code : 1, ev);

@@ -205,7 +205,7 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
 int check_event(struct timeval *timeout, evaluator_record *ev) {
     if (ev->running) return check_event_body(timeout, ev);
     try {
-        return check_event_body(timeout, ev);
+        return recovering([&] { return check_event_body(timeout, ev); });
     } catch (const s_restart_exception &) {
         // An error or signal with no task open came back to the loop.
         long before = session_st().loop_errors--;

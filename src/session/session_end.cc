@@ -205,14 +205,16 @@ void quit_session(int status, evaluator_record *ev) {
 
     for (const char *fn : {"closeDBConnection", "closeStatTransfer", ".Last", ".Last.Sys"}) {
         try {
-            run_if_function(make_name(fn, ev), ev);
+            recovering([&] { run_if_function(make_name(fn, ev), ev); });
         } catch (const s_restart_exception &) {
             S_terminate("Error in wrapup expression");
         }
     }
     try {
-        end_of_session_actions();
-        data_wrap(ev);
+        recovering([&] {
+            end_of_session_actions();
+            data_wrap(ev);
+        });
     } catch (const s_restart_exception &) {
         S_terminate("Error in wrapup expression");
     }
@@ -223,7 +225,7 @@ void quit_session(int status, evaluator_record *ev) {
     if (S_isyes(std::getenv("S_RDB_MAKE")) && chapter && S_isyes(std::getenv("S_RDB_REMOVE"))) {
         log_text("Note", std::string("Removing temporary chapter ") + chapter);
         try {
-            do_task(permanent_call("rmdir", string_vector(chapter, ev), ev), ev);
+            recovering([&] { do_task(permanent_call("rmdir", string_vector(chapter, ev), ev), ev); });
         } catch (const s_restart_exception &) {
         }
     }
@@ -246,7 +248,7 @@ void quit_session(int status, evaluator_record *ev) {
 
     if (ev->running == 1) {
         try {
-            eval_close(0, ev);
+            recovering([&] { eval_close(0, ev); });
         } catch (const s_restart_exception &) {
         }
     }
@@ -292,7 +294,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     // Each module's clean-up runs even when one before it raised an error.
     auto step = [](auto &&f) {
         try {
-            f();
+            recovering(f);
         } catch (const s_restart_exception &) {
         }
     };

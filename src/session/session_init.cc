@@ -403,9 +403,11 @@ void boot_and_exit(evaluator_record *ev) {
 // error is reported and start-up goes on.
 bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
     try {
-        eval_init(ev);
-        step(ev);
-        eval_close(0, ev);
+        recovering([&] {
+            eval_init(ev);
+            step(ev);
+            eval_close(0, ev);
+        });
         return true;
     } catch (const s_restart_exception &e) {
         eval_close(e.code ? e.code : 1, ev);

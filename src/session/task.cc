@@ -198,19 +198,22 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         st.marker_task = st.task_number;
         try {
             restart_point_scope restart(ev, reinterpret_cast<restart_point *>(&st.marker_task));
-            try {
-                eval_init(ev);
-                if (ev->cur_frame != 1) set_frame(1, ev);
-                value = evaluate_task(expression, ev);
-                keep_value(value, savewarns, ev);
-                if (is_quit_value(value, ev)) ev->quit_flag = 1;
-                eval_close(0, ev);
-            } catch (const std::bad_alloc &) {
-                // A standard container that could not grow: an S error of
-                // the task, raised once the native frames are gone.
-                ev->restart_frame = 0;
-                no_memory(ev);
-            }
+            // What no frame's restart point caught is recovered from here.
+            recovering([&] {
+                try {
+                    eval_init(ev);
+                    if (ev->cur_frame != 1) set_frame(1, ev);
+                    value = evaluate_task(expression, ev);
+                    keep_value(value, savewarns, ev);
+                    if (is_quit_value(value, ev)) ev->quit_flag = 1;
+                    eval_close(0, ev);
+                } catch (const std::bad_alloc &) {
+                    // A standard container that could not grow: an S error of
+                    // the task, raised once the native frames are gone.
+                    ev->restart_frame = 0;
+                    no_memory(ev);
+                }
+            });
         } catch (const s_restart_exception &e) {
             long code = e.code ? e.code : 1;
             eval_close(code, ev);
@@ -229,7 +232,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         // being made there as it was.
         int visible = ev->visible;
         if (ev->cur_frame != 1) set_frame(1, ev);
-        value = evaluate_task(expression, ev);
+        value = recovering([&] { return evaluate_task(expression, ev); });
         ev->visible = visible;
         keep_value(value, savewarns, ev);
         if (is_quit_value(value, ev)) ev->quit_flag = 1;
@@ -323,6 +326,7 @@ void eval_close(long code, evaluator_record *ev) {
     check_memory_limit(ev);  // while the task's storage is still held
     if (code == 0) {
         flush_data(0, ev);
+        give_queued_warnings(ev);
         if (queued_warning_count(ev) > 0) warn_message(ev);
     }
     bool frame1 = frames_in_use(ev) >= 1 && frame_active(1, ev);

@@ -75,7 +75,6 @@ void wire_engine(engine_kind kind) {
     db_install_upcalls(up);
     eval_install_services(up);
     install_method_services(up);
-    eval_install_raise_hooks(up);
     eval_install_error_hooks(up);
     install_load_table_services(up);
     install_chapter_library_services(up);

@@ -3,6 +3,7 @@
 // error buffers.
 #include "../io/capture.h"
 
+#include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "eval_layer.h"
 #include "eval/errors.h"
@@ -57,11 +58,12 @@ class ErrorsTest : public eval_test::EvalLayerTest {
         options.reset();
         EvalLayerTest::TearDown();
     }
-    // Raises and returns the restart exception.
+    // Raises and returns the restart exception, the raised error recovered
+    // from as a frame's restart point recovers from it.
     template <typename F>
     s_restart_exception raise(F f) {
         try {
-            f();
+            recovering(f);
         } catch (const s_restart_exception &e) {
             return e;
         }
@@ -116,6 +118,23 @@ TEST_F(ErrorsTest, ReportNamesTheFunctionTheCallAndTheSubroutine) {
         raise([&] { s_error(ev, "singular"); });
         EXPECT_EQ(err.take(), "Problem in g: singular, while calling subroutine dqrdc2\n");
     }
+}
+
+// The guards an error passes on its way to the recovery give back the
+// routine's name and the allocation frame; the report names those the
+// error was raised under.
+TEST_F(ErrorsTest, ARaisedErrorIsReportedAsItWasRaised) {
+    hand_frames frames(ev, 3, {"", "g", "h"});
+    raise([&] {
+        struct routine_guard {
+            ~routine_guard() { subroutine_name() = nullptr; }
+        } naming;
+        scoped_value<long> frame(ev->alloc_frame, 2);
+        subroutine_name() = "dqrdc2";
+        s_error(ev, "singular");
+    });
+    EXPECT_EQ(err.take(), "Problem in g: singular, while calling subroutine dqrdc2\n");
+    EXPECT_EQ(subroutine_name(), nullptr);
 }
 
 TEST_F(ErrorsTest, LongFunctionNameIsCut) {
@@ -179,6 +198,7 @@ TEST_F(ErrorsTest, DeletingAnUnregisteredActionWarns) {
     hand_frames frames(ev, 1);
     add_error(exit_a, ev);
     del_error(exit_b, ev);
+    give_queued_warnings(ev);  // as the evaluator does when a built-in returns
     EXPECT_EQ(err.take(), "Warning: C error code to be deleted wasn't set\n");
     EXPECT_EQ(has_error(exit_a, ev), 1);
     do_C_stop(1, ev);
@@ -296,7 +316,7 @@ TEST_F(ErrorsTest, MoreThanThreeNestedErrorsEndTheSession) {
             S_newio_stream *audit = S_newio_open_from_stdio(std::fopen("/dev/null", "w"),
                                                             raise_in_audit, nullptr, nullptr);
             audit_stream = audit;
-            s_error(ev, "first");
+            recovering([&] { s_error(ev, "first"); });
         },
         ::testing::ExitedWithCode(1), "Terminating S Session: Infinite loop in error");
 }
@@ -327,7 +347,7 @@ TEST_F(ErrorsTest, ErrorDuringStartUpEndsTheSession) {
     EXPECT_EXIT(
         {
             set_in_startup(1);
-            s_error(ev, "no home");
+            recovering([&] { s_error(ev, "no home"); });
         },
         ::testing::ExitedWithCode(1), "Terminating S Session: no home");
 }

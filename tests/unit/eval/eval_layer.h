@@ -29,7 +29,6 @@ inline void fill_eval_entries(s_upcalls &table) {
     install_chapter_library_services(table);
     eval_install_services(table);
     install_method_services(table);
-    eval_install_raise_hooks(table);
     eval_install_error_hooks(table);
     table.process_signal = [](evaluator_record *) {};
 }

@@ -86,7 +86,7 @@ TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
     // No task can be opened: an idle evaluator refuses the evaluation.
     close_task();
     eval_test::captured_stream err(ev, true);
-    EXPECT_THROW(eval(idle_expression("1 + 2"), ev), s_restart_exception);
+    EXPECT_THROW(recovering([&] { eval(idle_expression("1 + 2"), ev); }), s_restart_exception);
     EXPECT_NE(err.text().find("outside the S evaluator"), std::string::npos) << err.text();
     open_task();
 }

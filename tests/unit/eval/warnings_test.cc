@@ -99,9 +99,33 @@ TEST_F(WarningsTest, WarningInAFunctionNamesIt) {
     EXPECT_EQ(err.take(), "Warning in fit: slow\n");
 }
 
+// A warning raised below the evaluator waits until the evaluator gives it,
+// and is then given under the frame, routine and warn option it was raised
+// under, whatever they have become meanwhile.
+TEST_F(WarningsTest, AWaitingWarningIsGivenAsItWasRaised) {
+    hand_frames frames(ev, 3, {"", "fit", "inner"});
+    ev->options->warn = 1;
+    ev->cur_frame = ev->alloc_frame = 2;
+    subroutine_name() = "dqrdc2";
+    s_warning(ev, "slow");
+    EXPECT_EQ(err.take(), "") << "nothing is given below the evaluator";
+    subroutine_name() = nullptr;
+    ev->options->warn = 0;
+    ev->cur_frame = ev->alloc_frame = 3;
+    give_queued_warnings(ev);
+    EXPECT_EQ(err.take(), "Warning in fit: slow, while calling subroutine dqrdc2\n");
+    EXPECT_EQ(subroutine_name(), nullptr);
+    EXPECT_EQ(ev->options->warn, 0);
+    EXPECT_EQ(queued_warning_count(ev), 0);
+    // Under warn >= 2 the warning is the raiser's error at once.
+    ev->options->warn = 2;
+    EXPECT_THROW(s_warning(ev, "now"), s_raised_error);
+}
+
 TEST_F(WarningsTest, TheFiftyFirstQueuedWarningIsDropped) {
     hand_frames frames(ev, 1);
     for (int i = 1; i <= 51; i++) s_warning(ev, "w%d", i);
+    give_queued_warnings(ev);  // as the evaluator does when a built-in returns
     EXPECT_EQ(queued_warning_count(ev), 50);
     EXPECT_STREQ(queued_warning_message(49, ev), "w50");
 }
@@ -141,6 +165,7 @@ TEST_F(WarningsTest, ManyWarningsInAnInteractiveSessionGiveASummary) {
     upcalls().save_last_warning = record_filing;
     filed.clear();
     for (int i = 0; i < 7; i++) s_warning(ev, "again %d", i + 1);
+    give_queued_warnings(ev);
     warn_message(ev);
     EXPECT_EQ(err.take(), "There were 7 warnings (use warnings() to see them)\n");
     EXPECT_EQ(queued_warning_count(ev), 0) << "filed as last.warning";

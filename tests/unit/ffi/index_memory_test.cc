@@ -145,7 +145,7 @@ TEST_F(IndexMemory, GuardWordEndsTheSession) {
     EXPECT_EXIT(
         {
             *item_address(2) = 5;
-            get(1, 1);
+            kelb_test::ending_at_termination([&] { get(1, 1); });
         },
         ::testing::ExitedWithCode(1), "");
 }

@@ -309,6 +309,7 @@ TEST_F(SessionAudit, LongFileWarnsWhenOpened) {
     ev->options->warn = 1;
     testing::internal::CaptureStderr();
     EXPECT_EQ(s_set_audit(name(f.path)), blt_in_TRUE);
+    give_queued_warnings(ev);  // as the evaluator does when a built-in returns
     S_newio_fflush(S_newio_stderr);
     std::string err = testing::internal::GetCapturedStderr();
     ev->options->warn = warn;

@@ -54,7 +54,7 @@ class SessionOptions : public kelb_test::EngineTest {
     std::string apply(s_object *list) {
         try {
             testing::internal::CaptureStderr();
-            set_options_list(list, ev);
+            recovering([&] { set_options_list(list, ev); });
             testing::internal::GetCapturedStderr();
             return "";
         } catch (const s_restart_exception &) {

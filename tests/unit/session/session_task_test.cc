@@ -155,7 +155,7 @@ class SessionEvents : public kelb_test::EngineTest {
     std::string error_of(s_object *x) {
         try {
             testing::internal::CaptureStderr();
-            s_c_sleep(x);
+            recovering([&] { s_c_sleep(x); });
             testing::internal::GetCapturedStderr();
             return "";
         } catch (const s_restart_exception &) {
@@ -174,7 +174,7 @@ TEST_F(SessionEvents, TimeoutIsSetInMicrosecondsAndReadInSeconds) {
     EXPECT_DOUBLE_EQ(t, 0.5);
     double bad = -1;
     testing::internal::CaptureStderr();
-    EXPECT_THROW(set_event_timeout(&bad, ev), s_restart_exception);
+    EXPECT_THROW(recovering([&] { set_event_timeout(&bad, ev); }), s_restart_exception);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string(ev->message_buf).find("event timeout negative (-1)"), std::string::npos);
 }
@@ -209,7 +209,7 @@ TEST_F(SessionEvents, MonitorsInDueOrderAndDropped) {
     EXPECT_EQ(all->value.Long[0], before + 2);
     EXPECT_EQ(monitor_count(), 0);
     testing::internal::CaptureStderr();
-    EXPECT_THROW(s_reset_monitor(numbers({1})), s_restart_exception);
+    EXPECT_THROW(recovering([&] { s_reset_monitor(numbers({1})); }), s_restart_exception);
     testing::internal::GetCapturedStderr();
     EXPECT_NE(std::string(ev->message_buf).find("No valid monitor to reset"), std::string::npos);
     alloc_readersCleanup();

@@ -139,7 +139,7 @@ TEST_F(HeapTest, MemoryLimitDialogue) {
     testing::internal::CaptureStderr();
     for (long limit = 40000000; limit <= 100000000; limit += 10000000) EXPECT_EQ(mem_exceeded(ev), limit);
     testing::internal::GetCapturedStderr();
-    EXPECT_EXIT(mem_exceeded(ev), testing::ExitedWithCode(1),
+    EXPECT_EXIT(kelb_test::ending_at_termination([&] { mem_exceeded(ev); }), testing::ExitedWithCode(1),
                 "memory limit exceeded \\(more than 100.00 megabytes\\)");
     ev->interactive = saved_interactive;
 }

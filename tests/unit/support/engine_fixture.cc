@@ -58,6 +58,8 @@ std::vector<std::string> queued_warnings() {
     std::vector<std::string> out;
     evaluator_record *ev = engine();
     if (!ev) return out;
+    // The warnings raised below the evaluator, given as its points give them.
+    give_queued_warnings(ev);
     long n = queued_warning_count(ev);
     for (long i = 0; i < n; i++) out.emplace_back(queued_warning_message(i, ev));
     clear_warnings(ev);

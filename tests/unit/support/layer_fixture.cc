@@ -2,6 +2,7 @@
 #include "layer_fixture.h"
 
 #include "core/constants.h"
+#include "core/core_state.h"
 #include "core/errors.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
@@ -22,8 +23,6 @@ namespace {
 options_record layer_options;
 evaluator_record layer_evaluator;
 bool started = false;
-std::string last_error;
-std::vector<std::string> warning_queue;
 
 struct layer_addition {
     void (*fill)(s_upcalls &table);
@@ -33,57 +32,6 @@ struct layer_addition {
 std::vector<layer_addition> &additions() {
     static std::vector<layer_addition> list;
     return list;
-}
-
-std::vector<void (*)(evaluator_record *)> &stops() {
-    static std::vector<void (*)(evaluator_record *)> list;
-    return list;
-}
-
-// The evaluator's reporter as the tests need it: the message kept (an
-// error under the check option turns the option off and says so) and the
-// unwinding to the restart point, without the report.
-[[noreturn]] void unwind(const char *message, s_object *, evaluator_record *ev) {
-    last_error = message ? message : "";
-    if (ev && ev->options && ev->options->check) {
-        last_error += " (check option turned off)";
-        ev->options->check = 0;
-    }
-    if (ev) ev->last_message = last_error.data();
-    // An error a stop raises unwinds without running the stops again.
-    static bool stopping = false;
-    if (ev && !stopping) {
-        const std::string message = last_error;
-        stopping = true;
-        try {
-            for (auto stop : stops()) stop(ev);
-        } catch (const s_restart_exception &) {
-        }
-        stopping = false;
-        last_error = message;
-        ev->last_message = last_error.data();
-    }
-    throw s_restart_exception{0, 1};
-}
-
-// The end of the process on an error it cannot go on from.
-[[noreturn]] void terminate(const char *message) {
-    if (message && *message) std::fprintf(stderr, "Terminating S Session: %s\n", message);
-    std::fflush(nullptr);
-    std::exit(1);
-}
-
-void recover(const char *message, s_object *call, evaluator_record *ev) { unwind(message, call, ev); }
-
-void warning(const char *message, s_object *call, evaluator_record *ev) {
-    int warn = ev && ev->options ? ev->options->warn : 0;
-    if (warn < 0) return;
-    std::string text = message ? message : "";
-    if (warn >= 2) unwind(("(warning converted to error) " + text).c_str(), call, ev);
-    if (warn == 1)
-        std::fprintf(stderr, "Warning: %s\n", text.c_str());
-    else
-        warning_queue.push_back(text);
 }
 
 // No class has a definition: there are no meta databases below the class
@@ -101,33 +49,28 @@ bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_
     return true;
 }
 
-bool layer_fixture_stops(void (*stop)(evaluator_record *ev)) {
-    stops().push_back(stop);
-    return true;
-}
-
+// The layers queue their warnings in the core's record for the evaluator,
+// which is not there: the tests read the queue.
 std::vector<std::string> queued_warnings() {
     std::vector<std::string> out;
-    out.swap(warning_queue);
+    for (const s_queued_warning &w : core_st().warnings) out.push_back(w.message);
+    core_st().warnings.clear();
     return out;
 }
 
-long queued_warning_count() { return static_cast<long>(warning_queue.size()); }
+long queued_warning_count() { return static_cast<long>(core_st().warnings.size()); }
 
 const char *queued_warning_text(long i) {
-    return i >= 0 && i < queued_warning_count() ? warning_queue[static_cast<size_t>(i)].c_str() : "";
+    return i >= 0 && i < queued_warning_count() ? core_st().warnings[static_cast<size_t>(i)].message.c_str() : "";
 }
 
-void clear_queued_warnings() { warning_queue.clear(); }
+void clear_queued_warnings() { core_st().warnings.clear(); }
 
 evaluator_record *start_layers() {
     if (started) return &layer_evaluator;
     s_upcalls &table = upcalls();
-    table.recover = recover;
-    table.warning = warning;
     table.find_class_rep = find_class_rep;
     table.find_function = find_function;
-    table.terminate = terminate;
     for (const layer_addition &a : additions())
         if (a.fill) a.fill(table);
     evaluator_record *ev = &layer_evaluator;
@@ -154,7 +97,8 @@ void LayerTest::TearDown() {
     if (!ev) return;
     clear_alloc(CONSTANT_FRAME, ev);
     set_alloc(1, ev);
-    warning_queue.clear();
+    core_st().warnings.clear();
+    core_st().reports.clear();
 }
 
 }  // namespace kelb_test

@@ -2,17 +2,20 @@
 // language, classes, db): the evaluator record, storage, the names, the
 // token tables, the built-in classes, missing values and the built-in
 // constants, brought up once per test program by the layers' own start-up
-// routines, without the evaluator or the session.  What the layers ask of
-// the evaluator through the upcall table is answered by small stand-ins: an
-// error unwinds to the test with its message in last_message, a termination
-// exits with status 1, a warning is queued here (or raised as an error under
-// warn >= 2), the class of a mode is made on first use, no class has a
-// definition, and no S function is found.  A layer above
+// routines, without the evaluator or the session.  An error the layers
+// raise unwinds to the test with its message in last_message, a warning
+// waits in the core's queue (or is raised as an error under warn >= 2), and
+// a termination, which no evaluator ends the session for, exits with status
+// 1.  What the layers ask of the evaluator through the upcall table is
+// answered by small stand-ins: the class of a mode is made on first use, no
+// class has a definition, and no S function is found.  A layer above
 // storage adds its own entries and start-up (layer_fixture_adds).
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,11 +34,6 @@ evaluator_record *start_layers();
 // answer is always true, for an initialiser).
 bool layer_fixture_adds(void (*fill)(s_upcalls &table), void (*start)(evaluator_record *ev));
 
-// What the evaluator's stop does at an error besides unwinding, for a layer
-// whose state the stop resets (the graphics engine lets a device end its
-// page): stop runs at every error the fixture unwinds, after the message is
-// kept.  Called at static initialisation, like layer_fixture_adds.
-bool layer_fixture_stops(void (*stop)(evaluator_record *ev));
 
 // The warnings queued since the last call, oldest first (the queue is emptied).
 std::vector<std::string> queued_warnings();
@@ -43,6 +41,20 @@ std::vector<std::string> queued_warnings();
 long queued_warning_count();
 const char *queued_warning_text(long i);
 void clear_queued_warnings();
+
+// Runs fn; a termination it raises ends the process as the session would
+// (the message, status 1): there is no evaluator to end it.
+template <typename F>
+void ending_at_termination(F fn) {
+    try {
+        fn();
+    } catch (const s_raised_error &e) {
+        if (e.kind != s_raised_error::termination) throw;
+        std::fprintf(stderr, "Terminating S Session: %s\n", e.message.c_str());
+        std::fflush(nullptr);
+        std::exit(1);
+    }
+}
 
 class LayerTest : public ::testing::Test {
   protected:

@@ -191,7 +191,9 @@ TEST_F(Graphics, ErrorsInsideAGuardedCallEndThePageOnce) {
     const int32_t two = 2, three = 3;
     EXPECT_EQ(error_of(ev, [&] { zimagz_(x, x, z, &two, &two, &three, &lo, &hi, &blank); }),
               "Image of 3 cells does not fill a 2 by 2 grid");
-    // The stop of the error ran the hook: the page was ended once.
+    // The evaluator's stop, run as it recovers from the error, runs the
+    // hook: the page is ended once.
+    gr_signalled(ev);
     EXPECT_EQ(log().back(), "signalled");
     EXPECT_EQ(graphics_st().in_device_call, 0);
     log().clear();

@@ -98,9 +98,6 @@ constexpr device_template make_driver() {
 
 constexpr device_template driver = make_driver();
 
-// The stop of an error lets the device end its page, as the evaluator's does.
-const bool stop_ends_the_page = kelb_test::layer_fixture_stops(gr_signalled);
-
 void set4(float *w, int at, float a, float b, float c, float d) {
     w[at] = a, w[at + 1] = b, w[at + 2] = c, w[at + 3] = d;
 }
