@@ -78,10 +78,12 @@ TEST_F(ReadersTest, ClosingTheLastReadersConnectionEndsTheSession) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            set_readers_served(true);
-            s_connection *c = open_path_connection(path.c_str(), "file", "r", 1, ev);
-            set_reader(c, nullptr, nullptr, nullptr, ev);
-            close_connection(c, ev);
+            kelb_test::ending_at_termination([&] {
+                set_readers_served(true);
+                s_connection *c = open_path_connection(path.c_str(), "file", "r", 1, ev);
+                set_reader(c, nullptr, nullptr, nullptr, ev);
+                close_connection(c, ev);
+            });
             std::_Exit(4);
         },
         testing::ExitedWithCode(1), "Terminating S Session: No more possible events");

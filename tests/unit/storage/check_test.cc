@@ -208,7 +208,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
         {
             report_through_stand_ins();
             blt_in_TRUE->value.Long[0] = 0;
-            check_globals(ev);
+            kelb_test::ending_at_termination([&] { check_globals(ev); });
         },
         ::testing::ExitedWithCode(1),
         "TRUE constant overwritten:\n\t\n\tNon-ref. object, class: \"logical\" Length: 1, Nalloc: [0-9]+, "
@@ -217,7 +217,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
         {
             report_through_stand_ins();
             blt_in_Inf->value.Double[0] = 2.5;
-            check_globals(ev);
+            kelb_test::ending_at_termination([&] { check_globals(ev); });
         },
         ::testing::ExitedWithCode(1),
         "Inf constant overwritten:\n\t\n\t.*Mode: numeric\n2.5\nTerminating S Session");
