@@ -57,6 +57,9 @@ class EvalLayerTest : public kelb_test::LayerTest {
         LayerTest::SetUp();
         // The table the last test emptied, made anew with the standard connections.
         if (!ev->stdout_connection) connection_init(ev);
+        // Warnings the evaluator queued for a test of another fixture (the
+        // parser's, say) are not this test's.
+        clear_warnings(ev);
     }
     void TearDown() override {
         if (!ev) return;
@@ -66,6 +69,7 @@ class EvalLayerTest : public kelb_test::LayerTest {
         connection_initCleanup();
         // The front end's record holds nothing start-up made: made anew for each test.
         drop_frontend_state(*S_engine);
+        clear_warnings(ev);
         LayerTest::TearDown();
     }
 };
