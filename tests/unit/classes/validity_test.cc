@@ -232,7 +232,7 @@ TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
     checked->slot_table = nullptr;
     s_matrix_class()->slot_table = saved_matrix_slots;
     s_matrix_class()->validity = saved_matrix_validity;
-    name_table_free(slots, ev);
+    name_tableDelete(slots, ev);
 }
 
 }  // namespace
