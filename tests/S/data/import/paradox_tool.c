@@ -76,8 +76,12 @@ static int dump(const char *path) {
     for (int i = 0; i < n; ++i) printf("%s%s:%d", i ? "\t" : "", f[i].px_fname, f[i].px_ftype);
     printf("\n");
     char *buf = malloc(PX_get_recordsize(doc) + 1);
-    for (int r = 0; r < rows; ++r) {
-        if (!PX_get_record(doc, r, buf)) return 1;
+    int status = 0;
+    for (int r = 0; r < rows && !status; ++r) {
+        if (!PX_get_record(doc, r, buf)) {
+            status = 1;
+            break;
+        }
         char *at = buf;
         for (int i = 0; i < n; ++i) {
             const int len = f[i].px_flen;
@@ -128,16 +132,20 @@ static int dump(const char *path) {
                 rc = PX_get_data_long(doc, at, len, &l);
                 snprintf(out, sizeof out, "%ld", l);
             }
-            if (rc < 0) return 1;
+            if (rc < 0) {
+                status = 1;
+                break;
+            }
             printf("%s", rc == 0 ? "NA" : text ? text : out);
             if (text) doc->free(doc, text);
             at += len;
         }
         printf("\n");
     }
+    free(buf);
     PX_close(doc);
     PX_delete(doc);
-    return 0;
+    return status;
 }
 
 int main(int argc, char **argv) {
