@@ -820,18 +820,10 @@ bool element_number(s_object *call, name_table *table, direct_value::scalar *out
     return true;
 }
 
-// A call x[[i]]: the name [[ and two arguments.
-[[gnu::always_inline]] inline bool element_call_shape(const s_object *a) {
-    if (a->mode != TOK_CALL || a->length != 3) return false;
-    const s_object *fe = a->value.tree[0];
-    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == '[' && fe->value.Char[1] == '[' &&
-           fe->value.Char[2] == '\0';
-}
-
 }  // namespace
 
 s_object *direct_element_value(s_object *call, evaluator_record *ev) {
-    if (!element_call_shape(call)) return nullptr;
+    if (!element_shape(call)) return nullptr;
     s_object *fe = call->value.tree[0], *a = call->value.tree[1], *i = call->value.tree[2];
     if (!plain_operand(a) || !plain_operand(i) || !road_open(ev)) return nullptr;
     name_table *table = frame_names(ev->cur_frame, ev);
@@ -881,7 +873,7 @@ bool fresh_temporary(const s_object *v, evaluator_record *ev) {
     if (fe && fe->mode == TOK_NAME && fe->value.Char[0] == 'l' &&
         std::strcmp(fe->value.Char, "length") == 0 && direct_length(a, table, x, &value, ev)) {
         if (!value) return true;
-    } else if (element_call_shape(a) && element_number(a, table, x, ev)) {
+    } else if (element_shape(a) && element_number(a, table, x, ev)) {
         return true;
     } else {
         x->mode = 0;

@@ -140,10 +140,12 @@ bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **o
 // element; null for the general road, with nothing evaluated.  The
 // general road would find the library's [[ and read the same element.
 s_object *direct_element_value(s_object *call, evaluator_record *ev);
-// The call may be x[[i]], as far as its function's name tells.
+// The call has the shape x[[i]]: the name [[ and two arguments.
 [[gnu::always_inline]] inline bool element_shape(const s_object *call) {
-    const s_object *fe = call->length == 3 ? call->value.tree[0] : nullptr;
-    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == '[' && fe->value.Char[1] == '[';
+    if (call->mode != TOK_CALL || call->length != 3) return false;
+    const s_object *fe = call->value.tree[0];
+    return fe && fe->mode == TOK_NAME && fe->value.Char[0] == '[' && fe->value.Char[1] == '[' &&
+           fe->value.Char[2] == '\0';
 }
 
 // The call as a condition: 1 true, 0 false; -1 when it is not a single
