@@ -31,6 +31,9 @@ class RawIoTest : public kelb_test::LayerTest {
         kelb_test::clear_queued_warnings();
         ev->internal_index = 0;
         LayerTest::TearDown();
+        // Clearing the frames drops the maps the reads made; their streams
+        // are closed here, as at a task's end, and not left to the next test.
+        close_released_streams(ev);
     }
     s_object *list_of(std::initializer_list<s_object *> v) {
         s_object *l = alcvec(S_MODE_LIST, static_cast<long>(v.size()), ev);
