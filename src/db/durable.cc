@@ -798,13 +798,14 @@ void put_journal_name(std::string &text, const std::string &name) {
     text += name;
 }
 
-bool write_journal(const std::string &dir, const std::string &prefix, const std::string &text, const char *name) {
-    std::string temp;
-    int fd = durable_create_temp(dir, prefix, &temp);
+bool write_journal(const std::string &dir, const std::string &text, const char *name) {
+    std::string journal = dir + "/" + name, temp;
+    // Its temporary takes a name of the group's kind, which tells its one
+    // owner: left by a kill, it is swept whatever other process is running.
+    int fd = rewrite_temp(journal, text.data(), text.size(), &temp);
     if (fd < 0) return false;
-    bool ok = durable_write_all(fd, text.data(), text.size()) && durable_sync(fd);
+    bool ok = durable_sync(fd);
     ok = durable_close(fd) && ok;
-    std::string journal = dir + "/" + name;
     if (!ok || native_rename(temp.c_str(), journal.c_str()) != 0) {
         int saved = errno;
         native_unlink(temp.c_str());
@@ -958,7 +959,7 @@ bool durable_rename_group::commit_all() {
         bool meta = std::any_of(entries.begin(), entries.end(),
                                 [&](const auto &e) { return directly_in(meta_, e.second); });
         if ((meta && !durable_sync_dir(meta_)) ||
-            !write_journal(dir_, prefix_, text,
+            !write_journal(dir_, text,
                            at_names    ? DURABLE_WRITING_JOURNAL
                            : with_data ? DURABLE_DATA_JOURNAL
                                        : DURABLE_JOURNAL)) {

@@ -1,14 +1,9 @@
-// The all-or-nothing commit of a task: a process killed at random points
+// The all-or-nothing commit of a task: a process killed at chosen steps
 // of a large commit, failures injected at every write, flush, rename and
 // removal of a commit, and the journal a killed commit leaves carried out
 // by the next process to lock the directory.
 #include "db_fixture.h"
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <memory>
 #include <random>
 
@@ -51,13 +46,19 @@ class CommitJournalTest : public ChapterTest {
     long db = -3;
 };
 
-// 200 SIGKILLs at random points of the commit of one task that reassigns
-// 300 objects and adds 1,500: after each, the chapter attached afresh (as
-// the next session attaches it, which takes no lock unless a journal waits)
-// lists and holds either every object of the task with its new value or
-// none of them, and nothing else in the directory changed.  Once with the
-// one flush of the file system, once with the files' images in the journal
-// (which the next attach finds after every commit, and carries out).
+// 200 kills at chosen steps of the commit of one task that reassigns 300
+// objects and adds 1,500, each step a call by which the commit changes its
+// directory (an open, write, rename, removal ...): the child ends itself as
+// a kill would just before the step or, in half of the kills drawn once the
+// commit point is found, half-way through it when it is a write.  After
+// each, the chapter attached afresh (as the next session attaches it, which
+// takes no lock unless a journal waits) lists and holds either every object
+// of the task with its new value or none of them, and nothing else in the
+// directory changed.  One step is the commit point: every kill before it
+// leaves the old state and every kill after it the new, and half the kills
+// fall on each side.  Once with the one flush of the file system, once with
+// the files' images in the journal (which the next attach finds after every
+// commit, and carries out).
 TEST_F(CommitJournalTest, KilledTaskCommitsAllOrNothing) { kill_commits(false); }
 TEST_F(CommitJournalTest, KilledTaskWithItsImagesInTheJournalCommitsAllOrNothing) { kill_commits(true); }
 
@@ -74,51 +75,35 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
     failing_syncfs road(0, images_in_journal ? -1 : LONG_MAX);
     scoped_value<long> images(durable_journal_data_limit(), images_in_journal ? durable_journal_data_limit() : 0);
     skipped_flushes fast;  // a kill loses nothing the system holds
-    std::mt19937 rng(2718);
     double generation = 0;
-    long measured_us = 0, window_us = 0;  // how long a whole commit took; the kills' window
-    int committed = 0, rolled_back = 0;
-    // At least 200 rounds, and more (up to 600) until the kills have fallen
-    // on both sides of the commit point often enough.
-    auto enough = [&] { return committed > 10 && rolled_back > 10; };
-    for (int round = 0; round <= 200 || (round <= 600 && !enough()); round++) {
-        int ready[2];
-        ASSERT_EQ(::pipe(ready), 0);
-        std::fflush(nullptr);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
+    // The task committed by a child that ends at its step `kill_at` as
+    // `how` says (kill_at 0: it commits whole and tells how many steps it
+    // made).
+    auto commit_in_child = [&](long kill_at, int how, long *steps) {
+        pid_t child = -1;
+        ASSERT_NO_FATAL_FAILURE(work_killed_at(
+            data, kill_at, how,
+            [&] {
                 double v = generation + 1;
                 for (int i = 1; i <= reassigned; i++) assign_top(r_name(i).c_str(), filled(v, 3));
                 for (int i = 1; i <= added; i++) assign_top(n_name(i).c_str(), filled(v, 3));
-                char c = 1;
-                if (::write(ready[1], &c, 1) != 1) _exit(2);
                 commit_assigns(0, ev);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        ::close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(::read(ready[0], &c, 1), 1);
-        ::close(ready[0]);
-        auto started = std::chrono::steady_clock::now();
-        int status = 0;
-        if (round == 0) {
-            // The first commit runs whole: it measures the window of the kills.
-            ::waitpid(child, &status, 0);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-            window_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                                              started)
-                            .count();
-            measured_us = window_us;
-        } else {
-            ::usleep(static_cast<useconds_t>(rng() % static_cast<unsigned long>(window_us + window_us / 4 + 1)));
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
+            },
+            steps, &child));
+        // What the killed commit left names its process alone, so that the
+        // sweep removes it whatever other process runs (a name read two
+        // ways may name a live one too).
+        char own[32];
+        std::snprintf(own, sizeof own, "___%xj", unsigned(child));
+        for (const std::string &dir : {data, data + "/__Meta"})
+            for (const std::string &e : list_dir(dir))
+                if (e.rfind("___", 0) == 0 && e != "___nonfi" && e.rfind("___commit", 0) != 0) {
+                    ASSERT_EQ(e.rfind(own, 0), 0u) << "step " << kill_at << ": " << dir << "/" << e;
+                    ASSERT_EQ(e.find_first_not_of("0123456789", std::strlen(own)), std::string::npos) << e;
+                }
+    };
+    // The chapter as the next session finds it: the old state or the new.
+    auto next_session = [&](const std::string &round, bool *is_new) {
         reset_search_list();
         attach();
         remove_dead_temporaries(data);
@@ -126,40 +111,63 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
             return name_lookup(make_name(n.c_str(), ev), db_at(db)->table, nullptr) != 0;
         };
         double seen = stored_value(data + "/" + r_name(1));
-        ASSERT_TRUE(seen == generation || seen == generation + 1) << "round " << round << ": " << seen;
-        bool is_new = seen == generation + 1;
+        ASSERT_TRUE(seen == generation || seen == generation + 1) << round << ": " << seen;
+        *is_new = seen == generation + 1;
         for (int i = 1; i <= reassigned; i++)
-            ASSERT_EQ(stored_value(data + "/" + r_name(i)), seen) << "round " << round << " " << r_name(i);
+            ASSERT_EQ(stored_value(data + "/" + r_name(i)), seen) << round << " " << r_name(i);
         for (int i = 1; i <= added; i++) {
-            ASSERT_EQ(stored_value(data + "/" + n_name(i)), is_new ? seen : -1) << "round " << round << " " << n_name(i);
-            ASSERT_EQ(listed(n_name(i)), is_new) << "round " << round << " " << n_name(i);
+            ASSERT_EQ(stored_value(data + "/" + n_name(i)), *is_new ? seen : -1) << round << " " << n_name(i);
+            ASSERT_EQ(listed(n_name(i)), *is_new) << round << " " << n_name(i);
         }
         ASSERT_EQ(stored_value(data + "/keep"), 42);
         std::vector<std::string> entries = list_dir(data);
         std::string others;
         for (const std::string &e : entries)
-            if (!(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n'))) others += " " + e;
-        ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (is_new ? added : 0))) << "round " << round << ":" << others;
+            if (!(e == "__Meta" || e == "keep" || e[0] == 'r' || (*is_new && e[0] == 'n'))) others += " " + e;
+        ASSERT_EQ(entries.size(), size_t(reassigned + 1 + 1 + (*is_new ? added : 0))) << round << ":" << others;
         for (const std::string &e : entries)
-            ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (is_new && e[0] == 'n')) << e;
-        // A commit's time varies with the machine's load: the window of
-        // the kills follows, widening after a kill that came before the
-        // commit point and narrowing a little after one that came after.
-        if (round > 0) window_us = is_new ? window_us - window_us / 40 : window_us + window_us / 20 + 1;
-        if (is_new) {
-            committed++;
+            ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (*is_new && e[0] == 'n')) << e;
+        if (*is_new) {
             generation++;
             // The next task adds them again.
             for (int i = 1; i <= added; i++) QvUnlink((data + "/" + n_name(i)).c_str());
-        } else {
-            rolled_back++;
         }
+    };
+    long steps = 0;
+    bool is_new = false;
+    ASSERT_NO_FATAL_FAILURE(commit_in_child(0, FAULT_KILL, &steps));
+    ASSERT_NO_FATAL_FAILURE(next_session("whole", &is_new));
+    ASSERT_TRUE(is_new);
+    int kills = 0, before = 0, after = 0;
+    auto killed_at = [&](long step, int how = FAULT_KILL) {
+        kills++;
+        ASSERT_NO_FATAL_FAILURE(commit_in_child(step, how, nullptr));
+        std::string round = "step " + std::to_string(step) + (how == FAULT_KILL ? "" : " (torn)");
+        ASSERT_NO_FATAL_FAILURE(next_session(round, &is_new));
+        (is_new ? after : before)++;
+    };
+    // The commit point, found by halves: killed at last_old the old state
+    // is left, at first_new the new one.
+    long last_old = 1, first_new = steps;
+    ASSERT_NO_FATAL_FAILURE(killed_at(last_old));
+    ASSERT_FALSE(is_new);
+    ASSERT_NO_FATAL_FAILURE(killed_at(first_new));
+    ASSERT_TRUE(is_new);
+    while (first_new - last_old > 1) {
+        long step = last_old + (first_new - last_old) / 2;
+        ASSERT_NO_FATAL_FAILURE(killed_at(step));
+        (is_new ? first_new : last_old) = step;
     }
-    std::printf("commit of %d objects: %ld us; %d kills before the commit point, %d after\n", reassigned + added,
-                measured_us, rolled_back, committed - 1);
-    // The kills fell on both sides of the commit point.
-    EXPECT_GT(committed, 10);
-    EXPECT_GT(rolled_back, 10);
+    std::mt19937 rng(2718);
+    while (kills < 200) {
+        bool late = kills % 2 == 0;
+        long step = late ? first_new + long(rng() % unsigned(steps - first_new + 1))
+                         : 1 + long(rng() % unsigned(last_old));
+        ASSERT_NO_FATAL_FAILURE(killed_at(step, kills % 4 < 2 ? FAULT_KILL : FAULT_TORN_KILL));
+        ASSERT_EQ(is_new, late) << "step " << step << " of " << steps << ", the commit point at " << first_new;
+    }
+    std::printf("commit of %d objects: %ld steps, the commit point at step %ld; %d kills before it, %d after\n",
+                reassigned + added, steps, first_new, before, after);
 }
 
 // A failure injected at each call of each step of one commit (objects,

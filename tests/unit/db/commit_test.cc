@@ -5,7 +5,6 @@
 #include "db_fixture.h"
 #include "frame_lookups.h"
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -352,8 +351,11 @@ TEST_F(CommitTest, AFailedFileFlushAmongManyStoresNone) {
     }
 }
 
-// Kills a process that commits in a loop, 200 times at random points:
-// every file always holds a whole image of some value written, and only
+// Kills a process that commits in a loop, 200 times at steps drawn from
+// its first three commits (each step a call by which a commit changes the
+// directory; the child ends itself as a kill would just before it or, in
+// every other round, half-way through it when it is a write): every
+// file always holds a whole image of some value written, and only
 // temporaries ("___") are left besides the objects.  The commits of two
 // objects flush each file; those of more flush the file system once.
 TEST_F(CommitTest, KilledCommitsLoseNothing) {
@@ -369,42 +371,39 @@ TEST_F(CommitTest, KilledCommitsLoseNothing) {
     db_put_data("Big", db, filled(0), ev);
     std::mt19937 rng(4711);
     double last_x = 0;
-    // Objects committed besides x and Big (y1, y2, ..., small), and the
-    // longest wait before a kill, in microseconds.
-    struct {
-        int others;
-        unsigned wait;
-    } cases[] = {{0, 4000}, {int(DURABLE_GROUP_FLUSH_MIN) - 1, 40000}};
+    // Objects committed besides x and Big (y1, y2, ..., small).
+    const int cases[] = {0, int(DURABLE_GROUP_FLUSH_MIN) - 1};
     // The larger case takes the one flush of the file system on any machine.
     failing_syncfs one_flush(0);
-    for (auto [others, wait] : cases) {
+    skipped_flushes fast;  // a kill loses nothing the system holds
+    for (int others : cases) {
         std::vector<std::string> more;
         for (int k = 1; k <= others; k++) more.push_back("y" + std::to_string(k));
         const long small = 10;
         for (const std::string &y : more) db_put_data(y.c_str(), db, filled(0, small), ev);
         std::vector<std::string> files{"x", "__1"};
         files.insert(files.end(), more.begin(), more.end());
-        for (int round = 0; round < 200; round++) {
-            std::fflush(nullptr);
-            pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                // The child never returns into the test program.
-                try {
-                    for (double v = 1;; v++) {
+        // A child commits `commits` times (0: until it ends at its step
+        // kill_at as `how` says) and tells how many steps they made.
+        auto commit_in_child = [&](int commits, long kill_at, int how, long *steps) {
+            work_killed_at(
+                data, kill_at, how,
+                [&] {
+                    for (double v = 1; commits == 0 || v <= commits; v++) {
                         assign_top("x", filled(last_x + v));
                         assign_top("Big", filled(last_x + v));
                         for (const std::string &y : more) assign_top(y.c_str(), filled(last_x + v, small));
                         commit_assigns(0, ev);
                     }
-                } catch (...) {
-                }
-                _exit(1);
-            }
-            ::usleep(static_cast<useconds_t>(rng() % wait));
-            ::kill(child, SIGKILL);
-            int status = 0;
-            ::waitpid(child, &status, 0);
+                },
+                steps);
+        };
+        long steps = 0;
+        ASSERT_NO_FATAL_FAILURE(commit_in_child(3, 0, FAULT_KILL, &steps));
+        ASSERT_GT(steps, 0);
+        for (int round = 0; round < 200; round++) {
+            long step = 1 + long(rng() % unsigned(steps));
+            ASSERT_NO_FATAL_FAILURE(commit_in_child(0, step, round % 2 ? FAULT_TORN_KILL : FAULT_KILL, nullptr));
             for (const std::string &file : files) {
                 std::string path = data + "/" + file;
                 ASSERT_NE(open_db_file(path.c_str(), "rb", ev), nullptr)

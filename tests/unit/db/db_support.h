@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "../builtins/structure_objects.h"
@@ -42,6 +45,7 @@ using structure_test::warning_of;
 using call_faults::FAULT_KILL;
 using call_faults::FAULT_KILL_STATUS;
 using call_faults::FAULT_SHORT;
+using call_faults::FAULT_TORN_KILL;
 using call_faults::failing_call;
 using call_faults::flushes_skipped;
 using call_faults::libc_call;
@@ -103,6 +107,49 @@ inline std::vector<std::string> list_dir(const std::string &dir) {
         QvCloseDir(d);
     }
     return names;
+}
+
+// Runs work in a child process that ends, as a kill would, at its step
+// kill_at: the kill_at-th of its calls that change files (opens, writes,
+// renames, removals ...) on a path holding `where`, before it (FAULT_KILL)
+// or half-way through it when it is a write (FAULT_TORN_KILL).  kill_at 0:
+// the work runs whole, and *steps is the count of those calls it made.
+// The child never returns into the test program; *child is its id.
+inline void work_killed_at(const std::string &where, long kill_at, int how, const std::function<void()> &work,
+                           long *steps = nullptr, pid_t *child = nullptr) {
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    std::fflush(nullptr);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::close(told[0]);
+        long made = 0;
+        try {
+            failing_call step({libc_call::open, libc_call::write, libc_call::pwrite, libc_call::ftruncate,
+                               libc_call::rename, libc_call::link, libc_call::unlink, libc_call::mkdir},
+                              kill_at > 0 ? kill_at : LONG_MAX, how, where);
+            work();
+            made = step.seen();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(::write(told[1], &made, sizeof made) == sizeof made ? 0 : 2);
+    }
+    if (child) *child = pid;
+    ::close(told[1]);
+    long made = 0;
+    ssize_t got = ::read(told[0], &made, sizeof made);
+    ::close(told[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    // A kill must land where it was asked: the work reached the step.
+    ASSERT_EQ(WEXITSTATUS(status), kill_at > 0 ? FAULT_KILL_STATUS : 0) << "step " << kill_at;
+    if (kill_at == 0) {
+        ASSERT_EQ(got, ssize_t(sizeof made));
+        if (steps) *steps = made;
+    }
 }
 
 // A fresh temporary directory, removed (with its contents) when the object goes.

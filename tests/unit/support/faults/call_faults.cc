@@ -76,8 +76,19 @@ libc_call call_named(const char *name) {
 
 }  // namespace
 
+namespace {
+
+unsigned long call_bit(libc_call call) { return 1UL << static_cast<unsigned>(call); }
+
+}  // namespace
+
 failing_call::failing_call(libc_call call, long nth, int error, std::string where, long times)
-    : call_(call), nth_(nth), error_(error), times_(times), where_(std::move(where)) {
+    : failing_call({call}, nth, error, std::move(where), times) {}
+
+failing_call::failing_call(std::initializer_list<libc_call> calls, long nth, int error, std::string where,
+                           long times)
+    : calls_(0), nth_(nth), error_(error), times_(times), where_(std::move(where)) {
+    for (libc_call call : calls) calls_ |= call_bit(call);
     std::lock_guard<std::mutex> hold(faults().lock);
     faults().active.push_back(this);
 }
@@ -94,7 +105,7 @@ int fault_for(libc_call call, const char *path, int fd) {
     std::string p;
     bool known = false;
     for (failing_call *f : s.active) {
-        if (f->call_ != call) continue;
+        if (!(f->calls_ & call_bit(call))) continue;
         if (!f->where_.empty()) {
             if (!known) p = path ? std::string(path) : fd_path(fd), known = true;
             if (p.find(f->where_) == std::string::npos) continue;
@@ -102,7 +113,8 @@ int fault_for(libc_call call, const char *path, int fd) {
         long n = ++f->seen_;
         if (n < f->nth_ || n - f->nth_ >= f->times_) continue;
         f->failed_++;
-        if (f->error_ == FAULT_KILL) _exit(FAULT_KILL_STATUS);
+        if (f->error_ == FAULT_TORN_KILL && (call == libc_call::write || call == libc_call::pwrite)) return 2;
+        if (f->error_ == FAULT_KILL || f->error_ == FAULT_TORN_KILL) _exit(FAULT_KILL_STATUS);
         if (f->error_ == FAULT_SHORT) return 1;
         errno = f->error_;
         return -1;
@@ -214,14 +226,18 @@ ssize_t write(int fd, const void *bytes, size_t n) {
     int f = fault_for(libc_call::write, nullptr, fd);
     if (f < 0) return -1;
     static auto real = real_call<ssize_t (*)(int, const void *, size_t)>("write");
-    return real(fd, bytes, f > 0 && n > 1 ? n / 2 : n);
+    ssize_t done = real(fd, bytes, f > 0 && n > 1 ? n / 2 : n);
+    if (f == 2) _exit(call_faults::FAULT_KILL_STATUS);
+    return done;
 }
 
 ssize_t pwrite(int fd, const void *bytes, size_t n, off_t offset) {
     int f = fault_for(libc_call::pwrite, nullptr, fd);
     if (f < 0) return -1;
     static auto real = real_call<ssize_t (*)(int, const void *, size_t, off_t)>("pwrite");
-    return real(fd, bytes, f > 0 && n > 1 ? n / 2 : n, offset);
+    ssize_t done = real(fd, bytes, f > 0 && n > 1 ? n / 2 : n, offset);
+    if (f == 2) _exit(call_faults::FAULT_KILL_STATUS);
+    return done;
 }
 
 ssize_t pwrite64(int fd, const void *bytes, size_t n, off_t offset) { return pwrite(fd, bytes, n, offset); }

@@ -8,6 +8,7 @@
 // calls made before main.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace call_faults {
@@ -20,19 +21,25 @@ enum class libc_call { open, open_directory, fopen, read, write, pwrite, fsync, 
 
 // The errors of a rule that are not errnos: the call does half its work (a
 // short write or read), or the process ends at the call as a kill would end
-// it (its status FAULT_KILL_STATUS).
+// it (its status FAULT_KILL_STATUS): before the call, or (FAULT_TORN_KILL)
+// after half of a write, as a kill in the midst of it, and before any other.
 constexpr int FAULT_SHORT = -1;
 constexpr int FAULT_KILL = -2;
+constexpr int FAULT_TORN_KILL = -3;
 constexpr int FAULT_KILL_STATUS = 77;
 
 // While one lives, the calls of its kind on files whose path holds `where`
 // ("" for every file; for a rename or a link, the new name; for a read,
 // write or flush, the path the descriptor names) are counted from 1, and
 // the nth and the times - 1 after it fail with `error`.  Several may live
-// at once: the first made that fails a call fails it.
+// at once: the first made that fails a call fails it.  A rule of several
+// kinds counts their calls in the one order they are made (a kill at the
+// nth step of a commit, whatever call that step is).
 class failing_call {
   public:
     failing_call(libc_call call, long nth, int error, std::string where = "", long times = 1);
+    failing_call(std::initializer_list<libc_call> calls, long nth, int error, std::string where = "",
+                 long times = 1);
     ~failing_call();
     failing_call(const failing_call &) = delete;
     failing_call &operator=(const failing_call &) = delete;
@@ -41,7 +48,7 @@ class failing_call {
 
   private:
     friend int fault_for(libc_call call, const char *path, int fd);
-    libc_call call_;
+    unsigned long calls_;  // the kinds counted, one bit each
     long nth_;
     int error_;
     long times_;
@@ -50,7 +57,7 @@ class failing_call {
 };
 
 // For the interposed calls: 0 to do the call, -1 to fail it (errno set),
-// 1 to do half of it.
+// 1 to do half of it, 2 to do half of it and end the process.
 int fault_for(libc_call call, const char *path, int fd);
 
 // The same rules by the call's name ("open", "fopen", "rename" ...), kept
