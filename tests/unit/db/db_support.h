@@ -152,6 +152,28 @@ inline void work_killed_at(const std::string &where, long kill_at, int how, cons
     }
 }
 
+// Whether the process comes to wait for the lock of the directory (within
+// a minute), as the system's table of locks shows the waits.  Without that
+// table the process is given a while to come to it.
+inline bool waits_for_lock(const std::string &dir, pid_t pid) {
+    struct stat st;
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ", who = " " + std::to_string(pid) + " ";
+    for (int tries = 0; tries < 60000; tries++) {
+        std::ifstream locks("/proc/locks");
+        if (!locks) {
+            ::usleep(300000);
+            return true;
+        }
+        for (std::string line; std::getline(locks, line);)
+            if (line.find("-> FLOCK") != std::string::npos && line.find(who) != std::string::npos &&
+                line.find(inode) != std::string::npos)
+                return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
 // A fresh temporary directory, removed (with its contents) when the object goes.
 struct temp_dir {
     std::string path;

@@ -247,7 +247,7 @@ TEST(DurableGroup, ACommitKnowsTheNamesOfItsDirectory) {
             int made = open((d.path + "/c").c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
             _exit(made >= 0 ? 0 : 2);
         }
-        usleep(200 * 1000);
+        EXPECT_TRUE(waits_for_lock(d.path, child)) << "the other session was never seen waiting for the lock";
         EXPECT_EQ(waitpid(child, nullptr, WNOHANG), 0) << "the other session did not wait for the lock";
         EXPECT_FALSE(exists(d.path + "/c"));
         EXPECT_FALSE(group.may_exist(d.path, "c"));

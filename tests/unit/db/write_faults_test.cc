@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <memory>
 
 #include "db/get_exists.h"
@@ -181,24 +180,28 @@ TEST_F(WriteFaultTest, TheDirectoryLockIsWaitedForOrDoneWithout) {
             got = error_of(ev, [&] { commit_assigns(0, ev); });
             EXPECT_GE(fault.failed(), 1);
         } else {
+            // Another session holds the lock until the commit waits for it,
+            // and tells whether x was stored meanwhile.
             int ready[2];
             ASSERT_EQ(::pipe(ready), 0);
+            const double before = stored_value(data + "/x");
             pid_t holder = ::fork();
+            ASSERT_GE(holder, 0);
             if (holder == 0) {
                 int fd = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
-                ::flock(fd, LOCK_EX);
+                if (fd < 0 || ::flock(fd, LOCK_EX) != 0) _exit(2);
                 char one = 1;
-                (void)!::write(ready[1], &one, 1);
-                ::usleep(300000);
-                _exit(0);
+                if (::write(ready[1], &one, 1) != 1) _exit(2);
+                if (!waits_for_lock(data, ::getppid())) _exit(3);
+                _exit(stored_value(data + "/x") == before ? 0 : 4);
             }
             char one;
             ASSERT_EQ(::read(ready[0], &one, 1), 1);
-            auto start = std::chrono::steady_clock::now();
             got = error_of(ev, [&] { commit_assigns(0, ev); });
-            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
             int status = 0;
-            ::waitpid(holder, &status, 0);
+            ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+            // 3: the commit was never seen waiting; 4: it stored x under the other's lock.
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder's status " << status;
             ::close(ready[0]);
             ::close(ready[1]);
         }

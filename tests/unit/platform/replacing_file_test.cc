@@ -48,14 +48,30 @@ TEST(ReplacingFile, KilledWriterLeavesOldOrNewFile) {
     std::mt19937 rng(2718);
     int old_seen = 0, new_seen = 0;
     for (int round = 0; round < 40; ++round) {
+        // The writer tells when it starts and when each file is whole, so
+        // that the kills fall while it writes however slowly it is run, and
+        // the first falls after a whole new file.
+        int told[2];
+        ASSERT_EQ(::pipe(told), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (char letter = 'b';; letter = letter == 'z' ? 'b' : letter + 1) write_whole(path, letter, size);
+            ::close(told[0]);
+            const char one = 1;
+            if (::write(told[1], &one, 1) != 1) _exit(1);
+            for (char letter = 'b';; letter = letter == 'z' ? 'b' : letter + 1)
+                if (write_whole(path, letter, size) && ::write(told[1], &one, 1) != 1) _exit(1);
+        }
+        ::close(told[1]);
+        char one;
+        ASSERT_EQ(::read(told[0], &one, 1), 1);
+        if (round == 0) {
+            ASSERT_EQ(::read(told[0], &one, 1), 1);
         }
         ::usleep(static_cast<useconds_t>(rng() % 20000));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
+        ::close(told[0]);
         const std::string now = slurp(path);
         ASSERT_EQ(now.size(), size) << "round " << round;
         ASSERT_EQ(now.find_first_not_of(now[0]), std::string::npos) << "round " << round;
