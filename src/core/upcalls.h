@@ -166,9 +166,6 @@ struct s_upcalls {
     void (*process_signal)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
-    // Deparsed text of a call: all lines joined by newlines, or only the
-    // first line.  Fallback: no text.
-    const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
     // Evaluates the call doErrorAction(message, code) in the current frame;
     // the action may reset error_nesting to 0.  Fallback: nothing.
     void (*error_action)(const char *message, long code, evaluator_record *ev);

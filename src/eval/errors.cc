@@ -17,7 +17,9 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "language/deparse.h"
 #include "storage/alloc.h"
+#include "storage/coerce.h"
 #include "storage/copy.h"
 
 #include <algorithm>
@@ -96,7 +98,7 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
 // names the user's assignment), else the name already found.
 const char *reported_frame_call(long frame, const char *name, evaluator_record *ev) {
     const s_upcalls &h = upcalls();
-    if (frame < 1 || !h.frame_call || !h.reported_call || !h.deparse_call) return name;
+    if (frame < 1 || !h.frame_call || !h.reported_call) return name;
     s_object *own = h.frame_call(frame, ev);
     // A stop() frame is named by its caller's frame (as cur_fun_name does).
     if (own && own->mode == TOK_CALL && own->length > 0 && is_name_object(own->value.tree[0]) &&
@@ -106,7 +108,7 @@ const char *reported_frame_call(long frame, const char *name, evaluator_record *
     }
     s_object *shown = own ? h.reported_call(own, ev) : nullptr;
     if (!shown || shown == own) return name;
-    const char *text = h.deparse_call(shown, 1, ev);
+    const char *text = deparse_call_text(shown, 1, ev);
     return text && *text ? text : name;
 }
 
@@ -166,9 +168,11 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     if (out) column = print_err_message(message_copy.c_str(), column, out, ev);
     else text += message_copy;
 
-    if (real_object(call) && upcalls().deparse_call) {
+    // A code object built short (an error of its own evaluation) is one the
+    // deparser refuses: the report then shows no call rather than failing.
+    if (real_object(call) && !(call->length > 0 && call->length < min_length(call->mode))) {
         bool language = call->mode >= S_MODE_FIRST_LANGUAGE && call->mode <= S_MODE_LAST_LANGUAGE;
-        const char *dp = upcalls().deparse_call(call, language ? 0 : 1, ev);
+        const char *dp = deparse_call_text(call, language ? 0 : 1, ev);
         if (dp && *dp) emit(std::string(": ") + dp);
     }
     if (subroutine_name()) emit(std::string(", while calling subroutine ") + subroutine_name());

@@ -11,6 +11,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "language/deparse.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
@@ -91,9 +92,8 @@ long warning_frame(long f, evaluator_record *ev) {
 void deparse_first_line(s_object *call, evaluator_record *ev, std::string *line, bool *more) {
     line->clear();
     *more = false;
-    const s_upcalls &h = upcalls();
-    if (!real_object(call) || !h.deparse_call) return;
-    const char *text = h.deparse_call(call, 0, ev);
+    if (!real_object(call)) return;
+    const char *text = deparse_call_text(call, 0, ev);
     if (!text) return;
     const char *nl = std::strchr(text, '\n');
     if (nl) {

@@ -13,7 +13,6 @@
 #include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
 #include "db/dump_restore.h"
@@ -211,8 +210,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             } else if (is("error")) {
                 o->error = value && value->length > 0 ? 1 : 0;
                 st.error_option_line.clear();
-                if (o->error && is_ui_app("v+gui") && upcalls().deparse_call)
-                    if (const char *t = upcalls().deparse_call(value, 1, ev)) st.error_option_line = t;
+                if (o->error && is_ui_app("v+gui"))
+                    if (const char *t = deparse_call_text(value, 1, ev)) st.error_option_line = t;
             } else if (is("expressions")) {
                 int32_t n = number_option(value, ev);
                 if (n < 64)

@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "eval/eval_state.h"
 #include "io/streams.h"
+#include "language/parse.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ void exit_a(evaluator_record *) { exit_log.push_back(1); }
 void exit_b(evaluator_record *) { exit_log.push_back(2); }
 void exit_c(evaluator_record *) { exit_log.push_back(3); }
 
-const char *deparse_f1(s_object *, int, evaluator_record *) { return "f(1)"; }
+// The first statement of the text, parsed.
+s_object *parsed(const char *text, evaluator_record *ev) { return parse_text(text, ev)->value.tree[0]; }
 
 }  // namespace
 
@@ -98,12 +100,10 @@ TEST_F(ErrorsTest, ReportAtFrameOneIsProblemAndMessage) {
 }
 
 TEST_F(ErrorsTest, ReportNamesTheFunctionTheCallAndTheSubroutine) {
-    s_object call{};
-    call.mode = S_MODE_FUN_CALL;
-    upcalls().deparse_call = deparse_f1;
+    s_object *call = parsed("f(1)", ev);
     {
         hand_frames frames(ev, 2, {"", "f"});
-        raise([&] { s_error_call(&call, ev, "oops"); });
+        raise([&] { s_error_call(call, ev, "oops"); });
         EXPECT_EQ(err.take(), "Problem in f: oops: f(1)\n");
     }
     {
