@@ -150,8 +150,8 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, signals, the error action, the log, the
-    // prompt and the event loop's wait for input ----
+    // ---- session: tasks, timers, signals, the error action, the prompt and
+    // the event loop's wait for input ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -173,8 +173,6 @@ struct s_upcalls {
     void (*error_action_task)(const char *message, long code, evaluator_record *ev);
     // quit_session(status): ends the process.  Fallback: flush and exit(status).
     void (*quit_session)(int status, evaluator_record *ev);
-    // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
-    void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
     // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.

@@ -17,6 +17,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "io/session_log.h"
 #include "language/deparse.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -183,7 +184,7 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     // The report is in hand: copied straight into the buffer rather than
     // through the scratch stream.
     set_error_buf(text.c_str(), ev);
-    if (upcalls().write_log_line) upcalls().write_log_line("Error", ev->error_buf, ev);
+    S_write_log_line("Error", ev->error_buf);
     swap_buffers(ev);
 }
 

@@ -582,13 +582,10 @@ void reset_prompt(evaluator_record *ev) {
     prompt_for_lex(ev->stdin_connection, ev);
 }
 
-void log_line(const char *kind, const char *text, evaluator_record *) { S_write_log_line(kind, text); }
-
 }  // namespace
 
 void session_install_hooks(s_upcalls &errors) {
     errors.quit_session = quit_session;
-    errors.write_log_line = log_line;
     errors.error_action = error_action;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;

@@ -4,8 +4,16 @@
 // evaluates on its fallbacks.
 #include "eval_support.h"
 
+#include "../support/saved_env.h"
+
 #include "core/upcalls.h"
 #include "eval/session_services.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -89,6 +97,27 @@ TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
     EXPECT_THROW(recovering([&] { eval(idle_expression("1 + 2"), ev); }), s_restart_exception);
     EXPECT_NE(err.text().find("outside the S evaluator"), std::string::npos) << err.text();
     open_task();
+}
+
+// The log lines of errors and warnings are the evaluator's own: written
+// without the session, the call as the report names it.
+TEST_F(SessionServices, ErrorsAndWarningsGoToTheLogWithoutTheSession) {
+    char path[] = "/tmp/kelb-eval-log-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    {
+        saved_env logfile("S_LOGFILE");
+        setenv("S_LOGFILE", path, 1);
+        eval_test::captured_stream err(ev, true);
+        EXPECT_EQ(run("g <- function(a) { warning(\"slow\"); a }; g(1)"), "1");
+        EXPECT_EQ(run("f <- function(x) stop(\"oops\"); f(2)"), "ERROR: oops");
+    }
+    std::stringstream log;
+    log << std::ifstream(path).rdbuf();
+    unlink(path);
+    EXPECT_EQ(log.str(), "Warning: slow in g(1)\n"
+                         "  Error: Problem in f(2): oops\n");
 }
 
 }  // namespace
