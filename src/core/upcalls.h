@@ -166,10 +166,8 @@ struct s_upcalls {
     void (*process_signal)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
-    // Evaluates the call doErrorAction(message, code) in the current frame;
-    // the action may reset error_nesting to 0.  Fallback: nothing.
-    void (*error_action)(const char *message, long code, evaluator_record *ev);
-    // Runs the error action as a task when the evaluator is idle.  Fallback: error_action.
+    // Runs the error action as a task when the evaluator is idle.  Fallback:
+    // the error action in frame 1 while the session has it on (eval/errors.h).
     void (*error_action_task)(const char *message, long code, evaluator_record *ev);
     // quit_session(status): ends the process.  Fallback: flush and exit(status).
     void (*quit_session)(int status, evaluator_record *ev);

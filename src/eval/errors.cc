@@ -22,6 +22,9 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/frames.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -196,6 +199,42 @@ static void print_message_buffer(evaluator_record *ev) {
     if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
 }
 
+// ---- the error action ----
+
+s_object *error_action_call(const char *message, long code, evaluator_record *ev) {
+    eval_state &st = eval_st();
+    if (!find_function(make_name("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
+    if (!st.error_action_call) {
+        scoped_alloc_frame in_constants(-2, ev);
+        s_object *call = alcvec(TOK_CALL, 3, ev);
+        call->value.tree[0] = make_name("doErrorAction", ev);
+        call->value.tree[1] = alcvec(S_MODE_CHAR, 1, ev);
+        call->value.tree[1]->value.String[0] = c_s_cpy("", ev);
+        call->value.tree[2] = alcvec(S_MODE_INT, 1, ev);
+        set_perm_ref(call, cons_frame, ev);
+        st.error_action_call = call;
+    }
+    std::string text = message ? message : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        st.error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+    }
+    st.error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return st.error_action_call;
+}
+
+void run_error_action(const char *message, long code, evaluator_record *ev) {
+    s_object *call = error_action_call(message, code, ev);
+    if (!call) {
+        // No error action in the library: the report is printed as it is.
+        ev->message_consumed = 0;
+        return;
+    }
+    ev->message_consumed = 1;
+    Eval(call, ev->cur_frame >= 1 ? ev->cur_frame : 1, ev);
+}
+
 // ---- unwinding ----
 
 void do_stop(long code, evaluator_record *ev) {
@@ -209,11 +248,11 @@ void do_stop(long code, evaluator_record *ev) {
 
     if (ev->running && error_nesting() < 2) {
         if (!ev->restart_frame || !restart_clear) {
-            if (upcalls().error_action) {
+            if (eval_st().error_action_on) {
                 std::string message(ev->message_buf);
                 if (!message.empty() && message.back() == '\n') message.pop_back();
                 ev->message_consumed = 1;
-                upcalls().error_action(message.c_str(), code, ev);
+                run_error_action(message.c_str(), code, ev);
             }
         } else {
             ev->message_consumed = 1;
@@ -270,9 +309,9 @@ void do_stop(long code, evaluator_record *ev) {
         if (upcalls().error_action_task) {
             ev->message_consumed = 1;
             upcalls().error_action_task(ev->message_buf, code, ev);
-        } else if (upcalls().error_action) {
+        } else if (eval_st().error_action_on) {
             ev->message_consumed = 1;
-            upcalls().error_action(ev->message_buf, code, ev);
+            run_error_action(ev->message_buf, code, ev);
         }
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 0;

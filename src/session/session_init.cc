@@ -28,6 +28,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
@@ -478,6 +479,8 @@ void start_objects(evaluator_record *ev, bool session) {
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
     start_layers(engine_kind::session);
+    // A session's errors run the library's error action (an engine alone's do not).
+    eval_st().error_action_on = true;
     process_command_line(&session_st().command_line, argv, argc, nullptr);
     {
         const char *silent = std::getenv("S_SILENT_STARTUP");

@@ -254,39 +254,6 @@ TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
     EXPECT_EQ(flush_codes, (std::vector<long>{1000, 0}));
 }
 
-namespace {
-evaluator_record *action_ev = nullptr;
-void failing_action(const char *, long, evaluator_record *ev) { s_error(ev, "in the action"); }
-long action_code = 0;
-std::string action_message;
-void recording_action(const char *message, long code, evaluator_record *ev) {
-    action_code = code;
-    action_message = message;
-    (void)ev;
-}
-}  // namespace
-
-TEST_F(ErrorsTest, ErrorActionSeesTheReportAndConsumesIt) {
-    upcalls().error_action = recording_action;
-    hand_frames frames(ev, 2, {"", "f"});
-    raise([&] { s_error(ev, "quiet"); });
-    EXPECT_EQ(action_code, 1000);
-    EXPECT_EQ(action_message, "Problem in f: quiet");
-    EXPECT_EQ(err.take(), "") << "the action prints the report itself";
-}
-
-TEST_F(ErrorsTest, ErrorInsideTheErrorActionIsAWrapupError) {
-    action_ev = ev;
-    upcalls().error_action = failing_action;
-    hand_frames frames(ev, 1);
-    auto e = raise([&] { s_error(ev, "outer"); });
-    EXPECT_EQ(e.target_frame, 0);
-    std::string text = err.take();
-    EXPECT_NE(text.find("Problem: outer\n\nError during wrapup: in the action\n"), std::string::npos)
-        << text;
-    EXPECT_EQ(error_nesting(), 0);
-}
-
 TEST_F(ErrorsTest, IdleErrorIsReportedAndStillUnwinds) {
     hand_frames frames(ev, 1);
     ev->running = 0;

@@ -59,17 +59,15 @@ TEST_F(EvalTest, FramesFromListsAndFrameAttributes) {
 }
 
 TEST_F(EvalTest, ExpressionsNestedBeyondLimit) {
-    long frames_seen = -1;
-    static long *seen;
-    seen = &frames_seen;
-    s_upcalls *hooks = &upcalls();
-    auto saved = hooks->error_action;
-    hooks->error_action = [](const char *, long, evaluator_record *e) { *seen = frames_in_use(e); };
     eval_test::captured_stream err(ev, true);
-    EXPECT_EQ(run("f <- function(n) f(n); f(1)"), "ERROR: ");
-    hooks->error_action = saved;
+    {
+        // The error action's frame comes after those the error leaves it.
+        scoped_value<bool> on(eval_st().error_action_on, true);
+        EXPECT_EQ(run("doErrorAction <- function(message, action) note(sys.nframe()); f <- function(n) f(n); f(1)"),
+                  "ERROR: ");
+    }
     EXPECT_NE(err.text().find("Error: Expressions nested beyond limit (256)\n"), std::string::npos);
-    EXPECT_EQ(frames_seen, 30);  // many frames: a third of them, at most 30
+    EXPECT_EQ(eval_test::notes(), "31");  // many frames: a third of them, at most 30
     EXPECT_EQ(run("f <- function(n) if (n > 0) f(n - 1) else 0; f(50)"), "0");
 }
 
