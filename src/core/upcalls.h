@@ -150,8 +150,8 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, signals, the error action, the log, the
-    // prompt and the event loop's wait for input ----
+    // ---- session: tasks, timers, signals, the error action, the prompt and
+    // the event loop's wait for input ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -166,18 +166,11 @@ struct s_upcalls {
     void (*process_signal)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
-    // Deparsed text of a call: all lines joined by newlines, or only the
-    // first line.  Fallback: no text.
-    const char *(*deparse_call)(s_object *call, int first_line_only, evaluator_record *ev);
-    // Evaluates the call doErrorAction(message, code) in the current frame;
-    // the action may reset error_nesting to 0.  Fallback: nothing.
-    void (*error_action)(const char *message, long code, evaluator_record *ev);
-    // Runs the error action as a task when the evaluator is idle.  Fallback: error_action.
+    // Runs the error action as a task when the evaluator is idle.  Fallback:
+    // the error action in frame 1 while the session has it on (eval/errors.h).
     void (*error_action_task)(const char *message, long code, evaluator_record *ev);
     // quit_session(status): ends the process.  Fallback: flush and exit(status).
     void (*quit_session)(int status, evaluator_record *ev);
-    // Writes a line to the session log (S_write_log_line).  Fallback: nothing.
-    void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
     // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.

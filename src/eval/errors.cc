@@ -17,8 +17,14 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "io/session_log.h"
+#include "language/deparse.h"
 #include "storage/alloc.h"
+#include "storage/coerce.h"
 #include "storage/copy.h"
+#include "storage/frames.h"
+#include "storage/names.h"
+#include "storage/refcount.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -96,7 +102,7 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
 // names the user's assignment), else the name already found.
 const char *reported_frame_call(long frame, const char *name, evaluator_record *ev) {
     const s_upcalls &h = upcalls();
-    if (frame < 1 || !h.frame_call || !h.reported_call || !h.deparse_call) return name;
+    if (frame < 1 || !h.frame_call || !h.reported_call) return name;
     s_object *own = h.frame_call(frame, ev);
     // A stop() frame is named by its caller's frame (as cur_fun_name does).
     if (own && own->mode == TOK_CALL && own->length > 0 && is_name_object(own->value.tree[0]) &&
@@ -106,7 +112,7 @@ const char *reported_frame_call(long frame, const char *name, evaluator_record *
     }
     s_object *shown = own ? h.reported_call(own, ev) : nullptr;
     if (!shown || shown == own) return name;
-    const char *text = h.deparse_call(shown, 1, ev);
+    const char *text = deparse_call_text(shown, 1, ev);
     return text && *text ? text : name;
 }
 
@@ -166,9 +172,11 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     if (out) column = print_err_message(message_copy.c_str(), column, out, ev);
     else text += message_copy;
 
-    if (real_object(call) && upcalls().deparse_call) {
+    // A code object built short (an error of its own evaluation) is one the
+    // deparser refuses: the report then shows no call rather than failing.
+    if (real_object(call) && !(call->length > 0 && call->length < min_length(call->mode))) {
         bool language = call->mode >= S_MODE_FIRST_LANGUAGE && call->mode <= S_MODE_LAST_LANGUAGE;
-        const char *dp = upcalls().deparse_call(call, language ? 0 : 1, ev);
+        const char *dp = deparse_call_text(call, language ? 0 : 1, ev);
         if (dp && *dp) emit(std::string(": ") + dp);
     }
     if (subroutine_name()) emit(std::string(", while calling subroutine ") + subroutine_name());
@@ -179,7 +187,7 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     // The report is in hand: copied straight into the buffer rather than
     // through the scratch stream.
     set_error_buf(text.c_str(), ev);
-    if (upcalls().write_log_line) upcalls().write_log_line("Error", ev->error_buf, ev);
+    S_write_log_line("Error", ev->error_buf);
     swap_buffers(ev);
 }
 
@@ -189,6 +197,42 @@ static void print_message_buffer(evaluator_record *ev) {
     size_t len = std::strlen(ev->message_buf);
     S_newio_fputs(ev->message_buf, err);
     if (len > 0 && ev->message_buf[len - 1] != '\n') S_newio_fputs("\n", err);
+}
+
+// ---- the error action ----
+
+s_object *error_action_call(const char *message, long code, evaluator_record *ev) {
+    eval_state &st = eval_st();
+    if (!find_function(make_name("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
+    if (!st.error_action_call) {
+        scoped_alloc_frame in_constants(-2, ev);
+        s_object *call = alcvec(TOK_CALL, 3, ev);
+        call->value.tree[0] = make_name("doErrorAction", ev);
+        call->value.tree[1] = alcvec(S_MODE_CHAR, 1, ev);
+        call->value.tree[1]->value.String[0] = c_s_cpy("", ev);
+        call->value.tree[2] = alcvec(S_MODE_INT, 1, ev);
+        set_perm_ref(call, cons_frame, ev);
+        st.error_action_call = call;
+    }
+    std::string text = message ? message : "";
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    {
+        scoped_alloc_frame in_constants(-2, ev);
+        st.error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
+    }
+    st.error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
+    return st.error_action_call;
+}
+
+void run_error_action(const char *message, long code, evaluator_record *ev) {
+    s_object *call = error_action_call(message, code, ev);
+    if (!call) {
+        // No error action in the library: the report is printed as it is.
+        ev->message_consumed = 0;
+        return;
+    }
+    ev->message_consumed = 1;
+    Eval(call, ev->cur_frame >= 1 ? ev->cur_frame : 1, ev);
 }
 
 // ---- unwinding ----
@@ -204,11 +248,11 @@ void do_stop(long code, evaluator_record *ev) {
 
     if (ev->running && error_nesting() < 2) {
         if (!ev->restart_frame || !restart_clear) {
-            if (upcalls().error_action) {
+            if (eval_st().error_action_on) {
                 std::string message(ev->message_buf);
                 if (!message.empty() && message.back() == '\n') message.pop_back();
                 ev->message_consumed = 1;
-                upcalls().error_action(message.c_str(), code, ev);
+                run_error_action(message.c_str(), code, ev);
             }
         } else {
             ev->message_consumed = 1;
@@ -265,9 +309,9 @@ void do_stop(long code, evaluator_record *ev) {
         if (upcalls().error_action_task) {
             ev->message_consumed = 1;
             upcalls().error_action_task(ev->message_buf, code, ev);
-        } else if (upcalls().error_action) {
+        } else if (eval_st().error_action_on) {
             ev->message_consumed = 1;
-            upcalls().error_action(ev->message_buf, code, ev);
+            run_error_action(ev->message_buf, code, ev);
         }
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 0;

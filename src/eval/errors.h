@@ -41,12 +41,12 @@ extern long warning_nesting;    // depth of Warning calls in progress
 extern long saved_check;        // the check option while a warning is handled
 
 
-// ---- services of the evaluator, the deparser and the session ----
-// The error machinery reaches frames, deparsing and the session end through
+// ---- services of the evaluator and the session ----
+// The error machinery reaches frames and the session end through
 // the upcall table (core/upcalls.h), the evaluator's and the session's
 // entries.  A null entry has a plain fallback (named in each comment): an
 // engine alone leaves the session's entries empty, and the session's end
-// empties its error action.
+// empties its error action as a task.
 // ---- errors raised below the evaluator (core/errors.h) ----
 // Recovers from a raised error as Recover does where it was raised: the
 // report names the frames and routine the error found, the queued warnings
@@ -67,6 +67,17 @@ decltype(auto) recovering(F &&body) {
         recover_raised(e);
     }
 }
+
+// ---- the error action ----
+// The call doErrorAction(message, code): the message without its final
+// newline, in a call built once and filled anew for each use; null when the
+// library has no doErrorAction.
+s_object *error_action_call(const char *message, long code, evaluator_record *ev);
+// Evaluates the error action in the current frame (frame 1 when none);
+// the action may reset error_nesting to 0.  Without one the report stays
+// unconsumed, to be printed as it is.  The errors of a task run it while
+// eval_st().error_action_on is set.
+void run_error_action(const char *message, long code, evaluator_record *ev);
 
 // ---- errors ----
 // Unwinds to the restart point; returns only when the error level was reset

@@ -6,6 +6,7 @@
 #include "core/engine.h"
 
 struct replacing_method_scope;
+struct s_object;
 
 struct eval_state {
     // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
@@ -24,6 +25,9 @@ struct eval_state {
     const replacing_method_scope *replacing_methods = nullptr;  // old-style replacement methods running, innermost first
     // ---- the session (session_services.h) ----
     bool monitors_waiting = false;     // some timer of the event loop is set (the loop writes it)
+    // ---- the error action (errors.cc) ----
+    bool error_action_on = false;      // errors run doErrorAction: the session's start-up sets it, its end clears it
+    s_object *error_action_call = nullptr;  // doErrorAction(message, code), built once, filled for each use
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

@@ -10,6 +10,7 @@
 #include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
+#include "language/deparse.h"
 
 // ---- questions about frames --------------------------------------------------------
 
@@ -40,8 +41,7 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
         if (p >= 1 && p < f) return cur_fun_name(p, deparse, ev);
     }
     static int deparsing = 0;
-    const s_upcalls &h = upcalls();
-    if (deparse && !deparsing && h.deparse_call) {
+    if (deparse && !deparsing) {
         // Cleared also when the deparse raises, or no later name is deparsed.
         struct in_progress {
             in_progress() { deparsing = 1; }
@@ -49,7 +49,7 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
         } mark;
         fix_frame_call(f, ev);
         s_object *call = cur_call(f, ev);
-        const char *text = call ? h.deparse_call(call, 1, ev) : nullptr;
+        const char *text = call ? deparse_call_text(call, 1, ev) : nullptr;
         if (text) return text;
     }
     return name ? name : frame_empty_text;

@@ -11,6 +11,8 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "io/session_log.h"
+#include "language/deparse.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
@@ -91,9 +93,8 @@ long warning_frame(long f, evaluator_record *ev) {
 void deparse_first_line(s_object *call, evaluator_record *ev, std::string *line, bool *more) {
     line->clear();
     *more = false;
-    const s_upcalls &h = upcalls();
-    if (!real_object(call) || !h.deparse_call) return;
-    const char *text = h.deparse_call(call, 0, ev);
+    if (!real_object(call)) return;
+    const char *text = deparse_call_text(call, 0, ev);
     if (!text) return;
     const char *nl = std::strchr(text, '\n');
     if (nl) {
@@ -120,15 +121,14 @@ bool can_register(long f, evaluator_record *ev) { return f >= 1 && f <= frames_i
 
 // The line of the session log for a warning named by frame f.
 void log_warning(const std::string &text, long frame, evaluator_record *ev) {
-    const s_upcalls &h = upcalls();
     const char *logfile = std::getenv("S_LOGFILE");
-    if (!logfile || !*logfile || !h.write_log_line) return;
+    if (!logfile || !*logfile) return;
     std::string line;
     bool more = false;
     deparse_first_line(frame_call(warning_frame(frame, ev), ev), ev, &line, &more);
     if (line.size() > 40) line.resize(40);
     std::string entry = line.empty() ? text : text + " in " + line;
-    h.write_log_line("Warning", entry.c_str(), ev);
+    S_write_log_line("Warning", entry.c_str());
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ long dp_element_limit();
 long set_dp_element_limit(long limit);  // returns the previous limit
 
 // The deparsed text of a call for error reports: all lines joined by
-// newlines, or only the first line.  Frame storage; the form of the error
-// machinery's deparse_call hook.
+// newlines, or only the first line.  Frame storage; the evaluator's reports
+// and the frames' names call it.
 const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev);
 
 // Start-up: deparsed code is indented by one blank per level unless the

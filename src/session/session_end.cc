@@ -22,6 +22,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/replace.h"
 #include "session/session_init.h"
@@ -288,7 +289,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     if (ev->options) ev->options->check = 0;
     set_program_name(nullptr);
     // No S code runs from here on, not even the error action.
-    upcalls().error_action = nullptr;
+    eval_st().error_action_on = false;
     upcalls().error_action_task = nullptr;
     upcalls().reset_prompt = nullptr;
     // Each module's clean-up runs even when one before it raised an error.

@@ -13,7 +13,6 @@
 #include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
 #include "db/dump_restore.h"
@@ -29,6 +28,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
@@ -211,8 +211,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
             } else if (is("error")) {
                 o->error = value && value->length > 0 ? 1 : 0;
                 st.error_option_line.clear();
-                if (o->error && is_ui_app("v+gui") && upcalls().deparse_call)
-                    if (const char *t = upcalls().deparse_call(value, 1, ev)) st.error_option_line = t;
+                if (o->error && is_ui_app("v+gui"))
+                    if (const char *t = deparse_call_text(value, 1, ev)) st.error_option_line = t;
             } else if (is("expressions")) {
                 int32_t n = number_option(value, ev);
                 if (n < 64)
@@ -479,6 +479,8 @@ void start_objects(evaluator_record *ev, bool session) {
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
     start_layers(engine_kind::session);
+    // A session's errors run the library's error action (an engine alone's do not).
+    eval_st().error_action_on = true;
     process_command_line(&session_st().command_line, argv, argc, nullptr);
     {
         const char *silent = std::getenv("S_SILENT_STARTUP");

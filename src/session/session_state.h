@@ -110,7 +110,6 @@ struct session_state {
     s_object *empty_source = nullptr;   // "": the standard input
     s_object *show_call = nullptr;      // show(.Last.value)
     s_object *sub_show_call = nullptr;  // the same, for do_sub_eval
-    s_object *error_action_call = nullptr;  // doErrorAction(message, code)
 
     // ---- threads.cc ----
     // The record is never dropped while main_record is S_evaluator.

@@ -532,41 +532,9 @@ void S_log_eval_time(long n, const char *word) {
 
 namespace {
 
-// The call doErrorAction(message, code), built once and filled before each
-// use; null when the library has no doErrorAction.
-s_object *error_action_call_for(const char *message, long code, evaluator_record *ev) {
-    session_state &st = session_st();
-    if (!find_function(name_of("doErrorAction", ev), nullptr, nullptr, nullptr, ev)) return nullptr;
-    if (!st.error_action_call) {
-        scoped_alloc_frame in_constants(-2, ev);
-        s_object *args[2] = {alcvec(S_MODE_CHAR, 1, ev), alcvec(S_MODE_INT, 1, ev)};
-        args[0]->value.String[0] = c_s_cpy("", ev);
-        st.error_action_call = permanent(build_call("doErrorAction", args, nullptr, 2, ev), ev);
-    }
-    std::string text = message ? message : "";
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    {
-        scoped_alloc_frame in_constants(-2, ev);
-        st.error_action_call->value.tree[1]->value.String[0] = c_s_cpy(text.c_str(), ev);
-    }
-    st.error_action_call->value.tree[2]->value.Long[0] = static_cast<int32_t>(code);
-    return st.error_action_call;
-}
-
-void error_action(const char *message, long code, evaluator_record *ev) {
-    s_object *call = error_action_call_for(message, code, ev);
-    if (!call) {
-        // No error action in the library: the report is printed as it is.
-        ev->message_consumed = 0;
-        return;
-    }
-    ev->message_consumed = 1;
-    Eval(call, ev->cur_frame >= 1 ? ev->cur_frame : 1, ev);
-}
-
 void error_action_task(const char *message, long code, evaluator_record *ev) {
     set_alloc(1, ev);
-    s_object *call = error_action_call_for(message, code, ev);
+    s_object *call = error_action_call(message, code, ev);
     if (!call) {
         ev->message_consumed = 0;
         return;
@@ -582,17 +550,12 @@ void reset_prompt(evaluator_record *ev) {
     prompt_for_lex(ev->stdin_connection, ev);
 }
 
-void log_line(const char *kind, const char *text, evaluator_record *) { S_write_log_line(kind, text); }
-
 }  // namespace
 
 void session_install_hooks(s_upcalls &errors) {
     errors.quit_session = quit_session;
-    errors.write_log_line = log_line;
-    errors.error_action = error_action;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
-    errors.deparse_call = deparse_call_text;
     events_install_hooks(errors);
 }
 

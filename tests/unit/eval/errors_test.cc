@@ -10,6 +10,7 @@
 #include "eval/eval.h"
 #include "eval/eval_state.h"
 #include "io/streams.h"
+#include "language/parse.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,8 @@ void exit_a(evaluator_record *) { exit_log.push_back(1); }
 void exit_b(evaluator_record *) { exit_log.push_back(2); }
 void exit_c(evaluator_record *) { exit_log.push_back(3); }
 
-const char *deparse_f1(s_object *, int, evaluator_record *) { return "f(1)"; }
+// The first statement of the text, parsed.
+s_object *parsed(const char *text, evaluator_record *ev) { return parse_text(text, ev)->value.tree[0]; }
 
 }  // namespace
 
@@ -98,12 +100,10 @@ TEST_F(ErrorsTest, ReportAtFrameOneIsProblemAndMessage) {
 }
 
 TEST_F(ErrorsTest, ReportNamesTheFunctionTheCallAndTheSubroutine) {
-    s_object call{};
-    call.mode = S_MODE_FUN_CALL;
-    upcalls().deparse_call = deparse_f1;
+    s_object *call = parsed("f(1)", ev);
     {
         hand_frames frames(ev, 2, {"", "f"});
-        raise([&] { s_error_call(&call, ev, "oops"); });
+        raise([&] { s_error_call(call, ev, "oops"); });
         EXPECT_EQ(err.take(), "Problem in f: oops: f(1)\n");
     }
     {
@@ -252,39 +252,6 @@ TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
     hand_frames frames(ev, 3);
     raise([&] { s_error(ev, "inner"); });
     EXPECT_EQ(flush_codes, (std::vector<long>{1000, 0}));
-}
-
-namespace {
-evaluator_record *action_ev = nullptr;
-void failing_action(const char *, long, evaluator_record *ev) { s_error(ev, "in the action"); }
-long action_code = 0;
-std::string action_message;
-void recording_action(const char *message, long code, evaluator_record *ev) {
-    action_code = code;
-    action_message = message;
-    (void)ev;
-}
-}  // namespace
-
-TEST_F(ErrorsTest, ErrorActionSeesTheReportAndConsumesIt) {
-    upcalls().error_action = recording_action;
-    hand_frames frames(ev, 2, {"", "f"});
-    raise([&] { s_error(ev, "quiet"); });
-    EXPECT_EQ(action_code, 1000);
-    EXPECT_EQ(action_message, "Problem in f: quiet");
-    EXPECT_EQ(err.take(), "") << "the action prints the report itself";
-}
-
-TEST_F(ErrorsTest, ErrorInsideTheErrorActionIsAWrapupError) {
-    action_ev = ev;
-    upcalls().error_action = failing_action;
-    hand_frames frames(ev, 1);
-    auto e = raise([&] { s_error(ev, "outer"); });
-    EXPECT_EQ(e.target_frame, 0);
-    std::string text = err.take();
-    EXPECT_NE(text.find("Problem: outer\n\nError during wrapup: in the action\n"), std::string::npos)
-        << text;
-    EXPECT_EQ(error_nesting(), 0);
 }
 
 TEST_F(ErrorsTest, IdleErrorIsReportedAndStillUnwinds) {

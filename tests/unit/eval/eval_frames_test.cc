@@ -3,7 +3,7 @@
 // restarts, which may only reach a frame whose evaluation is still running.
 #include "eval_support.h"
 
-#include <stdexcept>
+#include "core/scoped_value.h"
 
 namespace {
 
@@ -59,17 +59,15 @@ TEST_F(EvalTest, FramesFromListsAndFrameAttributes) {
 }
 
 TEST_F(EvalTest, ExpressionsNestedBeyondLimit) {
-    long frames_seen = -1;
-    static long *seen;
-    seen = &frames_seen;
-    s_upcalls *hooks = &upcalls();
-    auto saved = hooks->error_action;
-    hooks->error_action = [](const char *, long, evaluator_record *e) { *seen = frames_in_use(e); };
     eval_test::captured_stream err(ev, true);
-    EXPECT_EQ(run("f <- function(n) f(n); f(1)"), "ERROR: ");
-    hooks->error_action = saved;
+    {
+        // The error action's frame comes after those the error leaves it.
+        scoped_value<bool> on(eval_st().error_action_on, true);
+        EXPECT_EQ(run("doErrorAction <- function(message, action) note(sys.nframe()); f <- function(n) f(n); f(1)"),
+                  "ERROR: ");
+    }
     EXPECT_NE(err.text().find("Error: Expressions nested beyond limit (256)\n"), std::string::npos);
-    EXPECT_EQ(frames_seen, 30);  // many frames: a third of them, at most 30
+    EXPECT_EQ(eval_test::notes(), "31");  // many frames: a third of them, at most 30
     EXPECT_EQ(run("f <- function(n) if (n > 0) f(n - 1) else 0; f(50)"), "0");
 }
 
@@ -94,20 +92,15 @@ TEST_F(EvalTest, RestartReevaluatesALiveFrame) {
 
 TEST_F(EvalTest, AFailedDeparseOfACallDoesNotStopLaterOnes) {
     s_object *fn = value_of("function(a) a");
-    s_object *call = value_of("quote(h(1))");
+    s_object *call = value_of("quote(h(g(k(1))))");
     ASSERT_TRUE(fn && call);
-    static int deparses;
-    deparses = 0;
-    s_upcalls *hooks = &upcalls();
-    auto saved = hooks->deparse_call;
-    hooks->deparse_call = [](s_object *, int, evaluator_record *) -> const char * {
-        if (deparses++ == 0) throw std::runtime_error("deparse failed");
-        return "h(1)";
-    };
     long f = match_call_args(fn, call, 0, nullptr, ev);
-    EXPECT_THROW(cur_fun_name(f, 1, ev), std::runtime_error);
-    EXPECT_STREQ(cur_fun_name(f, 1, ev), "h(1)");
-    hooks->deparse_call = saved;
+    {
+        // The call nests deeper than the deparser is let go: the deparse raises.
+        scoped_value<int32_t> shallow(ev->options->object_depth, 1);
+        EXPECT_THROW(cur_fun_name(f, 1, ev), s_raised_error);
+    }
+    EXPECT_STREQ(cur_fun_name(f, 1, ev), "h(g(k(1)))");
     pop_frame(blt_in_NULL, ev);
 }
 

@@ -424,6 +424,7 @@ void EvalTest::close_task() {
     ev->running = 0;
     if (ev->perm_assign_table) name_table_clear(ev->perm_assign_table);
     clear_alloc(CONSTANT_FRAME, ev);
+    eval_st().error_action_call = nullptr;  // kept in the constants
     ev->cur_frame = 0;
     set_alloc(1, ev);
 }

@@ -5,6 +5,7 @@
 #include "core/upcalls.h"
 #include "eval_layer.h"
 #include "eval/errors.h"
+#include "language/parse.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,6 @@ class WarningsTest : public eval_test::EvalLayerTest {
     S_newio_stream *saved_err = nullptr;
 };
 
-const char *deparse_g(s_object *, int, evaluator_record *) { return "g(x)\n  more"; }
 
 // What the last filing of the warnings as "last.warning" stored.
 std::vector<std::string> filed;
@@ -132,24 +132,23 @@ TEST_F(WarningsTest, TheFiftyFirstQueuedWarningIsDropped) {
 
 TEST_F(WarningsTest, QueuedWarningsPrintAtTheEndOfTheTask) {
     hand_frames frames(ev, 1);
-    upcalls().deparse_call = deparse_g;
-    s_object call{};
-    call.mode = S_MODE_FUN_CALL;
-    Warning("first", &call, ev);
+    // A call deparsed on more than one line is named by its first, marked.
+    s_object *call = parse_text("g({x; y})", ev)->value.tree[0];
+    Warning("first", call, ev);
     Warning("second", nullptr, ev);
-    Warning("third", &call, ev);
+    Warning("third", call, ev);
     warn_message(ev);
     EXPECT_EQ(err.take(), "Warning messages:\n"
-                          "1: first in: g(x) ....\n"
+                          "1: first in: g({ ....\n"
                           "2: second\n"
-                          "3: third in: g(x) ....\n");
+                          "3: third in: g({ ....\n");
     warn_message(ev);
     EXPECT_EQ(err.take(), "") << "printed once";
     EXPECT_EQ(queued_warning_count(ev), 3) << "kept until the next task";
     s_object *strings = warn_format_strings(warnings_list(ev), ev);  // as filed in last.warning
     ASSERT_EQ(strings->length, 3);
     EXPECT_STREQ(strings->value.String[1], "2: second");
-    EXPECT_STREQ(strings->value.String[2], "3: third in: g(x) ....");
+    EXPECT_STREQ(strings->value.String[2], "3: third in: g({ ....");
 }
 
 TEST_F(WarningsTest, OneQueuedWarningHasTwoBlanks) {

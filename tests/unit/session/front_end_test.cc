@@ -347,8 +347,9 @@ TEST_F(FrontEnd, ASubEvaluationKeepsAndShowsItsValue) {
               "Setting .Program is obsolete (the default program will be executed automatically)");
 }
 
-// With an error action in the library the session hands it the report (the
-// message without its newline, and the code), in the task or as a task.
+// With an error action in the library the report goes to it (the message
+// without its newline, and the code), in the task (the evaluator's own) or
+// as a task (the session's).
 TEST_F(FrontEnd, TheErrorActionTakesTheReport) {
     s_upcalls errors{};
     session_install_hooks(errors);
@@ -363,13 +364,13 @@ TEST_F(FrontEnd, TheErrorActionTakesTheReport) {
         ~drop_action() { do_task(parse_text("doErrorAction <- NULL", ev), ev); }
     } drop{ev};
     eval_init(ev);
-    errors.error_action("handed over\n", 1, ev);
+    run_error_action("handed over\n", 1, ev);
     EXPECT_EQ(ev->message_consumed, 1);
     errors.error_action_task("as a task", 3, ev);
     eval_close(0, ev);
     EXPECT_EQ(reported(), "as a task");
     ASSERT_EQ(run("doErrorAction <- NULL"), 0);
-    errors.error_action("no action now", 1, ev);
+    run_error_action("no action now", 1, ev);
     EXPECT_EQ(ev->message_consumed, 0) << "without the action the report is printed as it is";
     errors.error_action_task("no action now", 1, ev);
     EXPECT_EQ(ev->message_consumed, 0);

@@ -12,6 +12,7 @@
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "frontend/services/frontend_state.h"
 #include "session/engine_states.h"
 #include "session/events.h"
@@ -85,6 +86,7 @@ void EngineTest::TearDown() {
     // An error leaves frame 1 current; without frame lists there is none.
     if (!ev->Frames) ev->cur_frame = 0;
     clear_alloc(CONSTANT_FRAME, ev);
+    eval_st().error_action_call = nullptr;  // kept in the constants
     set_alloc(1, ev);
     // Module state that outlives the frames, emptied with the modules' own
     // clean-ups: readers and monitors, objects kept from a reload file.
