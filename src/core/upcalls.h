@@ -150,8 +150,8 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, signals, the error action, the log, the
-    // prompt and the event loop's wait for input ----
+    // ---- session: tasks, timers, the error action, the log, the prompt
+    // and the event loop's wait for input ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -161,9 +161,6 @@ struct s_upcalls {
     // Runs the first timer's task when it is due (check_monitor_due).
     // Fallback: no timer is run.
     int (*run_due_monitor)(evaluator_record *ev);
-    // Acts on the signal the handler recorded (the safe points of
-    // core/signals.h call it while a signal is pending).
-    void (*process_signal)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
     // Deparsed text of a call: all lines joined by newlines, or only the

@@ -207,7 +207,9 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
     try {
         return recovering([&] { return check_event_body(timeout, ev); });
     } catch (const s_restart_exception &) {
-        // An error or signal with no task open came back to the loop.
+        // An error or signal with no task open came back to the loop; a
+        // signal that ends the session does so here.
+        end_session_if_signalled(ev);
         long before = session_st().loop_errors--;
         if (before < 0) S_terminate("Too many errors/signals in a row");
         return 1;

@@ -92,11 +92,6 @@ struct session_state {
     std::string error_option_line;  // for the graphical front end's options notice
     std::string keep_option_text;   // the same
 
-    // ---- signals.cc ----
-    long term_task = -1;          // the task of the last processed SIGTERM
-    long term_in_task = 0;        // SIGTERMs processed in that task
-    int end_signal = 0;           // ends the session once the task has unwound (0: none)
-
     // ---- task.cc ----
     long top_level_counter = 0;   // top-level evaluations
     long task_number = 0;         // the current task

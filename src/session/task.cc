@@ -600,5 +600,4 @@ void session_install_services(s_upcalls &services) {
     services.open_task = eval_init;
     services.close_task = eval_close;
     services.run_due_monitor = check_monitor_due;
-    services.process_signal = &process_signal;
 }
