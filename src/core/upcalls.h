@@ -150,8 +150,8 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, the error action, the log, the prompt
-    // and the event loop's wait for input ----
+    // ---- session: tasks, timers, the error action, the log and the
+    // prompt ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -177,8 +177,6 @@ struct s_upcalls {
     void (*write_log_line)(const char *kind, const char *text, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
-    // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.
-    int (*input_waiting)(int fd, int wait, evaluator_record *ev);
 };
 
 // The one instance; read it through upcalls().  A plain global rather than

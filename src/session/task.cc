@@ -593,7 +593,6 @@ void session_install_hooks(s_upcalls &errors) {
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
     errors.deparse_call = deparse_call_text;
-    events_install_hooks(errors);
 }
 
 void session_install_services(s_upcalls &services) {
