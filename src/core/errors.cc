@@ -81,6 +81,21 @@ void raise_warning(s_object *call, evaluator_record *ev, std::string text) {
 
 }  // namespace
 
+void s_raise_signal(int s, evaluator_record *ev) {
+    s_raised_error e;
+    e.target_frame = 0;
+    e.code = s;
+    e.kind = s_raised_error::signal;
+    e.ev = ev;
+    const core_state &st = core_st();
+    e.subroutine = st.subroutine_name;
+    e.wrapper_frame = st.wrapper_frame;
+    e.wrapper_ev = st.wrapper_ev;
+    e.warnings_before = st.warnings.size();
+    if (ev) e.alloc_frame = ev->alloc_frame;
+    throw e;
+}
+
 void set_in_startup(int on) { core_st().startup_flag = on ? 1 : 0; }
 int in_startup() { return core_st().startup_flag; }
 

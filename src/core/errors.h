@@ -29,8 +29,12 @@ struct s_restart_exception {
 // words that guards restore while the exception passes them).  It is a
 // restart exception of the task, so that code which cleans up and goes on
 // unwinding sees it as one.
+//
+// A signal found pending at a safe point below the evaluator travels the same
+// way, as kind signal with the signal's number as the code: the evaluator
+// acts on it where the frames are still in place (eval/errors.h).
 struct s_raised_error : s_restart_exception {
-    enum kind_t { error = 0, converted_warning = 1, termination = 2 };
+    enum kind_t { error = 0, converted_warning = 1, termination = 2, signal = 3 };
     kind_t kind = error;
     std::string message;            // the text as raised (the check note added)
     s_object *call = nullptr;       // the call the report names; null: the current one
@@ -44,6 +48,9 @@ struct s_raised_error : s_restart_exception {
                                     // came from clean-ups on the way)
 };
 
+// Raises the pending signal s (already taken from the process record) for
+// the evaluator to act on.
+[[noreturn]] void s_raise_signal(int s, evaluator_record *ev);
 // Formats a message and raises it as an error of no particular call.
 [[noreturn]] void s_error(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
 // Raises a text already composed (it may be the error buffer itself).

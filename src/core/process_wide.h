@@ -68,6 +68,9 @@ struct process_record {
     volatile sig_atomic_t pipe_breaks = 0;
 
     // ---- the handler's set-up (one per process)
+    // Set while the session's handler is in place: only then is a recorded
+    // signal acted on at the safe points (an engine alone leaves it pending).
+    int signals_acted_on = 0;
     // Set once the end-of-task commit has passed its commit point: an
     // interrupt can no longer undo the task, so it waits, and the task's
     // close drops it (release_deferred_interrupt): the task is reported
@@ -83,6 +86,13 @@ struct process_record {
     // leaves none to run on.
     alignas(16) char fault_stack[fault_stack_size] = {};
     bool fault_stack_set = false;
+
+    // ---- the termination rules, kept by whoever acts on a signal
+    // SIGTERMs acted on in the current task (the session's end of each
+    // task starts the count again) and the signal that ends the session
+    // once the task has unwound (0: none).
+    long term_in_task = 0;
+    int end_signal = 0;
 
     // ---- the process's facts
     long process_id = 0;          // taken at start-up

@@ -150,8 +150,7 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, signals, the error action, the prompt and
-    // the event loop's wait for input ----
+    // ---- session: tasks, timers, the error action and the prompt ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -161,9 +160,6 @@ struct s_upcalls {
     // Runs the first timer's task when it is due (check_monitor_due).
     // Fallback: no timer is run.
     int (*run_due_monitor)(evaluator_record *ev);
-    // Acts on the signal the handler recorded (the safe points of
-    // core/signals.h call it while a signal is pending).
-    void (*process_signal)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
     // Runs the error action as a task when the evaluator is idle.  Fallback:
@@ -173,8 +169,6 @@ struct s_upcalls {
     void (*quit_session)(int status, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
-    // input_waiting(fd, wait, ev): ready descriptors.  Fallback: 1.
-    int (*input_waiting)(int fd, int wait, evaluator_record *ev);
 };
 
 // The one instance; read it through upcalls().  A plain global rather than

@@ -197,7 +197,7 @@ void release_value(s_object *v, long f, evaluator_record *ev) {
 // is evaluated within the Eval the block is part of.
 s_object *eval_statement(s_object *x, long f, evaluator_record *ev) {
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN)) {
-        check_signals(ev);
+        eval_check_signals(ev);
         if (s_object *v = direct_assign(x, ev)) {
             assigned_visibility(ev);
             return v;
@@ -217,7 +217,7 @@ s_object *dropped_statement(s_object *x, long f, evaluator_record *ev) {
     // A replacement in a loop leaves no header of its value behind.
     if (x && (x->mode == TOK_ASSIGN || x->mode == TOK_EQ_ASSIGN) && f == ev->cur_frame &&
         x->length >= 2 && x->value.tree[0] && x->value.tree[0]->mode == TOK_CALL) {
-        check_signals(ev);
+        eval_check_signals(ev);
         if (element_assignment_shape(x))
             if (s_object *v = assign_one_element(x, ev, true)) return v;
         return eval_assign(x, ev, true);

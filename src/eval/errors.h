@@ -18,6 +18,7 @@
 #include "core/core_state.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
+#include "core/signals.h"
 
 struct S_newio_stream;
 struct s_upcalls;
@@ -53,6 +54,21 @@ extern long saved_check;        // the check option while a warning is handled
 // are given first and the clean-ups' queued reports after; a termination
 // ends the session (S_terminate).  Never returns.
 [[noreturn]] void recover_raised(const s_raised_error &e);
+// ---- signals (signal_actions.cc) ----
+// Acts on signal s, taken from the process record: its message and the
+// error action as for an error of the task (do_stop), the end of the
+// session (marked in the process record's end_signal; with no task running
+// the caller is unwound at once), or nothing when the table ignores it.
+// Returns when the error action reset the error level or no task runs.
+void act_on_signal(int s, evaluator_record *ev);
+// Acts on a signal raised below the evaluator (s_raise_signal) where it is
+// caught; never returns.
+[[noreturn]] void recover_signal(const s_raised_error &e);
+// The evaluator's own safe point: a pending signal is acted on in place, so
+// that an error action which resets the error level lets the evaluation go on.
+inline void eval_check_signals(evaluator_record *ev) {
+    if (signal_waiting()) act_on_signal(take_pending_signal(), ev);
+}
 // Recover with the report naming the function of frame (the allocation
 // frame when the error was raised).
 [[noreturn]] void recover_in_frame(const char *message, s_object *call, long frame, evaluator_record *ev);
@@ -64,6 +80,7 @@ decltype(auto) recovering(F &&body) {
     try {
         return body();
     } catch (const s_raised_error &e) {
+        if (e.kind == s_raised_error::signal) recover_signal(e);
         recover_raised(e);
     }
 }

@@ -366,7 +366,7 @@ namespace {
     long f = ev->cur_frame;
     if (number) number->mode = 0;
     if (!here_step_open(f, ev)) return Eval(x, f, ev);
-    check_signals(ev);
+    eval_check_signals(ev);
     ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
     return here_step_close(dispatch_mode(x, ev, dropped, number), f, ev);
 }
@@ -454,7 +454,7 @@ template <bool as_number = false, bool call_body = false>
         check_globals(ev);
         check_this_arena("Eval top", ev->cur_frame, ev);
     }
-    check_signals(ev);
+    eval_check_signals(ev);
     if (!ev->running) s_error_call(x, ev, "called for an evaluation outside the S evaluator");
     long entry = ev->cur_frame;
     if (frame_number != entry) set_frame(frame_number, ev);
@@ -642,7 +642,7 @@ s_object *eval_here_call_number(s_object *x, direct_value::scalar *number, evalu
         number->mode = 0;
         return Eval(x, f, ev);
     }
-    check_signals(ev);
+    eval_check_signals(ev);
     ev->cur_frame_obj = frame_entry_within(ev->Frames, f);
     return here_step_close(call_steps<true>(x, ev, false, number), f, ev);
 }

@@ -596,7 +596,7 @@ s_object *eval_nested_replacement(s_object *plan, s_object *assignment, int top_
         if (node->mode == TOK_ASSIGN || node->mode == TOK_EQ_ASSIGN) {
             // The step's value is not used: as for a statement a loop drops,
             // the header made for it goes back at once.
-            check_signals(ev);
+            eval_check_signals(ev);
             recovering([&] { eval_assign(node, ev, true); });
         } else {
             recovering([&] { Eval(node, f, ev); });

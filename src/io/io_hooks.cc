@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/upcalls.h"
+#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/io_state.h"
 #include "io/messages.h"
@@ -12,6 +12,7 @@
 #include "platform/posix.h"
 #include "platform/io_native.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -173,8 +174,29 @@ long io_page_dim(int height_flag, const char *stream_name) {
 int io_is_a_tty(int fd) { return fd >= 0 && QvIsATerminal(fd) ? 1 : 0; }
 
 int io_input_waiting(int fd, int wait, evaluator_record *ev) {
-    if (upcalls().input_waiting) return upcalls().input_waiting(fd, wait, ev);
-    return 1;
+    io_session_facts &s = io_st().session;
+    if (fd < 0) return 1;
+    // The loop saw the served reader ready: its first read need not wait.
+    if (s.current_serving && fd == s.current_fd && !s.served_once) {
+        s.served_once = true;
+        return 1;
+    }
+    if (fd + 1 > io_st().highest_fd) io_st().highest_fd = fd + 1;
+    for (;;) {
+        fd_set mask;
+        FD_ZERO(&mask);
+        FD_SET(fd, &mask);
+        int n = Win32ReadSelect(&mask, s.event_timeout.tv_sec, s.event_timeout.tv_usec);
+        if (S_process.pending_signal) {
+            check_signals(ev);
+            return 1;
+        }
+        if (n < 0 && errno != EINTR) s_error(ev, "Error in testing for input waiting: %s", std::strerror(errno));
+        if (n > 0) return n;
+        if (!wait) return 0;
+        if (!ev->running || s.sub_event) continue;
+        return 0;
+    }
 }
 
 // ---- what the session hands down ------------------------------------------------------------

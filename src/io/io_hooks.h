@@ -69,8 +69,13 @@ void S_InitEvaluatingCallback();
 // window's size when the option is automatic.
 long io_page_dim(int height_flag, const char *stream_name);
 int io_is_a_tty(int fd);
-// Waits for input on the descriptor through the event loop (ready
-// descriptors; 1 without a session).
+// Waits for input on the descriptor with the event loop's wait, as the
+// session hands it down (io_st().session): the count of ready descriptors,
+// 1 when the loop saw the served reader ready or a signal came (which is
+// raised first, when it is acted on), 0 when none came within the wait.
+// With wait set it goes on waiting while no task runs or within a sub-event
+// loop.  A monitor that comes due meanwhile is served by the evaluator's
+// next safe point, not here.
 int io_input_waiting(int fd, int wait, evaluator_record *ev);
 
 // ---- what the session hands down ----

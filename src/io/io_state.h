@@ -21,6 +21,7 @@
 #include "io/line_input.h"
 #include "io/readers.h"
 #include "io/streams.h"
+#include "platform/posix.h"
 #include "platform/replacing_file.h"
 
 struct name_table;
@@ -63,6 +64,12 @@ struct io_session_facts {
     s_connection *audit_connection = nullptr;  // the record owning the audit stream
     bool monitors_set = false;        // the session has a monitor (timer) set
     bool readers_served = false;      // the session's event loop serves the readers
+    // The event loop's serving, for the wait for input (io_input_waiting):
+    int current_fd = -1;              // descriptor of the reader being served
+    bool served_once = false;         // its first wait is spent (the loop saw it ready)
+    bool current_serving = false;     // a reader is being served (its descriptor may be -1)
+    timeval event_timeout = {0, 1000};  // the loop's wait
+    bool sub_event = false;           // monitors run within a task's evaluation
 };
 
 struct io_state {

@@ -57,12 +57,12 @@ void pop_task() {
 struct serving_scope {
     explicit serving_scope(s_connection *connection) {
         push_task(connection, nullptr);
-        session_st().current_serving = true;
+        io_st().session.current_serving = true;
     }
     ~serving_scope() {
         pop_task();
-        session_st().current_fd = -1;
-        session_st().current_serving = false;
+        io_st().session.current_fd = -1;
+        io_st().session.current_serving = false;
     }
 };
 
@@ -146,13 +146,12 @@ int s_select(int, fd_set *read_mask_in, fd_set *, fd_set *, struct timeval *time
 }
 
 void run_reader(long index, evaluator_record *ev) {
-    session_state &st = session_st();
     io_state &rd = io_st();
     if (index < 0 || index >= static_cast<long>(rd.readers.size())) return;
     task_reader r = rd.readers[static_cast<size_t>(index)];
-    st.current_fd = r.fd;
+    rd.session.current_fd = r.fd;
     rd.last_served = index;
-    st.served_once = false;
+    rd.session.served_once = false;
     serving_scope scope(r.connection);
     if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
     do_reader_task(r.function, r.connection, r.argument, ev);
@@ -166,7 +165,7 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
         st.loop_errors = 20;
         return 1;
     }
-    if (st.current_serving) return 0;
+    if (io_st().session.current_serving) return 0;
     bool any_buffered = false;
     size_t n = rd.readers.size();
     for (size_t k = 0; k < n; k++) {
@@ -207,7 +206,9 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
     try {
         return recovering([&] { return check_event_body(timeout, ev); });
     } catch (const s_restart_exception &) {
-        // An error or signal with no task open came back to the loop.
+        // An error or signal with no task open came back to the loop; a
+        // signal that ends the session does so here.
+        end_session_if_signalled(ev);
         long before = session_st().loop_errors--;
         if (before < 0) S_terminate("Too many errors/signals in a row");
         return 1;
@@ -218,53 +219,27 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
 
 long next_event(evaluator_record *ev) {
     for (;;) {
-        timeval t = session_st().event_timeout;
+        timeval t = io_st().session.event_timeout;
         if (check_event(&t, ev)) return 1;
     }
 }
 
-int input_waiting(int fd, int wait, evaluator_record *ev) {
-    session_state &st = session_st();
-    if (fd < 0) return 1;
-    if (st.current_serving && fd == st.current_fd && !st.served_once) {
-        st.served_once = true;
-        return 1;
-    }
-    if (fd + 1 > io_st().highest_fd) io_st().highest_fd = fd + 1;
-    for (;;) {
-        fd_set mask;
-        FD_ZERO(&mask);
-        FD_SET(fd, &mask);
-        timeval t = st.event_timeout;
-        int n = s_select(fd + 1, &mask, nullptr, nullptr, &t);
-        if (S_process.pending_signal) {
-            process_signal(ev);
-            return 1;
-        }
-        if (n < 0 && errno != EINTR) s_error(ev, "Error in testing for input waiting: %s", std::strerror(errno));
-        if (n > 0) return n;
-        check_monitor(ev);
-        if (!wait) return 0;
-        if (!ev->running || st.sub_event) continue;
-        return 0;
-    }
-}
-
 void set_event_timeout(double *t, evaluator_record *ev) {
-    session_state &st = session_st();
+    // The loop's wait is handed down: the I/O layer's wait for input uses it too.
+    timeval &wait = io_st().session.event_timeout;
     if (!t) return;
     double value = *t;
     if (value < 0) s_error(ev, "event timeout negative (%g)", value);
-    *t = st.event_timeout.tv_sec + st.event_timeout.tv_usec / 1e6;
+    *t = wait.tv_sec + wait.tv_usec / 1e6;
     long micro = static_cast<long>(value);
-    st.event_timeout.tv_sec = micro / 1000000;
-    st.event_timeout.tv_usec = micro % 1000000;
+    wait.tv_sec = micro / 1000000;
+    wait.tv_usec = micro % 1000000;
 }
 
 void clear_events() {
     session_state &st = session_st();
-    st.current_fd = -1;
-    st.current_serving = false;
+    io_st().session.current_fd = -1;
+    io_st().session.current_serving = false;
     st.running_serial = -1;
 }
 
@@ -381,7 +356,7 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 int check_monitor_due(evaluator_record *ev) {
     session_state &st = session_st();
     if (st.running_serial != -1) return 0;
-    if (st.current_serving && !st.sub_event) return 0;
+    if (io_st().session.current_serving && !io_st().session.sub_event) return 0;
     if (st.monitors.empty()) return 0;
     long now = clock_ms(ev);
     session_monitor &first = st.monitors.front();
@@ -468,10 +443,10 @@ S_EXPORT s_object *s_next_event(void) {
 }
 
 S_EXPORT s_object *s_sub_event_monitor(s_object *value) {
-    bool old = session_st().sub_event;
+    bool old = io_st().session.sub_event;
     if (value && value->length > 0 && (value->mode == S_MODE_LGL || value->mode == S_MODE_INT) &&
         value->value.Long[0] != S_NA_WORD)
-        session_st().sub_event = value->value.Long[0] != 0;
+        io_st().session.sub_event = value->value.Long[0] != 0;
     return logical(old);
 }
 
@@ -523,7 +498,6 @@ void push_taskCleanup() {
     while (session_st().task_stack) pop_task();
 }
 
-void events_install_hooks(s_upcalls &h) { h.input_waiting = input_waiting; }
 
 // sleep(seconds) of S (the C library's name is not the engine's to take).
 extern "C" S_EXPORT int S_sleep(long seconds) { return Win32Sleep(seconds, 0); }

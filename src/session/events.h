@@ -15,7 +15,6 @@ struct s_upcalls;
 
 // ---- the loop ----
 long next_event(evaluator_record *ev);
-int input_waiting(int fd, int wait, evaluator_record *ev);
 // Previous timeout in seconds back in *t; the new one is *t microseconds.
 void set_event_timeout(double *t, evaluator_record *ev);
 void clear_events();
@@ -40,8 +39,6 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 
 void alloc_readersCleanup();
 void push_taskCleanup();
-// Fills the event loop's entries of the upcall table (the session's section).
-void events_install_hooks(s_upcalls &up);
 
 extern "C" {
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,

@@ -62,17 +62,12 @@ struct session_state {
     std::string start_directory;    // where relative batch file names are found
 
     // ---- events.cc ----
-    int current_fd = -1;                  // descriptor of the reader being served
-    bool served_once = false;             // a reader has been served
-    bool current_serving = false;         // a reader is being served (its descriptor may be -1)
-    timeval event_timeout = {0, 1000};    // the loop's wait
     long loop_errors = 20;                // errors and signals in a row that reached the loop
     int standard_events = 0;              // standard input is a reader
     std::vector<session_monitor> monitors;  // in due order; eval_st().monitors_waiting mirrors !empty()
     long monitor_serial = 0;              // the last monitor's serial
     long running_serial = -1;             // the monitor whose task runs
     long last_clock = 0;                  // the clock at the last monitor check
-    bool sub_event = false;               // monitors run within a task's evaluation
     session_task_record *task_stack = nullptr;  // the loop's tasks, innermost first
     long task_sequence = 0;               // the last task record's sequence
 
@@ -91,11 +86,6 @@ struct session_state {
     bool scrap_from_env = false;  // S_SCRAP set the scrap option
     std::string error_option_line;  // for the graphical front end's options notice
     std::string keep_option_text;   // the same
-
-    // ---- signals.cc ----
-    long term_task = -1;          // the task of the last processed SIGTERM
-    long term_in_task = 0;        // SIGTERMs processed in that task
-    int end_signal = 0;           // ends the session once the task has unwound (0: none)
 
     // ---- task.cc ----
     long top_level_counter = 0;   // top-level evaluations

@@ -1,6 +1,5 @@
 // Signals: the one handler that only records a signal, the table that says
-// what each signal means to S, and process_signal, which acts on the
-// recorded signal at the evaluator's safe points.
+// what each signal means to S, and the session's safe point, process_signal.
 #pragma once
 
 #include <S.h>
@@ -18,12 +17,14 @@ void signal_reassert();
 // Restores the dispositions signal_init changed.
 void signal_initCleanup();
 extern "C" void catchall(int signal_number);
-// Acts on the pending signal; called at safe points when a signal is
-// pending (the process_signal entry of the upcall table).
+// Acts on the pending signal (act_on_signal) at the session's own safe
+// points; a signal that ends an idle session ends it here.
 void process_signal(evaluator_record *ev);
 // Ends the session when a signal asked for it once its task had unwound
-// (a second SIGTERM in one task, standard output gone); called by the task
-// layer after each top-level task.
+// (a second SIGTERM in one task, standard output gone, or one that came
+// while no task ran), and starts the SIGTERM count of the next task; called
+// by the task layer after each top-level task and by the event loop when a
+// signal unwound it.  Does nothing while a task runs.
 void end_session_if_signalled(evaluator_record *ev);
 // The message and action of a native signal number (by name; unknown
 // numbers give null and SIG_ACT_IGNORE).

@@ -556,12 +556,10 @@ void session_install_hooks(s_upcalls &errors) {
     errors.quit_session = quit_session;
     errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
-    events_install_hooks(errors);
 }
 
 void session_install_services(s_upcalls &services) {
     services.open_task = eval_init;
     services.close_task = eval_close;
     services.run_due_monitor = check_monitor_due;
-    services.process_signal = &process_signal;
 }

@@ -287,7 +287,7 @@ TEST_F(RegexTest, APendingInterruptStopsMatching) {
     for (row &r : rows) {
         pattern p(r.pattern);
         vecfuns_test::pending_interrupt interrupt;
-        EXPECT_EQ(error([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
+        EXPECT_EQ(interrupt.outcome([&] { p.search(r.subject); }), "Interrupt") << r.pattern;
         EXPECT_EQ(interrupt.calls(), 1);
         EXPECT_EQ(S_process.pending_signal, 0);
     }
@@ -304,7 +304,7 @@ TEST_F(RegexTest, APendingInterruptStopsMatching) {
     };
     for (call &c : calls) {
         vecfuns_test::pending_interrupt interrupt;
-        EXPECT_EQ(error(c.run), "Interrupt") << c.what;
+        EXPECT_EQ(interrupt.outcome(c.run), "Interrupt") << c.what;
         EXPECT_EQ(interrupt.calls(), 1) << c.what;
     }
 }

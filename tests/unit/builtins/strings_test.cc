@@ -106,7 +106,7 @@ TEST_F(StringsTest, LongLoopsStopAtAPendingInterrupt) {
     };
     for (row &r : rows) {
         vecfuns_test::pending_interrupt interrupt;
-        EXPECT_EQ(error(r.run), "Interrupt") << r.what;
+        EXPECT_EQ(interrupt.outcome(r.run), "Interrupt") << r.what;
         EXPECT_EQ(interrupt.calls(), 1) << r.what;
     }
 }

@@ -148,27 +148,36 @@ struct stream_capture {
     }
 };
 
-// While alive: SIGINT pending, and a signal processor that raises the
-// "Interrupt" error as the evaluator's does (the evaluator's is not set up
-// here); calls counts the safe points that acted on it.
+// While alive: SIGINT pending and acted on at the safe points, which raise
+// it towards the evaluator's recovery (the evaluator is not set up here, so
+// the raised signal is taken as it comes); calls counts the safe points
+// that raised it.
 struct pending_interrupt {
-    void (*saved)(evaluator_record *) = upcalls().process_signal;
+    int saved = S_process.signals_acted_on;
     static int &calls() {
         static int n = 0;
         return n;
     }
     pending_interrupt() {
         calls() = 0;
-        upcalls().process_signal = [](evaluator_record *e) {
-            calls()++;
-            S_process.pending_signal = 0;
-            s_error(e, "Interrupt");
-        };
+        S_process.signals_acted_on = 1;
         S_process.pending_signal = SIGINT;
     }
     ~pending_interrupt() {
         S_process.pending_signal = 0;
-        upcalls().process_signal = saved;
+        S_process.signals_acted_on = saved;
+    }
+    // Runs fn: "Interrupt" when a safe point raised the signal.
+    template <typename F>
+    static std::string outcome(F &&fn) {
+        try {
+            fn();
+        } catch (const s_raised_error &e) {
+            if (e.kind != s_raised_error::signal || e.code != SIGINT) throw;
+            calls()++;
+            return "Interrupt";
+        }
+        return "";
     }
 };
 

@@ -4,7 +4,7 @@
 // interface's and the evaluator's own entries, and the evaluator's frames,
 // its error stream and the connections made as an engine alone makes them.
 // The session is above: of its entries those with a fallback stay empty,
-// and the other answers that a recorded signal asks nothing.
+// and with its signal handler not in place a recorded signal asks nothing.
 #pragma once
 
 #include "../builtins/structure_support.h"
@@ -30,7 +30,6 @@ inline void fill_eval_entries(s_upcalls &table) {
     eval_install_services(table);
     install_method_services(table);
     eval_install_error_hooks(table);
-    table.process_signal = [](evaluator_record *) {};
 }
 
 inline void start_eval(evaluator_record *ev) {

@@ -1,18 +1,24 @@
 // The task readers the I/O layer keeps for the event loop: closing a
 // connection for reading drops its reader, an input sink makes the new
 // standard input a reader, and the last event gone ends the session; in an
-// engine alone (no loop serves them) an input sink leaves them alone.
+// engine alone (no loop serves them) an input sink leaves them alone; and
+// the wait for input on a reader's descriptor.
 #include "connection_fixture.h"
 
+#include "core/signals.h"
 #include "io/connections.h"
+#include "io/io_hooks.h"
+#include "io/io_state.h"
 #include "io/readers.h"
 #include "io/sinks.h"
 #include "storage/allocation.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 using io_test::scratch_dir;
 
@@ -91,3 +97,50 @@ TEST_F(ReadersTest, ClosingTheLastReadersConnectionEndsTheSession) {
 }
 
 }  // namespace
+
+// The wait for input on one descriptor, with the loop's wait the session
+// hands down: input ready, none within the wait, the served reader's first
+// read (the loop saw it ready), and a signal that came meanwhile, raised
+// for the evaluator when the session's handler acts on signals.
+TEST_F(ReadersTest, TheWaitForInputOnADescriptor) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    io_session_facts &s = io_st().session;
+    const io_session_facts saved = s;
+    const int saved_highest = io_st().highest_fd, saved_acted = S_process.signals_acted_on;
+    EXPECT_EQ(io_input_waiting(-1, 1, ev), 1) << "no descriptor: nothing to wait for";
+    EXPECT_EQ(io_input_waiting(fds[0], 0, ev), 0) << "nothing written";
+    s.current_serving = true;
+    s.current_fd = fds[0];
+    s.served_once = false;
+    EXPECT_EQ(io_input_waiting(fds[0], 0, ev), 1) << "the served reader's first read";
+    EXPECT_TRUE(s.served_once);
+    EXPECT_EQ(io_input_waiting(fds[0], 0, ev), 0) << "its next read waits";
+    ASSERT_EQ(write(fds[1], "x\n", 2), 2);
+    EXPECT_EQ(io_input_waiting(fds[0], 1, ev), 1);
+
+    close(fds[1]);
+    struct row {
+        int acted_on;
+        bool raised;
+        int pending_after;
+    } rows[] = {{1, true, 0}, {0, false, SIGINT}};
+    for (const row &r : rows) {
+        S_process.signals_acted_on = r.acted_on;
+        S_process.pending_signal = SIGINT;
+        bool raised = false;
+        try {
+            io_input_waiting(fds[0], 1, ev);
+        } catch (const s_raised_error &e) {
+            raised = e.kind == s_raised_error::signal && e.code == SIGINT;
+        }
+        EXPECT_EQ(raised, r.raised) << r.acted_on;
+        EXPECT_EQ(S_process.pending_signal, r.pending_after) << r.acted_on;
+    }
+    S_process.pending_signal = 0;
+    S_process.signal_count = 0;
+    S_process.signals_acted_on = saved_acted;
+    io_st().highest_fd = saved_highest;
+    s = saved;
+    close(fds[0]);
+}

@@ -272,11 +272,6 @@ TEST_F(SessionAudit, FileIsPrivateAndHasTheSessionLines) {
 // The switchboard hands out the audit file's connection while it is open,
 // and the echo connection only while echo is on.
 TEST_F(SessionAudit, ConnectionOfTheOpenFile) {
-    struct restore_table {
-        s_upcalls saved = upcalls();
-        ~restore_table() { upcalls() = saved; }
-    } restore;
-    events_install_hooks(upcalls());
     connection_init(ev);
     auto standard = [&](long index) {
         ev->internal_index = index;

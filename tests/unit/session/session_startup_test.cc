@@ -231,7 +231,7 @@ TEST(SessionStartup, TheUpcallTableIsFilled) {
         }
         EXPECT_EQ(covered, sizeof(s_upcalls));
         EXPECT_NE(upcalls().meta_read, nullptr);
-        EXPECT_EQ(upcalls().input_waiting != nullptr, !alone);
+        EXPECT_EQ(upcalls().reset_prompt != nullptr, !alone);
     }
 }
 

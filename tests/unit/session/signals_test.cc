@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <stdexcept>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,10 +56,14 @@ TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
     EXPECT_EQ(S_process.pending_signal, SIGINT) << "the handler only records it";
     int steps = 0;
     try {
-        for (;; steps++) {
-            check_signals(ev);  // the evaluator's step
-            if (steps > 1000) break;
-        }
+        // A safe point below the evaluator raises it; the evaluator's
+        // recovery acts on it.
+        recovering([&] {
+            for (;; steps++) {
+                check_signals(ev);
+                if (steps > 1000) break;
+            }
+        });
         ADD_FAILURE() << "no error";
     } catch (const s_restart_exception &e) {
         EXPECT_EQ(e.target_frame, 0);
@@ -69,6 +74,48 @@ TEST_F(SignalsTest, InterruptBecomesAnErrorAtTheNextSafePoint) {
     EXPECT_EQ(stop_code, SIGINT);
     EXPECT_EQ(err.take(), "Interrupt\n");
     EXPECT_EQ(error_nesting(), 0);
+}
+
+// A safe point met while another exception unwinds (a guard's clean-up)
+// raises nothing: a second exception would end the process.  The signal
+// waits for the next safe point, and the evaluator's own acts on it in place.
+TEST_F(SignalsTest, ASafePointDuringUnwindingLeavesTheSignalPending) {
+    hand_frames frames(ev, 2, {"", "loop"});
+    struct checks_when_left {
+        evaluator_record *ev;
+        ~checks_when_left() { check_signals(ev); }
+    };
+    try {
+        checks_when_left guard{ev};
+        std::raise(SIGINT);
+        throw std::runtime_error("unwinding");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(S_process.pending_signal, SIGINT);
+    try {
+        eval_check_signals(ev);
+        ADD_FAILURE() << "no error";
+    } catch (const s_restart_exception &e) {
+        EXPECT_EQ(e.code, SIGINT);
+    }
+    EXPECT_EQ(S_process.pending_signal, 0);
+    EXPECT_EQ(err.take(), "Interrupt\n");
+}
+
+// Without the session's handler in place (an engine alone) a recorded
+// signal is left alone, and one the table ignores is dropped unraised.
+TEST_F(SignalsTest, SignalsNobodyActsOn) {
+    hand_frames frames(ev, 2);
+    signal_initCleanup();
+    S_process.pending_signal = SIGINT;
+    EXPECT_NO_THROW(check_signals(ev));
+    EXPECT_EQ(S_process.pending_signal, SIGINT);
+    S_process.pending_signal = 0;
+    signal_init();
+    S_process.pending_signal = SIGALRM;
+    EXPECT_NO_THROW(check_signals(ev));
+    EXPECT_EQ(S_process.pending_signal, 0);
+    EXPECT_EQ(err.take(), "");
 }
 
 TEST_F(SignalsTest, AChildExitingCausesNoError) {
