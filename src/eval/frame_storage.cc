@@ -1051,6 +1051,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         check_this_arena("After pop_frame to", p, ev);
         if (v) Sanity(v, "value returned from pop_frame", ev);
     }
+    release_empty_buckets(ev);
     return v;
 }
 

@@ -44,3 +44,20 @@ kept <- app(3)
 also <- kept
 kept[[2]] <- 20
 c(unlist(kept), unlist(also))
+# Lists that calls return and the loop drops at once, in four ways: the
+# loop's frame holds no more header buckets after 25 rounds than after 5
+# (each list takes 40), and a list it keeps from before stays whole.
+buckets <- function(f) { st <- storage(); sum(st[["frame (h)"]] == f) }
+rounds <- function(how, n) {
+	kept <- app(3000)
+	s <- 0
+	for (k in 1:n) {
+		if (how == 1) app(3000)
+		else if (how == 2) s <- s + length(app(3000))
+		else if (how == 3) s <- s + app(3000)[[3000]]
+		else if (length(app(3000)) > 0) s <- s + 1
+		if (k == 5) b1 <- buckets(sys.nframe())
+	}
+	c(how, length(kept), sum(unlist(kept)), s, buckets(sys.nframe()) - b1 < 40)
+}
+for (how in 1:4) print(rounds(how, 25))
