@@ -915,6 +915,18 @@ s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) 
     return join_parent(value, a, ev);
 }
 
+// The slot among the first few of the leaving frame's frame object fo that
+// binds value, else -1 (also for a replacement's frame, whose first slot is
+// the target).
+long binding_slot(const s_object *value, s_object *fo) {
+    constexpr long FEW_SLOTS = 8;  // more slots: the general road
+    if (!value || fo->Class == s_replace_class()) return -1;
+    long n = fo->length < FEW_SLOTS ? fo->length : FEW_SLOTS;
+    for (long i = 0; i < n; i++)
+        if (fo->value.tree[i] == value) return i;
+    return -1;
+}
+
 // The value of a call that is one of the leaving frame's own bindings (an
 // argument or local returned as it is) whose block only that binding
 // counts: the binding's count goes, and the block, of the leaving frame or
@@ -922,12 +934,7 @@ s_object *move_fresh_atoms(s_object *value, long leaving, evaluator_record *ev) 
 // leave it.  The allocation frame is the parent's.  Null, with nothing
 // done, for any other value.
 s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
-    constexpr long FEW_SLOTS = 8;  // more slots: the general road
-    if (!value || fo->Class == s_replace_class()) return nullptr;
-    long n = fo->length < FEW_SLOTS ? fo->length : FEW_SLOTS;
-    long slot = -1;
-    for (long i = 0; i < n && slot < 0; i++)
-        if (fo->value.tree[i] == value) slot = i;
+    long slot = binding_slot(value, fo);
     if (slot < 0) return nullptr;
     if (!plain_atoms(value)) return nullptr;
     S_arena *a = quick_counted_arena(value, ev);
@@ -940,6 +947,30 @@ s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluat
     fo->value.tree[slot] = unset_variable();
     if (joins) return join_parent(value, a, ev);
     return s_header_for_object(value, nullptr, ev);
+}
+
+// The value of a call that is a list bound in the leaving frame (a local
+// returned as it is) whose block, the frame's own, only that binding counts,
+// holding its elements: the slot of the binding, else -1.
+long held_list_slot(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
+    if (!value || value->mode != S_MODE_LIST) return -1;
+    long slot = binding_slot(value, fo);
+    if (slot < 0) return -1;
+    S_arena *a = quick_counted_arena(value, ev);
+    if (!a || a->refCount != 1 || !(a->flags & ARENA_HOLDS) || a->frame != leaving) return -1;
+    return slot;
+}
+
+// The move of a list held_list_slot found.  When its elements are all
+// plain blocks of the leaving frame, the cleanup after the frame's end
+// leaves the list and each of them at count 0, as a temporary of the
+// parent: the binding then goes without giving back its elements' counts
+// one by one, which would only lower the counts the cleanup clears.
+s_object *move_held_list(s_object *value, long leaving, long slot, s_object *fo, evaluator_record *ev) {
+    bool plain = false;
+    s_object *moved = move_value(value, leaving, &plain, ev);
+    if (plain) fo->value.tree[slot] = unset_variable();
+    return moved;
 }
 
 }  // namespace
@@ -971,11 +1002,15 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     if (left && leave_frame(f, &value, ev)) checks = check_option_on(ev);
     switch_frame(p, ev);
     s_object *fresh = nullptr;
+    long held = -1;
     if (!checks) {
         fresh = move_fresh_atoms(value, f, ev);
         if (!fresh) fresh = hand_back_binding(value, f, fo, ev);
+        if (!fresh) held = held_list_slot(value, f, fo, ev);
     }
-    s_object *v = fresh ? fresh : value ? move_value(value, f, ev) : nullptr;
+    s_object *v = fresh ? fresh
+                  : held >= 0 ? move_held_list(value, f, held, fo, ev)
+                  : value ? move_value(value, f, ev) : nullptr;
     long slots_used = fo->length;
     deref_frame(f, ev);
     frame_pool::frame_record *record = pooled_record_if(f, ev);
@@ -1016,6 +1051,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
         check_this_arena("After pop_frame to", p, ev);
         if (v) Sanity(v, "value returned from pop_frame", ev);
     }
+    release_empty_buckets(ev);
     return v;
 }
 

@@ -33,6 +33,11 @@ struct header_making_record {
     int template_state = 0;
     bool template_completing = false;  // complete_template is under way
     int ignore_no_free_headers = 0;    // s_set_ignore_no_free_headers's switch
+    // Buckets behind a head that the frees since the last release of empty
+    // buckets left without a live header, in the evaluation frame where
+    // that last happened (release_empty_buckets).
+    long emptied_buckets = 0;
+    long emptied_frame = 0;
     // Stands in for the class of "missing" until the class machinery made it.
     class_record missing_stand_in{};
 };
@@ -127,6 +132,14 @@ inline void free_header(s_object *obj, evaluator_record *ev) {
 // lie in one bucket: *hint, the bucket of the last one (null at first), is
 // tried before the lookup, and set to the bucket found.
 void free_header_near(s_object *obj, header_bucket **hint, evaluator_record *ev);
+// Gives back the buckets of the allocation frame (an evaluation frame)
+// that frees have left without a live header, when there are enough of
+// them, except its head.  A frame freeing headers made in other frames'
+// buckets (the elements of lists its calls returned, whose buckets joined
+// its chain) rarely makes headers enough to use those buckets again, and
+// would keep them all until it ends.  Only where no freed header is read
+// again: the end of a call.
+void release_empty_buckets(evaluator_record *ev);
 // free_header as it would run with `frame` (an evaluation frame) the
 // allocation frame, without switching to it.
 void free_header_in_frame(s_object *obj, long frame, evaluator_record *ev);

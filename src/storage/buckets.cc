@@ -1,6 +1,7 @@
 // Header buckets: where every object header comes from.  New_vector hands
 // out slots of the allocation frame's buckets, free_header chains freed
-// headers for reuse; buckets go with their frame.  Also the element sizes.
+// headers for reuse; buckets go with their frame, or at the end of a call
+// when frees have left them empty.  Also the element sizes.
 #include "storage/alloc.h"
 
 #include <cstdio>
@@ -11,6 +12,9 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "storage/names.h"
+#include "storage/pool_registry.h"
+#include "storage/storage_state.h"
+#include "storage/switches.h"
 
 constinit header_making_record s_header_making;
 
@@ -18,6 +22,8 @@ namespace {
 
 bool &template_completing = s_header_making.template_completing;
 int &ignore_no_free_headers = s_header_making.ignore_no_free_headers;
+long &emptied_buckets = s_header_making.emptied_buckets;
+long &emptied_frame = s_header_making.emptied_frame;
 class_record &missing_stand_in = s_header_making.missing_stand_in;
 
 void complete_template(evaluator_record *ev) {
@@ -176,8 +182,35 @@ void put_back(s_object *obj, header_bucket *b, header_bucket *head, evaluator_re
     b->free_list = obj;
     b->n_freed++;
     obj->Type = S_TYPE_FREED;
+    if (b->n_freed == b->n_used && b != head && b->frame >= 1) {
+        if (b->frame != emptied_frame) {
+            emptied_frame = b->frame;
+            emptied_buckets = 0;
+        }
+        emptied_buckets++;
+    }
 }
 }  // namespace
+
+void release_empty_buckets(evaluator_record *ev) {
+    constexpr long FEW = 16;  // fewer: not worth the walk of the list
+    if (emptied_buckets < FEW || ev->alloc_frame != emptied_frame) return;
+    emptied_buckets = 0;
+    header_bucket *head = ev->cur_bucket;
+    if (!head || head->frame != ev->alloc_frame || s_switches.storage_watch) return;
+    pool_registry *pools = pools_if_made();
+    header_bucket **at = &head->with_room;
+    while (header_bucket *b = *at) {
+        if (b->n_freed != b->n_used || b == head || !b->newer || (pools && pools->is_pool_bucket(b))) {
+            at = &b->next_with_room;
+            continue;
+        }
+        *at = b->next_with_room;
+        b->newer->older = b->older;
+        if (b->older) b->older->newer = b->newer;
+        release_bucket(b, HEAP_FREE_BUCKET, ev);
+    }
+}
 
 void free_header_slow(s_object *obj, evaluator_record *ev) {
     header_bucket *b = bucket_of(obj);
@@ -258,6 +291,8 @@ void s_buckets_reset() {
     template_completing = false;
     s_header_making.header_template.Class = nullptr;
     s_header_making.header_template.name = nullptr;
+    emptied_buckets = 0;
+    emptied_frame = 0;
 }
 
 extern "C" S_EXPORT void s_set_ignore_no_free_headers(int *value) {

@@ -105,6 +105,15 @@ struct shared_empties {
     return in_slab_space(record) ? slab_arena_at(record) : nullptr;
 }
 
+// An element whose count no binding changes: a constant, or a permanent
+// block.
+inline bool uncounted(const s_object *e) {
+    if (!e || e->frame == cons_frame) return true;
+    if (e->map || !has_counted_values(e)) return false;
+    const S_arena *a = arena_for(e);
+    return a && a->refCount < 0;
+}
+
 // An element still to be moved: its slot in the parent's block, which gets
 // the header the move chooses.
 struct move_item {
@@ -150,6 +159,11 @@ struct mover {
     // The buckets holding the leaving frame's bindings (sorted): their
     // headers are never kept, since the frame's end still reads them.
     std::vector<header_bucket *> binding_buckets;
+    // Elements of the top list that took the general road (pushed on the
+    // work list) and have a count: none when every one was a plain block of
+    // the leaving frame, a shared empty or uncounted.
+    int32_t general_top_elements = 0;
+    bool top_of_leaving = false;            // the top list's block was the leaving frame's
     bool keeping = false;                   // the top list's elements are being moved
     header_bucket *kept_bucket = nullptr;   // the bucket of the last element met
     kept_slots *kept_at = nullptr;          // its record, null when it cannot be kept
@@ -335,7 +349,9 @@ struct mover {
                         if (skip.has(*slot) || (keeping && keep_in_place(*slot)) || (quick && move_plain_element(slot)))
                             continue;
                         todo.push({slot, element_target});
+                        if (top && !uncounted(*slot)) general_top_elements++;
                     }
+                    if (top) top_of_leaving = quick && f == leaving;
                     keeping = false;
                 }
                 if (obj->mode == S_MODE_CHAR && f > target && result->length > 0) {
@@ -542,20 +558,28 @@ long move_offset(evaluator_record *ev) {
 
 namespace {
 // frame_ends: the leaving frame is cleared once the move is done, so the
-// headers of its buckets may change hands.
-s_object *move_out_of(s_object *obj, long leaving, bool frame_ends, evaluator_record *ev) {
+// headers of its buckets may change hands.  plain_elements (or null): as
+// move_value tells it.
+s_object *move_out_of(s_object *obj, long leaving, bool frame_ends, bool *plain_elements, evaluator_record *ev) {
     mover m(leaving, move_offset(ev), frame_ends, ev);
+    s_object *moved;
     try {
-        return m.move_all(obj);
+        moved = m.move_all(obj);
     } catch (...) {
         unmark(obj, m.offset);
         throw;
     }
+    if (plain_elements) *plain_elements = m.top_of_leaving && m.general_top_elements == 0;
+    return moved;
 }
 }  // namespace
 
 s_object *move_value(s_object *obj, long leaving, evaluator_record *ev) {
-    return move_out_of(obj, leaving, true, ev);
+    return move_out_of(obj, leaving, true, nullptr, ev);
+}
+
+s_object *move_value(s_object *obj, long leaving, bool *plain_elements, evaluator_record *ev) {
+    return move_out_of(obj, leaving, true, plain_elements, ev);
 }
 
 s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,
@@ -566,7 +590,7 @@ s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, i
 }
 
 s_object *move_data(s_object *obj, long frame, evaluator_record *ev) {
-    s_object *moved = move_out_of(obj, frame, false, ev);
+    s_object *moved = move_out_of(obj, frame, false, nullptr, ev);
     return cleanup_value(moved, frame, get_frame_pointer(frame, ev), 0, ev);
 }
 

@@ -15,6 +15,12 @@ struct evaluator_record;
 // Prepares `obj` (the result of frame `leaving`) to survive that frame;
 // returns the header to use.  The target is the allocation frame.
 s_object *move_value(s_object *obj, long leaving, evaluator_record *ev);
+// The same for a list, also telling in *plain_elements whether the list's
+// block is the leaving frame's and every one of its elements is a shared
+// empty, a constant, a permanent block or a vector of fixed-size atoms
+// whose block is the leaving frame's: the cleanup (with release) then
+// leaves every one of those blocks at count 0, whatever counts they had.
+s_object *move_value(s_object *obj, long leaving, bool *plain_elements, evaluator_record *ev);
 // Completes the move after the leaving frame was dereferenced.
 s_object *cleanup_value(s_object *obj, long leaving, s_object *leaving_object, int release,
                         evaluator_record *ev);
