@@ -14,6 +14,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 #include "../builtins/structure_objects.h"
@@ -103,6 +104,23 @@ inline std::vector<std::string> list_dir(const std::string &dir) {
         QvCloseDir(d);
     }
     return names;
+}
+
+// The objects handed to the index writer (write_objects_index through
+// set_objects_source), in order: a test fills the queue, the source takes.
+inline std::vector<std::pair<std::string, s_object *>> &queued_objects() {
+    static std::vector<std::pair<std::string, s_object *>> queue;
+    return queue;
+}
+inline s_object *next_queued_object(char **name, evaluator_record *) {
+    auto &queue = queued_objects();
+    if (queue.empty()) return nullptr;
+    static std::string held;
+    held = queue.front().first;
+    s_object *o = queue.front().second;
+    queue.erase(queue.begin());
+    *name = held.data();
+    return o;
 }
 
 // A fresh temporary directory, removed (with its contents) when the object goes.
