@@ -325,12 +325,21 @@ TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
 }  // namespace
 
 // Called by the scripts (.C): a reload as the memory limit asks for it,
-// and the same on a disk that takes files of the size given only.
+// the same on a disk that takes files of the size given only, and the disk
+// free again (before the process ends, whose own files may be large).
 extern "C" void kelb_test_ask_for_reload() { s_switches.reload_requested = 1; }
 extern "C" void kelb_test_reload_on_a_full_disk(int *bytes) {
-    struct rlimit small = {static_cast<rlim_t>(*bytes), static_cast<rlim_t>(*bytes)};
-    setrlimit(RLIMIT_FSIZE, &small);
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(*bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
     s_switches.reload_requested = 1;
+}
+extern "C" void kelb_test_free_the_disk() {
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 namespace {
@@ -354,7 +363,7 @@ TEST_F(SessionRuns, AReloadThatCannotBeWrittenLeavesNoFileAndTheSessionGoesOn) {
                                           ") assign(paste(\"v\", i, sep = \"\"), i, where = 1)\n"
                                     : "";
         input += "options(digits = 3)\n.C(\"kelb_test_reload_on_a_full_disk\", as.integer(" + std::to_string(c.limit) +
-                                  "))\nkept.after <- 5\nkept.after * 2\npi\n";
+                                  "))\n.C(\"kelb_test_free_the_disk\")\nkept.after <- 5\nkept.after * 2\npi\n";
         EXPECT_EXIT(run_session(dir, {}, input,
                                 [&c] {
                                     if (c.open_error) fail_call("open", "/__D", c.open_error);
