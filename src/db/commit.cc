@@ -231,6 +231,9 @@ namespace {
     if (failed.removed)
         s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", failed.label.c_str(), "flushing data");
     const char *text = std::strerror(failed.error);
+    if (failed.from.empty())  // a removal: its file stays
+        s_error(ev, "Could not commit the removal of \"%s\" - its file \"%s\" stays (errno=%d, strerror=%s)",
+                failed.label.c_str(), failed.to.c_str(), failed.error, text ? text : "<unknown errno>");
     s_error(ev,
             "Could not commit assignment of \"%s\" - Data is on file \"%s\" (rename->%d, "
             "errno=%d, strerror=%s)",
@@ -472,6 +475,13 @@ int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
         if (in_map) {
             db_rm_from_map(text, r->objects, slot, ev);
         } else if (!remove_file(text, db, quiet, ev)) {
+            // A file that stays keeps its name in the table.
+            r = db_at(db);
+            const char *file = old && r->table ? true_file_name(text, db, TFN_LOOKUP, ev) : nullptr;
+            if (file && path_exists((std::string(r->path) + "/" + file).c_str())) {
+                scoped_alloc_frame in_db(r->frame, ev);
+                name_enter(name, r->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
+            }
             return 0;
         }
         break;

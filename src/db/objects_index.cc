@@ -135,10 +135,16 @@ long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *
 
 namespace {
 
-// The file writes of removals waiting for the open batch: entry offsets by index.
+// A removal's entry: its offset and the word it held (the object's offset).
+struct removed_entry {
+    long offset;
+    int32_t word;
+};
+
+// The file writes of removals waiting for the open batch: entries by index.
 struct pending_removals {
     objects_map *index;
-    std::vector<long> entries;
+    std::vector<removed_entry> entries;
 };
 bool batch_open = false;
 std::vector<pending_removals> &waiting_removals() {
@@ -160,15 +166,20 @@ struct removal_file {
     ~removal_file() { durable_close(fd); }
     removal_file(const removal_file &) = delete;
     removal_file &operator=(const removal_file &) = delete;
-    // Zeroes the entries and writes the live count, flushed.
-    void write(objects_map *index, const std::vector<long> &entries, evaluator_record *ev) {
+    // Zeroes the entries and writes the live count, flushed.  A write that
+    // fails puts the entries' words back as far as it can: the objects stay.
+    void write(objects_map *index, const std::vector<removed_entry> &entries, int32_t count, evaluator_record *ev) {
         int32_t zero = 0;
-        for (long entry : entries)
-            if (!durable_pwrite_all(fd, &zero, 4, entry))
-                s_error(ev, "seek failed on \"%s\"", "marking object removed in __Objects");
-        int32_t count = *index->count;
-        if (!durable_pwrite_all(fd, &count, 4, index->count_offset))
-            s_error(ev, "seek failed on \"%s\"", "decrementing no. of entries in __Objects");
+        const char *failed = nullptr;
+        for (const removed_entry &e : entries)
+            if (!failed && !durable_pwrite_all(fd, &zero, 4, e.offset)) failed = "marking object removed in __Objects";
+        if (!failed && !durable_pwrite_all(fd, &count, 4, index->count_offset))
+            failed = "decrementing no. of entries in __Objects";
+        if (failed) {
+            int error = errno;
+            for (const removed_entry &e : entries) (void)durable_pwrite_all(fd, &e.word, 4, e.offset);
+            s_error(ev, "can't write on \"%s\" (%s: %s); not removed", index->path, failed, std::strerror(error));
+        }
         durable_sync(fd);
     }
 };
@@ -179,6 +190,16 @@ void mark_removed(objects_map *index, long entry) {
     (*index->count)--;
 }
 
+// The removals whose file writes were not made: the objects are there again.
+void unmark_removed(std::vector<pending_removals> &removals) {
+    for (pending_removals &p : removals)
+        for (const removed_entry &e : p.entries) {
+            std::memcpy(p.index->base + e.offset, &e.word, 4);
+            (*p.index->count)++;
+        }
+    removals.clear();
+}
+
 }  // namespace
 
 void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluator_record *ev) {
@@ -187,10 +208,11 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
     long entry = index->slots[slot];
     if (entry < index->n_slots || !entry_name(index, entry))
         s_error(ev, "internal error: __Objects table entry too small (%ld)", entry);
+    removed_entry removed{entry, word_at(index, entry)};
     if (!batch_open) {
-        removal_file file(index, ev);
+        // The file first: the map says removed only what the file does.
+        removal_file(index, ev).write(index, {removed}, *index->count - 1, ev);
         mark_removed(index, entry);
-        file.write(index, {entry}, ev);
         return;
     }
     if (!(index->map->protection & 2))
@@ -203,7 +225,7 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
         waiting.push_back({index, {}});
         same = waiting.end() - 1;
     }
-    same->entries.push_back(entry);
+    same->entries.push_back(removed);
 }
 
 objects_index_batch::objects_index_batch() {
@@ -213,7 +235,8 @@ objects_index_batch::objects_index_batch() {
 
 objects_index_batch::~objects_index_batch() {
     if (!open_) return;
-    waiting_removals().clear();
+    // A batch not flushed (its commit failed) removed nothing.
+    unmark_removed(waiting_removals());
     batch_open = false;
 }
 
@@ -221,7 +244,16 @@ void objects_index_batch::flush(evaluator_record *ev) {
     if (!open_) return;
     std::vector<pending_removals> waiting;
     waiting.swap(waiting_removals());
-    for (const pending_removals &p : waiting) removal_file(p.index, ev).write(p.index, p.entries, ev);
+    while (!waiting.empty()) {
+        pending_removals &p = waiting.front();
+        try {
+            removal_file(p.index, ev).write(p.index, p.entries, *p.index->count, ev);
+        } catch (...) {
+            unmark_removed(waiting);
+            throw;
+        }
+        waiting.erase(waiting.begin());
+    }
 }
 
 bool objects_index_batch::open_here() { return batch_open; }

@@ -38,15 +38,17 @@ const std::string &objects_map_failure();
 // The object offset of the entry of name (0 when absent or removed); the
 // slot when slot_out is given.
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out);
-// Marks the entry at slot removed: in the map at once, in the file at once
-// or, while a batch is open, when the batch is flushed.
+// Marks the entry at slot removed: in the file and then the map at once or,
+// while a batch is open, in the map at once and in the file when the batch
+// is flushed.  A file that cannot be written is an error, and the map keeps
+// the entry.
 void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluator_record *ev);
 // The removals of a commit written to each index file once (one open and
 // one flush per file) when flushed, after the object files that replace
 // the entries have their names.  A batch dropped without its flush (a
-// commit ending in an error) leaves the files as they were: an object's
-// file is read before the index, so nothing is lost.  One batch is open at
-// a time; a second one is idle.
+// commit ending in an error), or a flush that fails, leaves the files and
+// the maps as they were: an object's file is read before the index, so
+// nothing is lost.  One batch is open at a time; a second one is idle.
 class objects_index_batch {
   public:
     objects_index_batch();

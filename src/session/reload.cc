@@ -230,17 +230,35 @@ void dump_and_reload(evaluator_record *ev) {
         s_object *options = make_name(".Options", ev);
         do_rm(options, ev->session_db, 1, ev);
     }
+    // A file that cannot be written (the disk full) is no reason to stop
+    // the session: the reload is not done, and the request goes (at the
+    // end of each task it would fail again).
+    auto not_written = [&](const std::string &why) {
+        std::string text = "the reload file \"" + path + "\" can't be written (" + why + ")";
+        cancel_reload(text.c_str(), ev);
+    };
     // A new file: never an existing one or one behind a symbolic link.
     int fd = QvOpen(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
-    if (fd < 0) s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
+    if (fd < 0) {
+        not_written(s_strerror(errno));
+        return;
+    }
     QvClose(fd);
     if (!open_db_file(path.c_str(), "wb", ev)) {
+        int error = errno;
         QvUnlink(path.c_str());
-        s_error(ev, "Cannot open dump file \"%s\" for writing", path.c_str());
+        not_written(s_strerror(error));
+        return;
     }
     try {
         detach_data_frame(ev);
         write_reload_objects(ev);
+    } catch (const s_raised_error &e) {
+        close_db_file(ev);
+        QvUnlink(path.c_str());
+        if (e.kind == s_raised_error::termination) throw;
+        not_written(e.message);
+        return;
     } catch (...) {
         close_db_file(ev);
         QvUnlink(path.c_str());

@@ -25,8 +25,8 @@ enum reload_object : int {
 };
 
 // Writes the file and re-executes the program.  Returns only when the
-// reload cannot be done without losing input (the request is then
-// cancelled with a note); otherwise it ends the process.
+// reload cannot be done without losing input or its file cannot be written
+// (the request is then cancelled with a note); otherwise it ends the process.
 void dump_and_reload(evaluator_record *ev);
 // A batch run reloads between its files: while deferred, the end of a task
 // leaves a request to the entry layer.

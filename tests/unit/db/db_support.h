@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "../builtins/structure_objects.h"
@@ -172,6 +173,23 @@ inline bool waits_for_lock(const std::string &dir, pid_t pid) {
         ::usleep(1000);
     }
     return false;
+}
+
+// The objects handed to the index writer (write_objects_index through
+// set_objects_source), in order: a test fills the queue, the source takes.
+inline std::vector<std::pair<std::string, s_object *>> &queued_objects() {
+    static std::vector<std::pair<std::string, s_object *>> queue;
+    return queue;
+}
+inline s_object *next_queued_object(char **name, evaluator_record *) {
+    auto &queue = queued_objects();
+    if (queue.empty()) return nullptr;
+    static std::string held;
+    held = queue.front().first;
+    s_object *o = queue.front().second;
+    queue.erase(queue.begin());
+    *name = held.data();
+    return o;
 }
 
 // A fresh temporary directory, removed (with its contents) when the object goes.

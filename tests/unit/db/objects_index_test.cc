@@ -14,16 +14,7 @@ namespace {
 using namespace db_test;
 
 // The objects the index writer takes, in order.
-std::vector<std::pair<std::string, s_object *>> queue;
-s_object *next_object(char **name, evaluator_record *) {
-    if (queue.empty()) return nullptr;
-    static std::string held;
-    held = queue.front().first;
-    s_object *o = queue.front().second;
-    queue.erase(queue.begin());
-    *name = held.data();
-    return o;
-}
+std::vector<std::pair<std::string, s_object *>> &queue = queued_objects();
 
 uint32_t word(const bytes &b, size_t at) {
     return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
@@ -34,7 +25,7 @@ class ObjectsIndexTest : public DbTest {
   protected:
     void SetUp() override {
         DbTest::SetUp();
-        set_objects_source(next_object);
+        set_objects_source(next_queued_object);
         chapter = dir.chapter("lib");
         index_path = chapter + "/.Data/__Objects";
     }

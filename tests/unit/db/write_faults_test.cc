@@ -64,6 +64,8 @@ TEST_F(WriteFaultTest, ACommitThatMeetsAFaultKeepsAWholeValue) {
         {libc_call::fdatasync, 1, EIO, "/.Data/___", "Can't write object x (flushing data)"},
         {libc_call::rename, 1, EIO, "/.Data/x", "\"x\""},
         {libc_call::rename, 1, EXDEV, "/.Data/x", "\"x\""},
+        // A file of another owner, which this user may not replace.
+        {libc_call::access, 1, EACCES, "/.Data/x", "Assignment error: \"x\" exists without write permission", LONG_MAX},
     };
     for (const write_fault &c : cases) {
         SCOPED_TRACE(std::to_string(int(c.call)) + " " + std::to_string(c.error) + " " + c.where);

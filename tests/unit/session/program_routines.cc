@@ -20,13 +20,15 @@ void S_cat();
 void do_summary();
 void s_CloseDBConnection();
 void s_closeStatTransfer();
+void S_interface();
+void S_na_funs();
 }
 
 namespace session_test {
 
 namespace {
 
-void (*const linked[])() = {S_cat, do_summary, s_CloseDBConnection, s_closeStatTransfer};
+void (*const linked[])() = {S_cat, do_summary, s_CloseDBConnection, s_closeStatTransfer, S_interface, S_na_funs};
 
 int take_base(struct dl_phdr_info *info, size_t, void *out) {
     *static_cast<ElfW(Addr) *>(out) = info->dlpi_addr;  // the program comes first

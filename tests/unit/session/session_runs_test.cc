@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -207,23 +208,43 @@ TEST_F(SessionRuns, ADamagedObjectsIndexIsSetAsideAndNothingIsLost) {
 
 // ---- the start-up file, batch files and the session's end -----------------------------------
 
+// A case of a session run: its words, its exit status, the texts it shows.
+struct run_case {
+    const char *name;
+    std::vector<std::string> words;
+    int status;
+    std::vector<std::string> seen;
+    const char *input = "";
+};
+
+// Output that shows every text of the case and matches base.
+testing::Matcher<const std::string &> shows(const run_case &r, testing::Matcher<const std::string &> base) {
+    for (const std::string &text : r.seen) base = AllOf(base, HasSubstr(text));
+    return base;
+}
+
+// Whether a reload file (__D<pid>) is left where a session puts one.
+bool reload_file_left(const run_dir &dir) {
+    for (const char *place : {"", "proj/", "proj/.Data/"}) {
+        std::string found = std::string("ls ") + dir.path + "/" + place + " 2>/dev/null | grep -c '^__D' >/dev/null";
+        if (std::system(found.c_str()) == 0) return true;
+    }
+    return false;
+}
+
 TEST_F(SessionRuns, StartUpFilesAndBatchFilesThatFail) {
     run_dir dir("batch");
     write_file(dir / "bad-init.S", "stop(\"the init file fails\")\n");
     write_file(dir / "fails.S", "cat(\"before\\n\")\nstop(\"the batch file fails\")\ncat(\"after\\n\")\n");
     write_file(dir / "good.S", "cat(\"good file ran\\n\")\n");
-    struct row {
-        const char *name;
-        std::vector<std::string> words;
-        int status;
-        std::vector<std::string> seen;
-        const char *input = "";
-    };
-    const row rows[] = {
+    const run_case rows[] = {
         {"an init file's error is reported and the run goes on", {"-i", dir / "bad-init.S", "/BATCH", "good.S"}, 0,
          {"Error during initialization (file \"" + (dir / "bad-init.S") + "\")", "the init file fails",
           "good file ran"}},
         {"a missing init file is skipped", {"-i", dir / "no-init.S", "/BATCH", "good.S"}, 0, {"good file ran"}},
+        {"a working folder that cannot be entered is told, the run goes on",
+         {"S_CWD=" + (dir / "no-such-folder"), "/BATCH", "good.S"}, 0,
+         {dir / "no-such-folder" + ": No such file or directory", "good file ran"}},
         {"an unreadable batch file fails the run, the next still runs", {"/BATCH", "missing.S", "/BATCH", "good.S"}, 1,
          {"Cannot read file \"" + (dir / "missing.S") + "\": No such file or directory", "good file ran"}},
         {"a failing batch file fails the run", {"/BATCH", "fails.S", "/BATCH", "good.S"}, 1,
@@ -233,11 +254,10 @@ TEST_F(SessionRuns, StartUpFilesAndBatchFilesThatFail) {
         {"quit ends a session with its status", {}, 3, {"quitting"},
          "cat(\"quitting\\n\")\nq(3)\ncat(\"not reached\\n\")\n"},
     };
-    for (const row &r : rows) {
+    for (const run_case &r : rows) {
         SCOPED_TRACE(r.name);
-        testing::Matcher<const std::string &> seen = Not(HasSubstr("not reached"));
-        for (const std::string &text : r.seen) seen = AllOf(seen, HasSubstr(text));
-        EXPECT_EXIT(run_session(dir, r.words, r.input), testing::ExitedWithCode(r.status), seen);
+        EXPECT_EXIT(run_session(dir, r.words, r.input), testing::ExitedWithCode(r.status),
+                    shows(r, Not(HasSubstr("not reached"))));
     }
 }
 
@@ -302,9 +322,87 @@ TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
                 HasSubstr("[1] 10"));
     EXPECT_EXIT(run_session(dir, {}, "1\n", reload_asked(false)), testing::ExitedWithCode(1),
                 HasSubstr("Terminating S Session: internal error: failed to reload \"kelb\""));
-    for (const char *place : {"", "proj/", "proj/.Data/"}) {
-        std::string found = std::string("ls ") + dir.path + "/" + place + " | grep -c '^__D' >/dev/null";
-        EXPECT_NE(std::system(found.c_str()), 0) << "a reload file left in " << place;
+    EXPECT_FALSE(reload_file_left(dir));
+}
+
+}  // namespace
+
+// Called by the scripts (.C): a reload as the memory limit asks for it,
+// the same on a disk that takes files of the size given only, and the disk
+// free again (before the process ends, whose own files may be large).
+extern "C" void kelb_test_ask_for_reload() { s_switches.reload_requested = 1; }
+extern "C" void kelb_test_reload_on_a_full_disk(int *bytes) {
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(*bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    s_switches.reload_requested = 1;
+}
+extern "C" void kelb_test_free_the_disk() {
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+namespace {
+
+// A reload file that cannot be written (the disk full: a file size limit
+// that the reload file passes and the session's small files do not) is
+// removed, and the session goes on in its own process without the reload,
+// keeping what it is given and its options: a large file (many names), the
+// smallest, and one that cannot be made.
+TEST_F(SessionRuns, AReloadThatCannotBeWrittenLeavesNoFileAndTheSessionGoesOn) {
+    const struct {
+        const char *tag;
+        int names;  // assigned before the reload is asked for
+        int limit;  // the file size limit then, in bytes
+        int open_error = 0;  // of the file's creation
+    } cases[] = {{"many", 1000, 2048}, {"few", 0, 1024}, {"refused", 0, 1 << 30, EACCES}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.tag);
+        run_dir dir((std::string("reload-full-") + c.tag).c_str());
+        std::string input = c.names ? "for (i in 1:" + std::to_string(c.names) +
+                                          ") assign(paste(\"v\", i, sep = \"\"), i, where = 1)\n"
+                                    : "";
+        input += "options(digits = 3)\n.C(\"kelb_test_reload_on_a_full_disk\", as.integer(" + std::to_string(c.limit) +
+                                  "))\n.C(\"kelb_test_free_the_disk\")\nkept.after <- 5\nkept.after * 2\npi\n";
+        EXPECT_EXIT(run_session(dir, {}, input,
+                                [&c] {
+                                    if (c.open_error) fail_call("open", "/__D", c.open_error);
+                                    fail_call("execv", "/proc/self/exe", ENOEXEC);
+                                }),
+                    testing::ExitedWithCode(0),
+                    AllOf(HasSubstr("not done: the reload file \""), HasSubstr("[1] 10\n[1] 3.14\n"),
+                          Not(HasSubstr("failed to reload")), Not(HasSubstr("Problem"))));
+        EXPECT_FALSE(reload_file_left(dir));
+        EXPECT_EXIT(run_session(dir, {}, "kept.after\n"), testing::ExitedWithCode(0), HasSubstr("[1] 5"));
+    }
+}
+
+// A reload asked for in a batch file waits for the file's end; the new
+// process runs the files left, and a failure before the reload still fails
+// the run.  After the last file there is nothing to reload for.
+TEST_F(SessionRuns, ABatchRunReloadsBetweenItsFiles) {
+    run_dir dir("reload-batch");
+    const std::string host = build_home().substr(0, build_home().size() - 5) + "/host/kelb";
+    write_file(dir / "asks.S", ".C(\"kelb_test_ask_for_reload\")\nbefore.reload <- 3\ncat(\"first file done\\n\")\n");
+    write_file(dir / "fails.S", "stop(\"this file fails\")\n");
+    // The routine is the test program's: the new process (the console host) has none.
+    write_file(dir / "after.S", "cat(\"after the reload:\", before.reload * 2, is.loaded(\"kelb_test_ask_for_reload\"), \"\\n\")\n");
+    const run_case rows[] = {
+        {"the files left run in the new process", {"/BATCH", "asks.S", "/BATCH", "after.S"}, 0,
+         {"first file done", "after the reload: 6 F"}},
+        {"a failure before the reload fails the run",
+         {"/BATCH", "fails.S", "/BATCH", "asks.S", "/BATCH", "after.S"}, 1,
+         {"this file fails", "first file done", "after the reload: 6 F"}},
+        {"the last file asks: no reload", {"/BATCH", "asks.S"}, 0, {"first file done"}},
+    };
+    for (const run_case &r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EXIT(run_session(dir, r.words, "", [host] { call_faults::redirect_exec("/proc/self/exe", host.c_str()); }),
+                    testing::ExitedWithCode(r.status), shows(r, Not(HasSubstr("failed to reload"))));
+        EXPECT_FALSE(reload_file_left(dir));
     }
 }
 
