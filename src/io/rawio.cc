@@ -129,6 +129,14 @@ s_object *map_stream_data(S_newio_stream *stream, long mode, long length, const 
 
 namespace {
 
+// The size of the stream's file; the stream is put back at position.
+long stream_end(S_newio_stream *stream, long position) {
+    S_newio_fseek(stream, 0, SEEK_END);
+    long end = S_newio_ftell(stream);
+    S_newio_fseek(stream, position, SEEK_SET);
+    return end;
+}
+
 s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     if (args->length < 3) s_error(ev, "Not enough arguments to .Internal");
     s_object *tmpl = args->value.tree[1];
@@ -155,12 +163,7 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
             if (!regular && back == 0)
                 con_err(live, "can't read all the data: file size not defined for this connection");
             long total = back;
-            if (regular) {
-                S_newio_fseek(stream, 0, SEEK_END);
-                long end = S_newio_ftell(stream);
-                S_newio_fseek(stream, position, SEEK_SET);
-                total += end - position;
-            }
+            if (regular) total += stream_end(stream, position) - position;
             if (total % size != 0)
                 s_warning(ev,
                           "File size (%ld) not a multiple of data size (%ld) for mode \"%s\"; last "
@@ -177,8 +180,23 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
     bool do_map = regular && position % size == 0 &&
                   (map || (back == 0 && static_cast<double>(n) * size > s_switches.map_threshold));
     if (do_map) {
+        // Only whole elements before the end are mapped: pages past it
+        // cannot be touched.  As a read does, the stream moves past what
+        // was taken, to the end when fewer than asked were left there.
+        long end = stream_end(stream, position);
+        long whole = end > position ? (end - position) / size : 0;
+        long after;
+        if (n <= whole) {
+            after = position + n * size;
+        } else {
+            s_warning(ev, "Asked for %ld items of mode \"%s\" (%ld bytes each); only got %ld", n,
+                      mode_text(mode, ev), size, whole);
+            n = whole;
+            after = end > position ? end : position;
+        }
         s_object *mapped = map_stream_data(stream, mode, n, live->description, ev);
         guard.release();  // the mapping keeps the connection open
+        ok_seek(stream, after, SEEK_SET, live->description, ev);
         return mapped;
     }
     s_object *result = alcvec(mode, n, ev);

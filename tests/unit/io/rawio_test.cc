@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <iterator>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 using io_test::scratch_dir;
 
@@ -157,6 +159,78 @@ TEST_F(RawIoTest, AForcedMapStartsAtTheStreamsPosition) {
         EXPECT_EQ(x->map != nullptr, r.mapped) << r.skip;
         EXPECT_EQ(std::string(reinterpret_cast<const char *>(x->value.Long), 12), bytes.substr(r.skip, 12)) << r.skip;
         EXPECT_EQ(last_warning(), r.warning) << r.skip;
+    }
+}
+
+// Reads in a row go on where the last one stopped, whether they map the
+// file or read it, and the position reported after each is the same: the
+// end once fewer items were left than asked, with only the whole ones
+// given and a warning.  The file holds the integers 1 to 5 and 2 bytes more.
+TEST_F(RawIoTest, SuccessiveReadsMappedOrNotMoveAlike) {
+    std::string bytes;
+    for (int32_t k = 1; k <= 5; k++) bytes.append(reinterpret_cast<const char *>(&k), sizeof k);
+    bytes.append("\x7f\x7f");
+    struct step {
+        long count;
+        std::vector<int32_t> values;
+        long position;
+        const char *warning;
+    } steps[] = {
+        {2, {1, 2}, 8, ""},
+        {2, {3, 4}, 16, ""},
+        {0, {}, 16, ""},
+        {1, {5}, 20, ""},
+        {-1, {}, 20, "File size (2) not a multiple of data size (4) for mode \"integer\"; last data will be lost"},
+        {2, {}, 22, "Asked for 2 items of mode \"integer\" (4 bytes each); only got 0"},
+    };
+    // Which index each step uses: read, map, or the two in turn.
+    struct run {
+        const char *name;
+        long indices[2];
+    } runs[] = {{"read", {0, 0}}, {"map", {3, 3}}, {"map then read", {3, 0}}, {"read then map", {0, 3}}};
+    for (const run &r : runs) {
+        std::string name = dir.file(std::string("seq ") + r.name);
+        io_test::write_file(name, bytes);
+        s_connection *c = open_path_connection(name.c_str(), "file", "rb", 1, ev);
+        s_object *con = connection_to_object(c, ev);
+        bool mapped_any = false;
+        for (size_t i = 0; i < std::size(steps); i++) {
+            const step &s = steps[i];
+            long index = r.indices[i % 2];
+            kelb_test::clear_queued_warnings();
+            s_object *x = call(index, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(s.count)}));
+            std::string where = std::string(r.name) + ", step " + std::to_string(i + 1);
+            ASSERT_EQ(x->length, static_cast<long>(s.values.size())) << where;
+            for (size_t k = 0; k < s.values.size(); k++) EXPECT_EQ(x->value.Long[k], s.values[k]) << where;
+            EXPECT_EQ(last_warning(), s.warning) << where;
+            EXPECT_EQ(con_seek(c, 0, SEEK_CUR, 1, ev), s.position) << where;
+            EXPECT_EQ(x->map != nullptr, index == 3) << where;
+            mapped_any |= x->map != nullptr;
+        }
+        // A map keeps its connection open until the maps are dropped.
+        if (!mapped_any) close_connection(c, ev);
+    }
+}
+
+// Asked for more than is left, a map takes the whole items up to the end
+// and warns as a read does; it never reaches past the end of the file.
+TEST_F(RawIoTest, AMapShortOfTheEndTakesOnlyWhatIsThere) {
+    std::string bytes;
+    for (int32_t k = 1; k <= 3; k++) bytes.append(reinterpret_cast<const char *>(&k), sizeof k);
+    for (long index : {0L, 3L}) {
+        kelb_test::clear_queued_warnings();
+        std::string name = dir.file("short" + std::to_string(index));
+        io_test::write_file(name, bytes);
+        s_connection *c = open_path_connection(name.c_str(), "file", "rb", 1, ev);
+        s_object *con = connection_to_object(c, ev);
+        call(0, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(1)}));
+        s_object *x = call(index, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(100000)}));
+        ASSERT_EQ(x->length, 2) << index;
+        EXPECT_EQ(x->value.Long[0], 2) << index;
+        EXPECT_EQ(x->value.Long[1], 3) << index;
+        EXPECT_EQ(last_warning(), "Asked for 100000 items of mode \"integer\" (4 bytes each); only got 2") << index;
+        EXPECT_EQ(con_seek(c, 0, SEEK_CUR, 1, ev), 12) << index;
+        if (!x->map) close_connection(c, ev);
     }
 }
 

@@ -18,6 +18,10 @@ import tempfile
 import time
 
 PAGES = 30
+ROUNDS = 10
+# How long the last round waits for a rewrite, when no kill has yet come
+# after one; the three devices' waits fit in the test's time limit.
+REWRITE_TIMEOUT = 30
 DEVICES = {
     'ps': 'postscript(f)',
     'pdf': 'pdf.graph(f)',
@@ -53,6 +57,14 @@ def whole(kind, path, old):
     return None if len(shown) == PAGES else 'ghostscript renders %d pages' % len(shown)
 
 
+def wait_for_rewrite(path, before, child, timeout):
+    """Waits until the file differs from before, the session ends or the
+    timeout passes."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline and child.poll() is None and open(path, 'rb').read() == before:
+        time.sleep(0.02)
+
+
 def main():
     kelb, home = sys.argv[1], sys.argv[2]
     if not shutil.which('gs'):
@@ -64,12 +76,11 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         for kind, open_call in DEVICES.items():
             path = os.path.join(work, 'plot.' + kind)
-            old = b''
             script = os.path.join(work, 'draw_%s.S' % kind)
             with open(script, 'w') as out:
                 out.write(SCRIPT.format(path=path, open=open_call, pages=PAGES))
             changed = 0
-            for round in range(10):
+            for round in range(ROUNDS):
                 child = subprocess.Popen([kelb, '/BATCH', script], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                                          env=env, cwd=work)
                 if child.stdout.readline().strip() != b'ready':
@@ -77,15 +88,23 @@ def main():
                     child.kill()
                     child.wait()
                     break
+                # The file as the session's first round left it (or a later
+                # round, already whole); a kill that finds it otherwise came
+                # after a rewrite.
+                old = open(path, 'rb').read()
+                # Random kills may all come before the first rewrite on a
+                # loaded machine: the last round, when none has come yet,
+                # waits for one (up to REWRITE_TIMEOUT) and kills during the
+                # next.
+                if round == ROUNDS - 1 and changed == 0:
+                    wait_for_rewrite(path, old, child, REWRITE_TIMEOUT)
                 time.sleep(rng.uniform(0.0, 0.6))
                 child.send_signal(signal.SIGKILL)
                 child.wait()
                 wrong = whole(kind, path, old)
                 if wrong:
                     failures.append('%s, kill %d: %s' % (kind, round + 1, wrong))
-                data = open(path, 'rb').read()
-                changed += data != old
-                old = data
+                changed += open(path, 'rb').read() != old
             if changed == 0:
                 failures.append('%s: no kill came after a rewrite' % kind)
     for f in failures:
