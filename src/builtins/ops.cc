@@ -144,9 +144,9 @@ void scalar_op_run(int code, long mode, void *result, const void *x, const void 
 
 // ---- operands ---------------------------------------------------------------------
 
-s_object *op_data_part(s_object *object, evaluator_record *) {
+s_object *op_data_part(s_object *object, evaluator_record *ev) {
     while (is_structure(object) && object->length > 0) object = object->value.tree[0];
-    return object;
+    return slot_data_part(object, ev);
 }
 
 s_object *data_of_structure(s_object *object, evaluator_record *ev) {

@@ -116,6 +116,9 @@ void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *e
 // it extends ("numeric", "integer", "logical", "complex", "character"),
 // else through "vector".  Errors for data that is not atomic.
 s_object *fnd_data(s_object *object, evaluator_record *ev);
+// The data an object of a class with slots holds in its first slot
+// ".Data" (a class containing a basic class); the object itself otherwise.
+s_object *slot_data_part(s_object *object, evaluator_record *ev);
 // A "class" attribute value as a character vector: a structure's data
 // followed by the classes of its "inheritance" component.
 s_object *old_class_vector(s_object *value, evaluator_record *ev);

@@ -110,6 +110,15 @@ bool non_empty_list(s_object *object) {
     return list && object->mode == S_MODE_LIST && object->length > 0;
 }
 
+// A class with slots holds the data of a basic class it contains in the
+// slot ".Data" at the relation's offset; -1 when the relation from K to T
+// is not by such a slot.
+long data_slot_at(class_record *K, class_record *T, long offset) {
+    if (class_has_slots(T) || !class_has_slots(K) || offset < 0 || offset >= K->slot_count) return -1;
+    const char *name = K->slot_names->value.String[offset];
+    return name && std::strcmp(name, ".Data") == 0 ? offset : -1;
+}
+
 s_object *as_worker(s_object *object, class_record *T, int check, class_record *K,
                     std::vector<class_record *> &passed, evaluator_record *ev) {
     if (!object) return nullptr;
@@ -143,6 +152,11 @@ s_object *as_worker(s_object *object, class_record *T, int check, class_record *
                 // Between the classes of modes the data itself is converted.
                 if (token_class_mode(T, ev) >= 0 && token_class_mode(K, ev) >= 0)
                     if (s_object *x = as_mode_class(object, T, ev)) return x;
+                long d = data_slot_at(K, T, p->data_offset);
+                if (d >= 0 && mode_is_recursive(object->mode) && d < object->length) {
+                    s_object *data = object->value.tree[d];
+                    return object->frame ? copy_data(data, nullptr, ev) : data;
+                }
                 if (T->slot_count >= K->slot_count || !mode_is_recursive(object->mode)) return with_class(object, T, ev);
                 // The part of the object from the contained data on.
                 long n = T->slot_count;
@@ -315,6 +329,18 @@ s_object *as_class_replace(s_object *object, class_record *T, int strict, s_obje
         return upcalls().class_replace(p->replace, object, v, ev);
     }
     long o = p ? p->data_offset : 0;
+    long d = data_slot_at(F, T, o);
+    if (d >= 0 && d < object->length) {
+        // The data part takes the value in the slot's own class: an integer
+        // vector given for a "numeric" one is stored as numeric.
+        if (token_class_mode(T, ev) >= 0 && v->Class != T)
+            if (s_object *x = as_mode_class(v, T, ev)) v = x;
+        object = copy_data(object, nullptr, ev);
+        s_object *e = v->frame || has_name(v) ? duplicate_header(v, ev) : v;
+        e->name = Empty_name->value.Char;
+        set_element(object, d, e, 1, ev);
+        return object;
+    }
     if (!class_has_slots(F) || !class_has_slots(T))
         s_error(ev, "Replacement of \"%s\" in \"%s\" undefined (no slots or method)", T->name, F->name);
     if (o + T->slot_count > F->slot_count)

@@ -299,6 +299,15 @@ s_object *fnd_data(s_object *object, evaluator_record *ev) {
     }
 }
 
+s_object *slot_data_part(s_object *object, evaluator_record *ev) {
+    class_record *K = object ? object->Class : nullptr;
+    if (!K || !mode_is_recursive(object->mode) || object->length < 1) return object;
+    complete_class(K, ev);
+    if (!class_has_slots(K) || !K->slot_names || K->slot_names->length < 1) return object;
+    const char *name = K->slot_names->value.String[0];
+    return name && std::strcmp(name, ".Data") == 0 ? object->value.tree[0] : object;
+}
+
 s_object *old_class_vector(s_object *value, evaluator_record *ev) {
     if (value->mode == S_MODE_CHAR) return value;
     if (value->mode != S_MODE_STRUCTURE || value->length < 1) return coevec(value, S_MODE_CHAR, 1, 1, ev);

@@ -311,6 +311,16 @@ unlist(list(...))
 	else character(0)
 }
 
+# Whether a class's objects hold data of a basic class: a class without
+# slots that is not virtual and has a prototype ("numeric", "list"), or a
+# class with slots whose first slot is ".Data".
+.holdsData <- function(Class)
+{
+	slots <- .Call("s_slot_names", Class)
+	if(length(slots)) slots[1] == ".Data"
+	else !isVirtualClass(Class) && !is.null(.Call("s_class_prototype", Class))
+}
+
 setClass <- function(Class, representation = character(), prototype = NULL, contains = character(),
 	validity = NULL, virtual = F, where = 1)
 {
@@ -322,8 +332,35 @@ setClass <- function(Class, representation = character(), prototype = NULL, cont
 	slotNames <- nm[nm != ""]
 	slotClasses <- as.character(rep[nm != ""])
 	ext <- list()
-	for(super in contains) {
+	for(super in contains)
 		if(length(cycle <- .cycleMessage(Class, super))) stop(cycle)
+	# A class with slots holds the data of the basic class it contains (or
+	# of a contained class that holds one) first, in the slot ".Data".
+	withSlots <- F
+	holds <- logical(0)
+	for(super in contains) {
+		withSlots <- withSlots || length(.Call("s_slot_names", super)) > 0
+		holds <- c(holds, .holdsData(super))
+	}
+	if(length(slotNames) || withSlots) {
+		data <- contains[holds]
+		if(length(data)) {
+			super <- data[1]
+			inherited <- .Call("s_slot_names", super)
+			if(length(inherited)) {
+				ext[[super]] <- seq(1, length = length(inherited))
+				slotNames <- c(inherited, slotNames)
+				slotClasses <- c(as.character(getClass(super)[[1]]), slotClasses)
+			}
+			else {
+				ext[[super]] <- T
+				slotNames <- c(".Data", slotNames)
+				slotClasses <- c(super, slotClasses)
+			}
+			contains <- contains[contains != super]
+		}
+	}
+	for(super in contains) {
 		inherited <- .Call("s_slot_names", super)
 		if(length(inherited)) {
 			superClasses <- as.character(getClass(super)[[1]])
@@ -506,8 +543,10 @@ slot <- function(object, name)
 "@" <- function(object, name)
 .Call("do_AT", object, substitute(name))
 
+# x names a class, or is an object (one of a class containing "character"
+# too) whose class's slots are asked for.
 slotNames <- function(x)
-.Call("s_slot_names", if(is.character(x)) x else class(x))
+.Call("s_slot_names", if(is.character(x) && class(x) == "character") x else class(x))
 
 is <- function(object, class2)
 {
