@@ -63,6 +63,10 @@ struct hand_frames {
     std::vector<char *> names;
     std::vector<int32_t> parents;
     std::vector<std::string> name_texts;
+    // The frames' calls: none, whatever calls earlier tests left in the
+    // evaluator's own list (their objects may be gone with their frames).
+    s_object calls_header{};
+    std::vector<s_object *> calls;
     evaluator_record saved;
 
     hand_frames(evaluator_record *e, long n, std::vector<std::string> fun = {}) : ev(e), saved(*e) {
@@ -73,6 +77,13 @@ struct hand_frames {
         for (auto &t : name_texts) names.push_back(t.data());
         parents.assign(static_cast<size_t>(n) + 1, 0);
         for (long f = 2; f <= n; f++) parents[static_cast<size_t>(f)] = static_cast<int32_t>(f - 1);
+        calls.assign(static_cast<size_t>(n), nullptr);
+        calls_header.mode = S_MODE_LIST;
+        calls_header.length = calls_header.nalloc = static_cast<int32_t>(n);
+        calls_header.value.tree = calls.data();
+        ev->calls = &calls_header;
+        ev->quick_name = nullptr;
+        ev->quick_call = nullptr;
         ev->Frames = &frames_header;
         ev->fun_names = names.data();
         ev->parents_view = parents.data();
@@ -83,6 +94,9 @@ struct hand_frames {
     }
     ~hand_frames() {
         ev->Frames = saved.Frames;
+        ev->calls = saved.calls;
+        ev->quick_name = saved.quick_name;
+        ev->quick_call = saved.quick_call;
         ev->fun_names = saved.fun_names;
         ev->parents_view = saved.parents_view;
         ev->running = saved.running;
