@@ -116,6 +116,9 @@ void s_set_class_to_class(s_object *object, class_record *K, evaluator_record *e
 // it extends ("numeric", "integer", "logical", "complex", "character"),
 // else through "vector".  Errors for data that is not atomic.
 s_object *fnd_data(s_object *object, evaluator_record *ev);
+// Whether slot `offset` of class K (a class with slots) is ".Data", the
+// slot that holds the data of a basic class K contains.
+bool is_data_slot(const class_record *K, long offset);
 // The data an object of a class with slots holds in its first slot
 // ".Data" (a class containing a basic class); the object itself otherwise.
 s_object *slot_data_part(s_object *object, evaluator_record *ev);

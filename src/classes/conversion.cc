@@ -114,9 +114,7 @@ bool non_empty_list(s_object *object) {
 // slot ".Data" at the relation's offset; -1 when the relation from K to T
 // is not by such a slot.
 long data_slot_at(class_record *K, class_record *T, long offset) {
-    if (class_has_slots(T) || !class_has_slots(K) || offset < 0 || offset >= K->slot_count) return -1;
-    const char *name = K->slot_names->value.String[offset];
-    return name && std::strcmp(name, ".Data") == 0 ? offset : -1;
+    return !class_has_slots(T) && is_data_slot(K, offset) ? offset : -1;
 }
 
 s_object *as_worker(s_object *object, class_record *T, int check, class_record *K,

@@ -299,13 +299,19 @@ s_object *fnd_data(s_object *object, evaluator_record *ev) {
     }
 }
 
+bool is_data_slot(const class_record *K, long offset) {
+    if (!class_has_slots(K) || !K->slot_names || offset < 0 || offset >= K->slot_count ||
+        offset >= K->slot_names->length)
+        return false;
+    const char *name = K->slot_names->value.String[offset];
+    return name && std::strcmp(name, ".Data") == 0;
+}
+
 s_object *slot_data_part(s_object *object, evaluator_record *ev) {
     class_record *K = object ? object->Class : nullptr;
     if (!K || !mode_is_recursive(object->mode) || object->length < 1) return object;
     complete_class(K, ev);
-    if (!class_has_slots(K) || !K->slot_names || K->slot_names->length < 1) return object;
-    const char *name = K->slot_names->value.String[0];
-    return name && std::strcmp(name, ".Data") == 0 ? object->value.tree[0] : object;
+    return is_data_slot(K, 0) ? object->value.tree[0] : object;
 }
 
 s_object *old_class_vector(s_object *value, evaluator_record *ev) {

@@ -249,9 +249,7 @@ void do_stop(long code, evaluator_record *ev) {
     if (ev->running && error_nesting() < 2) {
         if (!ev->restart_frame || !restart_clear) {
             if (eval_st().error_action_on) {
-                std::string message(ev->message_buf);
-                if (!message.empty() && message.back() == '\n') message.pop_back();
-                ev->message_consumed = 1;
+                std::string message(ev->message_buf);  // the action may write the buffers
                 run_error_action(message.c_str(), code, ev);
             }
         } else {
@@ -310,7 +308,6 @@ void do_stop(long code, evaluator_record *ev) {
             ev->message_consumed = 1;
             upcalls().error_action_task(ev->message_buf, code, ev);
         } else if (eval_st().error_action_on) {
-            ev->message_consumed = 1;
             run_error_action(ev->message_buf, code, ev);
         }
         if (!ev->message_consumed) print_message_buffer(ev);
