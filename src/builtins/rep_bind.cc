@@ -17,8 +17,8 @@
 #include "builtins/string_class.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "core/upcalls.h"
 #include "core/constants.h"
+#include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/version.h"
 #include "core/errors.h"
@@ -47,7 +47,7 @@ struct bound_arg {
 std::vector<s_object *> argument_expressions(long k, evaluator_record *ev) {
     std::vector<s_object *> out;
     if (ev->cur_frame < 1) return out;
-    s_object *call = upcalls().frame_call(ev->cur_frame, ev);
+    s_object *call = frame_call_of(ev->cur_frame, ev);
     if (!call || !mode_is_recursive(call->mode)) return out;
     for (long i = 1; i < call->length; i++) {
         s_object *e = call->value.tree[i];

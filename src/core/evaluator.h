@@ -368,6 +368,14 @@ inline void set_frame_names(long f, name_table *t, evaluator_record *ev) {
     if (ev->f_tables && frame_number_within(f + 1, ev->Frames->nalloc + 1L)) ev->f_tables[f] = t;
 }
 
+// The call of frame f: the quick .Internal call in progress in it, else the
+// call its frame was opened for (null outside the frames in use).  Read by
+// the layers below the evaluator straight from the record.
+inline s_object *frame_call_of(long f, const evaluator_record *ev) {
+    if (ev->quick_name && ev->quick_frame == f) return ev->quick_call;
+    return frame_list_entry(ev->calls, f);
+}
+
 // The frame a frame-inquiry routine called from the current frame refers to:
 // the current frame for a quick .Internal call in progress in it, else its parent.
 inline long caller_frame(const evaluator_record *ev) {

@@ -111,8 +111,6 @@ struct s_upcalls {
     s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
     // Forgets the cached replacement functions (after attach or detach).
     void (*reset_replace_functions)(evaluator_record *ev);
-    // The call of evaluation frame f.
-    s_object *(*frame_call)(long f, evaluator_record *ev);
     // The class system's calls of S methods: an is-test method on an object
     // (its first value as logical is the answer), a coerce method on an
     // object, and a replacement method as method(object, value).

@@ -102,13 +102,13 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
 // names the user's assignment), else the name already found.
 const char *reported_frame_call(long frame, const char *name, evaluator_record *ev) {
     const s_upcalls &h = upcalls();
-    if (frame < 1 || !h.frame_call || !h.reported_call) return name;
-    s_object *own = h.frame_call(frame, ev);
+    if (frame < 1 || !h.reported_call) return name;
+    s_object *own = frame_call_of(frame, ev);
     // A stop() frame is named by its caller's frame (as cur_fun_name does).
     if (own && own->mode == TOK_CALL && own->length > 0 && is_name_object(own->value.tree[0]) &&
         std::strcmp(own->value.tree[0]->value.Char, "stop") == 0) {
         long p = parent_for_report(frame, ev);
-        if (p >= 1 && p < frame) own = h.frame_call(p, ev);
+        if (p >= 1 && p < frame) own = frame_call_of(p, ev);
     }
     s_object *shown = own ? h.reported_call(own, ev) : nullptr;
     if (!shown || shown == own) return name;

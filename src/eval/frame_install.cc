@@ -76,7 +76,6 @@ void eval_install_services(s_upcalls &s) {
     s.find_function = &find_function;
     s.internal_symbol = &s_internal_symbol;
     s.reset_replace_functions = &reset_replace_functions;
-    s.frame_call = &cur_call;
 }
 
 void eval_install_error_hooks(s_upcalls &h) {

@@ -14,10 +14,7 @@
 
 // ---- questions about frames --------------------------------------------------------
 
-s_object *cur_call(long f, evaluator_record *ev) {
-    if (ev->quick_name && ev->quick_frame == f) return ev->quick_call;
-    return frame_call_entry(f, ev);
-}
+s_object *cur_call(long f, evaluator_record *ev) { return frame_call_of(f, ev); }
 
 const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
     if (f < 1) return nullptr;

@@ -15,26 +15,26 @@ namespace {
 
 using vecfuns_test::VecTest;
 
-// The call of frame 1, as the evaluator's frames would give it (null: none).
-s_object *frame1_call = nullptr;
-s_object *call_of_frame(long f, evaluator_record *) { return f == 1 ? frame1_call : nullptr; }
-
 // Binding reads the argument expressions from the call of the current
-// frame, which the evaluator keeps: the call is given here instead.
+// frame, which the evaluator keeps in its record: a test puts the call of
+// frame 1 there, in the frames' list of calls (one made here when the
+// evaluator's lists are not up), and the fixture gives back what it found.
 class RepBindTest : public VecTest {
   protected:
     void SetUp() override {
         VecTest::SetUp();
-        saved_frame_call = upcalls().frame_call;
-        upcalls().frame_call = call_of_frame;
-        frame1_call = nullptr;
+        saved_calls = ev->calls;
+        if (!ev->calls) ev->calls = alcvec(S_MODE_LIST, 1, ev);
+        saved_call = ev->calls->value.tree[0];
+        ev->calls->value.tree[0] = nullptr;
     }
     void TearDown() override {
-        upcalls().frame_call = saved_frame_call;
-        frame1_call = nullptr;
+        ev->calls->value.tree[0] = saved_call;
+        ev->calls = saved_calls;
         VecTest::TearDown();
     }
-    s_object *(*saved_frame_call)(long, evaluator_record *) = nullptr;
+    void set_frame1_call(s_object *call) { ev->calls->value.tree[0] = call; }
+    s_object *saved_calls = nullptr, *saved_call = nullptr;
     s_object *bind(long index, std::vector<s_object *> a, std::vector<const char *> names = {},
                    int32_t deparse_level = 1) {
         a.push_back(int1(deparse_level));
@@ -136,7 +136,7 @@ TEST_F(RepBindTest, LabelsFromTheArgumentExpressions) {
     call->value.tree[0] = alc_name("rbind", ev);
     call->value.tree[1] = alc_name("a", ev);
     call->value.tree[2] = inner;
-    frame1_call = call;
+    set_frame1_call(call);
     s_object *level1 = bind(0, {num({1}), num({2})}, {}, 1);
     s_object *level2 = bind(0, {num({1}), num({2})}, {}, 2);
     s_object *level0 = bind(0, {num({1}), num({2})}, {}, 0);
