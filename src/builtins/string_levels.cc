@@ -4,11 +4,13 @@
 // or without adding them, and subsets, which may compact the text.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "builtins/attributes.h"
-#include "builtins/eval_routines.h"
 #include "builtins/string_class.h"
+#include "builtins/sort.h"
 #include "builtins/string_tables.h"
 #include "builtins/structure.h"
 #include "builtins/tsp.h"
@@ -193,6 +195,24 @@ std::vector<const char *> texts_of(s_object *x, evaluator_record *ev) {
     return texts;
 }
 
+// The levels a "string" object gets when asked for levels it has none of
+// (the library's standardLevels): its distinct strings without NA, in the
+// order sort() gives a character vector.
+s_object *standard_levels(s_object *object, evaluator_record *ev) {
+    std::vector<const char *> distinct;
+    std::unordered_set<std::string_view> seen;
+    for (const char *t : texts_of(object, ev))
+        if (t && seen.insert(t).second) distinct.push_back(t);
+    long n = static_cast<long>(distinct.size());
+    s_object *values = alcvec(S_MODE_CHAR, n, ev);
+    for (long i = 0; i < n; i++) values->value.String[i] = c_s_cpy(distinct[static_cast<size_t>(i)], ev);
+    std::vector<int32_t> order(static_cast<size_t>(n));
+    order_values(values->value.Ptr, S_MODE_CHAR, n, nullptr, -1, order.data(), ev);
+    s_object *sorted = alcvec(S_MODE_CHAR, n, ev);
+    for (long k = 0; k < n; k++) sorted->value.String[k] = values->value.String[order[static_cast<size_t>(k)]];
+    return sorted;
+}
+
 }  // namespace
 
 // ---- levels -------------------------------------------------------------------------
@@ -200,7 +220,7 @@ std::vector<const char *> texts_of(s_object *x, evaluator_record *ev) {
 s_object *set_string_levels(s_object *object, s_object *levels, evaluator_record *ev) {
     object = s_protect_object(any_to_string(object, ev), ev);
     parts p = slots_of(object);
-    if (p.levels->length == 0 && is_logical_true(levels, ev)) levels = do_standard_levels(object, ev);
+    if (p.levels->length == 0 && is_logical_true(levels, ev)) levels = standard_levels(object, ev);
     long code;
     s_object *value = levels;
     class_record *string_cl = string_class_record(ev);
@@ -256,7 +276,7 @@ s_object *s_maybe_levels_index(s_object *x, int with_levels, int required, evalu
     if (k == 0) {
         if (!required) return nullptr;
         s = s_protect_object(s, ev);
-        table = levels_from_character(s, do_standard_levels(s, ev), ev);
+        table = levels_from_character(s, standard_levels(s, ev), ev);
         p = slots_of(s);
     }
     long n = p.offsets->length, missing = 0;

@@ -83,8 +83,6 @@ struct s_upcalls {
     // Eval itself: evaluates the expression with evaluation frame f made
     // current, without eval's protection of an unstored expression.
     s_object *(*eval_at)(s_object *expression, long f, evaluator_record *ev);
-    // Evaluates the expression in evaluation frame f.
-    s_object *(*eval_in_frame)(s_object *expression, long f, evaluator_record *ev);
     // The value of the name in the current frame, or null; kind_out (when
     // given) tells an unevaluated argument from a value.
     s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);

@@ -66,7 +66,6 @@ void set_unwound_frame(long f, evaluator_record *ev) {
 void eval_install_services(s_upcalls &s) {
     s.eval = &eval;
     s.eval_at = &Eval;
-    s.eval_in_frame = &Eval_in_frame;
     s.find_local = &find_local;
     s.find_in_frame = &find_in_frame;
     s.ok_frame = &ok_frame;

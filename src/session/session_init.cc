@@ -10,7 +10,6 @@
 #include "ffi/load_table.h"
 
 #include "builtins/components.h"
-#include "builtins/eval_routines.h"
 #include "builtins/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"

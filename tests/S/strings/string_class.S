@@ -61,6 +61,12 @@ levels(f)
 levelsIndex(f, T)
 levels(f) <- 3
 levelsIndex(f)
+# Standard levels are the distinct strings, sorted, without NA.
+h <- string(c("pear", NA, "apple", "pear", "fig", NA))
+levels(h) <- T
+levels(h)
+levelsIndex(h)
+levelsIndex(string(c("kiwi", NA, "date", "kiwi")))
 # A factor as a "string" object: its codes become the offsets of its levels.
 g <- factorToString(factor(c("y", "x", "y")))
 g

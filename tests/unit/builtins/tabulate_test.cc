@@ -1,14 +1,12 @@
-// Tabulation, binning, raw vectors, case conversion and tree apply: counts
-// with their range checks, the bin positions of binning, S_binning3 and
-// binary_search, raw equality, strings to bytes, and the tree walk.
+// Tabulation, binning, raw vectors and case conversion: counts with their
+// range checks, the bin positions of binning, S_binning3 and binary_search,
+// raw equality and strings to bytes.
 #include "builtins/bytes.h"
 #include "builtins/tabulate.h"
-#include "builtins/tree_apply.h"
 
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
-#include "core/upcalls.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
@@ -18,29 +16,8 @@ namespace {
 
 using vecfuns_test::VecTest;
 
-// The evaluator is above the built-ins: the tree walk's expressions are
-// evaluated by this stand-in, which knows a name bound in the frame (the
-// walk's variable) and takes anything else as its own value.
-s_object *evaluated_in_frame(s_object *expression, long frame, evaluator_record *ev) {
-    if (expression->mode != S_MODE_NAME) return expression;
-    name_table *table = ev->f_tables ? ev->f_tables[frame] : nullptr;
-    long at = table ? name_lookup(expression, table, nullptr) : 0;
-    if (at <= 0) s_error(ev, "Object \"%s\" not found", expression->value.Char);
-    return get_frame_pointer(frame, ev)->value.tree[at - 1];
-}
-
 class TabulateTest : public VecTest {
   protected:
-    void SetUp() override {
-        VecTest::SetUp();
-        saved_eval = upcalls().eval_in_frame;
-        upcalls().eval_in_frame = evaluated_in_frame;
-    }
-    void TearDown() override {
-        upcalls().eval_in_frame = saved_eval;
-        VecTest::TearDown();
-    }
-    s_object *(*saved_eval)(s_object *, long, evaluator_record *) = nullptr;
     std::vector<double> binned(std::vector<double> x, std::vector<double> breaks) {
         int32_t n = static_cast<int32_t>(x.size()), nb = static_cast<int32_t>(breaks.size());
         binning(x.data(), &n, breaks.data(), &nb);
@@ -152,36 +129,6 @@ TEST_F(TabulateTest, StringsToRawAndCase) {
     EXPECT_EQ(strings(x), (S{"Hello World", "aBc"}));  // the source is untouched
     EXPECT_EQ(error([&] { s_case_convert(x, int1(2)); }),
               "code 2 not understood (0=> to lower, 1=> to upper)");
-}
-
-TEST_F(TabulateTest, TreeApplyCollectsAndReplaces) {
-    fresh_frame1();
-    // A task is running while the walk evaluates (restored at the end).
-    struct running_task {
-        evaluator_record *ev;
-        int saved;
-        explicit running_task(evaluator_record *e) : ev(e), saved(e->running) { ev->running = 1; }
-        ~running_task() { ev->running = saved; }
-    } task(ev);
-    kelb_test::clear_queued_warnings();
-    s_object *tree = list({num({1}), num({2})});
-    // The expression is the variable itself: each matching node's value.
-    s_object *r = s_tree_apply(tree, alc_name(".x", ev), str("numeric"), str(".x"), F(), str("d"));
-    ASSERT_EQ(r->mode, S_MODE_LIST);
-    ASSERT_EQ(r->length, 3);
-    EXPECT_EQ(doubles(r->value.tree[0]), D{1});
-    EXPECT_EQ(doubles(r->value.tree[1]), D{2});
-    EXPECT_EQ(strings(r->value.tree[2]), S{"d"});
-    // Replacing: a node of no listed class comes back with its elements walked.
-    r = s_tree_apply(tree, str("new"), str("numeric"), str(".x"), T(), str("d"));
-    ASSERT_EQ(r->mode, S_MODE_LIST);
-    EXPECT_EQ(strings(r->value.tree[0]), S{"new"});
-    EXPECT_EQ(strings(r->value.tree[1]), S{"new"});
-    EXPECT_EQ(doubles(tree->value.tree[0]), D{1});  // the tree itself is unchanged
-    // The lists the walk holds while it fills them are its own: no warning.
-    EXPECT_EQ(kelb_test::queued_warnings(), std::vector<std::string>{});
-    EXPECT_EQ(error([&] { s_tree_apply(tree, str("e"), chr({}), str(".x"), F(), str("d")); }),
-              "Needed some classes");
 }
 
 }  // namespace

@@ -1,23 +1,79 @@
-// The walk of a recursive object that applies an S expression to the nodes
-// of given classes, collecting the values or replacing the nodes; and the
-// lengths of a list's elements.
-#include "builtins/tree_apply.h"
+// This file implements the routines that evaluate an S expression once for
+// each part of an object, in a frame of the caller's: the quick apply over
+// a list's elements (S_qapply) and the walk of a recursive object that
+// applies the expression to the nodes of given classes (s_tree_apply).
+#include "eval/apply_in_frame.h"
 
-#include <cstring>
+#include <cstdio>
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "builtins/attributes.h"
+#include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/elements.h"
-#include "db/frame_names.h"
-#include "core/upcalls.h"
 #include "core/errors.h"
+#include "core/evaluator.h"
+#include "db/frame_names.h"
+#include "eval/eval_frames.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
 #include "storage/copy.h"
+#include "storage/data_part.h"
+#include "storage/headers.h"
+#include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/scalars.h"
+
+// ---- quick apply ---------------------------------------------------------------------
+
+namespace {
+
+// Counts held on the list and the values while the loop rebinds the name
+// (a rebinding drops a count and would free an object nothing else
+// counts); given back without freeing when the loop ends normally.  An
+// error has freed the frames on its way, and what they held.
+struct held_counts {
+    s_object *frame_object;
+    evaluator_record *ev;
+    std::vector<s_object *> held;
+    int unwinding = std::uncaught_exceptions();
+    ~held_counts() {
+        if (std::uncaught_exceptions() > unwinding) return;
+        for (s_object *x : held) decr_ref_count(x, 1, nullptr, ev);
+    }
+    s_object *hold(s_object *x) {
+        incr_ref_count(x, 1, frame_object, ev);
+        held.push_back(x);
+        return x;
+    }
+};
+
+}  // namespace
+
+s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_object *frame) {
+    evaluator_record *ev = S_evaluator;
+    long f = long_value(frame, nullptr, ev);
+    if (f < 1 || f > ev->cur_frame)
+        s_error(ev, "invalid frame (%ld) for S_qapply: not between 1 and %ld", f, ev->cur_frame);
+    s_object *variable = make_name(string_value(name, ev), ev);
+    s_object *x = s_protect_object(ASlist(list), ev);
+    if (!mode_is_recursive(x->mode)) s_error(ev, "S_qapply needs a list");
+    long n = class_has_slots(x->Class) ? Data_length(x, ev) : x->length;
+    if (n > x->length) n = x->length;
+    held_counts counts{get_frame_pointer(f, ev), ev, {}};
+    counts.hold(x);
+    for (long i = 0; i < n; i++) {
+        set_in_frame(f, x->value.tree[i], variable, ev);
+        s_object *v = Eval_in_frame(expression, f, ev);
+        // A value bound in the frame (the name itself) goes with the next binding.
+        if (v->frame) v = copy_data(v, nullptr, ev);
+        s_set_element(x, i, counts.hold(v), ev);
+    }
+    return x;
+}
 
 // ---- tree apply --------------------------------------------------------------------------
 
@@ -64,7 +120,7 @@ struct tree_walk {
     }
     s_object *value_at(s_object *node) {
         set_in_frame(frame, node, variable, ev);
-        s_object *v = upcalls().eval_in_frame(expression, frame, ev);
+        s_object *v = Eval_in_frame(expression, frame, ev);
         // A value bound in the frame (the variable itself, say) goes when the
         // walk binds the next node: keep a copy of its own.
         if (v->frame) v = copy_data(v, nullptr, ev);
@@ -136,45 +192,4 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     walk.frame = ev->cur_frame;
     walk.hold(tree, 1);
     return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
-}
-
-namespace {
-
-// The common element: a vector of a mode named as the vector modes are,
-// with that mode's plain class, so that its mode's name needs no look-up.
-bool plain_vector(const s_object *x, evaluator_record *ev) {
-    switch (x->mode) {
-    case S_MODE_LGL:
-    case S_MODE_INT:
-    case S_MODE_DOUBLE:
-    case S_MODE_CHAR:
-    case S_MODE_LIST:
-    case S_MODE_COMPLEX:
-    case S_MODE_RAW: return !x->Class || x->Class == mode_class(x->mode, ev);
-    default: return false;
-    }
-}
-
-}  // namespace
-
-extern "C" S_EXPORT s_object *s_list_lengths(s_object *list) {
-    evaluator_record *ev = S_evaluator;
-    if (list->mode != S_MODE_LIST) s_error(ev, "s_list_lengths needs a list");
-    static const char *const vector_modes[] = {"logical", "numeric", "complex", "character", "raw", "list"};
-    long n = list->length;
-    s_object *value = alcvec(S_MODE_INT, n, ev);
-    for (long i = 0; i < n; i++) {
-        s_object *x = list->value.tree[i];
-        if (x && plain_vector(x, ev)) {
-            value->value.Long[i] = x->length;
-            continue;
-        }
-        const char *mode = string_value(get_mode_name(x, 0, ev), ev);
-        bool vector = false;
-        for (const char *m : vector_modes) vector = vector || std::strcmp(mode, m) == 0;
-        long length = vector ? get_length2(x, ev) : -1;
-        value->value.Long[i] = vector && length <= INT32_MAX ? static_cast<int32_t>(length)
-                                                             : static_cast<int32_t>(S_NA_WORD);
-    }
-    return value;
 }

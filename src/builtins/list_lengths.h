@@ -1,0 +1,10 @@
+// The lengths of the elements of a list.
+#pragma once
+
+#include <S.h>
+
+extern "C" {
+// .Call: the lengths of the elements of a list, NA for an element that is
+// not a vector or a list (the test sapply simplifies by).
+S_EXPORT s_object *s_list_lengths(s_object *list);
+}
