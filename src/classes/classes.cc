@@ -2,8 +2,8 @@
 // on demand, kept by name and by number for the whole session, and the
 // small routines that list and dump them.
 #include "classes/classes.h"
-#include "classes/old_dispatch.h"
 #include "classes/methods.h"
+#include "classes/old_method_context.h"
 #include "classes/paths.h"
 
 #include <cstring>
@@ -24,6 +24,11 @@ class_record *make_class_and_rep(const char *name, evaluator_record *ev) {
     class_record *cl = make_s_class(name, 1, ev);
     if (!cl->meta_name) find_class_rep(cl, ev);
     return cl;
+}
+
+void old_dispatchCleanup(evaluator_record *ev) {
+    delete ev->method_context;
+    ev->method_context = nullptr;
 }
 
 void classes_initCleanup(evaluator_record *ev) {

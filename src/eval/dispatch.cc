@@ -14,7 +14,7 @@
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "classes/methods.h"
-#include "classes/old_dispatch.h"
+#include "eval/old_dispatch.h"
 #include "classes/paths.h"
 #include "core/constants.h"
 #include "core/upcalls.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "classes/old_dispatch.h"
+#include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/native_stack.h"
 #include "db/frame_names.h"

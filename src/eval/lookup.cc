@@ -6,7 +6,7 @@
 
 #include "builtins/attributes.h"
 #include "classes/classes.h"
-#include "classes/old_dispatch.h"
+#include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"

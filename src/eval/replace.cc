@@ -14,7 +14,7 @@
 #include "builtins/structure.h"
 #include "builtins/subscript.h"
 #include "classes/classes.h"
-#include "classes/old_dispatch.h"
+#include "eval/old_dispatch.h"
 #include "classes/slots.h"
 #include "core/constants.h"
 #include "core/signals.h"

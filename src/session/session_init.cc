@@ -6,7 +6,7 @@
 #include "builtins/subscript.h"
 #include "core/core_state.h"
 #include "session/session_init.h"
-#include "ffi/call_back.h"
+#include "eval/call_back.h"
 #include "ffi/load_table.h"
 
 #include "builtins/components.h"

@@ -1,29 +1,23 @@
 // Old-style methods: the functions named "generic.class" (or
 // "group.class") found by function lookup along the object's class vector,
 // then "generic.default", and the dispatch values remembered for the
-// method's frame.
-#include "classes/old_dispatch.h"
+// method's frame and assigned there.
+#include "eval/old_dispatch.h"
 #include "classes/classes_state.h"
 
 #include <string>
 #include <vector>
 
 #include "classes/classes.h"
+#include "classes/old_method_context.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
+#include "eval/assign.h"
+#include "eval/eval.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
-
-// The dispatch values of the last old-style lookup, kept in the evaluator
-// until the method's frame is opened (set_for_method assigns them there).
-struct old_method_context {
-    std::vector<std::string> classes;  // classes left for NextMethod
-    std::string method, generic, group;
-    bool group_set = false;            // a method found by class (group "")
-};
 
 namespace {
 
@@ -36,7 +30,7 @@ old_method_context &remembered_of(evaluator_record *ev) {
 s_object *function_named(const std::string &text, s_object **definition, name_table **formals,
                          evaluator_record *ev) {
     s_object *body = nullptr;
-    s_object *def = upcalls().find_function(make_name(text.c_str(), ev), &body, nullptr, formals, ev);
+    s_object *def = find_function(make_name(text.c_str(), ev), &body, nullptr, formals, ev);
     if (definition) *definition = def;
     return def;
 }
@@ -126,7 +120,7 @@ s_object *get_next_method(const char *generic, s_object *object, s_object *, s_o
                           evaluator_record *ev) {
     s_object *&class_name = class_st().class_name;
     if (!class_name) class_name = make_name(".Class", ev);
-    s_object *current = upcalls().find_local(class_name, nullptr, ev);
+    s_object *current = find_local(class_name, nullptr, ev);
     // The classes after the current method's: all but the first of .Class,
     // or the recorded superclasses of a single class; none leaves "default".
     std::vector<std::string> rest;
@@ -173,7 +167,7 @@ void set_for_method(int assign, s_object *classes, const char *method, const cha
     if (!assign) return;
     // Local assignments: into the current frame.
     auto store = [ev](const char *name, s_object *value) {
-        upcalls().assign(make_name(name, ev), value, nullptr, 0, ev);
+        assign_obj(make_name(name, ev), value, nullptr, 0, ev);
     };
     if (saved.group_set || !saved.group.empty()) store(".Group", one_string(saved.group, ev));
     store(".Generic", one_string(saved.generic, ev));
@@ -240,9 +234,4 @@ s_object *s_old_method_class(s_object *generic, s_object *classes) {
     const char *method = find_method(name, alternative, &searched, nullptr, nullptr, nullptr, ev);
     if (!method) return alcvec(S_MODE_CHAR, 0, ev);
     return one_string(method, ev);
-}
-
-void old_dispatchCleanup(evaluator_record *ev) {
-    delete ev->method_context;
-    ev->method_context = nullptr;
 }

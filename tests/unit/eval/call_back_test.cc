@@ -1,51 +1,35 @@
 // call_S: the call it builds of the S function on vectors made from data
-// arrays (modes, names, shared strings), the result pointers of atomic and
-// list values, and the refusals.  The evaluator is above the compiled-code
-// interface: the call is answered here by a stand-in that keeps it and
-// gives what the test's function of it returns.
-#include <gtest/gtest.h>
+// arrays (modes, names, shared strings), evaluated by the evaluator, the
+// result pointers of atomic and list values, and the refusals.
+#include "eval_support.h"
 
 #include <cstring>
 #include <string>
 
-#include "../storage/core_support.h"
-#include "core/upcalls.h"
-#include "ffi/call_back.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "eval/call_back.h"
 
 namespace {
 
-using kelb_test::error_of;
+using eval_test::EvalTest;
 
-s_object *(*answer)(s_object *call) = nullptr;
-s_object *last_call = nullptr;
-
-s_object *evaluated(s_object *call, evaluator_record *) {
-    last_call = call;
-    return answer(call);
-}
-
-// As function(x) x, function(a, b) a with b named ... would answer.
-s_object *first_argument(s_object *call) { return call->value.tree[1]; }
-s_object *second_argument(s_object *call) { return call->value.tree[2]; }
-s_object *null_value(s_object *) { return blt_in_NULL; }
-
-class CallS : public core_test::CoreTest {
+// The functions are S functions made in frame 1 of the test's task.
+class CallS : public EvalTest {
   protected:
-    void SetUp() override {
-        core_test::CoreTest::SetUp();
-        enter_frame(1);
-        saved_eval = upcalls().eval;
-        upcalls().eval = evaluated;
-        last_call = nullptr;
+    s_object *function(const char *text = "function(x) x") {
+        s_object *f = value_of(text);
+        EXPECT_TRUE(f) << last_error;
+        return f;
     }
-    void TearDown() override {
-        upcalls().eval = saved_eval;
-        core_test::CoreTest::TearDown();
+    std::string error_of(const std::function<void()> &action) {
+        try {
+            action();
+        } catch (const s_restart_exception &) {
+            std::string message = ev->last_message;
+            open_task();
+            return message;
+        }
+        return "no error";
     }
-    s_object *function() { return alcvec(S_MODE_FUNCTION, 1, ev); }
-    s_object *(*saved_eval)(s_object *, evaluator_record *) = nullptr;
 };
 
 TEST_F(CallS, AtomicValueGivesOnePointer) {
@@ -54,14 +38,8 @@ TEST_F(CallS, AtomicValueGivesOnePointer) {
     char *modes[] = {const_cast<char *>("double")};
     int32_t lengths[] = {5};
     void *results[2] = {x, x};
-    answer = first_argument;
-    s_object *f = function();
-    s_object *v = call_S(f, 1, args, modes, lengths, nullptr, 2, results);
-    // The call is the function on one vector holding a copy of the data.
-    ASSERT_NE(last_call, nullptr);
-    EXPECT_EQ(last_call->mode, S_MODE_FUN_CALL);
-    ASSERT_EQ(last_call->length, 2);
-    EXPECT_EQ(last_call->value.tree[0], f);
+    // The function's value is its argument: one vector holding a copy of the data.
+    s_object *v = call_S(function(), 1, args, modes, lengths, nullptr, 2, results);
     EXPECT_EQ(v->mode, S_MODE_DOUBLE);
     EXPECT_EQ(v->length, 5);
     ASSERT_NE(results[0], nullptr);
@@ -80,25 +58,25 @@ TEST_F(CallS, NamesGoOnTheArgumentsAndStringsAreShared) {
     int32_t lengths[] = {1, 1};
     char *names[] = {const_cast<char *>("b"), nullptr};
     void *results[1];
-    answer = second_argument;
-    s_object *v = call_S(function(), 2, args, modes, lengths, names, 1, results);
-    ASSERT_EQ(last_call->length, 3);
-    EXPECT_STREQ(last_call->value.tree[1]->name, "b");
-    EXPECT_EQ(last_call->value.tree[1]->mode, S_MODE_INT);
-    EXPECT_EQ(last_call->value.tree[1]->value.Long[0], 1);
-    EXPECT_STREQ(last_call->value.tree[2]->name, "");
+    // The named argument is matched by its name: b is the integer, a the text.
+    s_object *v = call_S(function("function(a, b) a"), 2, args, modes, lengths, names, 1, results);
     EXPECT_EQ(v->mode, S_MODE_CHAR);
     EXPECT_EQ(static_cast<char **>(results[0])[0], text);
+    cleanup_call_S(v);
+    v = call_S(function("function(a, b) b"), 2, args, modes, lengths, names, 1, results);
+    ASSERT_EQ(v->mode, S_MODE_INT);
+    EXPECT_EQ(static_cast<int32_t *>(results[0])[0], 1);
     cleanup_call_S(v);
     // A raw argument of length 0 is accepted; nres 0 accepts a NULL value.
     unsigned char none = 0;
     void *raw_args[] = {&none};
     char *raw_mode[] = {const_cast<char *>("raw")};
     int32_t zero[] = {0};
-    answer = null_value;
-    cleanup_call_S(call_S(function(), 1, raw_args, raw_mode, zero, nullptr, 0, results));
-    EXPECT_EQ(last_call->value.tree[1]->mode, S_MODE_RAW);
-    EXPECT_EQ(last_call->value.tree[1]->length, 0);
+    v = call_S(function(), 1, raw_args, raw_mode, zero, nullptr, 0, results);
+    EXPECT_EQ(v->mode, S_MODE_RAW);
+    EXPECT_EQ(v->length, 0);
+    cleanup_call_S(v);
+    cleanup_call_S(call_S(function("function(x) NULL"), 1, raw_args, raw_mode, zero, nullptr, 0, results));
 }
 
 TEST_F(CallS, ListValueGivesItsElements) {
@@ -109,7 +87,6 @@ TEST_F(CallS, ListValueGivesItsElements) {
     char *modes[] = {const_cast<char *>("list")};
     int32_t lengths[] = {2};
     void *results[3];
-    answer = first_argument;
     s_object *v = call_S(function(), 1, args, modes, lengths, nullptr, 3, results);
     ASSERT_EQ(v->mode, S_MODE_LIST);
     EXPECT_EQ(static_cast<double *>(results[0])[0], 7);
@@ -136,13 +113,12 @@ TEST_F(CallS, Refusals) {
         {true, "double", &d, -1, "Negative length for argument 1 in call to S"},
         {true, "raw", bytes, 3, "Can't have length>0 for mode raw in call to S"},
     };
-    answer = null_value;
     for (const row &r : rows) {
-        s_object *f = r.function ? function() : alcvec(S_MODE_DOUBLE, 1, ev);
+        s_object *f = r.function ? function("function(x) NULL") : alcvec(S_MODE_DOUBLE, 1, ev);
         void *args[] = {r.data};
         char *modes[] = {const_cast<char *>(r.mode)};
         int32_t lengths[] = {r.length};
-        EXPECT_EQ(error_of(ev, [&] { call_S(f, 1, args, modes, lengths, nullptr, 1, results); }),
+        EXPECT_EQ(error_of([&] { call_S(f, 1, args, modes, lengths, nullptr, 1, results); }),
                   r.message)
             << r.mode;
     }

@@ -2,15 +2,15 @@
 // function on vectors made from plain data arrays, evaluates it in the
 // current frame and hands back pointers to the data of the value, which
 // stays counted until cleanup_call_S; Eprintf prints on the error stream.
-#include "ffi/call_back.h"
+#include "eval/call_back.h"
 
 #include <cstdarg>
 #include <cstring>
 
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "eval/eval_frames.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
@@ -86,7 +86,7 @@ S_EXPORT s_object *call_S(s_object *function, int32_t nargs, void **arguments, c
                                                   names ? names[i] : nullptr, ev);
     s_object *frame = ev->cur_frame_obj;
     incr_ref_count(call, 1, frame, ev);
-    s_object *value = upcalls().eval(call, ev);
+    s_object *value = eval(call, ev);
     incr_ref_count(value, 1, frame, ev);
     decr_ref_count(call, 1, nullptr, ev);
 

@@ -40,6 +40,4 @@ extern "C" {
 // vector (the generic's group tried too), or an empty character vector.
 S_EXPORT s_object *s_old_method_class(s_object *generic, s_object *classes);
 }
-// Frees the saved dispatch values of the evaluator (session end).
-void old_dispatchCleanup(evaluator_record *ev);
 s_object *promote_contained_replacement(s_object *object, s_object *value, evaluator_record *ev);
