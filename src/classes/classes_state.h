@@ -22,7 +22,7 @@ struct class_state {
     int32_t use_needs_coerce = 0;  // dispatch skips classes needing no coercion
     std::vector<std::unique_ptr<methods_generic>> tables;  // every method table built
     signature_tuple key;           // the call's signature (kept to spare allocations)
-    // ---- old_dispatch.cc ----
+    // ---- eval/old_dispatch.cc, the old-style lookup ----
     s_object *class_name = nullptr;  // the name ".Class", made on first use
     // ---- paths.cc ----
     int conditional_flag = 0;                      // the last is-test was conditional

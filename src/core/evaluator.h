@@ -207,7 +207,7 @@ struct evaluator_record {
     operator_cache_entry operator_cache[OPERATOR_CACHE_SIZE];
     uint8_t operator_cache_last[OPERATOR_CACHE_SIZE / CACHE_WAYS];
     struct old_method_context *method_context;  // values of the last old-style dispatch for the
-                                                // method's frame (classes/old_dispatch.cc); 0 until used
+                                                // method's frame (eval/old_dispatch.cc); 0 until used
     long popping_frame, dots_position;
     int no_positional_shortcut;
     long saved_error_option, saved_interrupt;
