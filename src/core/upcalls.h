@@ -150,13 +150,7 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, the error action and the prompt ----
-    // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
-    // asked of an idle evaluator is then refused as outside the evaluator.
-    void (*open_task)(evaluator_record *ev);
-    // Closes the task that open_task opened (eval_close).  Fallback: as
-    // open_task's.
-    void (*close_task)(long restart_code, evaluator_record *ev);
+    // ---- session: timers, the error action and the prompt ----
     // Runs the first timer's task when it is due (check_monitor_due).
     // Fallback: no timer is run.
     int (*run_due_monitor)(evaluator_record *ev);

@@ -206,7 +206,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
                     value = evaluate_task(expression, ev);
                     keep_value(value, savewarns, ev);
                     if (is_quit_value(value, ev)) ev->quit_flag = 1;
-                    eval_close(0, ev);
+                    close_task(0, ev);
                 } catch (const std::bad_alloc &) {
                     // A standard container that could not grow: an S error of
                     // the task, raised once the native frames are gone.
@@ -216,7 +216,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             });
         } catch (const s_restart_exception &e) {
             long code = e.code ? e.code : 1;
-            eval_close(code, ev);
+            close_task(code, ev);
             S_log_eval_time(st.task_number, "failed");
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
@@ -258,98 +258,12 @@ long task_count() { return session_st().task_number; }
 extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
 extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++session_st().top_level_counter; }
 
-void eval_init(evaluator_record *ev) {
-    unset_doing_error_message();
-    if (ev->running) {
-        if (s_init_state)
-            S_newio_fputs("Warning: eval initialized twice\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
-        return;
-    }
-    eval_init_clipboard(1);
-    ev->running = 1;
-    note_shared_names_change();  // a fresh frame 1
-    for (s_object *list : {ev->on_exit, ev->internal_exit_actions, ev->special_names, ev->fun_stack,
-                           ev->f_args, ev->matched_names})
-        if (list) list->length = 0;
-    ev->restart_frame = 0;
-    restart_clear = 0;
-    ev->eval_depth = 0;
-    clear_warnings(ev);
-    ev->warnings = nullptr;
-    error_nesting() = 0;
-    stop_code = 0;
-    if (ev->message_consumed) {
-        if (ev->message_buf) ev->message_buf[0] = '\0';
-        ev->message_consumed = 0;
-    }
-    ev->cur_frame = 0;
-    if (ev->error_buf_length / 256 > 10) {
-        // A grown error buffer goes back to its first size.
-        char *e = static_cast<char *>(std::realloc(ev->error_buf, 256));
-        char *m = static_cast<char *>(std::realloc(ev->message_buf, 256));
-        if (e) ev->error_buf = e;
-        if (m) ev->message_buf = m;
-        if (e && m) {
-            ev->error_buf_length = 256;
-            ev->error_buf[255] = ev->message_buf[255] = '\0';
-        }
-    }
-    if (ev->Frames) ev->Frames->length = 0;
-    new_frame(blt_in_empty(), S_void, nullptr, ev);
-    init_assign(ev);
-}
-
-void eval_close(long code, evaluator_record *ev) {
-    // An interrupt after the commit point of this task's commit is dropped
-    // when the close ends, however it ends.
-    struct deferral {
-        ~deferral() { release_deferred_interrupt(); }
-    } release;
-    unset_doing_error_message();
-    if (ev->options && ev->options->check && ev->quick_frame) {
-        const char *name = ev->quick_name && ev->quick_name->mode == TOK_NAME ? ev->quick_name->value.Char
-                                                                              : "<no function name>";
-        s_warning(ev, "failed to close a quick_call to %s in frame %ld before %s end to task", name,
-                  ev->quick_frame, code ? "error" : "normal");
-    }
-    ev->quick_name = nullptr;
-    ev->quick_frame = 0;
-    ev->quick_call = nullptr;
-    int old = ev->running++;
-    if (old != 1) {
-        ev->running = 0;
-        if (code == 0) s_error(ev, "Internal error: bad call to eval_close");
-        return;
-    }
-    eval_init_clipboard(0);
+void close_task(long code, evaluator_record *ev) {
+    if (!eval_close(code, ev)) return;
+    // The session's part of the close, once the evaluator's is done.
     CallWhileEvaluatingCallback();
-    check_memory_limit(ev);  // while the task's storage is still held
-    if (code == 0) {
-        flush_data(0, ev);
-        give_queued_warnings(ev);
-        if (queued_warning_count(ev) > 0) warn_message(ev);
-    }
-    bool frame1 = frames_in_use(ev) >= 1 && frame_active(1, ev);
-    if (frame1) set_frame(1, ev);
-    lock_db_list(ev);
-    s_unhashed_removeAll();
-    data_clear(code, ev);
-    unlock_db_list(ev);
-    if (frame1 && frame_exit(1, ev)) flush_data(0, ev);
     clear_events();
-    clear_parse();
     if (reload_requested() && !reload_deferred()) dump_and_reload(ev);
-    if (frame1) {
-        s_object *names = frame_list_entry(ev->special_names, 1);
-        if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);
-    }
-    clear_alloc(-2, ev);
-    close_released_streams(ev);
-    if (ev->Frames) ev->Frames->length = 0;
-    ev->running = 0;
-    note_shared_names_change();  // frame 1 is gone
-    ev->cur_frame = 0;
-    set_alloc(1, ev);
 }
 
 // ---- the default program and auto-printing ------------------------------------------------
@@ -559,7 +473,5 @@ void session_install_hooks(s_upcalls &errors) {
 }
 
 void session_install_services(s_upcalls &services) {
-    services.open_task = eval_init;
-    services.close_task = eval_close;
     services.run_due_monitor = check_monitor_due;
 }

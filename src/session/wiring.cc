@@ -33,8 +33,8 @@ constexpr upcall_section sections[] = {
     {"io", offsetof(s_upcalls, write_error), offsetof(s_upcalls, meta_read)},
     {"db", offsetof(s_upcalls, meta_read), offsetof(s_upcalls, eval)},
     {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
-    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, open_task)},
-    {"session", offsetof(s_upcalls, open_task), sizeof(s_upcalls)},
+    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, run_due_monitor)},
+    {"session", offsetof(s_upcalls, run_due_monitor), sizeof(s_upcalls)},
 };
 
 }  // namespace

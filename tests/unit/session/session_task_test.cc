@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "session/events.h"
 #include "session/session_end.h"
 #include "session/task.h"
@@ -69,6 +70,23 @@ TEST_F(SessionTask, ValueIsKeptAndCounted) {
 
     ASSERT_EQ(quiet_task(blt_in_NULL), 0);
     EXPECT_EQ(ev->last_value, S_void);
+}
+
+// An evaluation asked of the idle evaluator (by a layer below, between
+// tasks) runs in a task of its own: the session's record allows it, the
+// value is kept past the task, and the evaluator is idle again after it.
+TEST_F(SessionTask, AnIdleEvaluationRunsInATaskOfItsOwn) {
+    ASSERT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->idle_tasks, 1);
+    s_object *e = parse_text("{ idle.local <- 3.5; idle.local }", ev);
+    s_object *v = eval(e->value.tree[0], ev);
+    EXPECT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->cur_frame, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(v->value.Double[0], 3.5);
+    ASSERT_EQ(quiet_task(number(1)), 0) << "the next task opens as usual";
+    EXPECT_EQ(ev->running, 0);
 }
 
 TEST_F(SessionTask, FailureIsCountedAndSuccessResets) {
