@@ -1,5 +1,11 @@
-// Opening and closing frame 1 for a task (eval/task_frame.h).
+// Opening and closing frame 1 for a task, and the pieces of a task inside
+// the running one (eval/task_frame.h).
 #include "eval/task_frame.h"
+
+#include "classes/classes.h"
+#include "eval/eval_state.h"
+#include "storage/copy.h"
+#include "storage/refcount.h"
 
 #include "core/core_state.h"
 #include "core/errors.h"
@@ -112,4 +118,62 @@ bool eval_close(long code, evaluator_record *ev) {
     ev->cur_frame = 0;
     set_alloc(1, ev);
     return true;
+}
+
+// ---- tasks inside tasks ---------------------------------------------------------------
+
+s_object *evaluate_task_body(s_object *expression, evaluator_record *ev) {
+    if (expression && expression->mode == TOK_EXPRESSION) {
+        s_object *value = S_void;
+        for (long i = 0; i < expression->length; i++) value = eval(expression->value.tree[i], ev);
+        return value;
+    }
+    return eval(expression, ev);
+}
+
+void keep_task_value(s_object *value, bool savewarns, evaluator_record *ev) {
+    if (ev->last_value && ev->last_value != S_void) {
+        ev->last_value->frame = nullptr;
+        try_to_free(ev->last_value, -1, ev->session_frame, ev);
+    }
+    if (!value || value == blt_in_NULL || value == S_void) {
+        ev->last_value = S_void;
+    } else {
+        scoped_alloc_frame in_frame(ev->session_frame, ev);
+        ev->last_value = copy_data(value, nullptr, ev);
+        if (savewarns && ev->warnings) ev->warnings = copy_data(ev->warnings, nullptr, ev);
+    }
+}
+
+bool is_quit_value(s_object *value, evaluator_record *ev) {
+    if (!value || !value->Class || !s_quit_class()) return false;
+    if (value->Class == s_quit_class()) return true;
+    return s_quit_class()->number > 0 && isObjectIndex(value, s_quit_class()->number, value->Class, ev) == 1;
+}
+
+void check_task_names(evaluator_record *ev) {
+    if (ev->options && ev->options->check && global_name_table()) check_name_table(global_name_table(), ev);
+}
+
+inner_task begin_inner_task(evaluator_record *ev) {
+    inner_task task{ev->cur_frame, ev->visible};
+    if (ev->cur_frame != 1) set_frame(1, ev);
+    return task;
+}
+
+void end_inner_task(const inner_task &task, s_object *value, bool savewarns, evaluator_record *ev) {
+    ev->visible = task.visible;
+    keep_task_value(value, savewarns, ev);
+    if (is_quit_value(value, ev)) ev->quit_flag = 1;
+    flush_data(0, ev);
+    if (ev->cur_frame != task.frame && task.frame >= 1 && task.frame <= frames_in_use(ev)) set_frame(task.frame, ev);
+}
+
+void run_inner_task(s_object *expression, evaluator_record *ev) {
+    eval_st().top_level_counter++;
+    inner_task task = begin_inner_task(ev);
+    s_object *value = recovering([&] { return evaluate_task_body(expression, ev); });
+    end_inner_task(task, value, false, ev);
+    check_task_names(ev);
+    ev->errors_in_a_row = 20;
 }

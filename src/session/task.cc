@@ -22,7 +22,7 @@
 #include "eval/eval_frames.h"
 #include "session/events.h"
 #include "eval/replace.h"
-#include "eval/session_services.h"
+#include "eval/eval_state.h"
 #include "session/session_end.h"
 #include "session/session_neighbours.h"
 #include "session/signals.h"
@@ -118,12 +118,6 @@ bool true_first(s_object *x) {
     return false;
 }
 
-bool is_quit_value(s_object *value, evaluator_record *ev) {
-    if (!value || !value->Class || !s_quit_class()) return false;
-    if (value->Class == s_quit_class()) return true;
-    return s_quit_class()->number > 0 && isObjectIndex(value, s_quit_class()->number, value->Class, ev) == 1;
-}
-
 // The saved auto-print state, restored when the show call is unwound.
 void restore_auto_print_state(evaluator_record *ev) {
     ev->options->error = static_cast<int32_t>(ev->saved_error_option);
@@ -142,32 +136,8 @@ s_object *single_expression(s_object *x, evaluator_record *ev) {
     return block;
 }
 
-void keep_value(s_object *value, bool savewarns, evaluator_record *ev) {
-    if (ev->last_value && ev->last_value != S_void) {
-        ev->last_value->frame = nullptr;
-        try_to_free(ev->last_value, -1, ev->session_frame, ev);
-    }
-    if (!value || value == blt_in_NULL || value == S_void) {
-        ev->last_value = S_void;
-    } else {
-        scoped_alloc_frame in_frame(ev->session_frame, ev);
-        ev->last_value = copy_data(value, nullptr, ev);
-        if (savewarns && ev->warnings) ev->warnings = copy_data(ev->warnings, nullptr, ev);
-    }
-}
-
 s_object *evaluate_task(s_object *expression, evaluator_record *ev) {
-    if (!expression) return do_default_pgm(nullptr, ev);
-    if (expression->mode == TOK_EXPRESSION) {
-        s_object *value = S_void;
-        for (long i = 0; i < expression->length; i++) value = eval(expression->value.tree[i], ev);
-        return value;
-    }
-    return eval(expression, ev);
-}
-
-void check_names(evaluator_record *ev) {
-    if (ev->options && ev->options->check && global_name_table()) check_name_table(global_name_table(), ev);
+    return expression ? evaluate_task_body(expression, ev) : do_default_pgm(nullptr, ev);
 }
 
 // The task's restart point while its body runs: the outer one is back
@@ -186,13 +156,12 @@ struct restart_point_scope {
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     session_state &st = session_st();
     bool top = ev->running == 0;
-    if (!savewarns) st.top_level_counter++;
+    if (!savewarns) eval_st().top_level_counter++;
     if (top) {
         st.task_number++;
         signal_reassert();
         S_eval_time(nullptr, nullptr);
     }
-    long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
         st.marker_task = st.task_number;
@@ -204,7 +173,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
                     eval_init(ev);
                     if (ev->cur_frame != 1) set_frame(1, ev);
                     value = evaluate_task(expression, ev);
-                    keep_value(value, savewarns, ev);
+                    keep_task_value(value, savewarns, ev);
                     if (is_quit_value(value, ev)) ev->quit_flag = 1;
                     close_task(0, ev);
                 } catch (const std::bad_alloc &) {
@@ -221,7 +190,7 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
             if (st.wrapup) S_terminate("Error in wrapup expression");
-            check_names(ev);
+            check_task_names(ev);
             end_session_if_signalled(ev);
             return code;
         }
@@ -229,18 +198,13 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         end_session_if_signalled(ev);
     } else {
         // A task run inside another leaves the visibility of the value
-        // being made there as it was.
-        int visible = ev->visible;
-        if (ev->cur_frame != 1) set_frame(1, ev);
+        // being made there, and the frame, as they were.
+        inner_task inner = begin_inner_task(ev);
         value = recovering([&] { return evaluate_task(expression, ev); });
-        ev->visible = visible;
-        keep_value(value, savewarns, ev);
-        if (is_quit_value(value, ev)) ev->quit_flag = 1;
-        flush_data(0, ev);
-        if (ev->cur_frame != frame && frame >= 1 && frame <= frames_in_use(ev)) set_frame(frame, ev);
+        end_inner_task(inner, value, savewarns, ev);
     }
     if (!expression && !ev->quit_flag && ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
-    check_names(ev);
+    check_task_names(ev);
     ev->errors_in_a_row = 20;
     return 0;
 }
@@ -255,8 +219,8 @@ long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_
 void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
 long task_count() { return session_st().task_number; }
 
-extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
-extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++session_st().top_level_counter; }
+extern "C" S_EXPORT long S_get_top_level_counter(void) { return eval_st().top_level_counter; }
+extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++eval_st().top_level_counter; }
 
 void close_task(long code, evaluator_record *ev) {
     if (!eval_close(code, ev)) return;
@@ -472,6 +436,3 @@ void session_install_hooks(s_upcalls &errors) {
     errors.reset_prompt = reset_prompt;
 }
 
-void session_install_services(s_upcalls &services) {
-    services.run_due_monitor = check_monitor_due;
-}

@@ -45,9 +45,6 @@ long task_count();
 // leaves to their fallbacks: the error action, the log, the event loop's
 // and the front end's services (wire_engine).
 void session_install_hooks(s_upcalls &up);
-// Fills the session's entries that every engine has: timers, the
-// storage trace, signals and the program name (wire_engine).
-void session_install_services(s_upcalls &up);
 
 
 extern "C" {

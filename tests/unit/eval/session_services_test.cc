@@ -9,7 +9,7 @@
 #include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "eval/eval_state.h"
-#include "eval/session_services.h"
+#include "eval/monitors.h"
 
 #include <unistd.h>
 
@@ -31,37 +31,57 @@ class SessionServices : public EvalTest {
     void SetUp() override {
         EvalTest::SetUp();
         saved = upcalls();
-        saved_waiting = eval_st().monitors_waiting;
-        polls = 0;
+        saved_monitors = eval_st().monitors;
+        saved_running = eval_st().running_monitor;
     }
     void TearDown() override {
         upcalls() = saved;
-        eval_st().monitors_waiting = saved_waiting;
+        eval_st().monitors = saved_monitors;
+        eval_st().running_monitor = saved_running;
+        note_monitors();
         EvalTest::TearDown();
+    }
+    // Monitors in the evaluator's table: one due now, one in an hour (which
+    // keeps an event, so that the first one's going does not end the
+    // session), each noting its name and end.
+    void set_monitors() {
+        long now = monitor_clock_ms(ev);
+        auto call = [&](const char *text) { return parse_text(text, ev)->value.tree[0]; };
+        eval_st().monitors = {{now, call("note(\"tick\")"), nullptr, call("note(\"/end\")"), 1},
+                              {now + 3600 * 1000, call("note(\"late\")"), nullptr, nullptr, 2}};
+        note_monitors();
     }
     // An expression parsed while no task is open.
     s_object *idle_expression(const char *text) { return parse_text(text, ev)->value.tree[0]; }
-    static int polls;
     s_upcalls saved{};
-    bool saved_waiting = false;
+    std::vector<event_monitor> saved_monitors;
+    long saved_running = -1;
 };
-int SessionServices::polls;
 
 const char *const fib = "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2); fib(10)";
 
-TEST_F(SessionServices, TimersArePolledOnlyWhileOneIsSet) {
-    upcalls().run_due_monitor = [](evaluator_record *) {
-        polls++;
-        return 0;
-    };
-    eval_st().monitors_waiting = false;
-    EXPECT_EQ(run(fib), "55");
-    EXPECT_EQ(polls, 0);
-    // A set timer is polled as frames are entered, and the frameless road
-    // (which enters none) is not taken while one waits.
-    eval_st().monitors_waiting = true;
-    EXPECT_EQ(run(fib), "55");
-    EXPECT_GE(polls, 177);  // fib(10) makes 177 calls
+// The evaluator runs a due monitor as a task inside the evaluation, once,
+// at a frame entered, and its end expression after it; the evaluation goes
+// on to its value.  The monitors are polled only while the word says one
+// is set, and one not yet due waits.
+TEST_F(SessionServices, ADueMonitorRunsOnceInsideAnEvaluation) {
+    close_task();
+    open_task();
+    set_monitors();
+    eval_st().monitors_waiting = false;  // the word clear: no poll
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "");
+    note_monitors();
+    ASSERT_TRUE(eval_st().monitors_waiting);
+    ev->visible = 1;
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "tick/end") << "run once, then its end";
+    EXPECT_EQ(ev->visible, 1);
+    ASSERT_EQ(eval_st().monitors.size(), 1u);
+    EXPECT_EQ(eval_st().monitors[0].serial, 2) << "the late one waits";
+    EXPECT_EQ(eval_st().running_monitor, -1);
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "tick/end");
 }
 
 // An evaluation asked of an idle evaluator runs in a task the evaluator
@@ -88,8 +108,8 @@ TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfItsOwn) {
 }
 
 TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
-    upcalls().run_due_monitor = nullptr;
-    eval_st().monitors_waiting = true;  // a timer, but no loop to run it
+    eval_st().monitors.clear();
+    eval_st().monitors_waiting = true;  // the word set, but no timer in the table
     EXPECT_EQ(run(fib), "55");
     EXPECT_EQ(run("f <- function() { restart(); k <- count(); if (k < 2) stop(\"again\"); k }; f()"), "2");
     // A record that allows no task of its own: an idle evaluator refuses

@@ -250,6 +250,35 @@ TEST_F(SessionEvents, ADueMonitorRunsOnceAndIsRemoved) {
     alloc_readersCleanup();
 }
 
+// A monitor that falls due while a task runs runs inside it, as a task of
+// its own at the next function call, with its end expression after it; the
+// running task then goes on to its own value, and the monitor is gone.
+TEST_F(SessionEvents, AMonitorDueInsideATaskRunsThereAndTheTaskGoesOn) {
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    ASSERT_EQ(do_task(parse_text("{ inner.monitor <- function() inner.ran <<- \"ran\"; "
+                                 "step <- function() \"stepped\" }",
+                                 ev),
+                      ev),
+              0);
+    long before = monitor_count();
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("inner.monitor", ev)->value.Char;
+    s_set_monitor(numbers({0}), f, parse_text("inner.end <- \"ended\"", ev));
+    ASSERT_EQ(monitor_count(), before + 1);
+    auto text_of = [&](s_object *x) {
+        return x && x->mode == S_MODE_CHAR && x->length == 1 ? std::string(x->value.String[0]) : "<not a string>";
+    };
+    ASSERT_EQ(do_task(parse_text("step()", ev), ev), 0);
+    EXPECT_EQ(text_of(ev->last_value), "stepped") << "the task's own value";
+    for (auto [name, want] : {std::pair{"inner.ran", "ran"}, {"inner.end", "ended"}}) {
+        ASSERT_EQ(do_task(make_name(name, ev), ev), 0) << name;
+        EXPECT_EQ(text_of(ev->last_value), want) << name;
+    }
+    EXPECT_EQ(monitor_count(), before);
+    EXPECT_EQ(check_monitor(ev), 0) << "run once";
+    alloc_readersCleanup();
+}
+
 TEST_F(SessionEvents, LastEventGoneEndsTheSession) {
     EXPECT_EXIT(
         {
