@@ -147,6 +147,7 @@ struct evaluator_record {
 
     // ---- task state ----
     int running;                 // 0 idle, 1 in a task, 2 while the task is closed
+    int idle_tasks;              // 1: an evaluation asked while idle runs in a task of its own (else refused)
     long eval_depth;             // nesting depth of Eval
     int interrupt_set;           // 1 while options(interrupt) holds an expression
     s_object *quick_name;        // the quick .Internal call in progress

@@ -10,7 +10,6 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
-#include "eval/session_services.h"
 #include "graphics/engine/device_hooks.h"
 #include "core/signals.h"
 #include "io/frontend_io.h"

@@ -19,7 +19,7 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
-#include "eval/session_services.h"
+#include "eval/monitors.h"
 #include "storage/headers.h"
 #include "storage/move.h"
 #include "storage/names.h"

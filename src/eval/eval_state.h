@@ -5,8 +5,19 @@
 
 #include "core/engine.h"
 
+#include <vector>
+
 struct replacing_method_scope;
 struct s_object;
+
+// One monitor (timer) of the event loop (eval/monitors.h).
+struct event_monitor {
+    long due;         // ms of the process clock; 0 while its task runs
+    s_object *call;   // f(), permanent
+    s_object *wait;   // the waiting time as given, permanent
+    s_object *end;    // permanent, or null
+    long serial;
+};
 
 struct eval_state {
     // ---- behaviour switches (evaluator_routines.cc sets them; *value >= 0 sets) ----
@@ -23,8 +34,13 @@ struct eval_state {
     long replacing_generation = -1;    // internal.cc: the registry generation they were read in
     // ---- reports (internal.cc) ----
     const replacing_method_scope *replacing_methods = nullptr;  // old-style replacement methods running, innermost first
-    // ---- the session (session_services.h) ----
-    bool monitors_waiting = false;     // some timer of the event loop is set (the loop writes it)
+    // ---- the event loop's timers and tasks (monitors.h, task_frame.h) ----
+    bool monitors_waiting = false;     // mirrors !monitors.empty(): the poll's one word
+    std::vector<event_monitor> monitors;  // in due order, earliest first
+    long monitor_serial = 0;           // the last monitor's serial
+    long running_monitor = -1;         // the serial of the monitor whose task runs
+    long monitor_clock = 0;            // the clock at the last monitor check
+    long top_level_counter = 0;        // top-level evaluations (tasks counted by the session and the monitors)
     // ---- the error action (errors.cc) ----
     bool error_action_on = false;      // errors run doErrorAction: the session's start-up sets it, its end clears it
     s_object *error_action_call = nullptr;  // doErrorAction(message, code), built once, filled for each use

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
+#include "eval/task_frame.h"
 #include "language/deparse.h"
 
 // ---- questions about frames --------------------------------------------------------
@@ -76,19 +76,17 @@ int ok_frame(s_object *object, long f, evaluator_record *ev) {
 
 s_object *eval(s_object *expression, evaluator_record *ev) {
     if (!ev->running) {
-        // An idle evaluator: a task context around the evaluation.  Its
-        // storage goes when the task closes, so the value is kept in the
-        // session frame.  Without a session no task can be opened.
-        const s_upcalls &session = upcalls();
-        if (!session.open_task || !session.close_task)
-            s_error_call(expression, ev, "called for an evaluation outside the S evaluator");
-        session.open_task(ev);
+        // An idle evaluator: a task context around the evaluation, when the
+        // record allows one (the session's records do).  Its storage goes
+        // when the task closes, so the value is kept in the session frame.
+        if (!ev->idle_tasks) s_error_call(expression, ev, "called for an evaluation outside the S evaluator");
+        eval_init(ev);
         s_object *v = eval(expression, ev);
         if (v) {
             scoped_alloc_frame in_session(ev->session_frame, ev);
             v = copy_data(v, nullptr, ev);
         }
-        session.close_task(0, ev);
+        eval_close(0, ev);
         return v;
     }
     bool protect = expression && !expression->frame && has_counted_values(expression);

@@ -12,7 +12,6 @@
 #include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"
-#include "eval/session_services.h"
 #include "frontend/services/host_queries.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"

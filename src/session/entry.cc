@@ -335,7 +335,7 @@ S_EXPORT void QvMain(int argc, char **argv) {
     if (!st.audit_flag) SetAuditLevel(-1);
     do_first(&st.command_line, ev);
     setup_standard_events(ev);
-    if (ev->running) eval_close(0, ev);
+    if (ev->running) close_task(0, ev);
     set_prompt_mode(PROMPT_READY, ev);
     if (stdin_has_descriptor(ev) && st.event_loop_flag && ev->stdin_connection)
         prompt_for_lex(ev->stdin_connection, ev);
@@ -358,11 +358,11 @@ S_EXPORT int QvConnect(int argc, char **argv) {
             eval_init(ev);
             do_first(&session_st().command_line, ev);
             setup_standard_events(ev);
-            eval_close(0, ev);
+            close_task(0, ev);
         });
     } catch (const s_restart_exception &e) {
         // The init file ran inside the open task: its error ends the task here.
-        eval_close(e.code ? e.code : 1, ev);
+        close_task(e.code ? e.code : 1, ev);
         report_failure(session_st().command_line.init_file, ev);
         if (!standard_events_set()) setup_standard_events(ev);
     }

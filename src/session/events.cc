@@ -2,8 +2,8 @@
 //
 // Readers are parallel arrays indexed by reader number, standard input
 // first; the read mask holds the descriptors of every reader that has one.
-// Monitors are kept sorted by due time (milliseconds of the process clock),
-// earliest first; a monitor whose task is running has due time 0.
+// The monitors are the evaluator's table (eval/monitors.h), which the
+// session sets, resets and drops and the loop polls between tasks.
 #include "session/events.h"
 
 #include "core/evaluator.h"
@@ -12,6 +12,7 @@
 #include "session/audit.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
+#include "eval/monitors.h"
 #include "eval/replace.h"
 #include "session/session_end.h"
 #include "session/session_init.h"
@@ -39,9 +40,9 @@
 
 namespace {
 
-void push_task(s_connection *connection, const session_monitor *entry) {
+void push_task(s_connection *connection, long monitor) {
     session_state &st = session_st();
-    st.task_stack = new session_task_record{connection, entry, ++st.task_sequence, st.task_stack};
+    st.task_stack = new session_task_record{connection, monitor, ++st.task_sequence, st.task_stack};
 }
 
 void pop_task() {
@@ -56,7 +57,7 @@ void pop_task() {
 // task ends.
 struct serving_scope {
     explicit serving_scope(s_connection *connection) {
-        push_task(connection, nullptr);
+        push_task(connection, -1);
         io_st().session.current_serving = true;
     }
     ~serving_scope() {
@@ -74,44 +75,8 @@ bool buffered(const task_reader &r) {
     return c->read_stream && !is_clip_stream(c->read_stream) && S_newio_read_ahead(c->read_stream) > 0;
 }
 
-long clock_ms(evaluator_record *ev) {
-    session_state &st = session_st();
-    long now = QvTimes(nullptr);
-    if (st.last_clock == 0 && !st.monitors.empty())
-        s_warning(ev, "internal botch: clock should have been set before any monitors");
-    st.last_clock = now;
-    return now;
-}
-
-void note_monitors() {
-    eval_st().monitors_waiting = !session_st().monitors.empty();
-    note_monitors_set(eval_st().monitors_waiting);
-}
-
-void insert_monitor(const session_monitor &m) {
-    session_state &st = session_st();
-    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &o) { return o.due >= m.due; });
-    st.monitors.insert(it, m);
-    note_monitors();
-}
-
 void run_end_expression(s_object *end, evaluator_record *ev) {
     if (end && end->length >= 1) do_task(end, ev);
-}
-
-// Ends the monitor whose task just ran: removed unless its task reset it.
-// The serial is the one saved before the task, since the end of every task
-// clears the running one.
-void end_running_monitor(long serial, evaluator_record *ev) {
-    session_state &st = session_st();
-    st.running_serial = -1;
-    auto it = std::find_if(st.monitors.begin(), st.monitors.end(), [&](const session_monitor &m) { return m.serial == serial; });
-    if (it == st.monitors.end() || it->due != 0) return;
-    s_object *end = it->end;
-    st.monitors.erase(it);
-    note_monitors();
-    run_end_expression(end, ev);
-    no_more_events_check();
 }
 
 double seconds_of(s_object *x, evaluator_record *ev) {
@@ -237,10 +202,9 @@ void set_event_timeout(double *t, evaluator_record *ev) {
 }
 
 void clear_events() {
-    session_state &st = session_st();
     io_st().session.current_fd = -1;
     io_st().session.current_serving = false;
-    st.running_serial = -1;
+    eval_st().running_monitor = -1;
 }
 
 int standard_events_set() { return session_st().standard_events; }
@@ -253,7 +217,7 @@ int setup_standard_events(evaluator_record *ev) {
     // A reload asked for before the session's first reader was set leaves
     // nothing to wait for: standard input is read, as in a new session,
     // rather than the loop waiting for ever.
-    if (!reloaded || (reader_count() == 0 && session_st().monitors.empty()))
+    if (!reloaded || (reader_count() == 0 && eval_st().monitors.empty()))
         result = set_reader(nullptr, nullptr, nullptr, nullptr, ev);
     session_st().standard_events = 1;
     return result;
@@ -328,16 +292,16 @@ S_EXPORT s_object *drop_s_reader(s_object *x) {
 namespace {
 
 long get_monitor_time(double seconds, evaluator_record *ev) {
-    return clock_ms(ev) + static_cast<long>(seconds * 1000);
+    return monitor_clock_ms(ev) + static_cast<long>(seconds * 1000);
 }
 
 }  // namespace
 
-long monitor_count() { return static_cast<long>(session_st().monitors.size()); }
+long monitor_count() { return static_cast<long>(eval_st().monitors.size()); }
 
 bool monitor_for_dump(long i, long *due, s_object **call, s_object **end) {
-    if (i < 0 || i >= static_cast<long>(session_st().monitors.size())) return false;
-    const session_monitor &m = session_st().monitors[static_cast<size_t>(i)];
+    if (i < 0 || i >= static_cast<long>(eval_st().monitors.size())) return false;
+    const event_monitor &m = eval_st().monitors[static_cast<size_t>(i)];
     *due = m.due;
     *call = m.call;
     *end = m.end;
@@ -345,32 +309,30 @@ bool monitor_for_dump(long i, long *due, s_object **call, s_object **end) {
 }
 
 void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *ev) {
-    long now = clock_ms(ev);
+    long now = monitor_clock_ms(ev);
     // The waiting time a reset without argument reuses: what is left of it.
     s_object *wait = alcvec(S_MODE_DOUBLE, 1, ev);
     wait->value.Double[0] = due > now ? (due - now) / 1000.0 : 0.0;
-    session_monitor m{due, call, keep_for_events(wait, ev), end, ++session_st().monitor_serial};
+    event_monitor m{due, call, keep_for_events(wait, ev), end, ++eval_st().monitor_serial};
     insert_monitor(m);
 }
 
 int check_monitor_due(evaluator_record *ev) {
-    session_state &st = session_st();
-    if (st.running_serial != -1) return 0;
-    if (io_st().session.current_serving && !io_st().session.sub_event) return 0;
-    if (st.monitors.empty()) return 0;
-    long now = clock_ms(ev);
-    session_monitor &first = st.monitors.front();
-    if (first.due > now || first.serial == st.running_serial) return 0;
-    first.due = 0;
-    long serial = first.serial;
-    st.running_serial = serial;
-    s_object *call = first.call;
-    push_task(nullptr, &first);
-    struct pop_guard {
-        ~pop_guard() { pop_task(); }
-    } guard;
-    do_task(call, ev);
-    end_running_monitor(serial, ev);
+    long serial = 0;
+    s_object *call = start_due_monitor(&serial, ev);
+    if (!call) return 0;
+    {
+        push_task(nullptr, serial);
+        struct pop_guard {
+            ~pop_guard() { pop_task(); }
+        } guard;
+        do_task(call, ev);
+    }
+    s_object *end = nullptr;
+    if (end_running_monitor(serial, &end, ev)) {
+        run_end_expression(end, ev);
+        no_more_events_check();
+    }
     return 1;
 }
 
@@ -388,19 +350,19 @@ S_EXPORT s_object *s_set_monitor(s_object *wait, s_object *function, s_object *e
         call->value.tree[0] = copy_data(f, nullptr, ev);
         set_perm_ref(call, cons_frame, ev);
     }
-    session_monitor m{get_monitor_time(seconds, ev), call, keep_for_events(wait, ev),
-              end && end->length >= 1 ? keep_for_events(end, ev) : nullptr, ++session_st().monitor_serial};
+    event_monitor m{get_monitor_time(seconds, ev), call, keep_for_events(wait, ev),
+              end && end->length >= 1 ? keep_for_events(end, ev) : nullptr, ++eval_st().monitor_serial};
     insert_monitor(m);
     return integer(m.serial, ev);
 }
 
 S_EXPORT s_object *s_reset_monitor(s_object *wait) {
-    session_state &st = session_st();
+    eval_state &st = eval_st();
     evaluator_record *ev = S_evaluator;
     auto it = std::find_if(st.monitors.begin(), st.monitors.end(),
-                           [&](const session_monitor &m) { return m.serial == st.running_serial && m.due == 0; });
-    if (st.running_serial == -1 || it == st.monitors.end()) s_error(ev, "No valid monitor to reset");
-    session_monitor m = *it;
+                           [&](const event_monitor &m) { return m.serial == st.running_monitor && m.due == 0; });
+    if (st.running_monitor == -1 || it == st.monitors.end()) s_error(ev, "No valid monitor to reset");
+    event_monitor m = *it;
     double seconds = seconds_of(wait && wait->length > 0 ? wait : m.wait, ev);
     st.monitors.erase(it);
     m.due = get_monitor_time(seconds, ev);
@@ -409,7 +371,7 @@ S_EXPORT s_object *s_reset_monitor(s_object *wait) {
 }
 
 S_EXPORT s_object *s_drop_monitor(s_object *id) {
-    session_state &st = session_st();
+    eval_state &st = eval_st();
     evaluator_record *ev = S_evaluator;
     long serial = int_arg(id);
     if (serial > 0) {
@@ -430,7 +392,7 @@ S_EXPORT s_object *s_drop_monitor(s_object *id) {
         note_monitors();
         run_end_expression(end, ev);
     }
-    st.running_serial = -1;
+    st.running_monitor = -1;
     no_more_events_check();
     return integer(count, ev);
 }
@@ -488,9 +450,9 @@ S_EXPORT s_object *s_no_quit(s_object *value) {
 void alloc_readersCleanup() {
     session_state &st = session_st();
     clear_readers();
-    st.monitors.clear();
+    eval_st().monitors.clear();
     note_monitors();
-    st.running_serial = -1;
+    eval_st().running_monitor = -1;
     st.standard_events = 0;
 }
 

@@ -25,9 +25,10 @@ int standard_events_set();
 // ---- readers: the table is the I/O layer's (io/readers.h) ----
 
 // ---- monitors ----
-// Runs the first monitor's task when it is due (1), else 0; the common
-// answer, no monitor set, without a call.  Whether one is set is the
-// evaluator's word eval_st().monitors_waiting, which the loop keeps.
+// Runs the first monitor's task when it is due (1), else 0: the loop's
+// poll, a top-level task between tasks.  The common answer, no monitor
+// set, comes without a call.  The table and its word are the evaluator's
+// (eval/monitors.h), which runs a monitor due inside a task itself.
 int check_monitor_due(evaluator_record *ev);
 inline int check_monitor(evaluator_record *ev) { return eval_st().monitors_waiting ? check_monitor_due(ev) : 0; }
 long monitor_count();

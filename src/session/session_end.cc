@@ -249,7 +249,7 @@ void quit_session(int status, evaluator_record *ev) {
 
     if (ev->running == 1) {
         try {
-            recovering([&] { eval_close(0, ev); });
+            recovering([&] { close_task(0, ev); });
         } catch (const s_restart_exception &) {
         }
     }

@@ -405,11 +405,11 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
         recovering([&] {
             eval_init(ev);
             step(ev);
-            eval_close(0, ev);
+            close_task(0, ev);
         });
         return true;
     } catch (const s_restart_exception &e) {
-        eval_close(e.code ? e.code : 1, ev);
+        close_task(e.code ? e.code : 1, ev);
         return false;
     }
 }
@@ -532,7 +532,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 
     s_init_state = 1;
     set_in_startup(0);
-    if (ev->running) eval_close(0, ev);
+    if (ev->running) close_task(0, ev);
     set_mode_classes(ev);
 
     if (session_st().booting) boot_and_exit(ev);
@@ -545,6 +545,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 void start_engine_alone(evaluator_record *ev, options_record *options) {
     start_layers(engine_kind::alone);
     start_storage_alone(ev, options);
+    ev->idle_tasks = 1;  // as in a session: a task is opened around an idle evaluation
     error_message_stream_init(ev);
     attach_standard_streams(ev);
     // Without databases everything until the session frames is made in the

@@ -12,9 +12,16 @@ session_state::~session_state() {
 }
 
 void drop_session_state(engine_record &engine) {
-    // The timers go with the record: the evaluator's word that one is set
-    // too, and what the session told the I/O layer.
-    if (engine.eval) engine.eval->monitors_waiting = false;
+    // The timers and the task count go with the record: the evaluator
+    // keeps them for the session, and what the session told the I/O layer.
+    if (eval_state *e = engine.eval) {
+        e->monitors.clear();
+        e->monitors_waiting = false;
+        e->monitor_serial = 0;
+        e->running_monitor = -1;
+        e->monitor_clock = 0;
+        e->top_level_counter = 0;
+    }
     if (engine.io) engine.io->session = {};
     delete engine.session;
     engine.session = nullptr;

@@ -18,19 +18,10 @@
 
 struct s_connection;
 
-// One monitor (timer) of the event loop.
-struct session_monitor {
-    long due;         // ms of the process clock; 0 while its task runs
-    s_object *call;   // f(), permanent
-    s_object *wait;   // the waiting time as given, permanent
-    s_object *end;    // permanent, or null
-    long serial;
-};
-
 // The event loop's record of a task it runs (a reader served or a monitor due).
 struct session_task_record {
     s_connection *connection;
-    const session_monitor *entry;
+    long monitor;              // the serial of the monitor whose task it is, or -1
     long sequence;
     session_task_record *next;
 };
@@ -64,10 +55,7 @@ struct session_state {
     // ---- events.cc ----
     long loop_errors = 20;                // errors and signals in a row that reached the loop
     int standard_events = 0;              // standard input is a reader
-    std::vector<session_monitor> monitors;  // in due order; eval_st().monitors_waiting mirrors !empty()
-    long monitor_serial = 0;              // the last monitor's serial
-    long running_serial = -1;             // the monitor whose task runs
-    long last_clock = 0;                  // the clock at the last monitor check
+    // (the monitors themselves are the evaluator's: eval/monitors.h)
     session_task_record *task_stack = nullptr;  // the loop's tasks, innermost first
     long task_sequence = 0;               // the last task record's sequence
 
@@ -88,7 +76,6 @@ struct session_state {
     std::string keep_option_text;   // the same
 
     // ---- task.cc ----
-    long top_level_counter = 0;   // top-level evaluations
     long task_number = 0;         // the current task
     int wrapup = 0;               // the task's close is running
     long marker_task = 0;         // the task that set the restart point (its address marks it)

@@ -22,7 +22,7 @@
 #include "eval/eval_frames.h"
 #include "session/events.h"
 #include "eval/replace.h"
-#include "eval/session_services.h"
+#include "eval/eval_state.h"
 #include "session/session_end.h"
 #include "session/session_neighbours.h"
 #include "session/signals.h"
@@ -118,12 +118,6 @@ bool true_first(s_object *x) {
     return false;
 }
 
-bool is_quit_value(s_object *value, evaluator_record *ev) {
-    if (!value || !value->Class || !s_quit_class()) return false;
-    if (value->Class == s_quit_class()) return true;
-    return s_quit_class()->number > 0 && isObjectIndex(value, s_quit_class()->number, value->Class, ev) == 1;
-}
-
 // The saved auto-print state, restored when the show call is unwound.
 void restore_auto_print_state(evaluator_record *ev) {
     ev->options->error = static_cast<int32_t>(ev->saved_error_option);
@@ -142,32 +136,8 @@ s_object *single_expression(s_object *x, evaluator_record *ev) {
     return block;
 }
 
-void keep_value(s_object *value, bool savewarns, evaluator_record *ev) {
-    if (ev->last_value && ev->last_value != S_void) {
-        ev->last_value->frame = nullptr;
-        try_to_free(ev->last_value, -1, ev->session_frame, ev);
-    }
-    if (!value || value == blt_in_NULL || value == S_void) {
-        ev->last_value = S_void;
-    } else {
-        scoped_alloc_frame in_frame(ev->session_frame, ev);
-        ev->last_value = copy_data(value, nullptr, ev);
-        if (savewarns && ev->warnings) ev->warnings = copy_data(ev->warnings, nullptr, ev);
-    }
-}
-
 s_object *evaluate_task(s_object *expression, evaluator_record *ev) {
-    if (!expression) return do_default_pgm(nullptr, ev);
-    if (expression->mode == TOK_EXPRESSION) {
-        s_object *value = S_void;
-        for (long i = 0; i < expression->length; i++) value = eval(expression->value.tree[i], ev);
-        return value;
-    }
-    return eval(expression, ev);
-}
-
-void check_names(evaluator_record *ev) {
-    if (ev->options && ev->options->check && global_name_table()) check_name_table(global_name_table(), ev);
+    return expression ? evaluate_task_body(expression, ev) : do_default_pgm(nullptr, ev);
 }
 
 // The task's restart point while its body runs: the outer one is back
@@ -186,13 +156,12 @@ struct restart_point_scope {
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     session_state &st = session_st();
     bool top = ev->running == 0;
-    if (!savewarns) st.top_level_counter++;
+    if (!savewarns) eval_st().top_level_counter++;
     if (top) {
         st.task_number++;
         signal_reassert();
         S_eval_time(nullptr, nullptr);
     }
-    long frame = ev->cur_frame;
     s_object *value = nullptr;
     if (top) {
         st.marker_task = st.task_number;
@@ -204,9 +173,9 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
                     eval_init(ev);
                     if (ev->cur_frame != 1) set_frame(1, ev);
                     value = evaluate_task(expression, ev);
-                    keep_value(value, savewarns, ev);
+                    keep_task_value(value, savewarns, ev);
                     if (is_quit_value(value, ev)) ev->quit_flag = 1;
-                    eval_close(0, ev);
+                    close_task(0, ev);
                 } catch (const std::bad_alloc &) {
                     // A standard container that could not grow: an S error of
                     // the task, raised once the native frames are gone.
@@ -216,12 +185,12 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
             });
         } catch (const s_restart_exception &e) {
             long code = e.code ? e.code : 1;
-            eval_close(code, ev);
+            close_task(code, ev);
             S_log_eval_time(st.task_number, "failed");
             long before = ev->errors_in_a_row--;
             if (before < 0) S_terminate("Too many errors in a row");
             if (st.wrapup) S_terminate("Error in wrapup expression");
-            check_names(ev);
+            check_task_names(ev);
             end_session_if_signalled(ev);
             return code;
         }
@@ -229,18 +198,13 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
         end_session_if_signalled(ev);
     } else {
         // A task run inside another leaves the visibility of the value
-        // being made there as it was.
-        int visible = ev->visible;
-        if (ev->cur_frame != 1) set_frame(1, ev);
+        // being made there, and the frame, as they were.
+        inner_task inner = begin_inner_task(ev);
         value = recovering([&] { return evaluate_task(expression, ev); });
-        ev->visible = visible;
-        keep_value(value, savewarns, ev);
-        if (is_quit_value(value, ev)) ev->quit_flag = 1;
-        flush_data(0, ev);
-        if (ev->cur_frame != frame && frame >= 1 && frame <= frames_in_use(ev)) set_frame(frame, ev);
+        end_inner_task(inner, value, savewarns, ev);
     }
     if (!expression && !ev->quit_flag && ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
-    check_names(ev);
+    check_task_names(ev);
     ev->errors_in_a_row = 20;
     return 0;
 }
@@ -255,101 +219,15 @@ long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_
 void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
 long task_count() { return session_st().task_number; }
 
-extern "C" S_EXPORT long S_get_top_level_counter(void) { return session_st().top_level_counter; }
-extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++session_st().top_level_counter; }
+extern "C" S_EXPORT long S_get_top_level_counter(void) { return eval_st().top_level_counter; }
+extern "C" S_EXPORT long S_increment_top_level_counter(void) { return ++eval_st().top_level_counter; }
 
-void eval_init(evaluator_record *ev) {
-    unset_doing_error_message();
-    if (ev->running) {
-        if (s_init_state)
-            S_newio_fputs("Warning: eval initialized twice\n", ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
-        return;
-    }
-    eval_init_clipboard(1);
-    ev->running = 1;
-    note_shared_names_change();  // a fresh frame 1
-    for (s_object *list : {ev->on_exit, ev->internal_exit_actions, ev->special_names, ev->fun_stack,
-                           ev->f_args, ev->matched_names})
-        if (list) list->length = 0;
-    ev->restart_frame = 0;
-    restart_clear = 0;
-    ev->eval_depth = 0;
-    clear_warnings(ev);
-    ev->warnings = nullptr;
-    error_nesting() = 0;
-    stop_code = 0;
-    if (ev->message_consumed) {
-        if (ev->message_buf) ev->message_buf[0] = '\0';
-        ev->message_consumed = 0;
-    }
-    ev->cur_frame = 0;
-    if (ev->error_buf_length / 256 > 10) {
-        // A grown error buffer goes back to its first size.
-        char *e = static_cast<char *>(std::realloc(ev->error_buf, 256));
-        char *m = static_cast<char *>(std::realloc(ev->message_buf, 256));
-        if (e) ev->error_buf = e;
-        if (m) ev->message_buf = m;
-        if (e && m) {
-            ev->error_buf_length = 256;
-            ev->error_buf[255] = ev->message_buf[255] = '\0';
-        }
-    }
-    if (ev->Frames) ev->Frames->length = 0;
-    new_frame(blt_in_empty(), S_void, nullptr, ev);
-    init_assign(ev);
-}
-
-void eval_close(long code, evaluator_record *ev) {
-    // An interrupt after the commit point of this task's commit is dropped
-    // when the close ends, however it ends.
-    struct deferral {
-        ~deferral() { release_deferred_interrupt(); }
-    } release;
-    unset_doing_error_message();
-    if (ev->options && ev->options->check && ev->quick_frame) {
-        const char *name = ev->quick_name && ev->quick_name->mode == TOK_NAME ? ev->quick_name->value.Char
-                                                                              : "<no function name>";
-        s_warning(ev, "failed to close a quick_call to %s in frame %ld before %s end to task", name,
-                  ev->quick_frame, code ? "error" : "normal");
-    }
-    ev->quick_name = nullptr;
-    ev->quick_frame = 0;
-    ev->quick_call = nullptr;
-    int old = ev->running++;
-    if (old != 1) {
-        ev->running = 0;
-        if (code == 0) s_error(ev, "Internal error: bad call to eval_close");
-        return;
-    }
-    eval_init_clipboard(0);
+void close_task(long code, evaluator_record *ev) {
+    if (!eval_close(code, ev)) return;
+    // The session's part of the close, once the evaluator's is done.
     CallWhileEvaluatingCallback();
-    check_memory_limit(ev);  // while the task's storage is still held
-    if (code == 0) {
-        flush_data(0, ev);
-        give_queued_warnings(ev);
-        if (queued_warning_count(ev) > 0) warn_message(ev);
-    }
-    bool frame1 = frames_in_use(ev) >= 1 && frame_active(1, ev);
-    if (frame1) set_frame(1, ev);
-    lock_db_list(ev);
-    s_unhashed_removeAll();
-    data_clear(code, ev);
-    unlock_db_list(ev);
-    if (frame1 && frame_exit(1, ev)) flush_data(0, ev);
     clear_events();
-    clear_parse();
     if (reload_requested() && !reload_deferred()) dump_and_reload(ev);
-    if (frame1) {
-        s_object *names = frame_list_entry(ev->special_names, 1);
-        if (names && names->mode == S_MODE_CHAR && names->length > 0) frame_restore(1, 0, ev);
-    }
-    clear_alloc(-2, ev);
-    close_released_streams(ev);
-    if (ev->Frames) ev->Frames->length = 0;
-    ev->running = 0;
-    note_shared_names_change();  // frame 1 is gone
-    ev->cur_frame = 0;
-    set_alloc(1, ev);
 }
 
 // ---- the default program and auto-printing ------------------------------------------------
@@ -558,8 +436,3 @@ void session_install_hooks(s_upcalls &errors) {
     errors.reset_prompt = reset_prompt;
 }
 
-void session_install_services(s_upcalls &services) {
-    services.open_task = eval_init;
-    services.close_task = eval_close;
-    services.run_due_monitor = check_monitor_due;
-}

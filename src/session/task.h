@@ -1,10 +1,13 @@
 // Top-level tasks: do_task (the one place a task starts, with the task's
-// restart point), opening and closing frame 1 (eval_init, eval_close), the
+// restart point), closing a task (the evaluator's close and the session's
+// part after it), the
 // default program that parses and evaluates one typed expression with
 // auto-printing, and the per-task timing written to the session log.
 #pragma once
 
 #include <S.h>
+
+#include "eval/task_frame.h"
 
 struct evaluator_record;
 struct s_connection;
@@ -15,8 +18,10 @@ struct s_upcalls;
 long do_task(s_object *expression, evaluator_record *ev);
 // As do_task, without counting the task and keeping the task's warnings.
 long do_task_savewarns(s_object *expression, evaluator_record *ev);
-void eval_init(evaluator_record *ev);
-void eval_close(long restart_code, evaluator_record *ev);
+// Closes the task eval_init opened (eval_close), then does the session's
+// part: the front end's keep-alive callback, the event loop's records of
+// the task, and a reload asked for in it.
+void close_task(long restart_code, evaluator_record *ev);
 
 s_object *do_sub_eval(s_object *expression, long frame, evaluator_record *ev);
 // 0 not shown, 1 shown (a name), 2 shown (anything else).  Kinds: 0 typed
@@ -40,9 +45,6 @@ long task_count();
 // leaves to their fallbacks: the error action, the log, the event loop's
 // and the front end's services (wire_engine).
 void session_install_hooks(s_upcalls &up);
-// Fills the session's entries that every engine has: tasks, timers, the
-// storage trace, signals and the program name (wire_engine).
-void session_install_services(s_upcalls &up);
 
 
 extern "C" {

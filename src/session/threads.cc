@@ -46,6 +46,7 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
         }
         ev->session_frame = -2;
         ev->errors_in_a_row = 20;
+        ev->idle_tasks = 1;  // the session opens a task around an idle evaluation
         if (!ev->thread_globals) ev->thread_globals = name_table_alloc(50, 1.5, ev->session_frame, ev);
         return ev;
     }
@@ -100,6 +101,7 @@ evaluator_record *thread_init(evaluator_record *record, evaluator_record *parent
 
     }
     ev->errors_in_a_row = 20;
+    ev->idle_tasks = 1;
     frames_init(ev, parent);
     ev->thread_globals = name_table_alloc(50, 1.5, ev->session_frame, parent);
     return ev;

@@ -33,8 +33,8 @@ constexpr upcall_section sections[] = {
     {"io", offsetof(s_upcalls, write_error), offsetof(s_upcalls, meta_read)},
     {"db", offsetof(s_upcalls, meta_read), offsetof(s_upcalls, eval)},
     {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
-    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, open_task)},
-    {"session", offsetof(s_upcalls, open_task), sizeof(s_upcalls)},
+    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, error_action_task)},
+    {"session", offsetof(s_upcalls, error_action_task), sizeof(s_upcalls)},
 };
 
 }  // namespace
@@ -80,7 +80,6 @@ void wire_engine(engine_kind kind) {
     install_chapter_library_services(up);
     // The session fills its entries in an engine alone too, so that they are
     // checked; such an engine then leaves them to their fallbacks.
-    session_install_services(up);
     session_install_hooks(up);
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     for (const upcall_section &section : sections) require_filled(up, section, {offsetof(s_upcalls, options_expression)});

@@ -1,7 +1,7 @@
 // The evaluator with and without the session's services: the timer poll
 // runs only while a timer is set, a task is opened around an evaluation
-// asked of an idle evaluator, and with the table empty the evaluator still
-// evaluates on its fallbacks.
+// asked of an idle evaluator whose record allows it, and with the table
+// empty the evaluator still evaluates on its fallbacks.
 #include "eval_support.h"
 
 #include "../support/saved_env.h"
@@ -9,7 +9,7 @@
 #include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "eval/eval_state.h"
-#include "eval/session_services.h"
+#include "eval/monitors.h"
 
 #include <unistd.h>
 
@@ -23,7 +23,7 @@ using eval_test::EvalTest;
 
 class SessionServices : public EvalTest {
   public:
-    // The fakes of the session's task open and close as the fixture does.
+    // The fixture's task open and close, as the tests' session does them.
     using EvalTest::close_task;
     using EvalTest::open_task;
 
@@ -31,69 +31,90 @@ class SessionServices : public EvalTest {
     void SetUp() override {
         EvalTest::SetUp();
         saved = upcalls();
-        saved_waiting = eval_st().monitors_waiting;
-        polls = opens = closes = 0;
+        saved_monitors = eval_st().monitors;
+        saved_running = eval_st().running_monitor;
     }
     void TearDown() override {
         upcalls() = saved;
-        eval_st().monitors_waiting = saved_waiting;
+        eval_st().monitors = saved_monitors;
+        eval_st().running_monitor = saved_running;
+        note_monitors();
         EvalTest::TearDown();
+    }
+    // Monitors in the evaluator's table: one due now, one in an hour (which
+    // keeps an event, so that the first one's going does not end the
+    // session), each noting its name and end.
+    void set_monitors() {
+        long now = monitor_clock_ms(ev);
+        auto call = [&](const char *text) { return parse_text(text, ev)->value.tree[0]; };
+        eval_st().monitors = {{now, call("note(\"tick\")"), nullptr, call("note(\"/end\")"), 1},
+                              {now + 3600 * 1000, call("note(\"late\")"), nullptr, nullptr, 2}};
+        note_monitors();
     }
     // An expression parsed while no task is open.
     s_object *idle_expression(const char *text) { return parse_text(text, ev)->value.tree[0]; }
-    static int polls, opens, closes;
     s_upcalls saved{};
-    bool saved_waiting = false;
+    std::vector<event_monitor> saved_monitors;
+    long saved_running = -1;
 };
-int SessionServices::polls, SessionServices::opens, SessionServices::closes;
 
 const char *const fib = "fib <- function(n) if (n < 2) n else fib(n - 1) + fib(n - 2); fib(10)";
 
-TEST_F(SessionServices, TimersArePolledOnlyWhileOneIsSet) {
-    upcalls().run_due_monitor = [](evaluator_record *) {
-        polls++;
-        return 0;
-    };
-    eval_st().monitors_waiting = false;
-    EXPECT_EQ(run(fib), "55");
-    EXPECT_EQ(polls, 0);
-    // A set timer is polled as frames are entered, and the frameless road
-    // (which enters none) is not taken while one waits.
-    eval_st().monitors_waiting = true;
-    EXPECT_EQ(run(fib), "55");
-    EXPECT_GE(polls, 177);  // fib(10) makes 177 calls
+// The evaluator runs a due monitor as a task inside the evaluation, once,
+// at a frame entered, and its end expression after it; the evaluation goes
+// on to its value.  The monitors are polled only while the word says one
+// is set, and one not yet due waits.
+TEST_F(SessionServices, ADueMonitorRunsOnceInsideAnEvaluation) {
+    close_task();
+    open_task();
+    set_monitors();
+    eval_st().monitors_waiting = false;  // the word clear: no poll
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "");
+    note_monitors();
+    ASSERT_TRUE(eval_st().monitors_waiting);
+    ev->visible = 1;
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "tick/end") << "run once, then its end";
+    EXPECT_EQ(ev->visible, 1);
+    ASSERT_EQ(eval_st().monitors.size(), 1u);
+    EXPECT_EQ(eval_st().monitors[0].serial, 2) << "the late one waits";
+    EXPECT_EQ(eval_st().running_monitor, -1);
+    EXPECT_EQ(eval_test::show(value_of(fib)), "55");
+    EXPECT_EQ(eval_test::notes(), "tick/end");
 }
 
-TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfTheSession) {
-    static SessionServices *self;
-    self = this;
-    upcalls().open_task = [](evaluator_record *) {
-        opens++;
-        self->open_task();
-    };
-    upcalls().close_task = [](long, evaluator_record *e) {
-        closes++;
-        e->running = 0;
-        e->cur_frame = 0;
-    };
+// An evaluation asked of an idle evaluator runs in a task the evaluator
+// opens and closes itself, when its record allows it (the session's
+// records do): frame 1 is made for it and gone after it, and the value
+// outlives the task's storage.
+TEST_F(SessionServices, AnIdleEvaluatorEvaluatesInATaskOfItsOwn) {
+    scoped_value<int> served(ev->idle_tasks, 1);
     close_task();
-    s_object *v = eval(idle_expression("1.5 + 2"), ev);
-    EXPECT_EQ(opens, 1);
-    EXPECT_EQ(closes, 1);
+    s_object *v = eval(idle_expression("{ x <- 1.5; .Internal(x + 2, \"test_arith\", T, 1) }"), ev);
     EXPECT_EQ(ev->running, 0);
-    // The value outlives the task's storage.
+    EXPECT_EQ(ev->cur_frame, 0);
+    EXPECT_EQ(frames_in_use(ev), 0) << "frame 1 is closed with the task";
+    s_object *other = alcvec(S_MODE_DOUBLE, 4, ev);  // storage made after the task
+    for (long i = 0; i < 4; i++) other->value.Double[i] = -1;
     EXPECT_EQ(eval_test::show(v), "3.5");
+    // An error unwinds the evaluation to the caller's restart point.
+    close_task();
+    eval_test::captured_stream err(ev, true);
+    EXPECT_THROW(recovering([&] { eval(idle_expression("no.such.name.anywhere"), ev); }), s_restart_exception);
+    EXPECT_NE(err.text().find("\"no.such.name.anywhere\" not found"), std::string::npos) << err.text();
+    EXPECT_EQ(ev->running, 1) << "an error leaves the task for its restart point to close";
     open_task();
 }
 
 TEST_F(SessionServices, WithoutTheSessionTheFallbacksHold) {
-    upcalls().open_task = nullptr;
-    upcalls().close_task = nullptr;
-    upcalls().run_due_monitor = nullptr;
-    eval_st().monitors_waiting = true;  // a timer, but no loop to run it
+    eval_st().monitors.clear();
+    eval_st().monitors_waiting = true;  // the word set, but no timer in the table
     EXPECT_EQ(run(fib), "55");
     EXPECT_EQ(run("f <- function() { restart(); k <- count(); if (k < 2) stop(\"again\"); k }; f()"), "2");
-    // No task can be opened: an idle evaluator refuses the evaluation.
+    // A record that allows no task of its own: an idle evaluator refuses
+    // the evaluation.
+    ASSERT_EQ(ev->idle_tasks, 0);
     close_task();
     eval_test::captured_stream err(ev, true);
     EXPECT_THROW(recovering([&] { eval(idle_expression("1 + 2"), ev); }), s_restart_exception);

@@ -4,6 +4,7 @@
 #include "engine_fixture.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
+#include "eval/eval_frames.h"
 #include "session/events.h"
 #include "session/session_end.h"
 #include "session/task.h"
@@ -69,6 +70,23 @@ TEST_F(SessionTask, ValueIsKeptAndCounted) {
 
     ASSERT_EQ(quiet_task(blt_in_NULL), 0);
     EXPECT_EQ(ev->last_value, S_void);
+}
+
+// An evaluation asked of the idle evaluator (by a layer below, between
+// tasks) runs in a task of its own: the session's record allows it, the
+// value is kept past the task, and the evaluator is idle again after it.
+TEST_F(SessionTask, AnIdleEvaluationRunsInATaskOfItsOwn) {
+    ASSERT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->idle_tasks, 1);
+    s_object *e = parse_text("{ idle.local <- 3.5; idle.local }", ev);
+    s_object *v = eval(e->value.tree[0], ev);
+    EXPECT_EQ(ev->running, 0);
+    EXPECT_EQ(ev->cur_frame, 0);
+    ASSERT_NE(v, nullptr);
+    ASSERT_EQ(v->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(v->value.Double[0], 3.5);
+    ASSERT_EQ(quiet_task(number(1)), 0) << "the next task opens as usual";
+    EXPECT_EQ(ev->running, 0);
 }
 
 TEST_F(SessionTask, FailureIsCountedAndSuccessResets) {
@@ -229,6 +247,35 @@ TEST_F(SessionEvents, ADueMonitorRunsOnceAndIsRemoved) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(monitor_count(), 0);
     EXPECT_NE(said.find("undefined.monitor.function"), std::string::npos) << said;
+    alloc_readersCleanup();
+}
+
+// A monitor that falls due while a task runs runs inside it, as a task of
+// its own at the next function call, with its end expression after it; the
+// running task then goes on to its own value, and the monitor is gone.
+TEST_F(SessionEvents, AMonitorDueInsideATaskRunsThereAndTheTaskGoesOn) {
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    ASSERT_EQ(do_task(parse_text("{ inner.monitor <- function() inner.ran <<- \"ran\"; "
+                                 "step <- function() \"stepped\" }",
+                                 ev),
+                      ev),
+              0);
+    long before = monitor_count();
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("inner.monitor", ev)->value.Char;
+    s_set_monitor(numbers({0}), f, parse_text("inner.end <- \"ended\"", ev));
+    ASSERT_EQ(monitor_count(), before + 1);
+    auto text_of = [&](s_object *x) {
+        return x && x->mode == S_MODE_CHAR && x->length == 1 ? std::string(x->value.String[0]) : "<not a string>";
+    };
+    ASSERT_EQ(do_task(parse_text("step()", ev), ev), 0);
+    EXPECT_EQ(text_of(ev->last_value), "stepped") << "the task's own value";
+    for (auto [name, want] : {std::pair{"inner.ran", "ran"}, {"inner.end", "ended"}}) {
+        ASSERT_EQ(do_task(make_name(name, ev), ev), 0) << name;
+        EXPECT_EQ(text_of(ev->last_value), want) << name;
+    }
+    EXPECT_EQ(monitor_count(), before);
+    EXPECT_EQ(check_monitor(ev), 0) << "run once";
     alloc_readersCleanup();
 }
 
