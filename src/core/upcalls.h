@@ -39,10 +39,6 @@ struct s_upcalls {
                            evaluator_record *ev);
     // The object as class cl (check: raise when it can't be), or null.
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
-    // The object's validity by the full check (its class's validity method
-    // among them), whatever the options: null when valid, else the finding.
-    // When to ask, and what an invalid object then becomes, is the caller's.
-    const char *(*verify_object)(s_object *object, evaluator_record *ev);
 
     // ---- builtins: attr(), the subscripts and the "string" class, for storage
     // and the lower built-in files ----
