@@ -59,10 +59,6 @@ struct s_upcalls {
     s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
     s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
 
-    // ---- io: diagnostics, for core (until filled, they go to stderr) ----
-    // Writes text to the evaluator's error stream (the process's when ev is null).
-    void (*write_error)(const char *text, evaluator_record *ev);
-
     // ---- db: the meta databases for the class system ----
     // The object of a name in one meta database (by table index), or null.
     s_object *(*meta_read)(const char *name, long meta_db, evaluator_record *ev);
