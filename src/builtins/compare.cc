@@ -9,6 +9,7 @@
 
 #include "builtins/na.h"
 #include "builtins/ops.h"
+#include "classes/classes.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "language/token_classes.h"
@@ -293,7 +294,7 @@ s_object *do_unary_op(s_object *call, s_object *arglist, evaluator_record *ev) {
     long code = ev->internal_index;
     s_object *x = arglist->value.tree[0];
     if (s_check_on(ev))
-        if (const char *finding = check_obj(x, ev)) s_error(ev, "Bad object in operand: %s", finding);
+        if (const char *finding = check_object(x, ev)) s_error(ev, "Bad object in operand: %s", finding);
     if (code != OP_ADD && code != OP_SUB && code != OP_NOT && code != OP_CMP3)
         s_error(ev, "System error: invalid unary operator");
     if (!x || x == S_void || x->mode == S_MODE_MISSING) s_error(ev, "Missing first operand");
@@ -313,7 +314,7 @@ s_object *do_unary_op(s_object *call, s_object *arglist, evaluator_record *ev) {
     default: unary_sign(call, d, ev); break;
     }
     if (s_check_on(ev))
-        if (const char *finding = check_obj(x, ev)) s_error(ev, "Bad object in result: %s", finding);
+        if (const char *finding = check_object(x, ev)) s_error(ev, "Bad object in result: %s", finding);
     return x;
 }
 

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "builtins/cxmath.h"
+#include "classes/classes.h"
 #include "numerical/elementary/lgamma.h"
 #include "numerical/elementary/numeric_state.h"
 #include "builtins/na.h"
@@ -476,7 +477,7 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
     s_object *x = nargs > 0 ? args->value.tree[0] : nullptr;
     const bool checking = s_check_on(ev);
     if (checking && x)
-        if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in first argument: %s", f);
+        if (const char *f = check_object(x, ev)) s_error(ev, "Bad object in first argument: %s", f);
     na_generated() = 0;
     inf_generated() = 0;
 
@@ -541,6 +542,6 @@ extern "C" S_EXPORT s_object *do_math(s_object *call, s_object *args, evaluator_
 
     if (na_generated()) s_warning_call(call, ev, "NAs generated");
     if (checking)
-        if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in result: %s", f);
+        if (const char *f = check_object(x, ev)) s_error(ev, "Bad object in result: %s", f);
     return x;
 }

@@ -135,7 +135,7 @@ s_object *na_funs_data(s_object **xp, long index, evaluator_record *ev) {
 s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *ev) {
     const bool checking = s_check_on(ev);
     if (checking && x)
-        if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in argument: %s", f);
+        if (const char *f = check_object(x, ev)) s_error(ev, "Bad object in argument: %s", f);
     s_object *d = na_funs_data(&x, index, ev);
     const long n = absent(d) ? 0 : d->length;
     const bool structure_form =
@@ -177,7 +177,7 @@ s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *
         result = copy;
     }
     if (checking)
-        if (const char *f = check_obj(result, ev)) s_error(ev, "Bad object in result: %s", f);
+        if (const char *f = check_object(result, ev)) s_error(ev, "Bad object in result: %s", f);
     return result;
 }
 

@@ -320,8 +320,8 @@ s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev) 
     s_object *x = arglist->value.tree[0], *y = arglist->value.tree[1];
     const bool checking = s_check_on(ev);
     if (checking) {
-        if (const char *f = check_obj(x, ev)) s_error(ev, "Bad object in first operand: %s", f);
-        if (const char *f = check_obj(y, ev)) s_error(ev, "Bad object in second operand: %s", f);
+        if (const char *f = check_object(x, ev)) s_error(ev, "Bad object in first operand: %s", f);
+        if (const char *f = check_object(y, ev)) s_error(ev, "Bad object in second operand: %s", f);
     }
     if (code == 0 || code == 16 || code == OP_NOT)
         s_error(ev, "Internal error: bad code for operator (%d)", code);
@@ -460,7 +460,7 @@ s_object *do_binary_op(s_object *call, s_object *arglist, evaluator_record *ev) 
             release_temporary(other, ev);
     }
     if (checking)
-        if (const char *f = check_obj(result, ev)) s_error(ev, "Bad object in result: %s", f);
+        if (const char *f = check_object(result, ev)) s_error(ev, "Bad object in result: %s", f);
     return result;
 }
 

@@ -85,7 +85,7 @@ bool attribute_index(long index) {
 void check_arguments(s_object *args, evaluator_record *ev) {
     if (!s_check_on(ev)) return;
     for (long k = 0; k < args->length; k++)
-        if (const char *problem = check_obj(args->value.tree[k], ev))
+        if (const char *problem = check_object(args->value.tree[k], ev))
             s_error(ev, "Bad object in argument %ld: %s", k + 1, problem);
 }
 
@@ -573,7 +573,7 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
     if (result && result->mode == S_MODE_STRUCTURE && result->length == 1)
         result = result->value.tree[0];
     if (s_check_on(ev) && result)
-        if (const char *problem = check_obj(result, ev))
+        if (const char *problem = check_object(result, ev))
             s_error(ev, "Bad object in result: %s", problem);
     if (result) {
         long least = min_length(result->mode);

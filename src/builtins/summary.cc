@@ -15,6 +15,7 @@
 
 #include "builtins/na.h"
 #include "builtins/ops.h"
+#include "classes/classes.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "storage/alloc.h"
@@ -145,7 +146,7 @@ extern "C" S_EXPORT s_object *do_summary(s_object *call, s_object *args, evaluat
     for (long i = 0; i + 1 < nargs; i++) {
         s_object *arg = args->value.tree[i];
         if (checking && arg)
-            if (const char *f = check_obj(arg, ev))
+            if (const char *f = check_object(arg, ev))
                 s_error(ev, "Bad object in argument %ld: %s", i + 1, f);
         s_object *d = absent(arg) ? nullptr : op_data_part(arg, ev);
         if (absent(d)) s_error_call(call, ev, "Bad argument, number %ld", i + 1);
@@ -301,6 +302,6 @@ extern "C" S_EXPORT s_object *do_summary(s_object *call, s_object *args, evaluat
         }
     }
     if (checking)
-        if (const char *f = check_obj(result, ev)) s_error(ev, "Bad object in result: %s", f);
+        if (const char *f = check_object(result, ev)) s_error(ev, "Bad object in result: %s", f);
     return result;
 }

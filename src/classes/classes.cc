@@ -97,5 +97,4 @@ void classes_install_upcalls(s_upcalls &h) {
     h.find_class_rep = find_class_rep;
     h.is_object_index = isObjectIndex;
     h.as_class = as_class;
-    h.verify_object = validity_finding;
 }

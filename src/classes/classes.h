@@ -149,6 +149,10 @@ const char *verify_object(s_object *object, const char **finding, evaluator_reco
 // The finding of the full check whatever the options (repairing an object
 // not shared), or null for a valid object.
 const char *validity_finding(s_object *object, evaluator_record *ev);
+// check_obj with the object's validity method first, when the options ask
+// for it (verify 1 or more, or check on) and always for an object whose
+// class is still to be settled: null, or the first finding.
+const char *check_object(s_object *obj, evaluator_record *ev);
 // Whatever the options: level 0 nothing, 1 the light check, 2 the full
 // check (repairing an object not shared); an invalid "matrix" structure
 // loses its class instead of raising.

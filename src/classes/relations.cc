@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "storage/allocation.h"
+#include "storage/check.h"
 #include "storage/components.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -401,6 +402,22 @@ const char *validity_finding(s_object *object, evaluator_record *ev) {
     if (!object) return nullptr;
     std::string message = full_check(object, ev);
     return message.empty() ? nullptr : c_s_cpy(message.c_str(), ev);
+}
+
+const char *check_object(s_object *obj, evaluator_record *ev) {
+    if (const char *f = Sanity(obj, nullptr, ev)) return f;
+    // The validity methods run only when the options ask for them (verify 1
+    // or more, or check on), and always for an object whose class is still
+    // to be settled.
+    const options_record *o = ev->options;
+    bool asked = (o && (o->verify >= 1 || o->check)) || obj->Class == s_COMMON_class();
+    if (obj->Class->validity && asked)
+        if (const char *f = validity_finding(obj, ev)) {
+            std::string message = std::string("Failed validity test for class \"") + class_name_of(obj) +
+                                  "\" " + f;
+            return c_s_cpy(message.c_str(), ev);
+        }
+    return check_obj(obj, ev);
 }
 
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev) {

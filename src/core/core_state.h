@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
+#include "core/streams_hooks.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,6 +98,10 @@ struct core_state {
     evaluator_record *wrapper_ev = nullptr; // the evaluator running that frame
     std::vector<s_queued_warning> warnings; // raised below the evaluator, not yet given
     std::vector<s_queued_report> reports;   // clean-ups' reports waiting for the recovery
+
+    // ---- streams_hooks.cc
+    std::vector<s_queued_diagnostic> diagnostics;  // lines waiting for the stream layer
+    bool streams_started = false;  // the stream layer is up and writes them (S_newio_initialize)
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2

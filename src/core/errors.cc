@@ -100,6 +100,7 @@ void set_in_startup(int on) { core_st().startup_flag = on ? 1 : 0; }
 int in_startup() { return core_st().startup_flag; }
 
 void s_terminate(const char *message) {
+    write_diagnostics_to_stderr();
     if (std::uncaught_exceptions() == 0)
         throw_raised(s_raised_error::termination, nullptr, S_evaluator, message ? message : "");
     std::fprintf(stderr, "Terminating S Session: %s\n", message ? message : "");

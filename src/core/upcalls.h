@@ -39,10 +39,6 @@ struct s_upcalls {
                            evaluator_record *ev);
     // The object as class cl (check: raise when it can't be), or null.
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
-    // The object's validity by the full check (its class's validity method
-    // among them), whatever the options: null when valid, else the finding.
-    // When to ask, and what an invalid object then becomes, is the caller's.
-    const char *(*verify_object)(s_object *object, evaluator_record *ev);
 
     // ---- builtins: attr(), the subscripts and the "string" class, for storage
     // and the lower built-in files ----
@@ -62,10 +58,6 @@ struct s_upcalls {
     s_object *(*s_match_strings)(s_object *x, s_object *value, int add, evaluator_record *ev);
     s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
     s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
-
-    // ---- io: diagnostics, for core (until filled, they go to stderr) ----
-    // Writes text to the evaluator's error stream (the process's when ev is null).
-    void (*write_error)(const char *text, evaluator_record *ev);
 
     // ---- db: the meta databases for the class system ----
     // The object of a name in one meta database (by table index), or null.

@@ -869,7 +869,7 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     if (ev->visibility_given) ev->visibility_given = 0;
     else ev->visible = 1;
     if (s_check_on(ev))
-        if (const char *problem = check_obj(result, ev))
+        if (const char *problem = check_object(result, ev))
             s_error(ev, "bad object returned from .Call to \"%s\": %s", name, problem);
     return result;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "builtins/seq.h"
+#include "classes/classes.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"
@@ -1037,7 +1038,7 @@ s_object *pop_frame(s_object *value, evaluator_record *ev) {
     }
     forget_entries<true>(f, left, record, ev);  // f >= 1: within the lists
     if (checks && v) {
-        if (const char *problem = check_obj(v, ev))
+        if (const char *problem = check_object(v, ev))
             s_error(ev, "value of frame %ld , function \"%s\" (after exiting): %s", f,
                     cur_fun_name(f, 0, ev), problem);
     }

@@ -564,7 +564,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             trace_frame(c, 1, cur_fun_name(c, 0, ev));
         }
         if (s_check_on(ev))
-            if (const char *problem = check_obj(result, ev))
+            if (const char *problem = check_object(result, ev))
                 s_error(ev, "Bad value returned by internal code for \"%s\": %s", name, problem);
     }
     if (!special && arglist != blt_in_empty()) {

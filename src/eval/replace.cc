@@ -793,7 +793,7 @@ s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int
     if (s_check_on(ev)) {
         if (result == object && result) result->Type = S_TYPE_REFERENCE;
         if (result)
-            if (const char *problem = check_obj(result, ev))
+            if (const char *problem = check_object(result, ev))
                 s_error(ev, "Bad dataset after replacement operation: %s", problem);
         check_this_arena("after replacement", ev->alloc_frame, ev);
     }

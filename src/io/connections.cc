@@ -4,7 +4,6 @@
 // the "is it open" test, the connection error routines and start-up.
 #include "io/connections.h"
 
-#include "core/upcalls.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 
@@ -286,12 +285,6 @@ int32_t descriptor_tag(int fd) {
 }
 
 int descriptor_tag_table_size() { return static_cast<int>(io_st().fd_tags.size()); }
-
-void install_stream_hooks(s_upcalls &hooks) {
-    hooks.write_error = [](const char *text, evaluator_record *ev) {
-        S_newio_fputs(text, ev && ev->stderr_stream ? ev->stderr_stream : S_newio_stderr);
-    };
-}
 
 void close_released_streams(evaluator_record *ev) {
     auto &released = released_map_streams();

@@ -18,7 +18,6 @@
 
 struct evaluator_record;
 struct class_record;
-struct s_upcalls;
 
 // ---- open flags (the engine's own values, shown to S) ----
 enum : int32_t {
@@ -132,8 +131,6 @@ s_connection *current_connection();
 // The current tag of a descriptor (0 when none); the size of the tag table.
 int32_t descriptor_tag(int fd);
 int descriptor_tag_table_size();
-// Fills the stream layer's section of the upcall table (wire_engine).
-void install_stream_hooks(s_upcalls &up);
 // Closes the streams storage handed back when their file lost its last map
 // (released_map_streams in storage/mmap.h), unless a connection holds the
 // descriptor.  Called where a stream is opened, and after the clearings

@@ -4,6 +4,8 @@
 #include "io/streams.h"
 
 #include "core/errors.h"
+#include "core/core_state.h"
+#include "core/streams_hooks.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/io_state.h"
@@ -165,6 +167,14 @@ S_newio_stream *make_standard(FILE *fp) {
 
 evaluator_record *current_ev() { return S_evaluator; }
 
+// The diagnostic lines of the layers below wait in the core's record: they
+// are written before any other output, and so keep their place among it.
+void write_waiting_diagnostics() {
+    if (!diagnostics_waiting()) [[likely]] return;
+    for (const s_queued_diagnostic &d : take_diagnostics())
+        S_newio_fputs(d.text.c_str(), d.stream ? d.stream : S_newio_stderr);
+}
+
 }  // namespace
 
 // ---- default hooks ----
@@ -274,6 +284,7 @@ S_EXPORT void S_newio_initialize(void) {
     if (!S_newio_stdout) S_newio_stdout = make_standard(stdout);
     if (!S_newio_stderr) S_newio_stderr = make_standard(stderr);
     if (!S_newio_stdin) S_newio_stdin = make_standard(stdin);
+    core_st().streams_started = true;
 }
 
 S_EXPORT S_newio_stream *S_newio_open_from_stdio(FILE *fp, S_newio_write_fn write_fn,
@@ -362,6 +373,7 @@ S_EXPORT int S_newio_fclose(S_newio_stream *stream) {
 
 S_EXPORT int S_newio_vfprintf(S_newio_stream *stream, const char *format, va_list ap) {
     if (!stream || !format) return -1;
+    write_waiting_diagnostics();
     va_list estimate_args;
     va_copy(estimate_args, ap);
     long estimate = S_vprintflen(format, estimate_args);
@@ -424,6 +436,7 @@ S_EXPORT int S_newio_puts(const char *text) {
 S_EXPORT size_t S_newio_fwrite(const void *data, size_t size, size_t count,
                                S_newio_stream *stream) {
     if (!stream) return 0;
+    write_waiting_diagnostics();
     if (size != 0 && count > static_cast<size_t>(LONG_MAX) / size) return 0;
     long total = static_cast<long>(size * count);
     if (total == 0) return count;
@@ -451,6 +464,7 @@ S_EXPORT size_t S_newio_fwrite(const void *data, size_t size, size_t count,
 
 S_EXPORT int S_newio_fflush(S_newio_stream *stream) {
     if (!stream) return -1;
+    write_waiting_diagnostics();
     // Console read-ahead is not output.
     if (S_newio_is_console_input(stream)) return 0;
     long pending = stream->base ? static_cast<long>(stream->ptr - stream->base) : 0;

@@ -29,8 +29,7 @@ static_assert(sizeof(s_upcalls) % sizeof(entry) == 0, "the upcall table holds fu
 constexpr upcall_section sections[] = {
     {"language", offsetof(s_upcalls, deparse), offsetof(s_upcalls, find_class_rep)},
     {"classes", offsetof(s_upcalls, find_class_rep), offsetof(s_upcalls, attribute)},
-    {"builtins", offsetof(s_upcalls, attribute), offsetof(s_upcalls, write_error)},
-    {"io", offsetof(s_upcalls, write_error), offsetof(s_upcalls, meta_read)},
+    {"builtins", offsetof(s_upcalls, attribute), offsetof(s_upcalls, meta_read)},
     {"db", offsetof(s_upcalls, meta_read), offsetof(s_upcalls, eval)},
     {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
     {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, error_action_task)},
@@ -71,7 +70,6 @@ void wire_engine(engine_kind kind) {
     classes_install_upcalls(up);
     builtins_install_storage_hooks(up);
     builtins_install_structure_services(up);
-    install_stream_hooks(up);
     db_install_upcalls(up);
     eval_install_services(up);
     install_method_services(up);

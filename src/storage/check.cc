@@ -226,21 +226,10 @@ const char *check_elements(s_object *obj, long level, long F, long c, evaluator_
     return nullptr;
 }
 
-// The validity methods run only when the options ask for them (verify 1
-// or more, or check on), and always for an object whose class is still to
-// be settled.
-bool validity_asked(s_object *obj, evaluator_record *ev) {
-    const options_record *o = ev->options;
-    return (o && (o->verify >= 1 || o->check)) || obj->Class == s_COMMON_class();
-}
-
 }  // namespace
 
 const char *check_obj(s_object *obj, evaluator_record *ev) {
     if (const char *f = Sanity(obj, nullptr, ev)) return f;
-    if (obj->Class->validity && validity_asked(obj, ev))
-        if (const char *f = upcalls().verify_object(obj, ev))
-            return finding("Failed validity test for class \"%s\" %s", class_name_of(obj), f);
     if (mode_is_recursive(obj->mode) && obj->length > 0)
         return check_elements(obj, 1, get_storage_frame(obj, ev), elements_least_count(obj), ev);
     return nullptr;

@@ -18,7 +18,8 @@ bool bad_header(s_object *obj, const char *label, evaluator_record *ev);
 const char *bad_value(s_object *obj, evaluator_record *ev);
 const char *bad_ref_count(s_object *obj, const char *label, evaluator_record *ev);
 
-// Null or the first problem found in the object or its elements.
+// Null or the first problem found in the structure of the object or its
+// elements.  Validity methods are the class system's (check_object).
 const char *check_obj(s_object *obj, evaluator_record *ev);
 // check_obj, raising "Invalid object (%s): %s" on a finding.
 void do_check_obj(s_object *obj, const char *label, evaluator_record *ev);

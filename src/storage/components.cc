@@ -10,7 +10,6 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/tokens.h"
-#include "core/upcalls.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"
@@ -21,31 +20,15 @@
 #include "storage/tables.h"
 #include "storage/text_join.h"
 
-namespace {
-
-// An object shorter than its class's slots: the full check decides.  An
-// invalid "matrix" structure is kept as a plain structure; any other
-// invalid object is an error.
-void settle_short_object(s_object *x, evaluator_record *ev) {
-    const char *finding = upcalls().verify_object(x, ev);
-    if (!finding) return;
-    if (x->mode == S_MODE_STRUCTURE && x->Class == s_matrix_class()) {
-        remove_class(x, ev);
-        return;
-    }
-    s_error(ev, "Invalid object %s", finding);
-}
-
-}  // namespace
-
 long x_which_comp(const char *name, s_object *x, evaluator_record *ev) {
     if (!x || !name) return 0;
     class_record *cl = x->Class;
     complete_class_record(cl, ev);
     if (cl && cl->slot_table && cl->slot_table->count > 0) {
         int32_t hash = -1;
+        // An object short of its class's slots gives the slot's position
+        // all the same: its callers find it beyond the end.
         long p = text_lookup(name, &hash, cl->slot_table, nullptr, ev);
-        if (p > x->length) settle_short_object(x, ev);
         if (p > 0) return p;
         if (!cl->is_virtual) return 0;
     }

@@ -17,3 +17,8 @@ validObject(negative(), test = T)
 print(validObject(stale("Two", x = "numeric", y = "numeric", z = "numeric"), test = T))
 print(validObject(staleOuter(), test = T))
 print(validObject(new("Outer", a = new("Inner", b = "u")), test = T))
+# With the check option on, a built-in refuses an argument that its class's
+# validity method finds invalid, and takes a valid one.
+checked <- function(x) { x <- x; options(check = T); on.exit(options(check = F)); is.na(x) }
+r <- try(checked(negative()))
+checked(new("Pos", v = 2))

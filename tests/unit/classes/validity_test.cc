@@ -1,8 +1,9 @@
 // The validity method as the full check calls it: its verdicts, the check
 // option off while it runs and back afterwards (also when it fails), and
 // the verification levels, where a "matrix" structure that fails loses its
-// class instead of raising; and storage's own calls of the full check, in
-// the object check and in a slot lookup on an object short of its slots.
+// class instead of raising; and that only the class system runs the
+// method: storage's object check and its slot lookup on an object short of
+// its slots run none.
 #include "classes/slots.h"
 
 #include <gtest/gtest.h>
@@ -180,10 +181,11 @@ TEST_F(ValidityTest, LevelsAndTheMatrixThatLosesItsClass) {
     EXPECT_EQ(m->length, 2);
 }
 
-// The object check runs the validity method only when the options ask for
-// it; a slot lookup on an object shorter than its class's slots runs it
-// whatever they are.
-TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
+// The class system's object check runs the validity method only when the
+// options ask for it; storage's own check never does.  A slot lookup on an
+// object shorter than its class's slots runs no method in storage: it gives
+// the slot's position and the class system's slot lookup refuses the object.
+TEST_F(ValidityTest, OnlyTheClassSystemRunsTheValidityMethod) {
     scripted = verdict::invalid;
     struct {
         int32_t verify, check;
@@ -196,13 +198,25 @@ TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
     for (const auto &c : cases) {
         ev->options->verify = c.verify;
         ev->options->check = c.check;
-        check_seen = -1;
-        const char *finding = check_obj(object_of(checked), ev);
         SCOPED_TRACE(c.verify * 10 + c.check);
+        check_seen = -1;
+        EXPECT_EQ(check_obj(object_of(checked), ev), nullptr);
+        EXPECT_EQ(check_seen, -1);
+        const char *finding = check_object(object_of(checked), ev);
         if (c.finding) EXPECT_STREQ(finding, c.finding);
         else EXPECT_EQ(finding, nullptr);
         EXPECT_EQ(check_seen == -1, c.finding == nullptr);
     }
+    // A valid object still gets storage's own findings.
+    scripted = verdict::valid;
+    ev->options->verify = 1;
+    s_object *loop = object_of(checked);
+    loop->value.tree[1] = loop;
+    const char *finding = check_object(loop, ev);
+    ASSERT_NE(finding, nullptr);
+    EXPECT_STREQ(finding, "more than 4096 (options(\"object.depth\")) levels to the object or recursive pointer loop");
+    loop->value.tree[1] = num({2});
+    scripted = verdict::invalid;
     ev->options->verify = 0;
     ev->options->check = 0;
 
@@ -211,27 +225,21 @@ TEST_F(ValidityTest, StorageAsksTheFullCheckWhenItsOwnRulesSay) {
     name_enter(make_name("third", ev), slots, -1, 3, ev);
     name_table *saved_matrix_slots = s_matrix_class()->slot_table;
     checked->slot_table = slots;
+    checked->slot_count = 3;
     s_matrix_class()->slot_table = slots;
-    check_seen = -1;
-    EXPECT_EQ(error_of(ev, [&] { x_which_comp("third", object_of(checked), ev); }),
-              "Invalid object : Validity test failed");
-    EXPECT_NE(check_seen, -1);
-    // A valid short object gives the slot's position, which its callers
-    // find beyond its end.
-    scripted = verdict::valid;
-    EXPECT_EQ(x_which_comp("third", object_of(checked), ev), 3);
-    // An invalid "matrix" structure loses its class and keeps its elements.
-    scripted = verdict::invalid;
-    s_object *saved_matrix_validity = s_matrix_class()->validity;
     s_matrix_class()->validity = method;
+    check_seen = -1;
+    EXPECT_EQ(x_which_comp("third", object_of(checked), ev), 3);
     s_object *m = object_of(s_matrix_class());
     m->mode = S_MODE_STRUCTURE;
     EXPECT_EQ(x_which_comp("third", m, ev), 3);
-    EXPECT_EQ(m->Class, s_structure_class());
-    EXPECT_EQ(m->length, 2);
+    EXPECT_EQ(m->Class, s_matrix_class());
+    EXPECT_EQ(check_seen, -1);
+    EXPECT_EQ(error_of(ev, [&] { find_slot_position(object_of(checked), make_name("third", ev), ev); }),
+              "Invalid object from class \"ValidityChecked\", should have 3 slots, has 2");
     checked->slot_table = nullptr;
+    checked->slot_count = 0;
     s_matrix_class()->slot_table = saved_matrix_slots;
-    s_matrix_class()->validity = saved_matrix_validity;
     name_tableDelete(slots, ev);
 }
 

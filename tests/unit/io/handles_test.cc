@@ -112,6 +112,7 @@ TEST_F(HandlesTest, DumpListsBothTables) {
     S_newio_stderr = capture;
     dumped.clear();
     S_handle_dump();
+    EXPECT_EQ(dumped, "");  // the lines wait for the streams' next write
     S_newio_fflush(capture);
     S_newio_stderr = saved;
     S_newio_fclose(capture);

@@ -1,6 +1,5 @@
 // The I/O layer on the layer fixture, for its tests and those of the layers
-// above it: the streams' entries of the upcall table, and the standard
-// streams opened and attached to the evaluator.
+// above it: the standard streams opened and attached to the evaluator.
 #pragma once
 
 #include "layer_fixture.h"
@@ -16,6 +15,6 @@ inline void start_io(evaluator_record *ev) {
     attach_standard_streams(ev);
 }
 
-inline const bool io_added = kelb_test::layer_fixture_adds(install_stream_hooks, start_io);
+inline const bool io_added = kelb_test::layer_fixture_adds(nullptr, start_io);
 
 }  // namespace io_test

@@ -1,8 +1,9 @@
 // Engine streams: buffering and flush rules, direct large writes, console
-// read-ahead with push-back, file-only operations, the length estimate and
-// the character utilities.
+// read-ahead with push-back, file-only operations, the length estimate, the
+// character utilities and the diagnostic lines of the layers below.
 #include "capture.h"
 
+#include "core/streams_hooks.h"
 #include "io/streams.h"
 
 #include <gtest/gtest.h>
@@ -319,4 +320,33 @@ TEST(Streams, ReadAheadCountsTheCLibraryBuffer) {
     EXPECT_EQ(S_newio_read_ahead(s), 4);
     S_newio_fclose(s);
     close(fds[1]);
+}
+
+// A diagnostic line of the layers below waits until the streams next write
+// or flush, whichever stream that is, and then goes to the error stream it
+// was made for (the process's for no evaluator) ahead of the new text.
+TEST(Streams, DiagnosticLinesKeepTheirPlaceAmongTheOutput) {
+    S_newio_initialize();
+    capture_stream err, out, process;
+    S_newio_stream *saved = S_newio_stderr;
+    S_newio_stderr = process.stream;
+    evaluator_record ev{};
+    ev.stderr_stream = err.stream;
+
+    s_diagnostic(&ev, "table: %d entries\n", 2);
+    s_diagnostic(nullptr, "process line\n");
+    EXPECT_TRUE(diagnostics_waiting());
+    EXPECT_EQ(err.text, "");
+    S_newio_fputs("printed\n", out.stream);
+    EXPECT_FALSE(diagnostics_waiting());
+    EXPECT_EQ(err.take(), "table: 2 entries\n");
+    EXPECT_EQ(process.take(), "process line\n");
+    EXPECT_EQ(out.take(), "printed\n");
+
+    // Behind text already pending on its own stream, and by a flush alone.
+    S_newio_fputs("Problem: ", err.stream);
+    s_diagnostic(&ev, "map trace\n");
+    S_newio_fflush(err.stream);
+    EXPECT_EQ(err.take(), "Problem: map trace\n");
+    S_newio_stderr = saved;
 }

@@ -242,7 +242,7 @@ TEST(SessionStartupDeathTest, AnEmptyEntryEndsTheStartUp) {
     void (*filled)() = [] {};
     auto *bytes = reinterpret_cast<unsigned char *>(&table);
     for (size_t at = 0; at < sizeof table; at += sizeof filled) std::memcpy(bytes + at, &filled, sizeof filled);
-    table.verify_object = nullptr;  // an entry of the class system's
+    table.as_class = nullptr;  // an entry of the class system's
     const upcall_section *classes = nullptr;
     for (const upcall_section &section : upcall_sections())
         if (std::strcmp(section.folder, "classes") == 0) classes = &section;
@@ -251,10 +251,10 @@ TEST(SessionStartupDeathTest, AnEmptyEntryEndsTheStartUp) {
         if (&section != classes) require_filled(table, section);
     // The entry is named by its place in the section.
     std::string expected = "kelb: start-up failed: entry " +
-                           std::to_string((offsetof(s_upcalls, verify_object) - classes->from) / sizeof filled) +
+                           std::to_string((offsetof(s_upcalls, as_class) - classes->from) / sizeof filled) +
                            " of the classes section of the upcall table is empty\n";
     EXPECT_DEATH(require_filled(table, *classes), expected);
-    require_filled(table, *classes, {offsetof(s_upcalls, verify_object)});
+    require_filled(table, *classes, {offsetof(s_upcalls, as_class)});
 }
 
 }  // namespace
