@@ -90,15 +90,10 @@ struct s_upcalls {
     s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);
     // find_local in evaluating mode in frame f.
     s_object *(*find_in_frame)(s_object *name, long f, evaluator_record *ev);
-    // 1 when an object bound in another frame may be stored in frame f uncopied.
-    int (*ok_frame)(s_object *object, long f, evaluator_record *ev);
     // Stores a value under the name: in frame 1 and the pending table when
     // permanent, else in the current frame (assign_obj).
     s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
                         evaluator_record *ev);
-    // unset_variable for a pending removal, else the pending object of the
-    // name in frame 1, else null (get_from_asgn_table).
-    s_object *(*pending_assignment)(s_object *name, evaluator_record *ev);
     // The definition of a function-like object with its body, method object
     // and formals table (outputs may be null), or null.
     s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
@@ -109,8 +104,6 @@ struct s_upcalls {
                                name_table **formals, evaluator_record *ev);
     // The object an internal symbol stands for (s_internal_symbol).
     s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
-    // Forgets the cached replacement functions (after attach or detach).
-    void (*reset_replace_functions)(evaluator_record *ev);
     // The call of evaluation frame f.
     s_object *(*frame_call)(long f, evaluator_record *ev);
     // The class system's calls of S methods: an is-test method on an object

@@ -766,7 +766,11 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (class_record *cl = get_s_class(names->value.String[i], ev)) unset_class_rep(cl, ev);
     }
-    upcalls().reset_replace_functions(ev);
+    // The evaluator's cache of replacement-function names goes with the
+    // methods it was filled from; the evaluator makes a new one when it next
+    // looks a replacement up.
+    if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
+    ev->replace_functions = nullptr;
 }
 
 s_object *s_unset_generics(s_object *names, s_object *where) {
