@@ -23,7 +23,6 @@ struct class_record;
 struct evaluator_record;
 struct ix;
 struct name_table;
-struct opened_library;
 struct s_object;
 
 struct s_upcalls {
@@ -131,17 +130,9 @@ struct s_upcalls {
     // when none.  Nothing fills it: the fallback is "none".
     s_object *(*options_expression)(const char *name, evaluator_record *ev);
 
-    // ---- ffi: the load table's routines by name and the chapters' compiled
-    // libraries (emptied when the load table goes) ----
+    // ---- ffi: the load table's routines by name ----
     // The address of a routine found by name in the load table (get_entry), or null.
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
-    // The library beside the directory, or null (none there, refused, or not
-    // a library).  The initialiser is run unless it is empty or "*".
-    opened_library *(*library_open)(const char *directory, const char *initialiser, evaluator_record *ev);
-    // Closes the library and frees its record.
-    void (*library_close)(opened_library *library, evaluator_record *ev);
-    // The address of symbol when the library defines it, or null.
-    void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
     // ---- session: tasks, timers, the error action and the prompt ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
