@@ -93,10 +93,6 @@ struct s_upcalls {
     // permanent, else in the current frame (assign_obj).
     s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
                         evaluator_record *ev);
-    // The definition of a function-like object with its body, method object
-    // and formals table (outputs may be null), or null.
-    s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
-                                   name_table **formals, evaluator_record *ev);
     // The first function of the name: current frame, frame 1, session
     // database, generic functions, search list (find_function); outputs may be null.
     s_object *(*find_function)(s_object *name, s_object **body, s_object **method,

@@ -70,7 +70,6 @@ void eval_install_services(s_upcalls &s) {
     s.find_local = &find_local;
     s.find_in_frame = &find_in_frame;
     s.assign = &assign_obj;
-    s.function_and_body = &function_and_body;
     s.find_function = &find_function;
     s.internal_symbol = &s_internal_symbol;
     s.frame_call = &cur_call;
