@@ -23,7 +23,6 @@ struct class_record;
 struct evaluator_record;
 struct ix;
 struct name_table;
-struct opened_library;
 struct s_object;
 
 struct s_upcalls {
@@ -80,27 +79,16 @@ struct s_upcalls {
     s_object *(*find_local)(s_object *name, int *kind_out, evaluator_record *ev);
     // find_local in evaluating mode in frame f.
     s_object *(*find_in_frame)(s_object *name, long f, evaluator_record *ev);
-    // 1 when an object bound in another frame may be stored in frame f uncopied.
-    int (*ok_frame)(s_object *object, long f, evaluator_record *ev);
     // Stores a value under the name: in frame 1 and the pending table when
     // permanent, else in the current frame (assign_obj).
     s_object *(*assign)(s_object *name, s_object *value, s_object *old, int permanent,
                         evaluator_record *ev);
-    // unset_variable for a pending removal, else the pending object of the
-    // name in frame 1, else null (get_from_asgn_table).
-    s_object *(*pending_assignment)(s_object *name, evaluator_record *ev);
-    // The definition of a function-like object with its body, method object
-    // and formals table (outputs may be null), or null.
-    s_object *(*function_and_body)(s_object *object, s_object **body, s_object **method,
-                                   name_table **formals, evaluator_record *ev);
     // The first function of the name: current frame, frame 1, session
     // database, generic functions, search list (find_function); outputs may be null.
     s_object *(*find_function)(s_object *name, s_object **body, s_object **method,
                                name_table **formals, evaluator_record *ev);
     // The object an internal symbol stands for (s_internal_symbol).
     s_object *(*internal_symbol)(s_object *x, long language, evaluator_record *ev);
-    // Forgets the cached replacement functions (after attach or detach).
-    void (*reset_replace_functions)(evaluator_record *ev);
     // The class system's calls of S methods: an is-test method on an object
     // (its first value as logical is the answer), a coerce method on an
     // object, and a replacement method as method(object, value).
@@ -126,17 +114,9 @@ struct s_upcalls {
     // when none.  Nothing fills it: the fallback is "none".
     s_object *(*options_expression)(const char *name, evaluator_record *ev);
 
-    // ---- ffi: the load table's routines by name and the chapters' compiled
-    // libraries (emptied when the load table goes) ----
+    // ---- ffi: the load table's routines by name ----
     // The address of a routine found by name in the load table (get_entry), or null.
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
-    // The library beside the directory, or null (none there, refused, or not
-    // a library).  The initialiser is run unless it is empty or "*".
-    opened_library *(*library_open)(const char *directory, const char *initialiser, evaluator_record *ev);
-    // Closes the library and frees its record.
-    void (*library_close)(opened_library *library, evaluator_record *ev);
-    // The address of symbol when the library defines it, or null.
-    void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
     // ---- session: the error action and the prompt ----
     // The session's entries stay empty in an engine alone, and the

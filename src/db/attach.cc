@@ -26,6 +26,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
+#include "db/chapter_libraries.h"
 #include "db/commit.h"
 #include "db/dbread.h"
 #include "db/dbtable.h"
@@ -318,11 +319,10 @@ void attach_with_meta(s_object *what, const char *name, long hint, const char *i
 void after_attach(db_record *record, long db, const char *initialiser, evaluator_record *ev) {
     // A chapter attached for its functions opens the compiled library beside
     // its .Data; one attached only to read data from it never does.
-    const s_upcalls &libraries = upcalls();
-    if (record->kind == DB_DIRECTORY && !record->library && libraries.library_open &&
+    if (record->kind == DB_DIRECTORY && !record->library &&
         (record->purpose == DB_REGULAR || record->purpose == DB_SEARCH) &&
         !(initialiser && std::strcmp(initialiser, NO_LIBRARY_INITIALISER) == 0)) {
-        opened_library *library = libraries.library_open(record->path, initialiser, ev);
+        opened_library *library = dl_open_S_library(record->path, initialiser, ev);
         record = db_at(db);
         if (record) record->library = library;
     }
@@ -370,7 +370,7 @@ void detach_db(long db, evaluator_record *ev) {
     r = db_at(db);
     if (opened_library *library = r->library) {
         r->library = nullptr;
-        if (upcalls().library_close) upcalls().library_close(library, ev);
+        dl_close_library(library, ev);
         r = db_at(db);
     }
     r->name = nullptr;
@@ -766,7 +766,11 @@ void db_adjust_methods(long meta_db, int attaching, evaluator_record *ev) {
         for (long i = 0; i < names->length; i++)
             if (class_record *cl = get_s_class(names->value.String[i], ev)) unset_class_rep(cl, ev);
     }
-    upcalls().reset_replace_functions(ev);
+    // The evaluator's cache of replacement-function names goes with the
+    // methods it was filled from; the evaluator makes a new one when it next
+    // looks a replacement up.
+    if (ev->replace_functions) name_tableDelete(ev->replace_functions, ev);
+    ev->replace_functions = nullptr;
 }
 
 s_object *s_unset_generics(s_object *names, s_object *where) {

@@ -15,6 +15,7 @@
 
 #include <S.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -93,6 +94,12 @@ struct db_state {
     // ---- store_read.cc
     int read_errno = 0;    // the system's error number of the last failed read (0: the file was short)
     bool probing = false;  // a probe of a file: a refused image is thrown, not reported
+    // ---- chapter_libraries.cc ----
+    // The chapters' compiled libraries opened and closed so far: the load
+    // table compares them with the counts it last saw, and drops what it
+    // cached from them when they change.
+    std::atomic<long> chapter_library_opens{0};
+    std::atomic<long> chapter_library_closes{0};
     // ---- attach.cc ----
     s_object *groups_call = nullptr;  // setGroupsList(), built once
     int db22_debug_sleep = 1;         // detaching a required database with DEBUG_DB22 set waits

@@ -212,8 +212,12 @@ bool db_cache_on() {
 s_object *removal_marker() { return frame_unset_marker(); }
 
 s_object *pending_assignment(s_object *name, evaluator_record *ev) {
-    if (!name || !ev->perm_assign_table || ev->perm_assign_table->count == 0) return nullptr;
-    return upcalls().pending_assignment(name, ev);
+    name_table *pending = ev->perm_assign_table;
+    if (!name || !pending || pending->count == 0) return nullptr;
+    long entry = name_lookup(name, pending, nullptr);
+    if (!entry) return nullptr;
+    if (reinterpret_cast<s_object *>(entry) == unset_variable()) return unset_variable();
+    return frame_lookup(name, 1, ev);
 }
 
 int has_objects_file(long db, evaluator_record *) {

@@ -30,7 +30,8 @@ int db_find_named(long *db_out, s_object *object, const char *name, evaluator_re
 long db_uncached_objs(long position, evaluator_record *ev);
 // 1 when the database is a directory with an __Objects file.
 int has_objects_file(long db, evaluator_record *ev);
-// The pending value of a name (the object, the removal marker) or null.
+// The pending value of a name: for a pending removal the unset marker,
+// else the name's object in frame 1 when it is pending; null otherwise.
 s_object *pending_assignment(s_object *name, evaluator_record *ev);
 // The removal marker of the pending table.
 s_object *removal_marker();

@@ -18,6 +18,7 @@
 
 #include "core/constants.h"
 #include "core/evaluator.h"
+#include "db/chapter_libraries.h"
 #include "db/filenames.h"
 #include "db/get_exists.h"
 #include "db/objects_index.h"
@@ -364,8 +365,8 @@ db_list_lock::~db_list_lock() {
 void *do_dl_get(const char *symbol, long position, evaluator_record *ev) {
     if (position < 0 || position >= ev->n_search) return nullptr;
     db_record *r = db_at(search_regular_db(position, ev));
-    if (!r || !r->library || !upcalls().library_get) return nullptr;
-    return upcalls().library_get(r->library, symbol, ev);
+    if (!r || !r->library) return nullptr;
+    return dl_get_entry(r->library, symbol, ev);
 }
 
 void *do_dl_search(const char *symbol, evaluator_record *ev) {

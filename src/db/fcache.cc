@@ -26,6 +26,7 @@
 #include "storage/headers.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
+#include "storage/structure.h"
 #include "storage/tables.h"
 
 namespace {
@@ -164,6 +165,58 @@ void put_f_def_in_table(s_object *function, s_object *body, s_object *method, na
 
 // ---- read_fun -------------------------------------------------------------------------------
 
+s_object *function_and_body(s_object *object, s_object **body, s_object **method,
+                            name_table **formals, evaluator_record *ev) {
+    if (method) *method = nullptr;
+    if (!object) return nullptr;
+    if (object->mode == S_MODE_STRUCTURE) object = x_data_slot(object, nullptr, ev);
+    s_object *def = nullptr;
+    if (s_semanticMethod_class() && object->Class == s_semanticMethod_class()) {
+        if (method) *method = object;
+        def = object->mode == TOK_FUNCTION ? object : x_data_slot(object, nullptr, ev);
+    } else if (object->mode == TOK_FUNCTION) {
+        def = object;
+    }
+    if (!def || def->mode != TOK_FUNCTION || def->length < 1) return nullptr;
+    if (body) {
+        s_object *b = def->value.tree[def->length - 1];
+        if (b && b->mode == TOK_COMMENT_EXPR && b->length > 1) b = b->value.tree[1];
+        *body = b;
+    }
+    if (formals) {
+        name_table *t = get_f_def_table(def, ev);
+        if (!t) {
+            t = formals_name_table(def, ev);
+            ev->def_analysed = 1;
+        }
+        *formals = t;
+    }
+    return def;
+}
+
+name_table *formals_name_table(s_object *def, evaluator_record *ev) {
+    name_table *table = name_table_alloc(2 * static_cast<long>(def->length), 2.5, ev->alloc_frame, ev);
+    bool warned = false;
+    for (long i = 0; i < def->length - 1; i++) {
+        s_object *formal = def->value.tree[i];
+        const char *text = formal ? formal->name : nullptr;
+        if (!text || !*text) {
+            if (!warned) s_warning(ev, "argument %ld to function has no name", i + 1);
+            warned = true;
+            continue;
+        }
+        s_object *name = make_name(text, ev);
+        int32_t slot = -1;
+        if (name_lookup(name, table, &slot)) {
+            if (!warned) s_warning_call(def, ev, "duplicate argument name, \"%s\", in function", text);
+            warned = true;
+            continue;
+        }
+        name_enter(name, table, slot, table->count + 1, ev);
+    }
+    return table;
+}
+
 s_object *read_fun(s_object *name, s_object **body, s_object **method, name_table **formals,
                    evaluator_record *ev, int lock) {
     if (!name || !name->value.Char) return nullptr;
@@ -182,7 +235,7 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
         s_object *found = read_data_ex(text, 1, 1, r->frame, db, 0, &where, ev, lock, 0);
         if (!found) continue;
         if (!is_function(found)) {
-            s_object *definition = upcalls().function_and_body(found, nullptr, nullptr, nullptr, ev);
+            s_object *definition = function_and_body(found, nullptr, nullptr, nullptr, ev);
             if (!definition) continue;
             scoped_alloc_frame in_db(db_at(db)->frame, ev);
             found = copy_data(found, db_at(db)->frame_object, ev);
@@ -207,7 +260,7 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
     s_object *definition;
     {
         scoped_alloc_frame in_db(r->frame, ev);
-        definition = upcalls().function_and_body(first, &fbody, &fmethod, &fformals, ev);
+        definition = function_and_body(first, &fbody, &fmethod, &fformals, ev);
     }
     if (!definition) return nullptr;
     if (first_how != HOW_FILE || first->frame == db_at(first_db)->frame_object) {

@@ -33,6 +33,17 @@ void put_f_in_table(s_object *name, s_object *function, s_object *body, s_object
 void put_f_def_in_table(s_object *function, s_object *body, s_object *method, name_table *formals,
                         long storage_frame, evaluator_record *ev);
 name_table *get_f_def_table(s_object *function, evaluator_record *ev);
+// The function definition of a function-like object (a function, or a
+// method object of class "semanticMethod" holding one), with its body,
+// method object and formals table (outputs may be null), or null.  The
+// formals table is the cached one, else made (formals_name_table) and the
+// evaluator's def_analysed set.
+s_object *function_and_body(s_object *object, s_object **body, s_object **method,
+                            name_table **formals, evaluator_record *ev);
+// A new name table of the formal arguments of the function definition, in
+// the allocation frame; a formal without a name, or one named twice, is
+// left out with a warning (the first only).
+name_table *formals_name_table(s_object *def, evaluator_record *ev);
 void check_f_table(evaluator_record *ev);
 // Invalidates the cached function of a name (all entries when db_index is
 // -2, else only one that came from that database).

@@ -243,7 +243,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         if (s_check_on(ev) && frame >= 2 && value->frame && value->frame != ev->cur_frame_obj) {
             long from = which_frame(value->frame, 0, ev);
             bool allowed =
-                upcalls().ok_frame(value, frame, ev) || from == frame;
+                ok_frame(value, frame, ev) || from == frame;
             if (!allowed)
                 s_warning(ev, "unsafe foreign object from frame %ld assigned to \"%s\" in frame %ld",
                           from, text, frame);
@@ -462,6 +462,27 @@ name_table *make_frame_table(long frame, evaluator_record *ev) {
     name_table *table = list_name_table(get_frame_pointer(frame, ev), ev);
     *slot = table;
     return table;
+}
+
+int ok_frame(s_object *object, long f, evaluator_record *ev) {
+    if (f < 0) return get_ref_count(object, ev) == -1;
+    long of = object && object->frame ? which_frame(object->frame, 0, ev) : UNKNOWN_FRAME_OBJECT;
+    if (of == NO_FRAME_OBJECT || of == UNKNOWN_FRAME_OBJECT) of = get_storage_frame(object, ev);
+    if (of < 2) return 1;
+    if (of >= f) return 0;
+    // Interned again each time: a name kept in a static would outlive the
+    // engine whose name store made it.
+    s_object *class_name = make_name(".Class", ev);
+    long g = f;
+    for (long steps = 0; steps <= frames_in_use(ev); steps++) {
+        if (g == of) return 1;
+        if (g < 2) return 0;
+        if (frame_lookup(class_name, g, ev)) return 1;
+        long p = frame_parent(g, ev);
+        if (p >= g || p < 1) return 0;
+        g = p;
+    }
+    return 0;
 }
 
 s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev) {

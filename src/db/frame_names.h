@@ -123,6 +123,10 @@ s_object *frame_unset_marker();
 name_table *make_frame_table(long frame, evaluator_record *ev);
 // The object bound to a name in a frame, or 0.
 s_object *frame_lookup(s_object *name, long frame, evaluator_record *ev);
+// 1 when an object owned by another storage frame may be stored in frame f:
+// its frame is below 2, or f's parents reach it, or a parent between them
+// holds ".Class" (a method's frame).  For f < 0, when the object is permanent.
+int ok_frame(s_object *object, long f, evaluator_record *ev);
 // The frame's objects as a named list, or (names_only) their names.
 s_object *frame_object(long frame, int names_only, evaluator_record *ev);
 s_object *s_table_to_object(name_table *table, int names_only, s_object *frame_obj,

@@ -313,7 +313,9 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
         scoped_alloc_frame in_db(r->frame, ev);
         s_object *w = copy_data(which, nullptr, ev);
         s_object *v = copy_data(value, nullptr, ev);
-        r->attached = upcalls().attribute(r->attached, w, v);
+        // The attribute is set on the attached object, which stays the
+        // database's (the routine answers the value it stored).
+        upcalls().attribute(r->attached, w, v);
         return r->attached;
     }
     case 20: {

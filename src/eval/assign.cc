@@ -10,6 +10,7 @@
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
+#include "db/dbread.h"
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
@@ -110,14 +111,7 @@ void set_perm_assign(s_object *name, s_object *value, evaluator_record *ev) {
 }
 }  // namespace
 
-s_object *get_from_asgn_table(s_object *name, evaluator_record *ev) {
-    name_table *t = ev->perm_assign_table;
-    if (!t || t->count == 0) return nullptr;
-    long v = name_lookup(name, t, nullptr);
-    if (!v) return nullptr;
-    if (reinterpret_cast<s_object *>(v) == unset_variable()) return unset_variable();
-    return frame_lookup(name, 1, ev);
-}
+s_object *get_from_asgn_table(s_object *name, evaluator_record *ev) { return pending_assignment(name, ev); }
 
 int was_set_for_perm_assign(s_object *name, evaluator_record *ev) {
     name_table *t = ev->perm_assign_table;

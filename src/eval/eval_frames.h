@@ -148,8 +148,6 @@ s_object *cur_call(long f, evaluator_record *ev);
 // The function name of frame f ("" for none); with deparse, the first line of
 // the deparsed call.  Null for f < 1.
 const char *cur_fun_name(long f, int deparse, evaluator_record *ev);
-// 1 when an object owned by another storage frame may be stored in frame f.
-int ok_frame(s_object *object, long f, evaluator_record *ev);
 
 // ---- evaluation in frames ---------------------------------------------------------
 

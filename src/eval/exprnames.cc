@@ -131,27 +131,11 @@ name_table *function_table(s_object *function, int scan_body, bool *from_cache,
         if (from_cache) *from_cache = true;
         return cached;
     }
-    name_table *table = name_table_alloc(2 * static_cast<long>(def->length), 2.5, ev->alloc_frame, ev);
-    working_table in(table, ev);
-    bool warned = false;
-    for (long i = 0; i < def->length - 1; i++) {
-        s_object *formal = element(def, i);
-        const char *text = formal ? formal->name : nullptr;
-        if (!text || !*text) {
-            if (!warned) eval_warning(ev, "argument %ld to function has no name", i + 1);
-            warned = true;
-            continue;
-        }
-        s_object *name = make_name(text, ev);
-        int32_t slot = -1;
-        if (name_lookup(name, table, &slot)) {
-            if (!warned) eval_warning_call(def, ev, "duplicate argument name, \"%s\", in function", text);
-            warned = true;
-            continue;
-        }
-        name_enter(name, table, slot, table->count + 1, ev);
+    name_table *table = formals_name_table(def, ev);
+    if (scan_body) {
+        working_table in(table, ev);
+        walk(body, 0, WALK_ASSIGNED, ev);
     }
-    if (scan_body) walk(body, 0, WALK_ASSIGNED, ev);
     return table;
 }
 

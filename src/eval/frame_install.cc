@@ -68,13 +68,9 @@ void eval_install_services(s_upcalls &s) {
     s.eval_at = &Eval;
     s.find_local = &find_local;
     s.find_in_frame = &find_in_frame;
-    s.ok_frame = &ok_frame;
     s.assign = &assign_obj;
-    s.pending_assignment = &get_from_asgn_table;
-    s.function_and_body = &function_and_body;
     s.find_function = &find_function;
     s.internal_symbol = &s_internal_symbol;
-    s.reset_replace_functions = &reset_replace_functions;
 }
 
 void eval_install_error_hooks(s_upcalls &h) {

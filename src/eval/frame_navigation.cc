@@ -52,26 +52,6 @@ const char *cur_fun_name(long f, int deparse, evaluator_record *ev) {
     return name ? name : frame_empty_text;
 }
 
-int ok_frame(s_object *object, long f, evaluator_record *ev) {
-    if (f < 0) return get_ref_count(object, ev) == -1;
-    long of = object && object->frame ? which_frame(object->frame, 0, ev) : UNKNOWN_FRAME_OBJECT;
-    if (of == NO_FRAME_OBJECT || of == UNKNOWN_FRAME_OBJECT) of = get_storage_frame(object, ev);
-    if (of < 2) return 1;
-    if (of >= f) return 0;
-    static s_object *class_name = nullptr;
-    if (!class_name) class_name = make_name(".Class", ev);
-    long g = f;
-    for (long steps = 0; steps <= frames_in_use(ev); steps++) {
-        if (g == of) return 1;
-        if (g < 2) return 0;
-        if (frame_lookup(class_name, g, ev)) return 1;
-        long p = frame_parent(g, ev);
-        if (p >= g || p < 1) return 0;
-        g = p;
-    }
-    return 0;
-}
-
 // ---- evaluation in frames --------------------------------------------------------------
 
 s_object *eval(s_object *expression, evaluator_record *ev) {

@@ -642,35 +642,6 @@ s_object *find_replacement_function(s_object *f, s_object **body, s_object **met
 }
 }  // namespace
 
-s_object *function_and_body(s_object *object, s_object **body, s_object **method,
-                            name_table **formals, evaluator_record *ev) {
-    if (method) *method = nullptr;
-    if (!object) return nullptr;
-    if (object->mode == S_MODE_STRUCTURE) object = x_data_slot(object, nullptr, ev);
-    s_object *def = nullptr;
-    if (s_semanticMethod_class() && object->Class == s_semanticMethod_class()) {
-        if (method) *method = object;
-        def = object->mode == TOK_FUNCTION ? object : x_data_slot(object, nullptr, ev);
-    } else if (object->mode == TOK_FUNCTION) {
-        def = object;
-    }
-    if (!def || def->mode != TOK_FUNCTION || def->length < 1) return nullptr;
-    if (body) {
-        s_object *b = def->value.tree[def->length - 1];
-        if (b && b->mode == TOK_COMMENT_EXPR && b->length > 1) b = b->value.tree[1];
-        *body = b;
-    }
-    if (formals) {
-        name_table *t = get_f_def_table(def, ev);
-        if (!t) {
-            t = function_name_table(def, 0, ev);
-            ev->def_analysed = 1;
-        }
-        *formals = t;
-    }
-    return def;
-}
-
 // ---- do_replace -------------------------------------------------------------------------------
 
 s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int permanent,

@@ -1,12 +1,13 @@
 // Replacement calls f(x, ...) <- value: the call form and the plan of
 // nested replacements (temporaries .A0, .A1, ...), the table of built-in
 // replacement functions, the cache of user replacement functions,
-// do_replace, function_and_body, and the short road of one element.
+// do_replace, and the short road of one element.
 #pragma once
 
 #include <S.h>
 
 #include "core/tokens.h"
+#include "db/fcache.h"  // function_and_body
 
 struct evaluator_record;
 struct name_table;
@@ -35,10 +36,6 @@ long replace_kind(s_object *call, evaluator_record *ev);
 // The replaced object.  value: the evaluated right side (in/out).
 s_object *do_replace(s_object *assignment, s_object *object, s_object *call, int permanent,
                      s_object **value, s_object *name, long kind, evaluator_record *ev);
-// The function definition of a function-like object, with its body, method
-// object and formals table (outputs may be null), or null.
-s_object *function_and_body(s_object *object, s_object **body, s_object **method,
-                            name_table **formals, evaluator_record *ev);
 // name[i] <- value and name[[i]] <- value in a function's frame or frame 1,
 // name bound there: the assignment's value, or null (nothing evaluated)
 // when the general road must take the assignment.  With dropped (the caller drops

@@ -4,6 +4,7 @@
 // reset clears the interface and the fixed argument count as well).
 #include "ffi/entry_points.h"
 #include "ffi/ffi_state.h"
+#include "ffi/load_table.h"
 
 #include <array>
 #include <atomic>
@@ -117,6 +118,7 @@ entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *
 
 entry_point *s_entry_point_named(const char *text, long language, evaluator_record *ev) {
     if (!text) text = "";
+    follow_chapter_libraries();  // a record's interface is read again after a change
     language = key_language(language);
     size_t length;
     cached_record &c = record_cache[cache_slot(text, language, &length)];

@@ -118,6 +118,11 @@ struct ffi_state {
     std::vector<listed_library> libraries;      // index 0 is the newest
     std::map<std::string, void *, std::less<>> registered;  // routines registered by name
     library_search database_search = nullptr;   // the attached chapters' libraries
+    std::unordered_set<std::string> chapter_symbols;  // cached symbols found in them
+    // The database layer's counts of the chapters' libraries opened and
+    // closed when the cache last followed them (follow_chapter_libraries).
+    std::atomic<long> seen_chapter_opens{0};
+    std::atomic<long> seen_chapter_closes{0};
     std::once_flag built_in_loaded;             // init_load has run
 
     // ---- old_s_args.cc

@@ -15,19 +15,6 @@
 #include "platform/dynamic_loading.h"
 #include "platform/posix.h"
 
-void init_library(void *handle, const char *initialiser, evaluator_record *ev) {
-    void *routine = symbol_defined_in(handle, initialiser);
-    if (!routine) {
-        if (std::string(initialiser) != "LibMain")
-            s_warning(ev, "Initializer routine \"%s\" not found", initialiser);
-        return;
-    }
-    if (reinterpret_cast<int (*)()>(routine)() == 0) {
-        QvDlClose(handle);
-        s_error(ev, "Library initializer routine returned FALSE");
-    }
-}
-
 void *Unix_lib_open(const char *path, evaluator_record *ev) {
     if (!path || (path[0] == '/' && QvAccess(path, 0) != 0)) return nullptr;  // silently
     void *handle = QvDlOpen(path, qv_dl_now);

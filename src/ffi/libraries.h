@@ -1,12 +1,10 @@
-// Libraries opened from S (S_dynload) and the initialiser run that the
-// libraries of chapters share.
+// Libraries opened from S (S_dynload).  Their initialiser is run as the
+// chapters' libraries run theirs (init_library, db/chapter_libraries.h).
 #pragma once
 
-struct evaluator_record;
+#include "db/chapter_libraries.h"
 
-// Runs a newly opened library's initialiser: a missing one warns (not for
-// "LibMain"); one returning FALSE closes the library and raises.
-void init_library(void *handle, const char *initialiser, evaluator_record *ev);
+struct evaluator_record;
 
 // Opens a library file: its handle, or null.  A missing absolute path is
 // not reported; other failures are printed on the error stream.

@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/engine.h"
+#include "db/db_state.h"
 #include "db/paths.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
@@ -91,26 +93,45 @@ void *search_libraries_locked(const char *symbol, listed_library **from) {
 
 }  // namespace
 
-void *symbol_defined_in(void *handle, const char *symbol) {
-    if (!handle || !symbol) return nullptr;
-    void *base = QvDlHandleBase(handle);
-    return base ? defined_at(QvDlSym(handle, symbol), base) : nullptr;
-}
+void *symbol_defined_in(void *handle, const char *symbol) { return QvDlSymDefined(handle, symbol); }
 
 void *get_entry(const char *symbol, evaluator_record *) {
     if (!symbol || !*symbol) return nullptr;
+    follow_chapter_libraries();
     std::lock_guard<std::mutex> hold(table_lock());
     symbol_map &table = load_table();
     if (auto it = table.find(std::string_view(symbol)); it != table.end()) return it->second;
     listed_library *from = nullptr;
     void *address = search_libraries_locked(symbol, &from);
-    if (!address && database_search()) address = database_search()(symbol);
+    bool in_chapter = false;
+    if (!address && database_search()) in_chapter = (address = database_search()(symbol)) != nullptr;
     if (!address) address = host_or_engine(symbol);
     if (address) {
         table.emplace(symbol, address);
         if (from) from->symbols.insert(symbol);
+        if (in_chapter) ffi_st().chapter_symbols.insert(symbol);
     }
     return address;
+}
+
+void follow_chapter_libraries() {
+    // Read from the records as they are: neither is made here (this runs
+    // while an engine's records are dropped too).
+    const db_state *db = S_engine ? S_engine->db : nullptr;
+    ffi_state *st = S_engine ? S_engine->ffi : nullptr;
+    if (!db || !st) return;
+    long opens = db->chapter_library_opens.load(std::memory_order_acquire);
+    long closes = db->chapter_library_closes.load(std::memory_order_acquire);
+    if (opens == st->seen_chapter_opens.load(std::memory_order_acquire) &&
+        closes == st->seen_chapter_closes.load(std::memory_order_acquire))
+        return;
+    {
+        std::lock_guard<std::mutex> hold(st->table_lock);
+        if (closes != st->seen_chapter_closes.load(std::memory_order_relaxed)) unhash_locked(st->chapter_symbols);
+        st->seen_chapter_opens.store(opens, std::memory_order_release);
+        st->seen_chapter_closes.store(closes, std::memory_order_release);
+    }
+    s_clear_entry_points();
 }
 
 void install_load_table_services(s_upcalls &services) { services.entry_address = &get_entry; }
@@ -199,7 +220,10 @@ std::atomic<long> entry_registry_count{1};
 
 }  // namespace
 
-long entry_registry_generation() { return entry_registry_count.load(std::memory_order_acquire); }
+long entry_registry_generation() {
+    follow_chapter_libraries();
+    return entry_registry_count.load(std::memory_order_acquire);
+}
 
 void bump_entry_registry_generation() { entry_registry_count.fetch_add(1, std::memory_order_acq_rel); }
 

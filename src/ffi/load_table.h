@@ -57,8 +57,8 @@ bool close_library_handle(void *handle);
 // same file under any spelling), or null.
 void *find_opened_library(const char *path);
 
-// A search over more libraries (those beside attached databases) that the
-// database layer installs; it answers null when none defines the symbol.
+// A search over more libraries (those beside attached databases), which
+// ld_init installs; it answers null when none defines the symbol.
 using library_search = void *(*)(const char *symbol);
 void set_database_library_search(library_search search);
 
@@ -78,6 +78,12 @@ void bump_entry_registry_generation();
 // Drops the cached symbols that a closing library provided, and empties
 // the set of them.
 void dl_unhash(std::unordered_set<std::string> &symbols);
+
+// Follows the database layer's counts of the chapters' libraries opened and
+// closed (db/chapter_libraries.h): after a close the symbols found in them
+// leave the cache, and after either the entry points are reset.  Every
+// look-up through the cache, and entry_registry_generation, calls it first.
+void follow_chapter_libraries();
 
 // Whether the cache holds symbol (for tests and the load-table dump).
 bool load_table_has(const char *symbol);

@@ -36,3 +36,11 @@ void *QvDlHandleBase(void *handle) {
     qv_dl_place place;
     return QvDlAddress(reinterpret_cast<void *>(map->l_ld), &place) ? place.base : nullptr;
 }
+
+void *QvDlSymDefined(void *handle, const char *name) {
+    if (!handle || !name) return nullptr;
+    void *base = QvDlHandleBase(handle);
+    void *address = base ? QvDlSym(handle, name) : nullptr;
+    qv_dl_place place;
+    return address && QvDlAddress(address, &place) && place.base == base ? address : nullptr;
+}

@@ -32,3 +32,6 @@ bool QvDlAddress(const void *address, qv_dl_place *place);
 
 // The start of the file a handle names (as QvDlAddress reports it), or null.
 void *QvDlHandleBase(void *handle);
+// The address of a symbol that the library of handle defines itself, or
+// null (a hit in a library it depends on does not count).
+void *QvDlSymDefined(void *handle, const char *name);

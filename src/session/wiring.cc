@@ -11,7 +11,6 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "ffi/chapter_libraries.h"
 #include "ffi/load_table.h"
 #include "io/connections.h"
 #include "language/token_classes.h"
@@ -75,7 +74,6 @@ void wire_engine(engine_kind kind) {
     install_method_services(up);
     eval_install_error_hooks(up);
     install_load_table_services(up);
-    install_chapter_library_services(up);
     // The session fills its entries in an engine alone too, so that they are
     // checked; such an engine then leaves them to their fallbacks.
     session_install_hooks(up);

@@ -156,4 +156,20 @@ TEST_F(AttachEntryTest, AListHasNoMetaData) {
     EXPECT_EQ(error_of(ev, [&] { database_position(text("L"), 0, DB_META, ev); }), "Database L has no meta-data");
 }
 
+// Meta data attached, and detached again, drop the evaluator's cache of
+// replacement-function names, which was filled from the methods before.
+TEST_F(AttachEntryTest, MetaDataDropsTheCachedReplacementNames) {
+    auto fill_cache = [&] {
+        ev->replace_functions = name_table_alloc(8, 1.5, CONSTANT_FRAME, ev);
+        name_enter(make_name("f", ev), ev->replace_functions, -1, reinterpret_cast<long>(make_name("f<-", ev)), ev);
+    };
+    fill_cache();
+    database(0, {text(other.c_str()), ints({1}), text("o.meta"), ints({DB_META})});
+    EXPECT_EQ(ev->replace_functions, nullptr);
+    long meta = search_meta_db(0, ev);
+    fill_cache();
+    db_adjust_methods(meta, 0, ev);
+    EXPECT_EQ(ev->replace_functions, nullptr);
+}
+
 }  // namespace

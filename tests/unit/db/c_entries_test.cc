@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/evaluator.h"
 #include "db/fcache.h"
@@ -216,6 +217,38 @@ TEST_F(CEntriesTest, DictionaryCodesThatChangeThings) {
     dictionary(8, {text("t"), ints({1})});
     EXPECT_EQ(search_regular_db(0, ev), pair[0]);
     EXPECT_EQ(search_regular_db(1, ev), work);
+}
+
+// What the attribute routine was asked to set, and what it answered: the
+// value stored, as the built-ins' attr(x, which) <- value does.
+struct attribute_request {
+    s_object *x = nullptr;
+    std::string which;
+    s_object *value = nullptr;
+} asked;
+s_object *record_attribute(s_object *x, s_object *which, s_object *value) {
+    asked = {x, which->value.String[0], value};
+    return value;
+}
+
+// Setting an attribute of a database's attached object keeps the object
+// the database's, and answers it, not the value stored.
+TEST_F(CEntriesTest, SettingAnAttributeKeepsTheAttachedObject) {
+    struct restored {
+        decltype(s_upcalls::attribute) saved = upcalls().attribute;
+        ~restored() { upcalls().attribute = saved; }
+    } entry;
+    upcalls().attribute = record_attribute;
+    s_object *attached = db_at(work)->attached;
+    ev->internal_index = 18;
+    s_object *answer = S_dictionary(nullptr, list({text("note"), ints({1}), text("hello")}), ev);
+    ev->internal_index = 0;
+    EXPECT_EQ(asked.x, attached);
+    EXPECT_EQ(asked.which, "note");
+    EXPECT_EQ(string_of(asked.value), "hello");
+    EXPECT_EQ(answer, attached);
+    EXPECT_EQ(db_at(work)->attached, attached);
+    asked = {};
 }
 
 // Maps of a stream's file made by hand, and the definitions kept by the

@@ -1,7 +1,7 @@
 // Stand-ins for the evaluator's lookups in its frames, which the search
-// along frames and databases asks first, and for its pending top-level
-// assignments: answered from the frames' own tables while the object lives
-// (the layer fixture's answers, none found, come back after it).
+// along frames and databases asks first: answered from the frames' own
+// tables while the object lives (the layer fixture's answers, none found,
+// come back after it).
 #pragma once
 
 #include "core/upcalls.h"
@@ -21,16 +21,10 @@ class frame_lookups {
         upcalls().find_in_frame = [](s_object *name, long f, evaluator_record *ev) {
             return frame_lookup(name, f, ev);
         };
-        // A pending assignment is the name's value in frame 1.
-        upcalls().pending_assignment = [](s_object *name, evaluator_record *ev) -> s_object * {
-            name_table *t = ev->perm_assign_table;
-            return t && name_lookup(name, t, nullptr) ? frame_lookup(name, 1, ev) : nullptr;
-        };
     }
     ~frame_lookups() {
         upcalls().find_local = saved.find_local;
         upcalls().find_in_frame = saved.find_in_frame;
-        upcalls().pending_assignment = saved.pending_assignment;
     }
     frame_lookups(const frame_lookups &) = delete;
     frame_lookups &operator=(const frame_lookups &) = delete;

@@ -154,6 +154,25 @@ TEST_F(FramesTest, RandomSeedReseedsAndIsNotedForTheFrame) {
     EXPECT_EQ(temp_C_assign(name(".Random.seed")), 1);
 }
 
+// An object of another frame may be stored uncopied in frame f when its
+// frame is below 2, or is reached along f's parents before frame 1, or when
+// a frame on that way is a method's (it binds ".Class").
+TEST_F(FramesTest, ObjectsOfOtherFramesMayBeStoredAlongTheParents) {
+    s_object *top = set_in_frame(1, num({1}), name("top"), ev);
+    s_object *third = set_in_frame(3, num({3}), name("third"), ev);
+    set_in_frame(4, num({4}), name("fourth"), ev);
+    EXPECT_EQ(ok_frame(top, 5, ev), 1);      // frame 1 outlives every frame
+    EXPECT_EQ(ok_frame(third, 3, ev), 0);    // its own frame the caller tests itself
+    EXPECT_EQ(ok_frame(third, 2, ev), 0);    // a later frame's object
+    EXPECT_EQ(ok_frame(third, 4, ev), 0);    // frame 4's parent is frame 1
+    ev->parents->value.Long[4 - 1] = 3;
+    EXPECT_EQ(ok_frame(third, 4, ev), 1);    // called from frame 3
+    ev->parents->value.Long[4 - 1] = 1;
+    set_in_frame(4, num({0}), name(".Class"), ev);
+    EXPECT_EQ(ok_frame(third, 4, ev), 1);    // a method's frame
+    EXPECT_EQ(ok_frame(third, -1, ev), 0);   // permanent ones only
+}
+
 TEST_F(FramesTest, LookupOrder) {
     set_in_frame(1, num({1}), name("top"), ev);
     db_put_data("in_session", -1, num({2}), ev);

@@ -3,6 +3,8 @@
 // masked names, moves on the search list, and a rename that fails.
 #include "db_fixture.h"
 
+#include <vector>
+
 #include "db/fcache.h"
 #include "db/get_exists.h"
 #include "language/builders.h"
@@ -12,44 +14,21 @@ namespace {
 
 using namespace db_test;
 
-// The evaluator's reading of a function object, which the function cache
-// keeps with the definition: a function is its own definition, its last
-// element the body, and its formals' names make the table.
-s_object *function_and_body(s_object *object, s_object **body, s_object **method, name_table **formals,
-                            evaluator_record *ev) {
-    if (method) *method = nullptr;
-    if (!object || object->mode != TOK_FUNCTION || object->length < 1) return nullptr;
-    if (body) *body = object->value.tree[object->length - 1];
-    if (formals) {
-        *formals = name_table_alloc(4, 2.5, ev->alloc_frame, ev);
-        for (long i = 0; i + 1 < object->length; i++)
-            name_enter(make_name(object->value.tree[i]->name, ev), *formals, -1, i + 1, ev);
-    }
-    return object;
-}
-
 class ReadingTest : public DbTest {
   protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        saved_reader = upcalls().function_and_body;
-        upcalls().function_and_body = function_and_body;
-    }
-    void TearDown() override {
-        upcalls().function_and_body = saved_reader;
-        DbTest::TearDown();
-    }
-    decltype(s_upcalls::function_and_body) saved_reader = nullptr;
-    // function(a) a, as the parser would make it.
-    s_object *function_of_a() {
-        s_object *f = alcvec(TOK_FUNCTION, 2, ev);
-        s_object *formal = New_vector(ev);
-        *formal = *blt_in_MISSING;
-        formal->name = make_name("a", ev)->value.Char;
-        f->value.tree[0] = formal;
-        f->value.tree[1] = alc_name("a", ev);
+    // function(<formals>) a, as the parser would make it.
+    s_object *function_of(std::vector<const char *> formals) {
+        s_object *f = alcvec(TOK_FUNCTION, static_cast<long>(formals.size()) + 1, ev);
+        for (size_t i = 0; i < formals.size(); i++) {
+            s_object *formal = New_vector(ev);
+            *formal = *blt_in_MISSING;
+            formal->name = make_name(formals[i], ev)->value.Char;
+            f->value.tree[i] = formal;
+        }
+        f->value.tree[formals.size()] = alc_name("a", ev);
         return f;
     }
+    s_object *function_of_a() { return function_of({"a"}); }
     s_object *dictionary(long code, std::vector<s_object *> args) {
         ev->internal_index = code;
         return S_dictionary(nullptr, list(std::move(args)), ev);
@@ -90,6 +69,50 @@ TEST_F(ReadingTest, FunctionsOnTwoDatabasesConflict) {
     db_put_data(".Last.value", one, function_of_a(), ev);
     read_fun(name(".Last.value"), nullptr, nullptr, nullptr, ev, 0);
     EXPECT_EQ(get_f_from_table(name(".Last.value"), nullptr, nullptr, nullptr, ev), nullptr);
+}
+
+// What the function cache keeps of a function: the definition, its body
+// (the expression inside a commented body), and the table of its formals'
+// names; a formal without a name or named twice is left out with a warning.
+TEST_F(ReadingTest, TheDefinitionBodyAndFormalsOfAFunction) {
+    s_object *f = function_of({"x", "y"});
+    s_object *body = nullptr, *method = f;
+    name_table *formals = nullptr;
+    ev->def_analysed = 0;
+    EXPECT_EQ(function_and_body(f, &body, &method, &formals, ev), f);
+    EXPECT_EQ(body, f->value.tree[2]);
+    EXPECT_EQ(method, nullptr);
+    ASSERT_NE(formals, nullptr);
+    EXPECT_EQ(formals->count, 2);
+    EXPECT_EQ(name_lookup(name("y"), formals, nullptr), 2);
+    EXPECT_EQ(ev->def_analysed, 1);
+    // A commented body: the expression it holds.
+    s_object *inner = alc_name("b", ev);
+    s_object *commented = alcvec(TOK_COMMENT_EXPR, 2, ev);
+    commented->value.tree[0] = alcvec(S_MODE_CHAR, 1, ev);
+    commented->value.tree[1] = inner;
+    f->value.tree[2] = commented;
+    EXPECT_EQ(function_and_body(f, &body, nullptr, nullptr, ev), f);
+    EXPECT_EQ(body, inner);
+    // Not a function.
+    EXPECT_EQ(function_and_body(num({1}), &body, nullptr, &formals, ev), nullptr);
+    EXPECT_EQ(function_and_body(nullptr, nullptr, nullptr, nullptr, ev), nullptr);
+    // Formals that cannot make a table.
+    struct {
+        std::vector<const char *> formals;
+        const char *warning;
+        int32_t count;
+    } cases[] = {
+        {{"x", "x", "z"}, "duplicate argument name, \"x\", in function", 2},
+        {{"x", "", "z"}, "argument 2 to function has no name", 2},
+    };
+    for (const auto &c : cases) {
+        s_object *g = function_of(c.formals);
+        EXPECT_EQ(warning_of(ev, [&] { formals_name_table(g, ev); }), c.warning);
+        ev->options->warn = -1;
+        EXPECT_EQ(formals_name_table(g, ev)->count, c.count);
+        ev->options->warn = 0;
+    }
 }
 
 TEST_F(ReadingTest, TheCacheOutlivesTheNameNodeOfTheCallThatFilledIt) {

@@ -13,7 +13,6 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "ffi/chapter_libraries.h"
 #include "ffi/load_table.h"
 #include "frontend/services/frontend_state.h"
 #include "io/connections.h"
@@ -26,7 +25,6 @@ namespace eval_test {
 
 inline void fill_eval_entries(s_upcalls &table) {
     install_load_table_services(table);
-    install_chapter_library_services(table);
     eval_install_services(table);
     install_method_services(table);
     eval_install_error_hooks(table);

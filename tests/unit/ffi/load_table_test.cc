@@ -6,8 +6,9 @@
 #include <filesystem>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
-#include "ffi/chapter_libraries.h"
+#include "db/chapter_libraries.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
@@ -149,6 +150,40 @@ TEST_F(DatabaseLibrary, LooksUpInItsOwnLibraryOnly) {
     EXPECT_EQ(find_opened_library((root_ + "/S.so").c_str()), nullptr);
     dl_close_library(lib, ev);
     EXPECT_EQ(dl_open_S_library((root_ + "/nowhere/.Data").c_str(), "*", ev), nullptr);
+}
+
+// The chapter library the search below answers from, while it is open.
+opened_library *searched_chapter = nullptr;
+void *search_chapter(const char *symbol) {
+    return searched_chapter ? dl_get_entry(searched_chapter, symbol, nullptr) : nullptr;
+}
+
+// A symbol the cache took from a chapter's library leaves it when that
+// library closes, though the closing is the database layer's, and the
+// entry points look their addresses up again.
+TEST_F(DatabaseLibrary, TheCacheForgetsWhatAClosedChapterLibraryGave) {
+    struct search_removed {
+        ~search_removed() {
+            set_database_library_search(nullptr);
+            searched_chapter = nullptr;
+        }
+    } removed;
+    searched_chapter = dl_open_S_library((root_ + "/.Data").c_str(), "*", ev);
+    ASSERT_NE(searched_chapter, nullptr);
+    set_database_library_search(search_chapter);
+    void *address = get_entry("ff_scale", ev);
+    ASSERT_NE(address, nullptr);
+    EXPECT_TRUE(load_table_has("ff_scale"));
+    entry_point *record = s_entry_point_named("ff_scale", ENTRY_C, ev);
+    EXPECT_EQ(entry_address(record, ev), address);
+    long generation = entry_registry_generation();
+
+    opened_library *closing = std::exchange(searched_chapter, nullptr);
+    dl_close_library(closing, ev);
+    EXPECT_NE(entry_registry_generation(), generation);
+    EXPECT_FALSE(load_table_has("ff_scale"));
+    EXPECT_EQ(get_entry("ff_scale", ev), nullptr);
+    EXPECT_EQ(entry_address(record, ev), nullptr);
 }
 
 TEST(LoadTable, MissingAbsolutePathOpensNothingSilently) {
