@@ -74,11 +74,13 @@ inline S_arena *arena_of(const void *values) {
 
 struct header_bucket;
 
-// One header slot: the header, then the pointer back to its bucket.
+// One header slot.  A header's bucket is found from its address (slab
+// arithmetic or the region registry), so a slot holds nothing else: a
+// small object costs its 72 header bytes and its values block.
 struct bucket_slot {
     s_object header;
-    header_bucket *bucket;
 };
+static_assert(sizeof(bucket_slot) == sizeof(s_object), "a header slot is the header alone");
 
 // A frame's source of headers.  Slots [0, used) have been handed out; freed
 // headers of the bucket are chained through their `value` word.
