@@ -77,13 +77,12 @@ inline s_object *take_bucket_header(header_bucket *b) {
     if (b->n_used < BUCKET_SLOTS) {
         bucket_slot *slot = &b->slots[b->n_used++];
         if constexpr (fill) slot->header = s_header_making.header_template;
-        slot->bucket = b;
         return &slot->header;
     }
     s_object *h = b->free_list;
     b->free_list = static_cast<s_object *>(h->value.Ptr);
     b->n_freed--;
-    if constexpr (fill) *h = s_header_making.header_template;  // the back pointer after the header stays
+    if constexpr (fill) *h = s_header_making.header_template;
     return h;
 }
 inline s_object *New_vector(evaluator_record *ev) {

@@ -4,7 +4,7 @@
 // blocks, and the switch of zeroing new arenas.
 //
 // Invariant: the chain head of the allocation frame is ev->cur_arena, and
-// ev->cur_block / ev->cur_used mirror its block / used words.
+// ev->cur_block / ev->cur_used mirror its data start and bytes handed out.
 #include "storage/arenas.h"
 
 #include <climits>
@@ -21,14 +21,7 @@
 #include "storage/storage_state.h"
 
 namespace {
-// Never written: only its address is used.
-constexpr char freed_marker_byte = 0;
-}  // namespace
-char *const s_freed_block = const_cast<char *>(&freed_marker_byte);
 
-namespace {
-
-char *const FREED_BLOCK = s_freed_block;
 int &zero_new = s_switches.zero_new_blocks;
 
 inline bool zeroing() {
@@ -88,8 +81,7 @@ S_arena *new_standard_arena(evaluator_record *ev) {
         st.pools.pool_arena_busy[frame - 1] = true;
         a = &p->record;
         a->Type = ARENA_TYPE;
-        a->block = p->data;
-        a->used = 0;
+        a->carved = 0;
         a->next = a->prev = nullptr;
         a->size = STANDARD_ARENA_BYTES;
         a->frame = frame;
@@ -128,9 +120,9 @@ void *malloc_piece(size_t bytes, bool *zeroed, evaluator_record *ev) {
             std::fputs(text, stderr);
             s_terminate(nullptr);
         }
-        if (ev->cur_arena && ev->cur_arena->used != ev->cur_used)
+        if (ev->cur_arena && arena_used(ev->cur_arena) != ev->cur_used)
             s_terminate("Storage botch: arena->used not tracked");
-        if (ev->cur_arena && ev->cur_arena->block != ev->cur_block)
+        if (ev->cur_arena && arena_data(ev->cur_arena) != ev->cur_block)
             s_terminate("Storage botch: arena->block not tracked");
     }
     if (!ev->cur_arena) {
@@ -150,13 +142,13 @@ void *malloc_piece(size_t bytes, bool *zeroed, evaluator_record *ev) {
             a = new_standard_arena(ev);
         char *piece = ev->cur_block + ev->cur_used;
         ev->cur_used += rounded;
-        a->used += rounded;
+        a->carved = static_cast<uint16_t>(a->carved + rounded);
         *zeroed = (a->flags & ARENA_ZEROED) != 0;
         return piece;
     }
     S_arena *a = new_block_arena(rounded, ev);
     *zeroed = (a->flags & ARENA_ZEROED) != 0;
-    return a->block;
+    return arena_data(a);
 }
 
 
@@ -211,7 +203,6 @@ S_arena *new_block_arena(size_t bytes, evaluator_record *ev, bool cleared) {
         s_error(ev, "Cannot allocate %ld bytes: options(\"object.size\") is %ld",
                 bytes > static_cast<size_t>(LONG_MAX) ? LONG_MAX : static_cast<long>(bytes), limit);
     S_arena *a = make_arena(bytes, ev, cleared);
-    a->used = a->size;
     link_arena_behind_current(a, ev);
     return a;
 }
@@ -254,8 +245,8 @@ long free_block(void *values, evaluator_record *ev) {
     S_arena *a = storage_arena_of(values);
     if (!a || (a->flags & ARENA_CARVED) || a->Type != ARENA_TYPE || a->self != a)
         return ev->alloc_frame;
-    if (a->block != values) {
-        if (a->block == FREED_BLOCK) return a->frame;
+    if (a->flags & ARENA_FREED) return a->frame;
+    if (arena_data(a) != values) {
         s_error(ev, "internal error: trying to free an overwritten block of S storage, probably in frame %ld",
                 ev->alloc_frame);
     }
@@ -266,7 +257,7 @@ long free_block(void *values, evaluator_record *ev) {
         s_error(ev, "Internal inconsistency in freeing from frame %d", static_cast<int>(frame));
     long previous = ev->alloc_frame;
     if (frame != previous) set_alloc(frame, ev);
-    a->block = FREED_BLOCK;
+    a->flags |= ARENA_FREED;
     unlink_arena(a, ev);
     release_arena_memory(a, HEAP_FREE_BLOCK, ev);
     if (frame != previous) set_alloc(previous, ev);

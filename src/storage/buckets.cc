@@ -58,7 +58,6 @@ void check_bucket_type(const header_bucket *b, bool current, evaluator_record *e
 s_object *hand_out(header_bucket *b) {
     bucket_slot *slot = &b->slots[b->n_used++];
     slot->header = s_header_making.header_template;
-    slot->bucket = b;
     return &slot->header;
 }
 
@@ -70,7 +69,7 @@ s_object *take_from(header_bucket *b, evaluator_record *ev) {
         if (!h || h->Type != S_TYPE_FREED) s_error(ev, "Internal error in allocating new vector");
         b->free_list = static_cast<s_object *>(h->value.Ptr);
         b->n_freed--;
-        *h = s_header_making.header_template;  // the back pointer after the header stays
+        *h = s_header_making.header_template;
         return h;
     }
     return nullptr;

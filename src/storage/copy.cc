@@ -137,7 +137,7 @@ int S_is_removable_char(s_object *object, evaluator_record *ev) {
     char **s = object->value.String;
     const long n = object->length;
     if (!s[0] || s[0] == na_string) return 0;
-    if (S_arena *a = storage_arena_of(s[0]); a && a->Type == ARENA_TYPE && a->block == s[0])
+    if (S_arena *a = storage_arena_of(s[0]); a && a->Type == ARENA_TYPE && arena_data(a) == s[0])
         return packed_in_block(s, n, s[0] + a->size) ? 1 : 0;
     for (long i = 0; i < n; i++) {
         if (!s[i] || s[i] == na_string) return 0;

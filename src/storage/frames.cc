@@ -178,8 +178,8 @@ long set_alloc_slow(long frame, evaluator_record *ev) {
     header_bucket **bh = frame_bucket_head(frame, ev);
     ev->cur_arena = ah ? *ah : nullptr;
     ev->cur_bucket = bh ? *bh : nullptr;
-    ev->cur_block = ev->cur_arena ? ev->cur_arena->block : nullptr;
-    ev->cur_used = ev->cur_arena ? ev->cur_arena->used : 0;
+    ev->cur_block = ev->cur_arena ? arena_data(ev->cur_arena) : nullptr;
+    ev->cur_used = ev->cur_arena ? arena_used(ev->cur_arena) : 0;
     if (s_check_level(ev) > 0) check_all_arenas("exiting set_alloc", ev);
     return previous;
 }
@@ -210,7 +210,7 @@ inline void forget_frame_table(long frame, evaluator_record *ev) {
 inline void release_own_arenas(S_arena *a, long frame, evaluator_record *ev) {
     while (a && a->Type == ARENA_TYPE) {
         S_arena *older = a->prev;
-        if (a->frame == frame && a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
+        if (a->frame == frame) release_arena_memory(a, HEAP_FREE_ARENA, ev);
         a = older;
     }
 }
@@ -365,7 +365,7 @@ namespace {
         S_arena *older = a->prev;
         if (a->frame == frame) {
             if (a == ev->cur_arena) ev->cur_arena = nullptr;
-            if (a->block) release_arena_memory(a, HEAP_FREE_ARENA, ev);
+            release_arena_memory(a, HEAP_FREE_ARENA, ev);
         } else if (s_check_level(ev) > 0 && !frame_is_marked(a->frame)) {
             s_error(ev, "internal error: invalid storage block from frame %d in frame %d",
                     static_cast<int>(a->frame), static_cast<int>(frame));
@@ -412,7 +412,7 @@ namespace {
 inline void give_back_lone_arenas(S_arena *a, long frame, evaluator_record *ev) {
     while (a && a->Type == ARENA_TYPE) {
         S_arena *older = a->prev;
-        if (a->frame == frame && a->block) {
+        if (a->frame == frame) {
             if (!in_slab_space(reinterpret_cast<uintptr_t>(a))) return release_arenas_from(a, frame, ev);
             slab_give_arena(a);  // nothing watches the tallies
         }

@@ -101,8 +101,8 @@ inline long s_object_size(const evaluator_record *ev) {
 inline void mirror_current_arena(S_arena *a, evaluator_record *ev) {
     ev->cur_arena = a;
     if (a) {
-        ev->cur_block = a->block;
-        ev->cur_used = a->used;
+        ev->cur_block = arena_data(a);
+        ev->cur_used = arena_used(a);
     } else {
         ev->cur_block = nullptr;
         ev->cur_used = 0;

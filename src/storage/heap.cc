@@ -371,7 +371,7 @@ extern "C" S_EXPORT s_object *S_storage(s_object *, s_object *args, evaluator_re
     frames_in_order([&](long f) {
         S_arena **h = frame_arena_head(f, ev);
         for (S_arena *a = h ? *h : nullptr; a && a->Type == ARENA_TYPE; a = a->prev)
-            arenas.push_back({a->size, a->used, reinterpret_cast<uintptr_t>(a->block), slot_index(f)});
+            arenas.push_back({a->size, arena_used(a), reinterpret_cast<uintptr_t>(arena_data(a)), slot_index(f)});
         header_bucket **b = frame_bucket_head(f, ev);
         for (header_bucket *k = b ? *b : nullptr; k; k = k->older)
             buckets.push_back({k->n_used, k->n_freed, slot_index(f)});
@@ -413,15 +413,15 @@ extern "C" S_EXPORT void DST_ALL(long frame, long, evaluator_record *ev) {
     char line[200];
     for (S_arena *a = h ? *h : nullptr; a && a->Type == ARENA_TYPE; a = a->prev, number++) {
         int n = std::snprintf(line, sizeof line, "%ld. type: %s, count: %d, bytes: %ld", number,
-                              why_name(a->why), a->refCount, static_cast<long>(a->used));
-        if (a->size > a->used && n > 0)
+                              why_name(a->why), a->refCount, static_cast<long>(arena_used(a)));
+        if (a->size > arena_used(a) && n > 0)
             n += std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " (of %ld)",
                                static_cast<long>(a->size));
         if (a->frame != frame && n > 0)
             std::snprintf(line + n, sizeof line - static_cast<size_t>(n), " [frame: %ld]", static_cast<long>(a->frame));
         error_output(ev, line);
         error_output(ev, "\n");
-        total += static_cast<long>(a->used);
+        total += static_cast<long>(arena_used(a));
     }
     std::snprintf(line, sizeof line, "\nTotal %ld bytes used\n", total);
     error_output(ev, line);
@@ -434,7 +434,7 @@ extern "C" S_EXPORT void DST(long frame, evaluator_record *ev) {
         if (a->why < 0 || a->why > 3)
             s_error(ev, "Invalid arena in frame %d:  why == %d", static_cast<int>(frame), a->why);
         count[a->why]++;
-        used[a->why] += static_cast<long>(a->used);
+        used[a->why] += static_cast<long>(arena_used(a));
         size[a->why] += static_cast<long>(a->size);
     }
     char line[200];

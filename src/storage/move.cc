@@ -389,10 +389,10 @@ struct mover {
         if (S_get_arena_why(x, ev) != WHY_STRINGS) return false;
         char **t = x->value.String;
         S_arena *s = t[0] ? storage_arena_of(t[0]) : nullptr;
-        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) || s->block != t[0] ||
+        if (!s || s->Type != ARENA_TYPE || s->self != s || (s->flags & ARENA_CARVED) || arena_data(s) != t[0] ||
             s->frame != f)
             return false;
-        const uintptr_t low = reinterpret_cast<uintptr_t>(s->block);
+        const uintptr_t low = reinterpret_cast<uintptr_t>(arena_data(s));
         bool inside = true;
         for (long i = 0; i < x->length; i++) inside &= reinterpret_cast<uintptr_t>(t[i]) - low < s->size;
         if (!inside) return false;

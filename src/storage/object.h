@@ -36,35 +36,43 @@ enum arena_why : int32_t {
 // starts sizeof(S_arena) bytes after the record, 16-byte aligned; `self` is
 // the word 16 bytes before the data, so a values block finds its arena from
 // its first element; `frame` below FRAME_MARK_LIMIT means marked by a move.
-// The small words share the record's first and last words, so that a small
-// values block costs four words less than with a word for each.
+// A block arena's data is its values block whole: the block starts at
+// arena_data and its bytes in use are its size, so only a standard arena
+// keeps a count of bytes handed out (at most STANDARD_ARENA_BYTES).  The
+// small words share the record's first and last words, so that a small
+// values block costs a 48-byte record.
 struct alignas(16) S_arena {
     int32_t Type;       // ARENA_TYPE
     int32_t refCount;   // count of the values block; -1 permanent
-    char *block;        // first data byte; the freed-block marker once freed
-    size_t used;        // data bytes handed out
     S_arena *next;      // newer neighbour in the frame's chain (null for the head)
     S_arena *prev;      // older neighbour
     size_t size;        // data bytes
     S_arena *self;      // points back at this record
     int32_t frame;      // owning storage frame (lowered by the move offset while marked)
-    int16_t why;        // arena_why
-    uint16_t flags;     // ARENA_* bits
+    uint16_t carved;    // bytes a standard arena handed out (0 for block arenas; see arena_used)
+    int8_t why;         // arena_why
+    uint8_t flags;      // ARENA_* bits
 };
 
 // Bits of S_arena::flags.
-enum : uint16_t {
+enum : uint8_t {
     ARENA_ZEROED = 1,    // the data was cleared when the arena was made
     ARENA_CARVED = 2,    // a standard arena (pieces, never freed singly)
     ARENA_POOLED = 4,    // lives in the static pool
     ARENA_HOLDS = 8,     // a list block whose count holds one count of each element
+    ARENA_FREED = 16,    // a block arena freed singly (its memory goes next)
 };
-static_assert(sizeof(S_arena) == 64, "a small values block's record is four words");
+static_assert(sizeof(S_arena) == 48, "a small values block's record is six words");
 static_assert(sizeof(S_arena) % 16 == 0, "arena data must stay 16-byte aligned");
 static_assert(offsetof(S_arena, self) + 16 == sizeof(S_arena),
               "the self pointer must be the word 16 bytes before the data");
+static_assert(STANDARD_ARENA_BYTES <= UINT16_MAX, "a standard arena's bytes handed out fit its count");
+
+// Data bytes handed out: a standard arena's count, a block arena's size.
+inline size_t arena_used(const S_arena *a) { return (a->flags & ARENA_CARVED) ? a->carved : a->size; }
 
 inline char *arena_data(S_arena *a) { return reinterpret_cast<char *>(a) + sizeof(S_arena); }
+inline const char *arena_data(const S_arena *a) { return reinterpret_cast<const char *>(a) + sizeof(S_arena); }
 // The arena of a values block, read from the word 16 bytes before it.  Only
 // for blocks known to have an arena; untrusted pointers go through
 // storage_arena_of (alloc.h).
@@ -74,11 +82,13 @@ inline S_arena *arena_of(const void *values) {
 
 struct header_bucket;
 
-// One header slot: the header, then the pointer back to its bucket.
+// One header slot.  A header's bucket is found from its address (slab
+// arithmetic or the region registry), so a slot holds nothing else: a
+// small object costs its 72 header bytes and its values block.
 struct bucket_slot {
     s_object header;
-    header_bucket *bucket;
 };
+static_assert(sizeof(bucket_slot) == sizeof(s_object), "a header slot is the header alone");
 
 // A frame's source of headers.  Slots [0, used) have been handed out; freed
 // headers of the bucket are chained through their `value` word.

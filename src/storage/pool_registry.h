@@ -106,7 +106,7 @@ struct pool_registry {
     // Gives the pool arena `a` back, remembering how much of it to clear.
     void release_pool_arena(S_arena *a) {
         long i = reinterpret_cast<pool_arena *>(a) - pool_arenas;
-        pool_arena_dirty[i] = a->used > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : a->used;
+        pool_arena_dirty[i] = arena_used(a) > STANDARD_ARENA_BYTES ? STANDARD_ARENA_BYTES : arena_used(a);
         pool_arena_busy[i] = false;
         KELB_POISON(&pool_arenas[i], sizeof(pool_arena));
     }

@@ -9,14 +9,10 @@
 #include "storage/alloc.h"
 #include "storage/switches.h"
 
-// What the block word of a freed block arena points to.
-extern char *const s_freed_block;
-
 // The words of a new arena record of `size` data bytes in the allocation frame.
 inline void init_arena_record(S_arena *a, size_t size, bool zero, evaluator_record *ev) {
     a->Type = ARENA_TYPE;
-    a->block = arena_data(a);
-    a->used = 0;
+    a->carved = 0;
     a->next = a->prev = nullptr;
     a->size = size;
     a->frame = ev->alloc_frame;
@@ -71,7 +67,6 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 [[gnu::always_inline]] inline S_arena *link_quick_block(S_arena *a, size_t size, bool zero, evaluator_record *ev) {
     S_arena *cur = ev->cur_arena;
     init_arena_record(a, size, zero, ev);
-    a->used = size;
     if (!cur) {
         // A block arena at the head is never carved (see malloc_piece).
         set_evaluation_head(a, ev->alloc_frame, ev);
@@ -95,7 +90,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
 // False when the general road (free_block) must decide.
 [[gnu::always_inline]] inline bool quick_free_slab_arena(S_arena *a, void *values, bool any_frame, long *owner,
                                                      evaluator_record *ev) {
-    if ((a->flags & ARENA_CARVED) || a->block != values || s_switches.storage_watch) return false;
+    if ((a->flags & ARENA_CARVED) || arena_data(a) != values || s_switches.storage_watch) return false;
     long frame = a->frame;
     bool current = frame == ev->alloc_frame;
     if (!current && (!any_frame || !in_frame_arrays(frame, ev))) return false;
@@ -111,7 +106,7 @@ inline void set_evaluation_head(S_arena *a, long frame, evaluator_record *ev) {
         else
             ev->storage[frame] = older;
     }
-    a->block = s_freed_block;
+    a->flags |= ARENA_FREED;
     slab_give_arena(a);
     *owner = frame;
     return true;

@@ -536,7 +536,7 @@ namespace {
 [[gnu::always_inline]] inline bool goes_with_frame(const s_object *el, const S_arena *a, long frame,
                                                    evaluator_record *ev) {
     if (frame != ev->popping_frame || s_switches.storage_watch || a->frame != frame || (a->flags & ARENA_CARVED) ||
-        a->block != el->value.Ptr || el->mode == S_MODE_CHAR)
+        arena_data(a) != el->value.Ptr || el->mode == S_MODE_CHAR)
         return false;
     return in_current_bucket(el, frame == ev->alloc_frame ? ev->cur_bucket : ev->buckets[frame], frame);
 }
@@ -672,9 +672,8 @@ int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
         s_ensure_current_arena(ev);
         mark->first = ev->cur_arena;
         S_arena *behind = mark->first ? mark->first->prev : nullptr;
-        if (mark->first && (!behind || behind->used >= behind->size)) {
-            behind = new_block_arena(1, ev);  // an empty marker arena (why 0)
-            behind->used = 0;
+        if (mark->first && (!behind || arena_used(behind) >= behind->size)) {
+            behind = new_block_arena(1, ev);  // a marker arena (why 0)
         }
         mark->second = behind;
         return 0;

@@ -179,7 +179,7 @@ inline slab_class &slab_push_free(S_arena *a) {
     slab_class &k = s_slabs.classes[s->size_class];
     a->Type = 0;
     a->self = nullptr;
-    a->block = nullptr;
+    a->flags = 0;
     a->next = static_cast<S_arena *>(k.free_list);
     k.free_list = a;
     s_slabs.in_use--;

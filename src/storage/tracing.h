@@ -17,7 +17,7 @@ class CQvArena {
     long GetRefCount() const { return arena_ ? arena_->refCount : -9999; }
     long GetStorageFrame() const { return arena_ ? arena_->frame : -9999; }
     long GetType() const { return arena_ ? arena_->Type : -9999; }
-    long GetUsed() const { return arena_ ? static_cast<long>(arena_->used) : -9999; }
+    long GetUsed() const { return arena_ ? static_cast<long>(arena_used(arena_)) : -9999; }
     long GetSize() const { return arena_ ? static_cast<long>(arena_->size) : -9999; }
     void Trace() const;
 

@@ -58,9 +58,9 @@ inline int32_t values_why(long mode) {
 }
 
 inline void *finish_values(S_arena *a, int32_t why, bool clear) {
-    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(a->block, 0, a->size);
+    if (clear && !(a->flags & ARENA_ZEROED)) std::memset(arena_data(a), 0, a->size);
     a->why = why;
-    return a->block;
+    return arena_data(a);
 }
 
 // Every case: the errors, the general road of new_block_arena, the heap

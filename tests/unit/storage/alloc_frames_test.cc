@@ -36,14 +36,14 @@ TEST_F(FrameTest, SmallRequestsAreCarvedInSixteens) {
     S_arena *a = ev->cur_arena;
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->size, STANDARD_ARENA_BYTES);
-    EXPECT_EQ(first, a->block);
+    EXPECT_EQ(first, arena_data(a));
     for (int i = 1; i < 16; i++) {
         char *p = static_cast<char *>(S_malloc(1, ev));
         EXPECT_EQ(p, first + 16 * i);
     }
     EXPECT_EQ(ev->cur_used, 256u);
-    EXPECT_EQ(a->used, 256u);
-    EXPECT_EQ(ev->cur_block, a->block);
+    EXPECT_EQ(arena_used(a), 256u);
+    EXPECT_EQ(ev->cur_block, arena_data(a));
     EXPECT_EQ(reinterpret_cast<uintptr_t>(first) % 16, 0u);
 }
 
@@ -70,7 +70,7 @@ TEST_F(FrameTest, ScrapLimitDecidesBetweenArenaPieceAndBlockArena) {
         if (c.own_arena) {
             ASSERT_NE(own, nullptr);
             EXPECT_EQ(own->size, (c.bytes + 15) / 16 * 16);
-            EXPECT_EQ(own->used, own->size);
+            EXPECT_EQ(arena_used(own), own->size);
             EXPECT_EQ(own->why, WHY_UNSET);
             EXPECT_EQ(own->frame, 4);
             // Behind the current arena, which stays the head.
@@ -88,15 +88,15 @@ TEST_F(FrameTest, RequestThatDoesNotFitOpensANewStandardArena) {
     empty_frame(4);
     for (int i = 0; i < 8; i++) S_malloc(496, ev);  // 3968 bytes
     S_arena *old = ev->cur_arena;
-    EXPECT_EQ(old->used, 3968u);
+    EXPECT_EQ(arena_used(old), 3968u);
     char *p = static_cast<char *>(S_malloc(80, ev));
     EXPECT_NE(ev->cur_arena, old);
     EXPECT_EQ(ev->cur_arena->prev, old);
     EXPECT_EQ(old->next, ev->cur_arena);
-    EXPECT_EQ(p, ev->cur_arena->block);
-    EXPECT_EQ(old->used, 3968u);  // the tail is not used again
+    EXPECT_EQ(p, arena_data(ev->cur_arena));
+    EXPECT_EQ(arena_used(old), 3968u);  // the tail is not used again
     S_malloc(16, ev);
-    EXPECT_EQ(ev->cur_arena->used, 96u);
+    EXPECT_EQ(arena_used(ev->cur_arena), 96u);
 }
 
 TEST_F(FrameTest, AllocIsClearedAndReallocCopies) {
@@ -209,7 +209,7 @@ TEST_F(FrameTest, FreeingSingleBlocks) {
     // Freed already, a piece of a standard arena, memory of no arena:
     // nothing happens and the allocation frame comes back.
     EXPECT_EQ(free_block(a, ev), 1);
-    EXPECT_EQ(free_block(standard->block, ev), 1);
+    EXPECT_EQ(free_block(arena_data(standard), ev), 1);
     int local = 0;
     EXPECT_EQ(free_block(&local, ev), 1);
     EXPECT_EQ(free_block(nullptr, ev), 1);
@@ -276,7 +276,7 @@ TEST_F(FrameTest, FirstBlockAtTheHeadOfItsChain) {
         char *piece = static_cast<char *>(S_malloc(8, ev));
         S_arena *standard = ev->cur_arena;
         ASSERT_NE(standard, nullptr);
-        EXPECT_EQ(piece, standard->block);
+        EXPECT_EQ(piece, arena_data(standard));
         s_object *y = alcvec(S_MODE_INT, 3, ev);
         EXPECT_EQ(storage_arena_of(y->value.Ptr)->next, standard);
         s_object *z = alcvec(S_MODE_INT, 3, ev);  // inside the chain, freed from frame 3
@@ -388,7 +388,7 @@ TEST_F(FrameTest, OwnersAreFoundAmongManyBlocksAndHeaders) {
             EXPECT_FALSE(is_storage_address(blocks[i])) << i;
         } else {
             ASSERT_NE(a, nullptr) << i;
-            EXPECT_EQ(a->block, blocks[i]);
+            EXPECT_EQ(arena_data(a), blocks[i]);
             EXPECT_TRUE(KelbIsValidAddress(static_cast<char *>(blocks[i]) + 100, 16)) << i;
         }
     }

@@ -77,7 +77,7 @@ TEST_F(SlabTest, OwnersOfEverySizeAreFoundAndInteriorPointersRefused) {
         empty_frame(5);
         for (size_t n : sizes) {
             S_arena *a = new_block_arena(n, ev);
-            char *p = a->block;
+            char *p = arena_data(a);
             size_t size = a->size;
             EXPECT_GE(size, n);
             EXPECT_EQ(in_slab_space(reinterpret_cast<uintptr_t>(p)), slabs && n <= SLAB_MAX_DATA) << n;
@@ -100,6 +100,40 @@ TEST_F(SlabTest, OwnersOfEverySizeAreFoundAndInteriorPointersRefused) {
     int local = 0;
     EXPECT_EQ(storage_arena_of(&local), nullptr);
     EXPECT_FALSE(is_storage_address(&local));
+}
+
+// A one-element vector of fixed-size atoms costs its header and one slab
+// slot: a 48-byte record and its four allocated elements rounded up to 16
+// bytes (the sanitizer build adds its red zone), and the next header of its
+// bucket follows right after its own.  A list of a million integers is that
+// many of them.
+TEST_F(SlabTest, AOneElementVectorCostsItsHeaderAndOneSmallSlot) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr uint32_t redzone = 32;
+#else
+    constexpr uint32_t redzone = 0;
+#endif
+    const struct {
+        long mode;
+        uint32_t slot;
+    } cases[] = {
+        {S_MODE_LGL, 64}, {S_MODE_INT, 64}, {S_MODE_REAL, 64}, {S_MODE_DOUBLE, 80}, {S_MODE_COMPLEX, 112},
+    };
+    empty_frame(5);
+    for (const auto &c : cases) {
+        s_object *x = alcvec(c.mode, 1, ev);
+        s_object *next = alcvec(c.mode, 1, ev);
+        auto at = reinterpret_cast<uintptr_t>(x->value.Ptr) - sizeof(S_arena);
+        ASSERT_TRUE(in_slab_space(at)) << c.mode;
+        auto *slab = reinterpret_cast<const slab_record *>(at & ~(SLAB_BYTES - 1));
+        EXPECT_EQ(slab->slot_bytes, c.slot + redzone) << c.mode;
+        if (bucket_of(x) == bucket_of(next)) {
+            EXPECT_EQ(reinterpret_cast<char *>(next) - reinterpret_cast<char *>(x),
+                      static_cast<long>(sizeof(s_object)))
+                << c.mode;
+        }
+    }
+    clear_alloc(5, ev);
 }
 
 // Header buckets recycled through slab space: the headers of a cleared
@@ -149,7 +183,7 @@ TEST_F(SlabTest, ClassListsNeverHandOutALiveSlot) {
         long f = 2 + round % 4;
         set_alloc(f, ev);
         auto &mine = live[f - 2];
-        for (int i = 0; i < 50; i++) mine.push_back(new_block_arena(16 + 48 * ((round + i) % 11), ev)->block);
+        for (int i = 0; i < 50; i++) mine.push_back(arena_data(new_block_arena(16 + 48 * ((round + i) % 11), ev)));
         for (size_t i = round % 3; i < mine.size(); i += 3) free_block(mine[i], ev);
         std::vector<void *> kept;
         for (size_t i = 0; i < mine.size(); i++)
@@ -218,7 +252,6 @@ TEST_F(SlabTest, OnlySlotStartsAreArenasInEveryClass) {
                 std::memcpy(&saved, fake, sizeof saved);
                 fake->Type = ARENA_TYPE;
                 fake->self = fake;
-                fake->block = arena_data(fake);
             }
             S_arena *found = storage_arena_of(reinterpret_cast<void *>(p + sizeof(S_arena)));
             if (inside) std::memcpy(fake, &saved, sizeof saved);
