@@ -165,8 +165,6 @@ struct s_upcalls {
     // Runs the error action as a task when the evaluator is idle.  Fallback:
     // the error action in frame 1 while the session has it on (eval/errors.h).
     void (*error_action_task)(const char *message, long code, evaluator_record *ev);
-    // quit_session(status): ends the process.  Fallback: flush and exit(status).
-    void (*quit_session)(int status, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
 };

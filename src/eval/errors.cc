@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -45,6 +46,19 @@ namespace {
 
 std::string last_message_text;
 int exit_in_progress = 0;
+
+// Asks for the end of the session with the status: thrown to the session's
+// end point when one is open and nothing else unwinds, else carried out
+// here (the streams flushed and the process ended).
+[[noreturn]] void end_session(int status, evaluator_record *ev) {
+    if (ev) {
+        ev->end_asked = 1;
+        ev->end_status = status;
+        if (ev->end_points > 0 && std::uncaught_exceptions() == 0) throw s_session_end{status};
+    }
+    std::fflush(nullptr);
+    std::exit(status);
+}
 
 // ---- small helpers ----
 
@@ -495,9 +509,7 @@ S_EXPORT void S_terminate(const char *message) {
         std::signal(SIGQUIT, SIG_DFL);
         std::raise(SIGQUIT);
     }
-    if (upcalls().quit_session) upcalls().quit_session(1, ev);
-    std::fflush(nullptr);
-    std::exit(1);
+    end_session(1, ev);
 }
 
 S_EXPORT long S_incr_n_session_errors(void) { return ++session_errors; }
@@ -526,9 +538,7 @@ void s_exit(int status, evaluator_record *ev) {
         S_terminate("error encountered in exit()");
     }
     exit_in_progress = 1;
-    if (upcalls().quit_session) upcalls().quit_session(status, ev ? ev : S_evaluator);
-    std::fflush(nullptr);
-    std::exit(status);
+    end_session(status, ev ? ev : S_evaluator);
 }
 
 // ---- the last message ----

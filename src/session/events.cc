@@ -217,10 +217,11 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
 
 }  // namespace
 
+// Each turn of the loop is an end point of the session.
 long next_event(evaluator_record *ev) {
     for (;;) {
         timeval t = io_st().session.event_timeout;
-        if (check_event(&t, ev)) return 1;
+        if (ending_here(ev, [&] { return check_event(&t, ev); })) return 1;
     }
 }
 

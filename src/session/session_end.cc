@@ -2,8 +2,9 @@
 //
 // quit_session runs the S-level wrap-up functions, commits the last work,
 // writes the closing log lines and frees the engine before the process
-// exits; S_terminate reaches it through the error layer's hook.  SCleanup
-// frees the engine alone (QvDisconnect).
+// exits; an end asked for below by S_terminate reaches it at the session's
+// end points (take_session_end).  SCleanup frees the engine alone
+// (QvDisconnect).
 #include "session/session_end.h"
 
 #include "builtins/arraysub.h"
@@ -260,6 +261,15 @@ void quit_session(int status, evaluator_record *ev) {
     if (returns) return;
     std::fflush(nullptr);
     std::exit(exit_status_of(code));
+}
+
+void take_session_end(evaluator_record *ev) {
+    // Taken: the tasks of the wrap-up run as any task does.
+    int status = ev->end_status;
+    ev->end_asked = 0;
+    quit_session(status, ev);
+    std::fflush(nullptr);
+    std::exit(exit_status_of(status));
 }
 
 void do_quit(s_connection *connection, evaluator_record *ev) {
