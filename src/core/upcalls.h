@@ -150,7 +150,7 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers, the error action and the prompt ----
+    // ---- session: tasks, timers and the prompt ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -162,9 +162,6 @@ struct s_upcalls {
     int (*run_due_monitor)(evaluator_record *ev);
     // From here to the end the session's entries stay empty in an engine
     // alone, and the fallback named beside each serves.
-    // Runs the error action as a task when the evaluator is idle.  Fallback:
-    // the error action in frame 1 while the session has it on (eval/errors.h).
-    void (*error_action_task)(const char *message, long code, evaluator_record *ev);
     // Resets the lexer and writes the prompt again after an idle-time error.
     void (*reset_prompt)(evaluator_record *ev);
 };

@@ -97,6 +97,22 @@ s_object *error_action_call(const char *message, long code, evaluator_record *ev
 // eval_st().error_action_on is set.
 void run_error_action(const char *message, long code, evaluator_record *ev);
 
+// ---- an error while no task runs ----
+// With the session's error action on and one of its points that take such
+// an error open (eval_st().idle_error_points), do_stop leaves the error to
+// that point: its code and report wait in the evaluator's state.  The
+// point, once it has caught the error, runs the action as a task between
+// resume_idle_error (0 when none waits; else the report back in the
+// message buffer, given to the action, and one error being handled, so that
+// a failure inside the action is one during the wrap-up; returns the code)
+// and give_idle_error_report (the report unless the action took it), writes
+// the prompt again, and calls end_idle_error (the error level back at 0).
+long resume_idle_error(evaluator_record *ev);
+void give_idle_error_report(evaluator_record *ev);
+void end_idle_error(evaluator_record *ev);
+// The report not yet shown by an error action, ended with a newline.
+void print_message_buffer(evaluator_record *ev);
+
 // ---- errors ----
 // Unwinds to the restart point; returns only when the error level was reset
 // during an interrupt (the interrupted evaluation goes on) or when the

@@ -300,7 +300,6 @@ extern "C" S_EXPORT int SCleanup(void) {
     set_program_name(nullptr);
     // No S code runs from here on, not even the error action.
     eval_st().error_action_on = false;
-    upcalls().error_action_task = nullptr;
     upcalls().reset_prompt = nullptr;
     // Each module's clean-up runs even when one before it raised an error.
     auto step = [](auto &&f) {

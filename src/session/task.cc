@@ -20,6 +20,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/replace.h"
 #include "eval/session_services.h"
@@ -558,8 +559,19 @@ void reset_prompt(evaluator_record *ev) {
 
 }  // namespace
 
+idle_error_point::idle_error_point() { eval_st().idle_error_points++; }
+idle_error_point::~idle_error_point() { eval_st().idle_error_points--; }
+
+void take_idle_error(evaluator_record *ev) {
+    long code = resume_idle_error(ev);
+    if (!code) return;
+    error_action_task(ev->message_buf, code, ev);
+    give_idle_error_report(ev);
+    reset_prompt(ev);
+    end_idle_error(ev);
+}
+
 void session_install_hooks(s_upcalls &errors) {
-    errors.error_action_task = error_action_task;
     errors.reset_prompt = reset_prompt;
 }
 

@@ -41,7 +41,7 @@ constexpr upcall_section sections[] = {
 
 std::span<const upcall_section> upcall_sections() { return sections; }
 
-size_t session_fallbacks_offset() { return offsetof(s_upcalls, error_action_task); }
+size_t session_fallbacks_offset() { return offsetof(s_upcalls, reset_prompt); }
 
 std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section) {
     std::vector<size_t> empty;
