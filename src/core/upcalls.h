@@ -6,10 +6,8 @@
 // Every owner writes its section through its installer, and wire_engine
 // (session/wiring.cc) calls them all, checks every section entry by entry
 // and publishes the record, first in both start-ups, before any object is
-// made.  Until then every entry is empty.  Only entries with a fallback
-// named beside them may stay empty: the session's entries marked so, in an
-// engine without a session (tests, benchmarks), and options_expression.
-// Callers of the entries that have a fallback test the entry first.
+// made.  Until then every entry is empty.  Only options_expression, whose
+// fallback is named beside it, may stay empty; its callers test it first.
 //
 // The types are forward-declared only, so that every folder can include
 // this header without the headers of the folders above it.
@@ -150,7 +148,7 @@ struct s_upcalls {
     // The address of symbol when the library defines it, or null.
     void *(*library_get)(opened_library *library, const char *symbol, evaluator_record *ev);
 
-    // ---- session: tasks, timers and the prompt ----
+    // ---- session: tasks and timers ----
     // Opens frame 1 for a task (eval_init).  Fallback: none; an evaluation
     // asked of an idle evaluator is then refused as outside the evaluator.
     void (*open_task)(evaluator_record *ev);
@@ -160,10 +158,6 @@ struct s_upcalls {
     // Runs the first timer's task when it is due (check_monitor_due).
     // Fallback: no timer is run.
     int (*run_due_monitor)(evaluator_record *ev);
-    // From here to the end the session's entries stay empty in an engine
-    // alone, and the fallback named beside each serves.
-    // Resets the lexer and writes the prompt again after an idle-time error.
-    void (*reset_prompt)(evaluator_record *ev);
 };
 
 // The one instance; read it through upcalls().  A plain global rather than

@@ -355,7 +355,6 @@ void do_stop(long code, evaluator_record *ev) {
             if (st.error_action_on) run_error_action(ev->message_buf, code, ev);
             if (!ev->message_consumed) print_message_buffer(ev);
             ev->message_consumed = 0;
-            if (upcalls().reset_prompt) upcalls().reset_prompt(ev);
         }
     } else {
         S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,

@@ -12,7 +12,6 @@
 #include "core/core_state.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "core/upcalls.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
 #include "db/session.h"
@@ -300,7 +299,6 @@ extern "C" S_EXPORT int SCleanup(void) {
     set_program_name(nullptr);
     // No S code runs from here on, not even the error action.
     eval_st().error_action_on = false;
-    upcalls().reset_prompt = nullptr;
     // Each module's clean-up runs even when one before it raised an error.
     auto step = [](auto &&f) {
         try {

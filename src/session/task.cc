@@ -571,10 +571,6 @@ void take_idle_error(evaluator_record *ev) {
     end_idle_error(ev);
 }
 
-void session_install_hooks(s_upcalls &errors) {
-    errors.reset_prompt = reset_prompt;
-}
-
 void session_install_services(s_upcalls &services) {
     services.open_task = eval_init;
     services.close_task = eval_close;

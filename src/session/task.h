@@ -49,9 +49,6 @@ void set_wrapup(int on);
 // Tasks run so far (top-level only).
 long task_count();
 
-// Fills the session's entries of the upcall table that an engine alone
-// leaves to their fallbacks: the prompt after an idle-time error (wire_engine).
-void session_install_hooks(s_upcalls &up);
 // Fills the session's entries that every engine has: tasks, timers, the
 // storage trace, signals and the program name (wire_engine).
 void session_install_services(s_upcalls &up);

@@ -41,7 +41,8 @@ constexpr upcall_section sections[] = {
 
 std::span<const upcall_section> upcall_sections() { return sections; }
 
-size_t session_fallbacks_offset() { return offsetof(s_upcalls, reset_prompt); }
+// None of the session's entries is left to a fallback now: the range is empty.
+size_t session_fallbacks_offset() { return sizeof(s_upcalls); }
 
 std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section) {
     std::vector<size_t> empty;
@@ -78,10 +79,8 @@ void wire_engine(engine_kind kind) {
     eval_install_error_hooks(up);
     install_load_table_services(up);
     install_chapter_library_services(up);
-    // The session fills its entries in an engine alone too, so that they are
-    // checked; such an engine then leaves them to their fallbacks.
+    // The session fills its entries in an engine alone too.
     session_install_services(up);
-    session_install_hooks(up);
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     for (const upcall_section &section : sections) require_filled(up, section, {offsetof(s_upcalls, options_expression)});
     if (kind == engine_kind::alone) {

@@ -231,7 +231,6 @@ TEST(SessionStartup, TheUpcallTableIsFilled) {
         }
         EXPECT_EQ(covered, sizeof(s_upcalls));
         EXPECT_NE(upcalls().meta_read, nullptr);
-        EXPECT_EQ(upcalls().reset_prompt != nullptr, !alone);
     }
 }
 
