@@ -157,6 +157,13 @@ struct evaluator_record {
     long restart_frame;          // frame marked by restart()
     restart_point *task_restart; // restart point of the task
     long errors_in_a_row;        // starts at 20
+    // The end of the session asked for below the session (S_terminate):
+    // the session's points that carry it out, open now (the evaluator
+    // throws an s_session_end to the innermost; with none open it flushes
+    // and exits itself), and the end asked for, with its exit status, until
+    // a point takes it.
+    int end_points;
+    int end_asked, end_status;
     s_object *pending_matched_names;
     options_record *options;
     long session_frame;          // storage frame of the session data (-2 for the main evaluator)

@@ -6,10 +6,8 @@
 // Every owner writes its section through its installer, and wire_engine
 // (session/wiring.cc) calls them all, checks every section entry by entry
 // and publishes the record, first in both start-ups, before any object is
-// made.  Until then every entry is empty.  Only entries with a fallback
-// named beside them may stay empty: the session's entries marked so, in an
-// engine without a session (tests, benchmarks), and options_expression.
-// Callers of the entries that have a fallback test the entry first.
+// made.  Until then every entry is empty.  Only options_expression, whose
+// fallback is named beside it, may stay empty; its callers test it first.
 //
 // The types are forward-declared only, so that every folder can include
 // this header without the headers of the folders above it.
@@ -118,16 +116,6 @@ struct s_upcalls {
     // The address of a routine found by name in the load table (get_entry), or null.
     void *(*entry_address)(const char *symbol, evaluator_record *ev);
 
-    // ---- session: the error action and the prompt ----
-    // The session's entries stay empty in an engine alone, and the
-    // fallback named beside each serves.
-    // Runs the error action as a task when the evaluator is idle.  Fallback:
-    // the error action in frame 1 while the session has it on (eval/errors.h).
-    void (*error_action_task)(const char *message, long code, evaluator_record *ev);
-    // quit_session(status): ends the process.  Fallback: flush and exit(status).
-    void (*quit_session)(int status, evaluator_record *ev);
-    // Resets the lexer and writes the prompt again after an idle-time error.
-    void (*reset_prompt)(evaluator_record *ev);
 };
 
 // The one instance; read it through upcalls().  A plain global rather than

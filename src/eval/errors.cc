@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +45,19 @@ namespace {
 
 std::string last_message_text;
 int exit_in_progress = 0;
+
+// Asks for the end of the session with the status: thrown to the session's
+// end point when one is open and nothing else unwinds, else carried out
+// here (the streams flushed and the process ended).
+[[noreturn]] void end_session(int status, evaluator_record *ev) {
+    if (ev) {
+        ev->end_asked = 1;
+        ev->end_status = status;
+        if (ev->end_points > 0 && std::uncaught_exceptions() == 0) throw s_session_end{status};
+    }
+    std::fflush(nullptr);
+    std::exit(status);
+}
 
 // ---- small helpers ----
 
@@ -191,7 +205,7 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
 }
 
 // The report not yet shown by an error action, ended with a newline.
-static void print_message_buffer(evaluator_record *ev) {
+void print_message_buffer(evaluator_record *ev) {
     S_newio_stream *err = err_stream(ev);
     size_t len = std::strlen(ev->message_buf);
     S_newio_fputs(ev->message_buf, err);
@@ -232,6 +246,32 @@ void run_error_action(const char *message, long code, evaluator_record *ev) {
     }
     ev->message_consumed = 1;
     Eval(call, ev->cur_frame >= 1 ? ev->cur_frame : 1, ev);
+}
+
+// ---- an error while no task runs ----
+
+long resume_idle_error(evaluator_record *ev) {
+    eval_state &st = eval_st();
+    if (!st.idle_error_waiting) return 0;
+    st.idle_error_waiting = false;
+    const std::string &report = st.idle_error_report;
+    error_buffers_init(ev);
+    if (report.size() + 1 > ev->error_buf_length) set_error_buf_length(report.size() + 1, ev);
+    std::memcpy(ev->message_buf, report.c_str(), report.size() + 1);
+    ev->message_consumed = 1;
+    error_nesting() = 1;
+    return st.idle_error_code;
+}
+
+void give_idle_error_report(evaluator_record *ev) {
+    if (!ev->message_consumed) print_message_buffer(ev);
+    ev->message_consumed = 0;
+}
+
+void end_idle_error(evaluator_record *ev) {
+    S_newio_fflush(err_stream(ev));
+    doing_error_flag() = 0;
+    error_nesting() = 0;
 }
 
 // ---- unwinding ----
@@ -303,15 +343,18 @@ void do_stop(long code, evaluator_record *ev) {
         jump = true;
     } else if (!ev->running && error_nesting() < 2) {
         // An error outside any evaluation: no frames to unwind.
-        if (upcalls().error_action_task) {
-            ev->message_consumed = 1;
-            upcalls().error_action_task(ev->message_buf, code, ev);
-        } else if (eval_st().error_action_on) {
-            run_error_action(ev->message_buf, code, ev);
+        eval_state &st = eval_st();
+        if (st.error_action_on && st.idle_error_points > 0) {
+            // The session's point that catches it runs the action as a task
+            // and writes the prompt again (take_idle_error).
+            st.idle_error_waiting = true;
+            st.idle_error_code = code;
+            st.idle_error_report = ev->message_buf;
+        } else {
+            if (st.error_action_on) run_error_action(ev->message_buf, code, ev);
+            if (!ev->message_consumed) print_message_buffer(ev);
+            ev->message_consumed = 0;
         }
-        if (!ev->message_consumed) print_message_buffer(ev);
-        ev->message_consumed = 0;
-        if (upcalls().reset_prompt) upcalls().reset_prompt(ev);
     } else {
         S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
                         last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
@@ -494,9 +537,7 @@ S_EXPORT void S_terminate(const char *message) {
         std::signal(SIGQUIT, SIG_DFL);
         std::raise(SIGQUIT);
     }
-    if (upcalls().quit_session) upcalls().quit_session(1, ev);
-    std::fflush(nullptr);
-    std::exit(1);
+    end_session(1, ev);
 }
 
 S_EXPORT long S_incr_n_session_errors(void) { return ++session_errors; }
@@ -525,9 +566,7 @@ void s_exit(int status, evaluator_record *ev) {
         S_terminate("error encountered in exit()");
     }
     exit_in_progress = 1;
-    if (upcalls().quit_session) upcalls().quit_session(status, ev ? ev : S_evaluator);
-    std::fflush(nullptr);
-    std::exit(status);
+    end_session(status, ev ? ev : S_evaluator);
 }
 
 // ---- the last message ----

@@ -43,11 +43,12 @@ extern long saved_check;        // the check option while a warning is handled
 
 
 // ---- services of the evaluator and the session ----
-// The error machinery reaches frames and the session end through
+// The error machinery reaches frames and the session's error action through
 // the upcall table (core/upcalls.h), the evaluator's and the session's
 // entries.  A null entry has a plain fallback (named in each comment): an
 // engine alone leaves the session's entries empty, and the session's end
-// empties its error action as a task.
+// empties its error action as a task.  The end of the session is thrown to
+// the session (s_session_end below).
 // ---- errors raised below the evaluator (core/errors.h) ----
 // Recovers from a raised error as Recover does where it was raised: the
 // report names the frames and routine the error found, the queued warnings
@@ -95,6 +96,22 @@ s_object *error_action_call(const char *message, long code, evaluator_record *ev
 // unconsumed, to be printed as it is.  The errors of a task run it while
 // eval_st().error_action_on is set.
 void run_error_action(const char *message, long code, evaluator_record *ev);
+
+// ---- an error while no task runs ----
+// With the session's error action on and one of its points that take such
+// an error open (eval_st().idle_error_points), do_stop leaves the error to
+// that point: its code and report wait in the evaluator's state.  The
+// point, once it has caught the error, runs the action as a task between
+// resume_idle_error (0 when none waits; else the report back in the
+// message buffer, given to the action, and one error being handled, so that
+// a failure inside the action is one during the wrap-up; returns the code)
+// and give_idle_error_report (the report unless the action took it), writes
+// the prompt again, and calls end_idle_error (the error level back at 0).
+long resume_idle_error(evaluator_record *ev);
+void give_idle_error_report(evaluator_record *ev);
+void end_idle_error(evaluator_record *ev);
+// The report not yet shown by an error action, ended with a newline.
+void print_message_buffer(evaluator_record *ev);
 
 // ---- errors ----
 // Unwinds to the restart point; returns only when the error level was reset
@@ -144,6 +161,19 @@ s_object *S_do_options_expression(const char *name, evaluator_record *ev);
 // ---- the last message ----
 void get_last_message(char **text);
 void get_last_message2(char **text, int consumed);
+
+// ---- the end of the session ----
+// Thrown by S_terminate to the session's innermost open end point
+// (evaluator_record::end_points), which carries the end out there, once
+// the native frames between are gone: the wrap-up, the last commit and the
+// exit with the status.  It is no restart exception: no restart point
+// takes it.  S_terminate throws it only when a point is open and no other
+// exception unwinds; else it flushes the streams and exits itself.  The end
+// stays asked for in the record (end_asked, end_status) until a point
+// takes it, so that a clean-up which swallowed it does not lose it.
+struct s_session_end {
+    int status;
+};
 
 extern "C" {
 [[noreturn]] S_EXPORT void S_terminate(const char *message);

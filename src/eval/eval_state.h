@@ -5,6 +5,7 @@
 
 #include "core/engine.h"
 
+#include <string>
 #include <vector>
 
 struct replacing_method_scope;
@@ -44,6 +45,11 @@ struct eval_state {
     // ---- the error action (errors.cc) ----
     bool error_action_on = false;      // errors run doErrorAction: the session's start-up sets it, its end clears it
     s_object *error_action_call = nullptr;  // doErrorAction(message, code), built once, filled for each use
+    // ---- an error while no task runs (errors.cc; the session's points take it) ----
+    int idle_error_points = 0;         // the session's points that take such an error, open now
+    bool idle_error_waiting = false;   // one was left to such a point
+    long idle_error_code = 0;          // its code and report
+    std::string idle_error_report;
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

@@ -304,9 +304,13 @@ S_EXPORT int KelbWin32(int argc, char **argv, const char *const *libraries) {
             connected = true;
         }
         std::string file = full_path(argv[++i], st.start_directory);
-        set_reload_deferred(true);
-        QvSource(file.c_str());
-        reload_between_files(argc, argv, i + 1);
+        // Each file is an end point of the session, its reload with it.
+        ending_here(S_evaluator, [&] {
+            set_reload_deferred(true);
+            QvSource(file.c_str());
+            reload_between_files(argc, argv, i + 1);
+            return 0;
+        });
     }
     if (connected) return r;
 
@@ -328,17 +332,21 @@ S_EXPORT void QvMain(int argc, char **argv) {
     session_state &st = session_st();
     S_init(argc, argv);
     evaluator_record *ev = S_evaluator;
-    open_working_data(false, ev);
-    set_prompt_mode(PROMPT_PROMPTED, ev);
-    S_newio_fflush(ev->stdout_stream);
-    S_newio_fflush(ev->stderr_stream);
-    if (!st.audit_flag) SetAuditLevel(-1);
-    do_first(&st.command_line, ev);
-    setup_standard_events(ev);
-    if (ev->running) close_task(0, ev);
-    set_prompt_mode(PROMPT_READY, ev);
-    if (stdin_has_descriptor(ev) && st.event_loop_flag && ev->stdin_connection)
-        prompt_for_lex(ev->stdin_connection, ev);
+    // From here on the start-up is an end point of the session.
+    ending_here(ev, [&] {
+        open_working_data(false, ev);
+        set_prompt_mode(PROMPT_PROMPTED, ev);
+        S_newio_fflush(ev->stdout_stream);
+        S_newio_fflush(ev->stderr_stream);
+        if (!st.audit_flag) SetAuditLevel(-1);
+        do_first(&st.command_line, ev);
+        setup_standard_events(ev);
+        if (ev->running) close_task(0, ev);
+        set_prompt_mode(PROMPT_READY, ev);
+        if (stdin_has_descriptor(ev) && st.event_loop_flag && ev->stdin_connection)
+            prompt_for_lex(ev->stdin_connection, ev);
+        return 0;
+    });
 }
 
 S_EXPORT int QvConnect(int argc, char **argv) {
@@ -348,27 +356,30 @@ S_EXPORT int QvConnect(int argc, char **argv) {
     // An error of the start-up ends the session (Recover says so).
     recovering([&] { S_init(argc, argv); });
     evaluator_record *ev = S_evaluator;
-    // A batch run whose assignments could not be kept does not start.
-    if (!open_working_data(true, ev)) return 0;
-    set_prompt_mode(PROMPT_PROMPTED, ev);
-    S_newio_fflush(ev->stdout_stream);
-    S_newio_fflush(ev->stderr_stream);
-    try {
-        recovering([&] {
-            eval_init(ev);
-            do_first(&session_st().command_line, ev);
-            setup_standard_events(ev);
-            close_task(0, ev);
-        });
-    } catch (const s_restart_exception &e) {
-        // The init file ran inside the open task: its error ends the task here.
-        close_task(e.code ? e.code : 1, ev);
-        report_failure(session_st().command_line.init_file, ev);
-        if (!standard_events_set()) setup_standard_events(ev);
-    }
-    set_prompt_mode(PROMPT_READY, ev);
-    if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
-    return 1;
+    // From here on the start-up is an end point of the session.
+    return ending_here(ev, [&] {
+        // A batch run whose assignments could not be kept does not start.
+        if (!open_working_data(true, ev)) return 0;
+        set_prompt_mode(PROMPT_PROMPTED, ev);
+        S_newio_fflush(ev->stdout_stream);
+        S_newio_fflush(ev->stderr_stream);
+        try {
+            recovering([&] {
+                eval_init(ev);
+                do_first(&session_st().command_line, ev);
+                setup_standard_events(ev);
+                close_task(0, ev);
+            });
+        } catch (const s_restart_exception &e) {
+            // The init file ran inside the open task: its error ends the task here.
+            close_task(e.code ? e.code : 1, ev);
+            report_failure(session_st().command_line.init_file, ev);
+            if (!standard_events_set()) setup_standard_events(ev);
+        }
+        set_prompt_mode(PROMPT_READY, ev);
+        if (ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
+        return 1;
+    });
 }
 
 S_EXPORT int QvSource(const char *path) {

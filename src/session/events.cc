@@ -168,11 +168,17 @@ int check_event_body(struct timeval *timeout, evaluator_record *ev) {
 
 int check_event(struct timeval *timeout, evaluator_record *ev) {
     if (ev->running) return check_event_body(timeout, ev);
+    // An error or signal with no task open is the loop's to take: its error
+    // action and the prompt (an interrupt comes back as a return, an error
+    // as an exception).
+    idle_error_point point;
     try {
-        return recovering([&] { return check_event_body(timeout, ev); });
+        int served = recovering([&] { return check_event_body(timeout, ev); });
+        take_idle_error(ev);
+        return served;
     } catch (const s_restart_exception &) {
-        // An error or signal with no task open came back to the loop; a
-        // signal that ends the session does so here.
+        take_idle_error(ev);
+        // A signal that ends the session does so here.
         end_session_if_signalled(ev);
         long before = session_st().loop_errors--;
         if (before < 0) S_terminate("Too many errors/signals in a row");
@@ -182,10 +188,11 @@ int check_event(struct timeval *timeout, evaluator_record *ev) {
 
 }  // namespace
 
+// Each turn of the loop is an end point of the session.
 long next_event(evaluator_record *ev) {
     for (;;) {
         timeval t = io_st().session.event_timeout;
-        if (check_event(&t, ev)) return 1;
+        if (ending_here(ev, [&] { return check_event(&t, ev); })) return 1;
     }
 }
 

@@ -2,8 +2,9 @@
 //
 // quit_session runs the S-level wrap-up functions, commits the last work,
 // writes the closing log lines and frees the engine before the process
-// exits; S_terminate reaches it through the error layer's hook.  SCleanup
-// frees the engine alone (QvDisconnect).
+// exits; an end asked for below by S_terminate reaches it at the session's
+// end points (take_session_end).  SCleanup frees the engine alone
+// (QvDisconnect).
 #include "session/session_end.h"
 
 #include "builtins/arraysub.h"
@@ -11,7 +12,6 @@
 #include "core/core_state.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "core/upcalls.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
 #include "db/session.h"
@@ -262,6 +262,15 @@ void quit_session(int status, evaluator_record *ev) {
     std::exit(exit_status_of(code));
 }
 
+void take_session_end(evaluator_record *ev) {
+    // Taken: the tasks of the wrap-up run as any task does.
+    int status = ev->end_status;
+    ev->end_asked = 0;
+    quit_session(status, ev);
+    std::fflush(nullptr);
+    std::exit(exit_status_of(status));
+}
+
 void do_quit(s_connection *connection, evaluator_record *ev) {
     ev->quit_flag = 0;
     s_connection *c = connection ? connection : ev->stdin_connection;
@@ -290,8 +299,6 @@ extern "C" S_EXPORT int SCleanup(void) {
     set_program_name(nullptr);
     // No S code runs from here on, not even the error action.
     eval_st().error_action_on = false;
-    upcalls().error_action_task = nullptr;
-    upcalls().reset_prompt = nullptr;
     // Each module's clean-up runs even when one before it raised an error.
     auto step = [](auto &&f) {
         try {

@@ -3,9 +3,11 @@
 // for readers whose input ended, and SCleanup, which frees the engine.
 #pragma once
 
+#include "core/evaluator.h"
+#include "eval/errors.h"
+
 #include <S.h>
 
-struct evaluator_record;
 struct s_connection;
 struct command_args;
 
@@ -18,6 +20,41 @@ void quit_session(int status, evaluator_record *ev);
 void do_quit(s_connection *connection, evaluator_record *ev);
 // The exit status a session-end status stands for (an error's 1000 is 1).
 int exit_status_of(long status);
+
+// ---- the session's end points ------------------------------------------------------------
+// An end of the session asked for below (S_terminate) comes up as an
+// s_session_end to the innermost end point open, or, when a clean-up on the
+// way swallowed it, as the end still asked for in the record once the
+// point's body is done.  The tasks, the event loop and the console's
+// driver are end points.
+
+// Carries out the end asked for in the record: quit_session with its status.
+[[noreturn]] void take_session_end(evaluator_record *ev);
+
+// Marks an end point open while it lives.
+struct end_point_scope {
+    explicit end_point_scope(evaluator_record *ev) : ev(ev) { ev->end_points++; }
+    ~end_point_scope() { ev->end_points--; }
+    end_point_scope(const end_point_scope &) = delete;
+    end_point_scope &operator=(const end_point_scope &) = delete;
+    evaluator_record *ev;
+};
+
+// Runs body (which returns a value) as an end point: an end of the session
+// asked for inside it is carried out here, with the point closed, so that
+// an end asked for during the wrap-up goes to the point outside.
+template <typename F>
+auto ending_here(evaluator_record *ev, F &&body) -> decltype(body()) {
+    {
+        end_point_scope open(ev);
+        try {
+            auto value = body();
+            if (!ev->end_asked) return value;
+        } catch (const s_session_end &) {
+        }
+    }
+    take_session_end(ev);
+}
 
 extern "C" {
 S_EXPORT int SCleanup(void);

@@ -417,8 +417,8 @@ bool run_as_task(void (*step)(evaluator_record *), evaluator_record *ev) {
 namespace {
 
 // The first step of both start-ups: the upcall table, then the streams.
-void start_layers(engine_kind kind) {
-    wire_engine(kind);
+void start_layers() {
+    wire_engine();
     S_newio_initialize();
 }
 
@@ -477,7 +477,7 @@ void start_objects(evaluator_record *ev, bool session) {
 
 extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_in_startup(1);
-    start_layers(engine_kind::session);
+    start_layers();
     // A session's errors run the library's error action (an engine alone's do not).
     eval_st().error_action_on = true;
     process_command_line(&session_st().command_line, argv, argc, nullptr);
@@ -543,7 +543,7 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
 }
 
 void start_engine_alone(evaluator_record *ev, options_record *options) {
-    start_layers(engine_kind::alone);
+    start_layers();
     start_storage_alone(ev, options);
     ev->idle_tasks = 1;  // as in a session: a task is opened around an idle evaluation
     error_message_stream_init(ev);

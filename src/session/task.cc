@@ -20,6 +20,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
+#include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/replace.h"
 #include "eval/eval_state.h"
@@ -213,8 +214,14 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
 
 // ---- tasks -----------------------------------------------------------------------------
 
-long do_task(s_object *expression, evaluator_record *ev) { return run_task(expression, false, ev); }
-long do_task_savewarns(s_object *expression, evaluator_record *ev) { return run_task(expression, true, ev); }
+// Every task is an end point of the session: an end asked for inside it is
+// carried out once its native frames are gone.
+long do_task(s_object *expression, evaluator_record *ev) {
+    return ending_here(ev, [&] { return run_task(expression, false, ev); });
+}
+long do_task_savewarns(s_object *expression, evaluator_record *ev) {
+    return ending_here(ev, [&] { return run_task(expression, true, ev); });
+}
 
 void set_wrapup(int on) { session_st().wrapup = on ? 1 : 0; }
 long task_count() { return session_st().task_number; }
@@ -430,9 +437,15 @@ void reset_prompt(evaluator_record *ev) {
 
 }  // namespace
 
-void session_install_hooks(s_upcalls &errors) {
-    errors.quit_session = quit_session;
-    errors.error_action_task = error_action_task;
-    errors.reset_prompt = reset_prompt;
+idle_error_point::idle_error_point() { eval_st().idle_error_points++; }
+idle_error_point::~idle_error_point() { eval_st().idle_error_points--; }
+
+void take_idle_error(evaluator_record *ev) {
+    long code = resume_idle_error(ev);
+    if (!code) return;
+    error_action_task(ev->message_buf, code, ev);
+    give_idle_error_report(ev);
+    reset_prompt(ev);
+    end_idle_error(ev);
 }
 

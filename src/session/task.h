@@ -36,15 +36,24 @@ long do_reader_task(s_object *function, s_connection *connection, s_object *argu
 void S_eval_time(double *cpu, double *elapsed);
 void S_log_eval_time(long task_number, const char *word);
 
+// An error while no task runs, caught at one of the session's points: the
+// evaluator leaves it to the point while one is open (idle_error_point),
+// and take_idle_error, called where the point has caught it, runs the
+// error action as a task, prints the report unless the action took it and
+// writes the prompt again.
+struct idle_error_point {
+    idle_error_point();
+    ~idle_error_point();
+    idle_error_point(const idle_error_point &) = delete;
+    idle_error_point &operator=(const idle_error_point &) = delete;
+};
+void take_idle_error(evaluator_record *ev);
+
 // The wrap-up flag: set while the session ends; a failing task then ends it.
 void set_wrapup(int on);
 // Tasks run so far (top-level only).
 long task_count();
 
-// Fills the session's entries of the upcall table that an engine alone
-// leaves to their fallbacks: the error action, the log, the event loop's
-// and the front end's services (wire_engine).
-void session_install_hooks(s_upcalls &up);
 
 
 extern "C" {

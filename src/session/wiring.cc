@@ -31,15 +31,12 @@ constexpr upcall_section sections[] = {
     {"builtins", offsetof(s_upcalls, attribute), offsetof(s_upcalls, meta_read)},
     {"db", offsetof(s_upcalls, meta_read), offsetof(s_upcalls, eval)},
     {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
-    {"ffi", offsetof(s_upcalls, entry_address), offsetof(s_upcalls, error_action_task)},
-    {"session", offsetof(s_upcalls, error_action_task), sizeof(s_upcalls)},
+    {"ffi", offsetof(s_upcalls, entry_address), sizeof(s_upcalls)},
 };
 
 }  // namespace
 
 std::span<const upcall_section> upcall_sections() { return sections; }
-
-size_t session_fallbacks_offset() { return offsetof(s_upcalls, error_action_task); }
 
 std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section) {
     std::vector<size_t> empty;
@@ -63,7 +60,7 @@ void require_filled(const s_upcalls &table, const upcall_section &section, std::
     }
 }
 
-void wire_engine(engine_kind kind) {
+void wire_engine() {
     s_upcalls up{};
     language_install_upcalls(up);
     classes_install_upcalls(up);
@@ -74,16 +71,7 @@ void wire_engine(engine_kind kind) {
     install_method_services(up);
     eval_install_error_hooks(up);
     install_load_table_services(up);
-    // The session fills its entries in an engine alone too, so that they are
-    // checked; such an engine then leaves them to their fallbacks.
-    session_install_hooks(up);
     // No evaluator fills warning.expression's evaluation: the plain fallback.
     for (const upcall_section &section : sections) require_filled(up, section, {offsetof(s_upcalls, options_expression)});
-    if (kind == engine_kind::alone) {
-        auto *bytes = reinterpret_cast<unsigned char *>(&up);
-        const entry none = nullptr;
-        for (size_t at = session_fallbacks_offset(); at < sizeof up; at += sizeof(entry))
-            std::memcpy(bytes + at, &none, sizeof none);
-    }
     upcalls() = up;
 }

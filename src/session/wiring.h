@@ -10,12 +10,9 @@
 #include <span>
 #include <vector>
 
-// Which start-up wires: a session gives the error and I/O layers its own
-// services; an engine alone (tests, benchmarks) leaves them to the fallbacks.
-enum class engine_kind { session, alone };
-
-// Fills the upcall table; an empty entry ends the start-up.
-void wire_engine(engine_kind kind);
+// Fills the upcall table, the same in a session and in an engine alone
+// (tests, benchmarks); an empty entry ends the start-up.
+void wire_engine();
 
 // One section of the table: the folder that fills it and the byte offsets
 // of its first entry and of the entry after its last.
@@ -25,9 +22,6 @@ struct upcall_section {
 };
 // The sections in the record's order; together they cover it.
 std::span<const upcall_section> upcall_sections();
-// The byte offset of the first of the session's entries that an engine
-// alone leaves empty (they run to the end of the record).
-size_t session_fallbacks_offset();
 
 // The positions (0 = the section's first entry) of the section's empty entries.
 std::vector<size_t> empty_entries(const s_upcalls &table, const upcall_section &section);

@@ -3,13 +3,15 @@
 
 Usage: pty_session.py kelb home
 Checks that exactly one "> " comes before the first input, "+ " after an
-incomplete line, the prompt once again after an error, and the question
+incomplete line, the prompt once again after an error and after an
+interrupt while the session waits for a line, and the question
 asked when the session outgrows options("memory"), answered both ways.
 """
 import os
 import shutil
 import pty
 import select
+import signal
 import sys
 import tempfile
 import time
@@ -77,6 +79,27 @@ def main():
     got = read_until(fd, b"> ")
     got += read_for(fd, 0.5)
     expect("after an error", got, b'y\r\nProblem: Object "y" not found\r\n> ')
+
+    # An interrupt while the session waits for a line: the error action
+    # gives its report, and the session waits on under the prompt already
+    # shown (it is not written again); an action that fails is reported,
+    # then as an error during the error's handling.
+    def idle_interrupt(what, want):
+        time.sleep(0.3)
+        os.kill(pid, signal.SIGINT)
+        got = read_for(fd, 1.5)
+        expect(what, got, want)
+
+    idle_interrupt("after an idle interrupt", b"Interrupt\r\n")
+    os.write(fd, b'doErrorAction <- function(message, action) stop("in the action")\n')
+    read_until(fd, b"> ")
+    read_for(fd, 0.5)
+    idle_interrupt("after an idle interrupt whose action fails",
+                   b'Problem in doErrorAction("Interrupt", 2): in the action\r\n'
+                   b"\r\nError during wrapup: in the action\r\n")
+    os.write(fd, b"rm(doErrorAction)\n")
+    read_until(fd, b"> ")
+    read_for(fd, 0.5)
 
     # On a terminal a help page goes through the pager ($PAGER).
     os.write(fd, b"help(args)\n")

@@ -29,6 +29,8 @@
 #include "storage/copy.h"
 #include "storage/names.h"
 #include "core/process_wide.h"
+#include "core/scoped_value.h"
+#include "eval/eval_state.h"
 
 #include <gtest/gtest.h>
 
@@ -348,11 +350,17 @@ TEST_F(FrontEnd, ASubEvaluationKeepsAndShowsItsValue) {
 }
 
 // With an error action in the library the report goes to it (the message
-// without its newline, and the code), in the task (the evaluator's own) or
-// as a task (the session's).
+// without its newline, and the code), in the task (the evaluator's own) or,
+// for an error while no task runs, as a task (the session's, at the point
+// that caught the error); without one the report is printed as it is.
 TEST_F(FrontEnd, TheErrorActionTakesTheReport) {
-    s_upcalls errors{};
-    session_install_hooks(errors);
+    auto idle_error = [&](const char *message) {
+        scoped_value<bool> on(eval_st().error_action_on, true);
+        idle_error_point point;
+        EXPECT_THROW(recovering([&] { s_error(ev, "%s", message); }), s_restart_exception);
+        take_idle_error(ev);
+        EXPECT_EQ(error_nesting(), 0);
+    };
     auto reported = [&] {
         EXPECT_EQ(run("reported"), 0);
         return ev->last_value && ev->last_value->mode == S_MODE_CHAR ? std::string(ev->last_value->value.String[0])
@@ -366,14 +374,17 @@ TEST_F(FrontEnd, TheErrorActionTakesTheReport) {
     eval_init(ev);
     run_error_action("handed over\n", 1, ev);
     EXPECT_EQ(ev->message_consumed, 1);
-    errors.error_action_task("as a task", 3, ev);
     eval_close(0, ev);
-    EXPECT_EQ(reported(), "as a task");
+    EXPECT_EQ(reported(), "handed over");
+    err.take();
+    idle_error("as a task");
+    EXPECT_EQ(reported(), "Problem: as a task");
+    EXPECT_EQ(err.take(), "") << "the action took the report";
     ASSERT_EQ(run("doErrorAction <- NULL"), 0);
     run_error_action("no action now", 1, ev);
     EXPECT_EQ(ev->message_consumed, 0) << "without the action the report is printed as it is";
-    errors.error_action_task("no action now", 1, ev);
-    EXPECT_EQ(ev->message_consumed, 0);
+    idle_error("no action while idle");
+    EXPECT_EQ(err.take(), "Problem: no action while idle\n");
 }
 
 TEST_F(FrontEnd, TheLogHasTheStartAndTheTasks) {

@@ -208,31 +208,25 @@ namespace {
 
 // Every entry the layers below the evaluator call up through is filled at
 // start-up: an empty one would crash only on the rare path that needs it.
-// Only options_expression, which nothing fills, stays empty in a session;
-// an engine alone leaves the session's entries with fallbacks empty too.
+// Only options_expression, which nothing fills, stays empty.
 TEST(SessionStartup, TheUpcallTableIsFilled) {
     kelb_test::start_engine();
     struct restore_table {
         s_upcalls saved = upcalls();
         ~restore_table() { upcalls() = saved; }
     } restore;
-    for (engine_kind kind : {engine_kind::session, engine_kind::alone}) {
-        bool alone = kind == engine_kind::alone;
-        wire_engine(kind);
-        size_t covered = 0;
-        for (const upcall_section &section : upcall_sections()) {
-            EXPECT_EQ(section.from, covered) << section.folder << ": the sections follow each other";
-            covered = section.to;
-            std::vector<size_t> expected;
-            for (size_t at = section.from; at < section.to; at += sizeof(void (*)()))
-                if ((alone && at >= session_fallbacks_offset()) || at == offsetof(s_upcalls, options_expression))
-                    expected.push_back((at - section.from) / sizeof(void (*)()));
-            EXPECT_EQ(empty_entries(upcalls(), section), expected) << section.folder << (alone ? " alone" : "");
-        }
-        EXPECT_EQ(covered, sizeof(s_upcalls));
-        EXPECT_NE(upcalls().meta_read, nullptr);
-        EXPECT_EQ(upcalls().reset_prompt != nullptr, !alone);
+    wire_engine();
+    size_t covered = 0;
+    for (const upcall_section &section : upcall_sections()) {
+        EXPECT_EQ(section.from, covered) << section.folder << ": the sections follow each other";
+        covered = section.to;
+        std::vector<size_t> expected;
+        if (section.from <= offsetof(s_upcalls, options_expression) && offsetof(s_upcalls, options_expression) < section.to)
+            expected.push_back((offsetof(s_upcalls, options_expression) - section.from) / sizeof(void (*)()));
+        EXPECT_EQ(empty_entries(upcalls(), section), expected) << section.folder;
     }
+    EXPECT_EQ(covered, sizeof(s_upcalls));
+    EXPECT_NE(upcalls().meta_read, nullptr);
 }
 
 // An empty entry ends the start-up with its section named and its place in

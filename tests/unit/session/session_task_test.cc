@@ -114,7 +114,54 @@ TEST_F(SessionTask, TwentySecondFailureInARowEndsTheSession) {
 
 namespace {
 s_object *grow_too_far(s_object *, s_object *, evaluator_record *) { throw std::bad_alloc(); }
+
+// A clean-up that swallows whatever comes up through it, the end of the
+// session among it.
+s_object *swallow_the_end(s_object *, s_object *, evaluator_record *) {
+    try {
+        S_terminate("asked for in a clean-up");
+    } catch (...) {
+    }
+    return blt_in_NULL;
+}
+
+// A clean-up that asks for the end while another exception unwinds.
+s_object *end_while_unwinding(s_object *, s_object *, evaluator_record *) {
+    struct guard {
+        ~guard() { S_terminate("asked for while unwinding"); }
+    };
+    guard g;
+    throw std::bad_alloc();
+}
 }  // namespace
+
+// An end of the session asked for inside a task ends the session at the
+// task, with the status of a termination: also when a clean-up on the way
+// swallowed what came up, and when it was asked for while another exception
+// unwound (then nothing is thrown: the process ends at once, not through an
+// abort).
+TEST_F(SessionTask, AnEndAskedForInsideATaskEndsTheSession) {
+    struct routine_case {
+        const char *name;
+        s_object *(*routine)(s_object *, s_object *, evaluator_record *);
+        const char *seen;
+    };
+    const routine_case cases[] = {
+        {"kelb_test_swallow_the_end", swallow_the_end, "asked for in a clean-up"},
+        {"kelb_test_end_while_unwinding", end_while_unwinding, "asked for while unwinding"},
+    };
+    for (const routine_case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                s_register_routine(c.name, reinterpret_cast<void *>(c.routine));
+                std::string text = std::string(".Internal(end(), \"") + c.name + "\", T, 0)";
+                do_task(parse_text(text.c_str(), ev), ev);
+                std::_Exit(4);
+            },
+            testing::ExitedWithCode(1), c.seen);
+    }
+}
 
 TEST_F(SessionTask, ContainerExhaustionFailsTheTaskOnly) {
     s_register_routine("kelb_test_grow_too_far", reinterpret_cast<void *>(&grow_too_far));
