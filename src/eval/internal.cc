@@ -10,6 +10,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -101,7 +102,7 @@ named_routine operator_routine = {"S_do_op"};
 // The routines of the replacement functions change their first argument in
 // place when its values are held by nothing else (its count at most 1).
 constexpr const char *replacing_routines[] = {"S_replace", "S_element", "S_el_named", "S_class"};
-static_assert(std::size(replacing_routines) == std::size(eval_state{}.replacing_routines));
+static_assert(std::size(replacing_routines) == std::extent_v<decltype(eval_state::replacing_routines)>);
 
 bool is_replacing_routine(void *routine, evaluator_record *ev) {
     eval_state &st = eval_st();
