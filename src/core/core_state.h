@@ -102,6 +102,7 @@ struct core_state {
     // ---- streams_hooks.cc
     std::vector<s_queued_diagnostic> diagnostics;  // lines waiting for the stream layer
     bool streams_started = false;  // the stream layer is up and writes them (S_newio_initialize)
+    bool diagnostics_at_exit = false;  // the process writes what still waits when it exits
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2

@@ -8,6 +8,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -19,8 +20,15 @@ void s_diagnostic(evaluator_record *ev, const char *format, ...) {
     core_state &st = core_st();
     if (!st.streams_started)
         std::fputs(text.c_str(), stderr);
-    else
+    else {
         st.diagnostics.push_back({ev ? ev->stderr_stream : nullptr, std::move(text)});
+        // A line that no later write carries out is written when the process
+        // exits, so that it is never lost.
+        if (!st.diagnostics_at_exit) {
+            st.diagnostics_at_exit = true;
+            std::atexit(write_diagnostics_to_stderr);
+        }
+    }
 }
 
 bool diagnostics_waiting() { return !core_st().diagnostics.empty(); }

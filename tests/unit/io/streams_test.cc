@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -349,4 +350,20 @@ TEST(Streams, DiagnosticLinesKeepTheirPlaceAmongTheOutput) {
     S_newio_fflush(err.stream);
     EXPECT_EQ(err.take(), "Problem: map trace\n");
     S_newio_stderr = saved;
+}
+
+// A line that no later write carried out is not lost: the process writes it
+// to stderr when it exits.  The child starts afresh: a forked one's exit
+// would flush the stdio buffers it shares with this process's files.
+TEST(StreamsDeathTest, ADiagnosticLineWaitingAtExitIsWritten) {
+    std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            S_newio_initialize();
+            s_diagnostic(nullptr, "the last map trace\n");
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "the last map trace");
+    GTEST_FLAG_SET(death_test_style, style);
 }
