@@ -432,7 +432,10 @@ void reset_prompt(evaluator_record *ev) {
     if (!standard_events_set() || !ev->stdin_connection) return;
     Slexinit(ev);
     lex_set_last_token(0);
-    prompt_for_lex(ev->stdin_connection, ev);
+    // The report came after the prompt shown: the user needs it again.
+    s_connection *in = ev->stdin_connection;
+    if (in->prompt_state == PROMPT_PROMPTED) in->prompt_state = PROMPT_READY;
+    prompt_for_lex(in, ev);
 }
 
 }  // namespace

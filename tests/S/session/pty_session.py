@@ -81,22 +81,21 @@ def main():
     expect("after an error", got, b'y\r\nProblem: Object "y" not found\r\n> ')
 
     # An interrupt while the session waits for a line: the error action
-    # gives its report, and the session waits on under the prompt already
-    # shown (it is not written again); an action that fails is reported,
-    # then as an error during the error's handling.
+    # gives its report and the prompt is written again below it; an action
+    # that fails is reported, then as an error during the error's handling.
     def idle_interrupt(what, want):
         time.sleep(0.3)
         os.kill(pid, signal.SIGINT)
         got = read_for(fd, 1.5)
         expect(what, got, want)
 
-    idle_interrupt("after an idle interrupt", b"Interrupt\r\n")
+    idle_interrupt("after an idle interrupt", b"Interrupt\r\n> ")
     os.write(fd, b'doErrorAction <- function(message, action) stop("in the action")\n')
     read_until(fd, b"> ")
     read_for(fd, 0.5)
     idle_interrupt("after an idle interrupt whose action fails",
                    b'Problem in doErrorAction("Interrupt", 2): in the action\r\n'
-                   b"\r\nError during wrapup: in the action\r\n")
+                   b"\r\nError during wrapup: in the action\r\n> ")
     os.write(fd, b"rm(doErrorAction)\n")
     read_until(fd, b"> ")
     read_for(fd, 0.5)
