@@ -1,12 +1,9 @@
 // Dropping the core's engine state.
 #include "core/core_state.h"
 
-#include <cstdio>
-
 void drop_core_state(engine_record &engine) {
     // Diagnostic lines that no stream wrote are not lost with the record.
-    if (engine.core)
-        for (const s_queued_diagnostic &d : engine.core->diagnostics) std::fputs(d.text.c_str(), stderr);
+    if (engine.core) write_lines_to_stderr(engine.core->diagnostics);
     delete engine.core;
     engine.core = nullptr;
 }

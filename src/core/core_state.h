@@ -102,7 +102,6 @@ struct core_state {
     // ---- streams_hooks.cc
     std::vector<s_queued_diagnostic> diagnostics;  // lines waiting for the stream layer
     bool streams_started = false;  // the stream layer is up and writes them (S_newio_initialize)
-    bool diagnostics_at_exit = false;  // the process writes what still waits when it exits
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2
@@ -115,6 +114,10 @@ struct core_state {
 };
 
 KELB_STATE_ACCESSOR(core_state, core, core_st)
+
+// True when diagnostic lines wait for the stream layer: one load, for the
+// stream layer's every write (core/streams_hooks.h).
+inline bool diagnostics_waiting() { return !core_st().diagnostics.empty(); }
 
 // ---- The names the rest of the engine reads the fields by.  Each is one load
 // through the engine record; hot loops take `auto &st = core_st();` once.

@@ -9,6 +9,7 @@
 // id text (one record in db/durable.cc: flock locks are held per process).
 #pragma once
 
+#include <atomic>
 #include <csignal>
 
 struct evaluator_record;
@@ -93,6 +94,17 @@ struct process_record {
     // once the task has unwound (0: none).
     long term_in_task = 0;
     int end_signal = 0;
+
+    // ---- the addresses of compiled routines
+    // Changes whenever a cached address may have become stale: a library
+    // opened or closed (the load table's or an attached chapter's), a
+    // routine registered.  Process-wide, not per engine: callers' caches
+    // outlive an engine's record, so a number once given is never given
+    // again (ffi/load_table.h).
+    std::atomic<long> routine_generation{1};
+    // Set once the process writes the diagnostic lines that still wait when
+    // it exits (core/streams_hooks.h).
+    bool diagnostics_at_exit = false;
 
     // ---- the process's facts
     long process_id = 0;          // taken at start-up

@@ -23,9 +23,10 @@ struct s_queued_diagnostic {
 
 // One diagnostic line (the caller ends it with '\n') for the error stream.
 void s_diagnostic(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
-// True when lines wait: one test, for the stream layer's every write.
-bool diagnostics_waiting();
+// Whether lines wait: diagnostics_waiting (core/core_state.h).
 // The waiting lines, oldest first; the queue is emptied.
 std::vector<s_queued_diagnostic> take_diagnostics();
 // The waiting lines written to stderr: a session that ends writes no more.
 void write_diagnostics_to_stderr();
+// The lines written to stderr, oldest first.
+void write_lines_to_stderr(const std::vector<s_queued_diagnostic> &lines);

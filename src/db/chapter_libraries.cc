@@ -13,6 +13,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/process_wide.h"
 #include "db/db_state.h"
 #include "platform/dynamic_loading.h"
 #include "platform/ffi_files.h"
@@ -82,6 +83,7 @@ opened_library *dl_open_S_library(const char *directory, const char *initialiser
         return nullptr;
     }
     db_st().chapter_library_opens.fetch_add(1, std::memory_order_acq_rel);
+    S_process.routine_generation.fetch_add(1, std::memory_order_acq_rel);
     if (fresh && initialiser && *initialiser && std::string(initialiser) != "*")
         init_library(handle, initialiser, ev);
     return new opened_library{handle, path};
@@ -92,6 +94,7 @@ void dl_close_library(opened_library *library, evaluator_record *) {
     // Counted first: the load table drops what it found here before it
     // answers again.
     db_st().chapter_library_closes.fetch_add(1, std::memory_order_acq_rel);
+    S_process.routine_generation.fetch_add(1, std::memory_order_acq_rel);
     QvDlClose(library->handle);
     delete library;
 }

@@ -5,6 +5,7 @@
 // symbols it defines itself: a symbol look-up on a handle also searches the libraries
 // it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
+#include "core/process_wide.h"
 #include "ffi/ffi_state.h"
 
 #include "core/upcalls.h"
@@ -156,6 +157,7 @@ void init_load(void) {
 }
 
 bool load_table_has(const char *symbol) {
+    follow_chapter_libraries();
     std::lock_guard<std::mutex> hold(table_lock());
     return symbol && load_table().count(std::string_view(symbol)) > 0;
 }
@@ -212,20 +214,9 @@ void s_register_routine(const char *name, void *address) {
     bump_entry_registry_generation();
 }
 
-namespace {
+long entry_registry_generation() { return S_process.routine_generation.load(std::memory_order_acquire); }
 
-// Process-wide, not per engine: callers' caches of addresses outlive an
-// engine's record, so a number once given is never given again.
-std::atomic<long> entry_registry_count{1};
-
-}  // namespace
-
-long entry_registry_generation() {
-    follow_chapter_libraries();
-    return entry_registry_count.load(std::memory_order_acquire);
-}
-
-void bump_entry_registry_generation() { entry_registry_count.fetch_add(1, std::memory_order_acq_rel); }
+void bump_entry_registry_generation() { S_process.routine_generation.fetch_add(1, std::memory_order_acq_rel); }
 
 void ld_init(evaluator_record *) {
     {

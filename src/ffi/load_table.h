@@ -82,7 +82,9 @@ void dl_unhash(std::unordered_set<std::string> &symbols);
 // Follows the database layer's counts of the chapters' libraries opened and
 // closed (db/chapter_libraries.h): after a close the symbols found in them
 // leave the cache, and after either the entry points are reset.  Every
-// look-up through the cache, and entry_registry_generation, calls it first.
+// look-up through the cache calls it first; the layer moves
+// entry_registry_generation on at each open and close itself, so that the
+// callers' cached addresses are looked up again.
 void follow_chapter_libraries();
 
 // Whether the cache holds symbol (for tests and the load-table dump).
