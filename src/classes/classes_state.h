@@ -22,8 +22,8 @@ struct class_state {
     int32_t use_needs_coerce = 0;  // dispatch skips classes needing no coercion
     std::vector<std::unique_ptr<methods_generic>> tables;  // every method table built
     signature_tuple key;           // the call's signature (kept to spare allocations)
-    // ---- eval/old_dispatch.cc, the old-style lookup ----
-    s_object *class_name = nullptr;  // the name ".Class", made on first use
+    // ---- the old-style dispatch's frames ----
+    s_object *class_name = nullptr;  // the name ".Class", made on first use (dot_class_name)
     // ---- paths.cc ----
     int conditional_flag = 0;                      // the last is-test was conditional
     int32_t is_obj_shortcut = 1;                   // quick answers for common classes
@@ -40,3 +40,6 @@ KELB_STATE_ACCESSOR(class_state, classes, class_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_classes_state(engine_record &engine);
+
+// The name ".Class" of this engine, which an old-style method's frame binds.
+s_object *dot_class_name(evaluator_record *ev);

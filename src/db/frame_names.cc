@@ -9,6 +9,7 @@
 
 #include "storage/components.h"
 #include "classes/classes.h"
+#include "classes/classes_state.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
 #include "core/evaluator.h"
@@ -470,9 +471,7 @@ int ok_frame(s_object *object, long f, evaluator_record *ev) {
     if (of == NO_FRAME_OBJECT || of == UNKNOWN_FRAME_OBJECT) of = get_storage_frame(object, ev);
     if (of < 2) return 1;
     if (of >= f) return 0;
-    // Interned again each time: a name kept in a static would outlive the
-    // engine whose name store made it.
-    s_object *class_name = make_name(".Class", ev);
+    s_object *class_name = dot_class_name(ev);
     long g = f;
     for (long steps = 0; steps <= frames_in_use(ev); steps++) {
         if (g == of) return 1;

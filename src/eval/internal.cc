@@ -14,6 +14,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
+#include "classes/classes_state.h"
 #include "classes/methods.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
@@ -897,10 +898,8 @@ s_object *internal_dispatch(s_object *call, s_object *arglist, void *routine, s_
     long first = 0;
     while (first < n && has_plain_class(arglist->value.tree[first], ev)) first++;
     if (first >= n) return nullptr;
-    static s_object *class_name = nullptr;
-    if (!class_name) class_name = make_name(".Class", ev);
     int kind = 0;
-    s_object *local = find_local(class_name, &kind, ev);
+    s_object *local = find_local(dot_class_name(ev), &kind, ev);
     if (kind == 0 && local && local->mode == S_MODE_CHAR && local->length > 0 &&
         std::strcmp(local->value.String[0], "INTERNAL") == 0)
         return nullptr;

@@ -118,9 +118,7 @@ const char *find_method(const char *generic, const char *alternative, s_object *
 
 s_object *get_next_method(const char *generic, s_object *object, s_object *, s_object *,
                           evaluator_record *ev) {
-    s_object *&class_name = class_st().class_name;
-    if (!class_name) class_name = make_name(".Class", ev);
-    s_object *current = find_local(class_name, nullptr, ev);
+    s_object *current = find_local(dot_class_name(ev), nullptr, ev);
     // The classes after the current method's: all but the first of .Class,
     // or the recorded superclasses of a single class; none leaves "default".
     std::vector<std::string> rest;
