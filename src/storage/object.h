@@ -61,6 +61,7 @@ enum : uint8_t {
     ARENA_POOLED = 4,    // lives in the static pool
     ARENA_HOLDS = 8,     // a list block whose count holds one count of each element
     ARENA_FREED = 16,    // a block arena freed singly (its memory goes next)
+    ARENA_MARKER = 32,   // a mark of the allocation pointer: holds no data
 };
 static_assert(sizeof(S_arena) == 48, "a small values block's record is six words");
 static_assert(sizeof(S_arena) % 16 == 0, "arena data must stay 16-byte aligned");
@@ -68,8 +69,12 @@ static_assert(offsetof(S_arena, self) + 16 == sizeof(S_arena),
               "the self pointer must be the word 16 bytes before the data");
 static_assert(STANDARD_ARENA_BYTES <= UINT16_MAX, "a standard arena's bytes handed out fit its count");
 
-// Data bytes handed out: a standard arena's count, a block arena's size.
-inline size_t arena_used(const S_arena *a) { return (a->flags & ARENA_CARVED) ? a->carved : a->size; }
+// Data bytes handed out: a standard arena's count, a block arena's size,
+// none for a marker.
+inline size_t arena_used(const S_arena *a) {
+    if (a->flags & ARENA_MARKER) return 0;
+    return (a->flags & ARENA_CARVED) ? a->carved : a->size;
+}
 
 inline char *arena_data(S_arena *a) { return reinterpret_cast<char *>(a) + sizeof(S_arena); }
 inline const char *arena_data(const S_arena *a) { return reinterpret_cast<const char *>(a) + sizeof(S_arena); }

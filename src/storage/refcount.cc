@@ -674,6 +674,7 @@ int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
         S_arena *behind = mark->first ? mark->first->prev : nullptr;
         if (mark->first && (!behind || arena_used(behind) >= behind->size)) {
             behind = new_block_arena(1, ev);  // a marker arena (why 0)
+            behind->flags |= ARENA_MARKER;
         }
         mark->second = behind;
         return 0;

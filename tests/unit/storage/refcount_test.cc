@@ -471,6 +471,20 @@ TEST_F(RefCountTest, CompactionFreesOnlyUnreachedGarbage) {
     EXPECT_EQ(alloc_ptr(&mark, kept, nullptr, &threshold, ev), 0);
 }
 
+// A second mark in the same place takes the marker the first left behind:
+// a marker holds no data, so marks do not pile markers up.
+TEST_F(RefCountTest, MarksShareTheMarkerBehindThem) {
+    set_alloc_ptr_enabled(true);
+    alloc_ptr_mark first{nullptr, nullptr}, second{nullptr, nullptr};
+    alloc_ptr_threshold threshold{1, 0};
+    alloc_ptr(&first, nullptr, nullptr, &threshold, ev);
+    alloc_ptr(&second, nullptr, nullptr, &threshold, ev);
+    set_alloc_ptr_enabled(false);
+    ASSERT_NE(first.second, nullptr);
+    EXPECT_EQ(second.second, first.second);
+    EXPECT_EQ(arena_used(first.second), 0u);
+}
+
 }  // namespace
 
 namespace {
