@@ -44,11 +44,9 @@ extern long saved_check;        // the check option while a warning is handled
 
 // ---- services of the evaluator and the session ----
 // The error machinery reaches frames and the session's error action through
-// the upcall table (core/upcalls.h), the evaluator's and the session's
-// entries.  A null entry has a plain fallback (named in each comment): an
-// engine alone leaves the session's entries empty, and the session's end
-// empties its error action as a task.  The end of the session is thrown to
-// the session (s_session_end below).
+// the evaluator's entries of the upcall table (core/upcalls.h); a null
+// entry has a plain fallback (named in each comment).  The end of the
+// session is thrown to the session (s_session_end below).
 // ---- errors raised below the evaluator (core/errors.h) ----
 // Recovers from a raised error as Recover does where it was raised: the
 // report names the frames and routine the error found, the queued warnings

@@ -935,9 +935,9 @@ long binding_slot(const s_object *value, s_object *fo) {
 // leave it.  The allocation frame is the parent's.  Null, with nothing
 // done, for any other value.
 s_object *hand_back_binding(s_object *value, long leaving, s_object *fo, evaluator_record *ev) {
+    if (!value || !plain_atoms(value)) return nullptr;
     long slot = binding_slot(value, fo);
     if (slot < 0) return nullptr;
-    if (!plain_atoms(value)) return nullptr;
     S_arena *a = quick_counted_arena(value, ev);
     if (!a || a->refCount != 1) return nullptr;
     bool joins = joins_whole(a, leaving, ev);

@@ -1,7 +1,7 @@
 // Replacement calls f(x, ...) <- value: the call form and the plan of
 // nested replacements with the temporaries .A0, .A1 ..., the table of the
 // built-in replacement functions by kind, the cache of user replacement
-// functions, do_replace, function_and_body, and the short road of one
+// functions, do_replace, and the short road of one
 // element of a local vector or list (x[i] <- v, l[[i]] <- v in a function
 // or at the top level).
 #include "eval/replace.h"

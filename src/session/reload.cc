@@ -256,7 +256,7 @@ void dump_and_reload(evaluator_record *ev) {
     } catch (const s_raised_error &e) {
         close_db_file(ev);
         QvUnlink(path.c_str());
-        if (e.kind == s_raised_error::termination) throw;
+        if (e.kind != s_raised_error::error) throw;  // an end or an interrupt goes on
         not_written(e.message);
         return;
     } catch (...) {

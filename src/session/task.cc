@@ -23,7 +23,6 @@
 #include "eval/eval_state.h"
 #include "session/events.h"
 #include "eval/replace.h"
-#include "eval/eval_state.h"
 #include "session/session_end.h"
 #include "session/session_neighbours.h"
 #include "session/signals.h"

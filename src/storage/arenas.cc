@@ -80,15 +80,8 @@ S_arena *new_standard_arena(evaluator_record *ev) {
         st.pools.pool_arena_dirty[frame - 1] = 0;
         st.pools.pool_arena_busy[frame - 1] = true;
         a = &p->record;
-        a->Type = ARENA_TYPE;
-        a->carved = 0;
-        a->next = a->prev = nullptr;
-        a->size = STANDARD_ARENA_BYTES;
-        a->frame = frame;
-        a->refCount = 0;
-        a->why = WHY_UNSET;
-        a->self = a;
-        a->flags = ARENA_ZEROED | ARENA_POOLED;
+        init_arena_record(a, STANDARD_ARENA_BYTES, true, ev);
+        a->flags |= ARENA_POOLED;
     } else {
         a = make_arena(STANDARD_ARENA_BYTES, ev);
     }
