@@ -1,9 +1,9 @@
 // The load table and symbol look-up.  The cache maps symbol texts to
 // addresses and is searched without allocating; a miss walks the opened
 // libraries, the database libraries, the host program and the engine file.
-// Every hit is checked with QvDlAddress so that a library answers only for the
-// symbols it defines itself: a symbol look-up on a handle also searches the libraries
-// it depends on (the C library among them), and those are not S-callable.
+// Every look-up goes through QvDlSymDefined so that a library answers only for
+// the symbols it defines itself: a symbol look-up on a handle also searches the
+// libraries it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
 #include "core/process_wide.h"
 #include "ffi/ffi_state.h"
@@ -33,46 +33,30 @@ std::vector<listed_library> &libraries() { return ffi_st().libraries; }  // inde
 std::map<std::string, void *, std::less<>> &registered() { return ffi_st().registered; }
 library_search &database_search() { return ffi_st().database_search; }
 
-// The engine's own file: its base address and a handle on it.
-struct engine_file {
-    void *base = nullptr;
-    void *handle = nullptr;
-};
-const engine_file &engine() {
-    static const engine_file file = [] {
-        engine_file f;
+// A handle on the engine's own file (the program when the engine is linked
+// into it).
+void *engine_handle() {
+    static void *const handle = [] {
+        void *h = nullptr;
         qv_dl_place place;
-        if (QvDlAddress(reinterpret_cast<void *>(&get_entry), &place)) {
-            f.base = place.base;
-            if (place.file) f.handle = QvDlOpen(place.file, qv_dl_now | qv_dl_noload);
-        }
-        if (!f.handle) f.handle = QvDlOpen(nullptr, qv_dl_now);
-        return f;
+        if (QvDlAddress(reinterpret_cast<void *>(&get_entry), &place) && place.file)
+            h = QvDlOpen(place.file, qv_dl_now | qv_dl_noload);
+        return h ? h : QvDlOpen(nullptr, qv_dl_now);
     }();
-    return file;
+    return handle;
 }
 void *host_handle() {
     static void *const handle = QvDlOpen(nullptr, qv_dl_now);
     return handle;
 }
 
-void *defined_at(void *address, const void *base) {
-    if (!address) return nullptr;
-    qv_dl_place place;
-    if (!QvDlAddress(address, &place) || place.base != base) return nullptr;
-    return address;
-}
-
 // The engine answers for its exported routines and the registered ones;
 // the host program answers only for names the engine itself exports.
 void *host_or_engine(const char *symbol) {
-    const engine_file &e = engine();
-    void *in_engine = e.handle ? defined_at(QvDlSym(e.handle, symbol), e.base) : nullptr;
-    if (void *h = host_handle(); h && h != e.handle && in_engine) {
-        void *exe_base = QvDlHandleBase(h);
-        if (void *in_host = exe_base ? defined_at(QvDlSym(h, symbol), exe_base) : nullptr)
-            return in_host;
-    }
+    void *engine = engine_handle();
+    void *in_engine = QvDlSymDefined(engine, symbol);
+    if (void *h = host_handle(); h && h != engine && in_engine)
+        if (void *in_host = QvDlSymDefined(h, symbol)) return in_host;
     if (in_engine) return in_engine;
     auto it = registered().find(std::string_view(symbol));
     return it == registered().end() ? nullptr : it->second;

@@ -1,6 +1,7 @@
 // The dynamic-loading layer: the engine's flag spellings reach the native
 // loader (a no-load open finds only a library already loaded), a failure
-// leaves its reason once, and an address is placed in the file it lies in.
+// leaves its reason once, an address is placed in the file it lies in, and
+// a library answers for the symbols it defines, not for its dependencies'.
 #include "platform/dynamic_loading.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,20 @@ TEST(DynamicLoading, AnAddressLiesInItsLibrary) {
     qv_dl_place here;
     ASSERT_TRUE(QvDlAddress(reinterpret_cast<const void *>(&QvDlAddress), &here));
     EXPECT_NE(here.base, place.base);
+    QvDlClose(m);
+}
+
+// The mathematics library defines cos; malloc is found through it (it
+// depends on the C library) but it does not define it.
+TEST(DynamicLoading, ALibraryDefinesOnlyItsOwnSymbols) {
+    void *m = QvDlOpen(loaded_library, qv_dl_now | qv_dl_noload);
+    ASSERT_NE(m, nullptr);
+    ASSERT_NE(QvDlSym(m, "malloc"), nullptr);
+    EXPECT_EQ(QvDlSymDefined(m, "cos"), QvDlSym(m, "cos"));
+    EXPECT_EQ(QvDlSymDefined(m, "malloc"), nullptr);
+    EXPECT_EQ(QvDlSymDefined(m, "no_such_symbol_anywhere"), nullptr);
+    EXPECT_EQ(QvDlSymDefined(m, nullptr), nullptr);
+    EXPECT_EQ(QvDlSymDefined(nullptr, "cos"), nullptr);
     QvDlClose(m);
 }
 
