@@ -417,7 +417,7 @@ const char *check_object(s_object *obj, evaluator_record *ev) {
                                   "\" " + f;
             return c_s_cpy(message.c_str(), ev);
         }
-    return check_obj(obj, ev);
+    return check_obj_elements(obj, ev);
 }
 
 void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev) {

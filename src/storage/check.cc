@@ -230,6 +230,10 @@ const char *check_elements(s_object *obj, long level, long F, long c, evaluator_
 
 const char *check_obj(s_object *obj, evaluator_record *ev) {
     if (const char *f = Sanity(obj, nullptr, ev)) return f;
+    return check_obj_elements(obj, ev);
+}
+
+const char *check_obj_elements(s_object *obj, evaluator_record *ev) {
     if (mode_is_recursive(obj->mode) && obj->length > 0)
         return check_elements(obj, 1, get_storage_frame(obj, ev), elements_least_count(obj), ev);
     return nullptr;

@@ -21,6 +21,9 @@ const char *bad_ref_count(s_object *obj, const char *label, evaluator_record *ev
 // Null or the first problem found in the structure of the object or its
 // elements.  Validity methods are the class system's (check_object).
 const char *check_obj(s_object *obj, evaluator_record *ev);
+// check_obj after the header: for a caller that has just passed obj
+// through Sanity itself.
+const char *check_obj_elements(s_object *obj, evaluator_record *ev);
 // check_obj, raising "Invalid object (%s): %s" on a finding.
 void do_check_obj(s_object *obj, const char *label, evaluator_record *ev);
 

@@ -182,7 +182,8 @@ TEST_F(ValidityTest, LevelsAndTheMatrixThatLosesItsClass) {
 }
 
 // The class system's object check runs the validity method only when the
-// options ask for it; storage's own check never does.  A slot lookup on an
+// options ask for it, and never on an object whose header is torn;
+// storage's own check never runs it.  A slot lookup on an
 // object shorter than its class's slots runs no method in storage: it gives
 // the slot's position and the class system's slot lookup refuses the object.
 TEST_F(ValidityTest, OnlyTheClassSystemRunsTheValidityMethod) {
@@ -217,6 +218,17 @@ TEST_F(ValidityTest, OnlyTheClassSystemRunsTheValidityMethod) {
     EXPECT_STREQ(finding, "more than 4096 (options(\"object.depth\")) levels to the object or recursive pointer loop");
     loop->value.tree[1] = num({2});
     scripted = verdict::invalid;
+    // A torn header is the finding, and no method runs on such an object.
+    s_object *torn = object_of(checked);
+    auto type = torn->Type;
+    torn->Type = 7;
+    check_seen = -1;
+    finding = check_object(torn, ev);
+    ASSERT_NE(finding, nullptr);
+    EXPECT_EQ(std::string(finding),
+              "overwritten object header? ( 7, " + std::to_string(static_cast<long>(torn->mode)) + "..)\n");
+    EXPECT_EQ(check_seen, -1);
+    torn->Type = type;
     ev->options->verify = 0;
     ev->options->check = 0;
 
