@@ -156,6 +156,12 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
         back = 0;
     }
     long position = regular ? S_newio_ftell(stream) : 0;
+    // The file's size, found once when the count or the mapping needs it.
+    long known_end = -1;
+    auto file_end = [&] {
+        if (known_end < 0) known_end = stream_end(stream, position);
+        return known_end;
+    };
     if (n < 0) {
         if (tmpl->length >= 1) {
             n = tmpl->length;
@@ -163,7 +169,7 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
             if (!regular && back == 0)
                 con_err(live, "can't read all the data: file size not defined for this connection");
             long total = back;
-            if (regular) total += stream_end(stream, position) - position;
+            if (regular) total += file_end() - position;
             if (total % size != 0)
                 s_warning(ev,
                           "File size (%ld) not a multiple of data size (%ld) for mode \"%s\"; last "
@@ -183,7 +189,7 @@ s_object *raw_read(s_object *args, bool map, evaluator_record *ev) {
         // Only whole elements before the end are mapped: pages past it
         // cannot be touched.  As a read does, the stream moves past what
         // was taken, to the end when fewer than asked were left there.
-        long end = stream_end(stream, position);
+        long end = file_end();
         long whole = end > position ? (end - position) / size : 0;
         long after;
         if (n <= whole) {

@@ -133,32 +133,40 @@ TEST_F(RawIoTest, DescriptorConnections) {
 
 // A forced map maps the file from the stream's position when that is a
 // multiple of the data size; elsewhere the values are read from there, with
-// a warning, rather than taken from another offset.
+// a warning, rather than taken from another offset.  Asked for all (a count
+// of -1), it takes every item to the end of the file and moves there.
 TEST_F(RawIoTest, AForcedMapStartsAtTheStreamsPosition) {
     std::string bytes;
     for (int32_t k = 1; k <= 8; k++) bytes.append(reinterpret_cast<const char *>(&k), sizeof k);
     struct row {
-        long skip;
+        long skip, count, got;
         bool mapped;
         const char *warning;
     } rows[] = {
-        {0, true, ""},
-        {8, true, ""},
-        {2, false, "Can't memory map: position 2 not a multiple of the data size (will read without mapping)"},
+        {0, 3, 3, true, ""},
+        {8, 3, 3, true, ""},
+        {2, 3, 3, false, "Can't memory map: position 2 not a multiple of the data size (will read without mapping)"},
+        {0, -1, 8, true, ""},
+        {8, -1, 6, true, ""},
     };
     for (const row &r : rows) {
         kelb_test::clear_queued_warnings();
+        std::string where = std::to_string(r.skip) + ", " + std::to_string(r.count);
         // A file of its own for each: the map keeps its connection open.
-        std::string name = dir.file("ints" + std::to_string(r.skip));
+        std::string name = dir.file("ints" + std::to_string(r.skip) + "_" + std::to_string(r.count));
         io_test::write_file(name, bytes);
         s_connection *c = open_path_connection(name.c_str(), "file", "rb", 1, ev);
         s_object *con = connection_to_object(c, ev);
         if (r.skip > 0) call(0, list_of({con, alcvec(S_MODE_RAW, 0, ev), integer(r.skip)}));
-        s_object *x = call(3, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(3)}));
-        ASSERT_EQ(x->length, 3) << r.skip;
-        EXPECT_EQ(x->map != nullptr, r.mapped) << r.skip;
-        EXPECT_EQ(std::string(reinterpret_cast<const char *>(x->value.Long), 12), bytes.substr(r.skip, 12)) << r.skip;
-        EXPECT_EQ(last_warning(), r.warning) << r.skip;
+        s_object *x = call(3, list_of({con, alcvec(S_MODE_INT, 0, ev), integer(r.count)}));
+        ASSERT_EQ(x->length, r.got) << where;
+        EXPECT_EQ(x->map != nullptr, r.mapped) << where;
+        size_t taken = static_cast<size_t>(r.got) * sizeof(int32_t);
+        EXPECT_EQ(std::string(reinterpret_cast<const char *>(x->value.Long), taken),
+                  bytes.substr(static_cast<size_t>(r.skip), taken))
+            << where;
+        EXPECT_EQ(con_seek(c, 0, SEEK_CUR, 1, ev), r.skip + static_cast<long>(taken)) << where;
+        EXPECT_EQ(last_warning(), r.warning) << where;
     }
 }
 
