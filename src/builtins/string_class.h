@@ -95,4 +95,7 @@ S_EXPORT s_object *s_match_string_positions(s_object *x, s_object *table, s_obje
 S_EXPORT s_object *s_string_keys(s_object *object);
 S_EXPORT s_object *s_factor_to_string(s_object *x);
 S_EXPORT s_object *s_levels_index(s_object *x, s_object *with_levels);
+// .Call: the levels a "string" object gets when it has none (standardLevels):
+// its distinct strings, sorted, without NA.
+S_EXPORT s_object *s_standard_levels(s_object *x);
 }

@@ -195,8 +195,8 @@ std::vector<const char *> texts_of(s_object *x, evaluator_record *ev) {
     return texts;
 }
 
-// The levels a "string" object gets when asked for levels it has none of
-// (the library's standardLevels): its distinct strings without NA, in the
+// The levels a "string" object gets when asked for levels it has none of,
+// and what standardLevels gives: its distinct strings without NA, in the
 // order sort() gives a character vector.
 s_object *standard_levels(s_object *object, evaluator_record *ev) {
     std::vector<const char *> distinct;
@@ -295,6 +295,11 @@ s_object *s_maybe_levels_index(s_object *x, int with_levels, int required, evalu
 s_object *s_levels_index(s_object *x, s_object *with_levels) {
     evaluator_record *ev = S_evaluator;
     return s_maybe_levels_index(x, logical_value(with_levels, nullptr, ev) == 1, 1, ev);
+}
+
+s_object *s_standard_levels(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    return standard_levels(any_to_string(x, ev), ev);
 }
 
 s_object *s_factor_to_string(s_object *x) {

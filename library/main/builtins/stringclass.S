@@ -16,12 +16,9 @@ is.string <- function(x)
 is(x, "string")
 
 # The levels a "string" object gets when asked for levels it does not
-# have: its distinct strings, sorted, without NA.
+# have: its distinct strings, sorted, without NA (as levels(x) <- T sets them).
 standardLevels <- function(x)
-{
-	values <- unique(.Call("s_string_to_character", as.string(x)))
-	sort(values[!is.na(values)])
-}
+.Call("s_standard_levels", as.string(x))
 
 # The integer codes of a "string" object in its levels (standard levels
 # when it has none), with the levels attribute when with.levels.

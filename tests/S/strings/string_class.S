@@ -67,6 +67,18 @@ levels(h) <- T
 levels(h)
 levelsIndex(h)
 levelsIndex(string(c("kiwi", NA, "date", "kiwi")))
+# standardLevels gives them too, for a "string" object or what as.string
+# takes: sorted by their bytes, each once, an empty string and the text "NA"
+# among them, the missing ones and the strings given as na left out.
+fruit <- c("pear", NA, "", "fig", "pear", "\303\251clair", "", "Zebra", "apple", NA, "\303\251clair", "NA")
+standardLevels(fruit)
+sf <- string(fruit)
+levels(sf) <- T
+identical(standardLevels(sf), as.character(levels(sf)))
+identical(standardLevels(string(fruit, table = F)), standardLevels(fruit))
+standardLevels(string(c("b", "-", "a", "-"), na = "-"))
+standardLevels(factor(c("lo", NA, "hi", "lo")))
+standardLevels(c(NA, NA))
 # A factor as a "string" object: its codes become the offsets of its levels.
 g <- factorToString(factor(c("y", "x", "y")))
 g
