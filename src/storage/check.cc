@@ -126,6 +126,9 @@ const char *bad_value(s_object *obj, evaluator_record *ev) {
     if (!in_storage_address_range(obj->value.Ptr))
         return finding("bad pointer (%ld) for value", reinterpret_cast<long>(obj->value.Ptr));
     if (mode != S_MODE_CHAR && !recursive) return nullptr;
+    // A length outside the block is the length tests' finding: the walk
+    // never reads past what was allocated.
+    if (obj->length < 0 || obj->length > obj->nalloc) return nullptr;
     for (long i = 0; i < obj->length; ++i) {
         if (mode == S_MODE_CHAR) {
             if (!obj->value.String[i]) return finding("zero value pointer (freed?) in element %ld", i + 1);

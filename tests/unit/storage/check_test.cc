@@ -104,6 +104,21 @@ TEST_F(CheckTest, ValueFindings) {
     EXPECT_EQ(finding_of(l), "zero value pointer (freed?) in element 2");
 }
 
+// The values of strings and lists are walked only within their block: a
+// length past it is reported as such, and what lies beyond is not read.
+TEST_F(CheckTest, ALengthPastTheBlockIsTheFinding) {
+    for (long mode : {S_MODE_CHAR, S_MODE_LIST}) {
+        s_object *x = alcvec(mode, 2, ev);
+        int32_t length = x->length;
+        x->length = x->nalloc + 1;
+        EXPECT_EQ(finding_of(x), "length, " + std::to_string(x->nalloc + 1) + ", > allocated, " +
+                                     std::to_string(x->nalloc) + "\n")
+            << mode;
+        x->length = length;
+        EXPECT_EQ(finding_of(x), "(sound)") << mode;
+    }
+}
+
 TEST_F(CheckTest, RaisingForms) {
     s_object *x = alcvec(S_MODE_DOUBLE, 2, ev);
     x->length = -4;
