@@ -430,17 +430,47 @@ int S_is_temp_db(long db, evaluator_record *) {
     return 0;
 }
 
-void detach_data_frame(evaluator_record *ev) {
+void detach_data_frame(evaluator_record *ev, std::vector<detached_data_frame> *taken) {
     // Every data-frame database goes: the position just vacated is looked at again.
+    long gone = 0;
     for (long p = 1; p < ev->n_search;) {
         long db = search_regular_db(p, ev);
         db_record *r = db_at(db);
         if (r && r->attached && std::strcmp(class_name_of(r->attached), "data.frame") == 0) {
+            if (taken) {
+                long meta = search_meta_db(p, ev);
+                db_record *m = db_at(meta);
+                taken->push_back({p + gone, {db, meta}, r->name, r->status,
+                                  {r->search_refs, m ? m->search_refs : 0},
+                                  r->name && db_index_of_name(r->name) == db,
+                                  db_index_of_identity(r->identity[0]) == db});
+            }
             detach_db(db, ev);
             delete_search_index(p, ev);
+            if (taken) taken->back().off_list = true;
+            gone++;
             continue;
         }
         p++;
+    }
+}
+
+void reattach_data_frames(const std::vector<detached_data_frame> &taken, evaluator_record *ev) {
+    // In the order they went, each at its old position: those before it
+    // are back by then, and one whose detach stopped is still listed.
+    for (const detached_data_frame &t : taken) {
+        long db = t.pair[0];
+        if (t.off_list) insert_search_index(t.position, t.pair, ev);
+        db_record *r = db_at(db);
+        r->name = t.name;
+        r->status = t.status;
+        r->search_refs = t.search_refs[0];
+        if (db_record *m = db_at(t.pair[1])) m->search_refs = t.search_refs[1];
+        if ((t.named && db_index_of_name(t.name) != db) ||
+            (t.identified && db_index_of_identity(r->identity[0]) != db))
+            register_db_names(r, db, t.identified ? 0 : 1, ev);
+        after_attach(r, db, NO_LIBRARY_INITIALISER, ev);
+        if (t.off_list) notify(NOTIFY_ATTACHED, db, ev);
     }
 }
 

@@ -41,7 +41,24 @@ long attached_db_position(s_object *object, int quiet, evaluator_record *ev);
 s_object *make_attached_object(long db, evaluator_record *ev);
 void add_temp_db(long db, evaluator_record *ev);
 void detach_temp_dbs(evaluator_record *ev);
-void detach_data_frame(evaluator_record *ev);
+// A database detach_data_frame took off the search list, as it was before:
+// enough to put the same record back in the same place.
+struct detached_data_frame {
+    long position;              // its search position before any went
+    long pair[2];               // the regular and the meta database there
+    char *name;                 // the record's name, status and counts then
+    int32_t status;
+    int32_t search_refs[2];
+    bool named, identified;     // found by its name, by its identity
+    bool off_list = false;      // taken off the list (else its detach stopped midway)
+};
+// Detaches every database whose attached object is a data frame.  Each is
+// noted in *taken before it goes, so that when a detach fails midway the
+// list holds all that reattach_data_frames must put back.
+void detach_data_frame(evaluator_record *ev, std::vector<detached_data_frame> *taken = nullptr);
+// Puts the databases of a detach_data_frame back as they were, in the same
+// positions, with the same records and objects.
+void reattach_data_frames(const std::vector<detached_data_frame> &taken, evaluator_record *ev);
 // 1 when db was attached on the fly and is still listed.
 int S_is_temp_db(long db, evaluator_record *ev);
 

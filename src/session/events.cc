@@ -40,28 +40,11 @@
 
 namespace {
 
-void push_task(s_connection *connection, long monitor) {
-    session_state &st = session_st();
-    st.task_stack = new session_task_record{connection, monitor, ++st.task_sequence, st.task_stack};
-}
-
-void pop_task() {
-    session_state &st = session_st();
-    if (!st.task_stack) return;
-    session_task_record *t = st.task_stack;
-    st.task_stack = t->next;
-    delete t;
-}
-
-// Serving a reader: current_fd and the task record are reset however the
+// Serving a reader: the marks of the reader served are reset however the
 // task ends.
 struct serving_scope {
-    explicit serving_scope(s_connection *connection) {
-        push_task(connection, -1);
-        io_st().session.current_serving = true;
-    }
+    serving_scope() { io_st().session.current_serving = true; }
     ~serving_scope() {
-        pop_task();
         io_st().session.current_fd = -1;
         io_st().session.current_serving = false;
     }
@@ -117,7 +100,7 @@ void run_reader(long index, evaluator_record *ev) {
     rd.session.current_fd = r.fd;
     rd.last_served = index;
     rd.session.served_once = false;
-    serving_scope scope(r.connection);
+    serving_scope scope;
     if (r.connection && (r.connection->open_flags & CON_NONBLOCK)) con_get_all(r.connection, 0, ev);
     do_reader_task(r.function, r.connection, r.argument, ev);
     if (ev->quit_flag) do_quit(r.connection, ev);
@@ -328,13 +311,7 @@ int check_monitor_due(evaluator_record *ev) {
     long serial = 0;
     s_object *call = start_due_monitor(&serial, ev);
     if (!call) return 0;
-    {
-        push_task(nullptr, serial);
-        struct pop_guard {
-            ~pop_guard() { pop_task(); }
-        } guard;
-        do_task(call, ev);
-    }
+    do_task(call, ev);
     s_object *end = nullptr;
     if (end_running_monitor(serial, &end, ev)) {
         run_end_expression(end, ev);
@@ -463,9 +440,6 @@ void alloc_readersCleanup() {
     st.standard_events = 0;
 }
 
-void push_taskCleanup() {
-    while (session_st().task_stack) pop_task();
-}
 
 
 // sleep(seconds) of S (the C library's name is not the engine's to take).

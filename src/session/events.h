@@ -39,7 +39,6 @@ bool monitor_for_dump(long i, long *due, s_object **call, s_object **end);
 void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *ev);
 
 void alloc_readersCleanup();
-void push_taskCleanup();
 
 extern "C" {
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/core_state.h"
+#include "core/scoped_value.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbtable.h"
@@ -186,7 +187,13 @@ void write_reload_objects(evaluator_record *ev) {
     }
     s_object *all[RELOAD_COUNT] = {codes, ids, names, objects, index, connections_for_dump(ev),
                                    sinks_for_dump(ev), tasks_for_dump(ev)};
-    for (s_object *o : all) put_object_header(o, DB_DUMMY_PATH, ev);
+    // A part that cannot be written is the object its message names.
+    const char *parts[RELOAD_COUNT] = {"codes",          "database ids", "names", "database objects",
+                                       "database index", "connections",  "sinks", "tasks"};
+    for (int i = 0; i < RELOAD_COUNT; i++) {
+        scoped_value<const char *> named(db_file.name, parts[i]);
+        put_object_header(all[i], DB_DUMMY_PATH, ev);
+    }
 }
 
 namespace {
@@ -226,10 +233,6 @@ void dump_and_reload(evaluator_record *ev) {
         return;
     }
     std::string path = reload_file_path(ev);
-    if (ev->session_db >= 0) {
-        s_object *options = make_name(".Options", ev);
-        do_rm(options, ev->session_db, 1, ev);
-    }
     // A file that cannot be written (the disk full) is no reason to stop
     // the session: the reload is not done, and the request goes (at the
     // end of each task it would fail again).
@@ -250,21 +253,43 @@ void dump_and_reload(evaluator_record *ev) {
         not_written(s_strerror(error));
         return;
     }
+    // Until the file is whole the session is left as it was on the way
+    // out: the file goes and the data frames are attached again.
+    std::vector<detached_data_frame> detached;
+    bool file_open = true;
+    auto put_back = [&] {
+        if (file_open) {
+            try {
+                close_db_file(ev);
+            } catch (...) {
+                // The failure that stopped the writing is the one reported.
+            }
+        }
+        QvUnlink(path.c_str());
+        reattach_data_frames(detached, ev);
+    };
     try {
-        detach_data_frame(ev);
+        detach_data_frame(ev, &detached);
         write_reload_objects(ev);
+        close_db_file(ev);
+        file_open = false;
+        // The new process reads its options afresh.
+        if (db_at(ev->session_db)) do_rm(make_name(".Options", ev), ev->session_db, 1, ev);
     } catch (const s_raised_error &e) {
-        close_db_file(ev);
-        QvUnlink(path.c_str());
-        if (e.kind != s_raised_error::error) throw;  // an end or an interrupt goes on
-        not_written(e.message);
-        return;
+        put_back();
+        if (e.kind == s_raised_error::error || e.kind == s_raised_error::converted_warning) {
+            not_written(e.message);
+            return;
+        }
+        // An end or an interrupt goes on as itself, without the reload: the
+        // close of the task it stops would otherwise start it again at once.
+        if (e.kind == s_raised_error::signal) cancel_reload("interrupted", ev);
+        else s_switches.reload_requested = 0;
+        throw;
     } catch (...) {
-        close_db_file(ev);
-        QvUnlink(path.c_str());
+        put_back();
         throw;
     }
-    close_db_file(ev);
     close_db_maps(ev);
     audit_close();
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr) {

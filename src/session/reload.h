@@ -26,7 +26,10 @@ enum reload_object : int {
 
 // Writes the file and re-executes the program.  Returns only when the
 // reload cannot be done without losing input or its file cannot be written
-// (the request is then cancelled with a note); otherwise it ends the process.
+// (the request is then cancelled with a note); an interrupt or an end met
+// on the way cancels it too and goes on.  Until the file is whole the
+// session is kept as it was (its options, its data frames attached);
+// once it is, the reload either happens or ends the process.
 void dump_and_reload(evaluator_record *ev);
 // A batch run reloads between its files: while deferred, the end of a task
 // leaves a request to the entry layer.

@@ -321,7 +321,6 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { S_FreeHelpMask(nullptr, nullptr); });
     step([&] { connection_initCleanup(); });
     step([&] { alloc_readersCleanup(); });
-    step([&] { push_taskCleanup(); });
     step([&] { init_interfaceCleanup(); });
     step([&] { set_indent_posCleanup(); });
     step([&] { good_table_lengthCleanup(); });

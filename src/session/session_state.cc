@@ -4,13 +4,6 @@
 #include "eval/eval_state.h"
 #include "io/io_state.h"
 
-session_state::~session_state() {
-    while (session_task_record *t = task_stack) {
-        task_stack = t->next;
-        delete t;
-    }
-}
-
 void drop_session_state(engine_record &engine) {
     // The timers and the task count go with the record: the evaluator
     // keeps them for the session, and what the session told the I/O layer.

@@ -16,21 +16,10 @@
 #include <string>
 #include <vector>
 
-struct s_connection;
-
-// The event loop's record of a task it runs (a reader served or a monitor due).
-struct session_task_record {
-    s_connection *connection;
-    long monitor;              // the serial of the monitor whose task it is, or -1
-    long sequence;
-    session_task_record *next;
-};
-
 struct session_state {
     session_state() = default;
     session_state(const session_state &) = delete;
     session_state &operator=(const session_state &) = delete;
-    ~session_state();
 
     // ---- appmode.cc ----
     int silent_startup = 0;                            // S_SILENT_STARTUP
@@ -56,8 +45,6 @@ struct session_state {
     long loop_errors = 20;                // errors and signals in a row that reached the loop
     int standard_events = 0;              // standard input is a reader
     // (the monitors themselves are the evaluator's: eval/monitors.h)
-    session_task_record *task_stack = nullptr;  // the loop's tasks, innermost first
-    long task_sequence = 0;               // the last task record's sequence
 
     // ---- reload.cc ----
     s_object *reload_kept[RELOAD_COUNT] = {};  // objects read from a reload file

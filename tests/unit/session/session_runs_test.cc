@@ -7,6 +7,9 @@
 #include "faults/call_faults.h"
 #include "program_routines.h"
 
+#include "core/signals.h"
+#include "db/notify.h"
+#include "io/frontend_io.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "storage/switches.h"
@@ -21,6 +24,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -307,7 +311,7 @@ TEST_F(SessionRuns, ACommitThatFailsIsToldAndNotTakenForDone) {
 // into the reload file and the program is started again on it (here the
 // console host), which reads the file, removes it and takes the typed input
 // on.  When the program cannot be started again the session ends, saying
-// so, and the file is not left behind.
+// so, keeping what it assigned, and the file is not left behind.
 TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
     run_dir dir("reload");
     const std::string host = build_home().substr(0, build_home().size() - 5) + "/host/kelb";
@@ -323,6 +327,13 @@ TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
     EXPECT_EXIT(run_session(dir, {}, "1\n", reload_asked(false)), testing::ExitedWithCode(1),
                 HasSubstr("Terminating S Session: internal error: failed to reload \"kelb\""));
     EXPECT_FALSE(reload_file_left(dir));
+    // What the session assigned before is kept when it ends so.
+    EXPECT_EXIT(run_session(dir, {}, "kept.before <- 6\n.C(\"kelb_test_ask_for_reload\")\n\"not reached\"\n",
+                            [] { fail_call("execv", "/proc/self/exe", ENOEXEC); }),
+                testing::ExitedWithCode(1),
+                AllOf(HasSubstr("failed to reload \"kelb\""), Not(HasSubstr("not reached"))));
+    EXPECT_EXIT(run_session(dir, {}, "kept.before * 2\n"), testing::ExitedWithCode(0), HasSubstr("[1] 12"));
+    EXPECT_FALSE(reload_file_left(dir));
 }
 
 }  // namespace
@@ -331,6 +342,11 @@ TEST_F(SessionRuns, AReloadStartsTheProgramAgainOnItsFile) {
 // the same on a disk that takes files of the size given only, and the disk
 // free again (before the process ends, whose own files may be large).
 extern "C" void kelb_test_ask_for_reload() { s_switches.reload_requested = 1; }
+// Turns on the messages to the front end (attaching, detaching ...).
+extern "C" void kelb_test_tell_the_front_end() {
+    int32_t on = 1;
+    S_NotificationState(nullptr, &on);
+}
 extern "C" void kelb_test_reload_on_a_full_disk(int *bytes) {
     struct rlimit limit;
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -402,6 +418,80 @@ TEST_F(SessionRuns, ABatchRunReloadsBetweenItsFiles) {
         SCOPED_TRACE(r.name);
         EXPECT_EXIT(run_session(dir, r.words, "", [host] { call_faults::redirect_exec("/proc/self/exe", host.c_str()); }),
                     testing::ExitedWithCode(r.status), shows(r, Not(HasSubstr("failed to reload"))));
+        EXPECT_FALSE(reload_file_left(dir));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A front end that stops the second detach it is told of: with an error,
+// or with an interrupt found at that safe point.
+enum class detach_stop { error, interrupt };
+detach_stop stopping_detach = detach_stop::error;
+int detaches_told = 0;
+
+int32_t stop_the_second_detach(int32_t code, int32_t, intptr_t *) {
+    if (code != NOTIFY_DETACHED || ++detaches_told != 2) return 0;
+    if (stopping_detach == detach_stop::error) s_error(S_evaluator, "the front end stops the detach");
+    std::raise(SIGINT);
+    check_signals(S_evaluator);
+    return 0;
+}
+
+// A reload that fails after the data frames began to go (the file written
+// on a full disk, an error or an interrupt while they are detached) leaves
+// the session as it was: each data frame in its place on the search list
+// with its objects, found by its name, and the options as they were set.
+TEST_F(SessionRuns, AReloadThatFailsMidwayLeavesTheDataFramesAndTheOptions) {
+    // Two data frames with a list between them; the options set.
+    const std::string input =
+        "options(digits = 4, kept.option = \"mine\")\n"
+        "later <- list(b = c(4.5, 5.5))\nclass(later) <- \"data.frame\"\n"
+        "invisible(.Internal(attach(later, 2, \"later.frame\", 0), \"S_database\", T, 0))\n"
+        "invisible(.Internal(attach(list(plain = 1), 2, \"plain\", 0), \"S_database\", T, 0))\n"
+        "early <- list(a = 1:3)\nclass(early) <- \"data.frame\"\n"
+        "invisible(.Internal(attach(early, 2, \"early.frame\", 0), \"S_database\", T, 0))\n"
+        "invisible(.C(\"kelb_test_tell_the_front_end\"))\n"
+        "invisible(.C(\"kelb_test_ask_for_reload\"))\n"
+        "search()[2:4]\na + b[1]\nplain\n"
+        "options(\"digits\")[[1]]\noptions(\"kept.option\")[[1]]\npi\n"
+        "detach(\"early.frame\")\nsearch()[2:3]\n";
+    // What the lines after the reload show: the search list, objects of
+    // both frames, the options, and the first frame detached by its name.
+    const std::string after = "[1] \"early.frame\" \"plain\"       \"later.frame\"\n"
+                              "[1] 5.5 6.5 7.5\n[1] 1\n[1] 4\n[1] \"mine\"\n[1] 3.142\n"
+                              "[1] \"plain\"       \"later.frame\"\n";
+    const struct {
+        const char *name;
+        std::function<void()> fault;
+        std::string seen;  // just before what the lines show
+    } cases[] = {
+        {"the file cannot be written", [] { fail_call("pwrite", "/__D", ENOSPC); },
+         "can't be written (Can't write object codes (flushing data)\n\tMaybe out of file space?)\n"},
+        {"an error in the second detach",
+         [] {
+             stopping_detach = detach_stop::error;
+             S_RegisterClientHandlers(stop_the_second_detach, nullptr);
+         },
+         "can't be written (the front end stops the detach)\n"},
+        {"an interrupt in the second detach",
+         [] {
+             stopping_detach = detach_stop::interrupt;
+             S_RegisterClientHandlers(stop_the_second_detach, nullptr);
+         },
+         "not done: interrupted\nInterrupt\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        run_dir dir("reload-midway");
+        EXPECT_EXIT(run_session(dir, {}, input,
+                                [&c] {
+                                    c.fault();
+                                    fail_call("execv", "/proc/self/exe", ENOEXEC);
+                                }),
+                    testing::ExitedWithCode(0), AllOf(HasSubstr(c.seen + after), Not(HasSubstr("Problem"))));
         EXPECT_FALSE(reload_file_left(dir));
     }
 }
