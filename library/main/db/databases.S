@@ -154,6 +154,29 @@ attach <- function(what, pos = 2, name = "")
 detach <- function(what = 2)
 invisible(.Internal(detach(what), "S_database", T, 1))
 
+# The generics through which the engine uses a user-defined database (an
+# object of a class that extends "database"): the methods of its class list
+# its names, test for, read, write and remove an object, and are told when
+# it is detached.  dbdetach is also called when a modified list database is
+# detached; its default does nothing.
+dbobjects <- function(db)
+standardGeneric("dbobjects")
+
+dbexists <- function(db, name)
+standardGeneric("dbexists")
+
+dbread <- function(db, name)
+standardGeneric("dbread")
+
+dbwrite <- function(db, name, value)
+standardGeneric("dbwrite")
+
+dbremove <- function(db, name)
+standardGeneric("dbremove")
+
+dbdetach <- function(db, position)
+standardGeneric("dbdetach")
+
 # Commits the pending assignments; the databases given (search positions
 # or names) are read again from their directories at the end of the task.
 synchronize <- function(where = NULL)

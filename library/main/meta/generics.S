@@ -9,6 +9,15 @@
 
 "M#coerce<-" <- .genericTable("coerce<-", get("coerce<-"), NULL, c("object", "to"))
 
+# The generics of user-defined databases (databases.S): only dbdetach has a
+# default, since a list database is told of its detach too.
+"M#dbobjects" <- .genericTable("dbobjects", dbobjects, NULL, "db")
+"M#dbexists" <- .genericTable("dbexists", dbexists, NULL, c("db", "name"))
+"M#dbread" <- .genericTable("dbread", dbread, NULL, c("db", "name"))
+"M#dbwrite" <- .genericTable("dbwrite", dbwrite, NULL, c("db", "name", "value"))
+"M#dbremove" <- .genericTable("dbremove", dbremove, NULL, c("db", "name"))
+"M#dbdetach" <- .genericTable("dbdetach", dbdetach, function(db, position) invisible(NULL), c("db", "position"))
+
 # The operators are generics of the groups "Arith", "Compare" and "Logic",
 # which belong to the group "Ops": a method set for a group serves every
 # operator of it.  An operator's generic is the built-in function itself,
@@ -43,7 +52,8 @@
 "M#Logic" <- .genericTable("Logic", .genericOf(function(e1, e2) NULL, "Logic"), NULL, c("e1", "e2"), "Ops")
 "M#Ops" <- .genericTable("Ops", .genericOf(function(e1, e2) NULL, "Ops"), NULL, c("e1", "e2"))
 
-"Generics" <- c("show", "coerce", "coerce<-", "+", "-", "*", "/", "^", "%%", "%/%", "==", "!=", "<",
+"Generics" <- c("show", "coerce", "coerce<-", "dbobjects", "dbexists", "dbread", "dbwrite", "dbremove",
+	"dbdetach", "+", "-", "*", "/", "^", "%%", "%/%", "==", "!=", "<",
 	"<=", ">", ">=", "&", "|", "Arith", "Compare", "Logic", "Ops")
 
 # The groups of the generics, read for a generic whose table names none
