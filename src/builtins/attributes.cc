@@ -54,8 +54,7 @@ s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
     evaluator_record *ev = S_evaluator;
     if (is_absent(x) || is_absent(which)) return blt_in_NULL;
     attribute_need need;
-    const char *name = attribute_name(which, nullptr, &need, ev);
-    if (!name) name = attribute_name(which, as_character(which, ev), &need, ev);
+    const char *name = attribute_name(which, as_character(which, ev), &need, ev);
     if (is_absent(value)) {
         s_object *answer = get_attribute(x, name, &need, ev);
         if (need.step == attribute_step::string_levels) return string_class_levels(need.object, nullptr, ev);
