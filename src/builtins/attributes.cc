@@ -1,7 +1,7 @@
-// Attributes: attr(x, which) and attr(x, which) <- value, the generic store
+// Attributes: attr(x, which) and attr(x, which) <- value by storage's rules
+// (storage/attributes.h) with what they leave done here, the generic store
 // set_attr (structure components, or slots of a class with slots),
-// attributes(x) and its replacement, mode and storage mode, and the length
-// of the data part with set_length2.
+// attributes(x) and its replacement, and mode(x) <- value.
 #include "builtins/attributes.h"
 
 #include <cstring>
@@ -34,16 +34,6 @@
 
 namespace {
 
-// Old attribute names and their new names.
-struct attribute_name_entry {
-    const char *old_name;
-    const char *new_name;
-};
-constexpr attribute_name_entry attribute_name_table[] = {
-    {".Dim", "dim"}, {".Dimnames", "dimnames"}, {".Tsp", "tsp"},
-    {".Names", "names"}, {".Label", "levels"}, {nullptr, nullptr},
-};
-
 s_object *one_string(const char *text, evaluator_record *ev) {
     s_object *v = alcvec(S_MODE_CHAR, 1, ev);
     v->value.String[0] = make_name(text, ev)->value.Char;
@@ -58,52 +48,28 @@ s_object *as_character(s_object *v, evaluator_record *ev) {
 
 }  // namespace
 
-// ---- attribute names and components ------------------------------------------------
-
-const char *new_attr_name(const char *text, evaluator_record *) {
-    if (!text) return nullptr;
-    if (text[0] != '.') return text;
-    if (std::strcmp(text, ".Data") == 0) return nullptr;
-    for (const attribute_name_entry *e = attribute_name_table; e->old_name; e++)
-        if (std::strcmp(text, e->old_name) == 0) return e->new_name;
-    return text;
-}
-
 // ---- attr(x, which) ----------------------------------------------------------------------
 
 s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
     evaluator_record *ev = S_evaluator;
     if (is_absent(x) || is_absent(which)) return blt_in_NULL;
-    s_object *chars = as_character(which, ev);
-    if (chars->length != 1) s_error_call(which, ev, "Exactly one attribute must be specified");
-    const char *name = new_attr_name(chars->value.String[0], ev);
-    if (!name) s_error_call(which, ev, "No attribute name");
-    if (!is_absent(value)) {
-        if (std::strcmp(name, "dim") == 0) set_dim(x, value);
-        else if (std::strcmp(name, "dimnames") == 0) set_dimnames(x, value);
-        else if (std::strcmp(name, "names") == 0) set_names(x, value);
-        else if (std::strcmp(name, "length") == 0) set_length_from_value(x, value, ev);
-        else if (std::strcmp(name, "levels") == 0) set_levels(x, value, ev);
-        else if (std::strcmp(name, "tsp") == 0) set_tsp(x, value, ev);
-        else if (std::strcmp(name, "mode") == 0) set_mode_from_name(x, value, ev);
-        else return set_attr(x, name, value, ev);
+    attribute_need need;
+    const char *name = attribute_name(which, as_character(which, ev), &need, ev);
+    if (is_absent(value)) {
+        s_object *answer = get_attribute(x, name, &need, ev);
+        if (need.step == attribute_step::string_levels) return string_class_levels(need.object, nullptr, ev);
+        return finish_attribute(x, answer, need, ev);
+    }
+    s_object *answer = set_attribute(x, name, value, &need, ev);
+    if (need.step == attribute_step::character) {
+        set_attribute(x, name, as_character(value, ev), &need, ev);
+        answer = value;
+    }
+    if (need.step == attribute_step::string_levels) {
+        string_class_levels(need.object, value, ev);
         return value;
     }
-    if (std::strcmp(name, "class") == 0) {
-        s_object *comp = x->mode == S_MODE_STRUCTURE ? get_attr_comp(x, "class", 0, ev) : blt_in_NULL;
-        if (comp != blt_in_NULL) return comp;
-        class_record *cl = x->Class ? x->Class : token_class(x->mode, ev);
-        return old_is_classes(cl, ev);
-    }
-    if (std::strcmp(name, "dim") == 0) return get_dim(x);
-    if (std::strcmp(name, "dimnames") == 0) return get_dimnames(x);
-    if (std::strcmp(name, "names") == 0) return get_names(x);
-    if (std::strcmp(name, "length") == 0) return get_length_vector(x, ev);
-    if (std::strcmp(name, "levels") == 0) return get_levels(x);
-    if (std::strcmp(name, "tsp") == 0) return get_tsp(x);
-    if (std::strcmp(name, "mode") == 0) return get_mode_name(x, 0, ev);
-    if (x->mode == S_MODE_STRUCTURE) return get_attr_comp(x, name, 0, ev);
-    return blt_in_NULL;
+    return finish_attribute(x, answer, need, ev);
 }
 
 // ---- set_attr --------------------------------------------------------------------------
@@ -232,64 +198,7 @@ s_object *set_attributes(s_object *x, s_object *value, evaluator_record *ev) {
 
 // ---- mode ---------------------------------------------------------------------------------
 
-s_object *get_mode_name(s_object *x, int storage, evaluator_record *ev) {
-    long mode = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
-    const char *name;
-    if (storage)
-        name = mode == S_MODE_DOUBLE ? "double" : token_name(mode, ev);
-    else
-        name = mode == S_MODE_INT || mode == S_MODE_REAL || mode == S_MODE_DOUBLE
-                   ? "numeric"
-                   : token_name(mode, ev);
-    return one_string(name, ev);
-}
-
 s_object *set_mode_from_name(s_object *x, s_object *value, evaluator_record *ev) {
-    s_object *chars = as_character(value, ev);
-    if (chars->length != 1) s_error(ev, "Replacement mode not character string");
-    const char *text = chars->value.String[0];
-    set_mode2(x, mode_lookup(text, ev), text, ev);
-    return chars;
-}
-
-void set_mode2(s_object *x, long mode, const char *text, evaluator_record *ev) {
-    long current = mode_is_atomic(x->mode) ? x->mode : Data_mode(x, ev);
-    if (current == mode) return;
-    if (mode == TOK_UNKNOWN) s_error(ev, "Unknown replacement mode: \"%s\"", text);
-    s_copy_check(x, ev);
-    if (x->length == 0) {
-        if (min_length(mode) > 0)
-            s_error(ev, "Trying to set too short a length for mode \"%s\"", token_name(mode, ev));
-        become(x, alcvec(mode, 0, ev));
-        x->Class = token_class(mode, ev);
-        return;
-    }
-    if (x->mode == S_MODE_STRUCTURE) {
-        s_object *data = x_data_slot(x, nullptr, ev);
-        s_copy_if_needed(data, data->Type == S_TYPE_REFERENCE, ev);
-        if (data->mode == mode) return;
-        long length = data->length;
-        s_object *converted = coevec(data, mode, 0, 0, ev);
-        converted = prepare_replacement(converted, x, ev);
-        x->value.tree[0] = converted;
-        if (converted->length != length) {
-            converted->name = set_name_text("", ev);
-            set_length2(converted, length, ev);
-        }
-        return;
-    }
-    become(x, coevec(x, mode, 0, 0, ev));
-}
-
-// ---- length -------------------------------------------------------------------------------
-
-s_object *get_length_vector(s_object *x, evaluator_record *ev) {
-    s_object *v = alcvec(S_MODE_INT, 1, ev);
-    v->value.Long[0] = static_cast<int32_t>(get_length2(x, ev));
-    return v;
-}
-
-s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *ev) {
-    set_length_data(x, long_value(value, nullptr, ev), ev);
-    return value;
+    attribute_need need;
+    return store_mode(x, as_character(value, ev), &need, ev);
 }

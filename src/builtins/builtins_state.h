@@ -77,9 +77,6 @@ struct builtin_state {
     std::string mktemp_buffer;            // the last result of mktempx
     char mktemp_letters[5] = "AAAA";      // the counter of mktempx
 
-    // ---- tsp.cc
-    int fix_23883 = 1;                    // switch of the time-series subscript fix
-
     // ---- type_tests.cc
     int32_t complex_warn = 1;             // warn when complex parts are dropped
 

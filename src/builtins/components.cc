@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "builtins/attributes.h"
-#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/na.h"
@@ -219,10 +218,4 @@ s_object *do_element(s_object *x, s_object **subscripts, long n, s_object *value
 
 s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev) {
     return subtree_ix(x, path, value, ev);
-}
-
-// ---- what storage asks of the attribute routines ----------------------------------
-
-void builtins_install_storage_hooks(s_upcalls &up) {
-    up.attribute = S_attribute;
 }

@@ -5,7 +5,6 @@
 
 #include <S.h>
 
-#include "core/upcalls.h"
 #include "storage/components.h"
 #include "storage/structure.h"
 
@@ -32,7 +31,3 @@ void release_replaced_element(s_object *data, long p, s_object *old, evaluator_r
 void delete_comp_at(s_object *data, long p, s_object *x, evaluator_record *ev);
 // Recursive x[[path]] (value absent) and x[[path]] <- value.
 s_object *subtree(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
-
-// Fills the attribute and string-count entries of the upcall table, which
-// storage calls (core/upcalls.h).
-void builtins_install_storage_hooks(s_upcalls &up);

@@ -151,7 +151,7 @@ extern "C" S_EXPORT void s_set_always_use_set_name_text(int32_t *value) {
 extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().arr_index_shortcut, value);
 }
-extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(&builtin_st().fix_23883, value); }
+extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(tsp_class_switch(), value); }
 
 void subscript_install_services(s_upcalls &services) {
     services.make_ix = make_ix;

@@ -13,6 +13,7 @@ struct s_upcalls;
 
 #include <cstdint>
 
+struct attribute_need;
 struct evaluator_record;
 struct name_table;
 struct index_table;
@@ -136,6 +137,12 @@ void do_old_classes(s_object *classes, evaluator_record *ev);
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.
 s_object *s_modernize_class(s_object *object, evaluator_record *ev);
+// Does the class system's part of what storage's attribute rules left
+// (storage/attributes.h) for x: names its classes (class_words), checks
+// the object whose levels went (verify), settles x or sets its class.
+// Returns the answer of attr(), the one given when the step has none.
+s_object *finish_attribute(s_object *x, s_object *answer, const attribute_need &need,
+                           evaluator_record *ev);
 // The object in the old form for Version 3 dumps, changed in place: names as
 // element names, slot names for the slots, old-style inheritance as a
 // "class" attribute and the class COMMON; recursively for the elements.

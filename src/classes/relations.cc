@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "storage/allocation.h"
+#include "storage/attributes.h"
 #include "storage/check.h"
 #include "storage/components.h"
 #include "core/constants.h"
@@ -211,6 +212,26 @@ s_object *old_is_classes(class_record *cl, evaluator_record *ev) {
         if (s_object *v = old_inheritance_vector(cl->number)) return v;
     }
     return class_name_vector(cl, ev);
+}
+
+s_object *finish_attribute(s_object *x, s_object *answer, const attribute_need &need,
+                           evaluator_record *ev) {
+    switch (need.step) {
+    case attribute_step::class_words:
+        return old_is_classes(x->Class ? x->Class : token_class(x->mode, ev), ev);
+    case attribute_step::verify:
+        verify_object(need.object, nullptr, ev);
+        break;
+    case attribute_step::settle:
+        s_modernize_class(x, ev);
+        break;
+    case attribute_step::set_class:
+        set_class(x, need.object, ev);
+        break;
+    default:
+        break;
+    }
+    return answer;
 }
 
 namespace {

@@ -37,11 +37,8 @@ struct s_upcalls {
     // The object as class cl (check: raise when it can't be), or null.
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
 
-    // ---- builtins: attr(), the subscripts and the "string" class, for storage
-    // and the lower built-in files ----
-    // attr(x, which) with value absent, else attr(x, which) <- value (S_attribute):
-    // the levels of a "string" object are the string class's.
-    s_object *(*attribute)(s_object *x, s_object *which, s_object *value);
+    // ---- builtins: the subscripts and the "string" class, for storage and
+    // the lower built-in files ----
     // Subscript index records.
     ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
                    int no_dim, evaluator_record *ev);

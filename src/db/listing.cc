@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/upcalls.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
@@ -29,6 +28,7 @@
 #include "io/frontend_io.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
+#include "storage/attributes.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"
@@ -60,13 +60,36 @@ s_object *string_vector(const std::vector<const char *> &texts, evaluator_record
     return v;
 }
 
+// attr(x, which), or with a value attr(x, which) <- value, on a database's
+// attached object, by storage's rules.  A name, or a new mode, not of mode
+// character is coerced as a vector, and the class system does what the
+// rules leave to it; the levels of a "string" object, which only the
+// string class above reaches, are none for a database.
+s_object *attached_attribute(s_object *x, s_object *which, s_object *value, evaluator_record *ev) {
+    if (is_absent(x) || is_absent(which)) return blt_in_NULL;
+    attribute_need need;
+    const char *name = attribute_name(which, nullptr, &need, ev);
+    if (!name) name = attribute_name(which, coevec(which, S_MODE_CHAR, 0, 1, ev), &need, ev);
+    bool setting = !is_absent(value);
+    s_object *answer = setting ? set_attribute(x, name, value, &need, ev) : get_attribute(x, name, &need, ev);
+    if (need.step == attribute_step::character) {
+        set_attribute(x, name, coevec(value, S_MODE_CHAR, 0, 1, ev), &need, ev);
+        answer = value;
+    }
+    if (need.step == attribute_step::string_levels) {
+        if (setting) s_error(ev, "The levels of a \"string\" object can't be set as an attribute of a database");
+        return blt_in_NULL;
+    }
+    return finish_attribute(x, answer, need, ev);
+}
+
 // An attribute of the database's attached object, or its object names.
 s_object *attribute_of(long db, const char *which, evaluator_record *ev) {
     if (!valid_db(db)) return blt_in_NULL;
     if (std::strcmp(which, "names") == 0) return db_names(db, ev);
     s_object *attached = db_at(db)->attached;
     if (!attached || !inherits(attached, s_structure_class(), ev)) return blt_in_NULL;
-    return upcalls().attribute(attached, one_string(which, ev), nullptr);
+    return attached_attribute(attached, one_string(which, ev), nullptr, ev);
 }
 
 bool real_answer(s_object *x) {
@@ -313,9 +336,13 @@ s_object *S_dictionary(s_object *call, s_object *args, evaluator_record *ev) {
         scoped_alloc_frame in_db(r->frame, ev);
         s_object *w = copy_data(which, nullptr, ev);
         s_object *v = copy_data(value, nullptr, ev);
-        // The attribute is set on the attached object, which stays the
-        // database's (the routine answers the value it stored).
-        upcalls().attribute(r->attached, w, v);
+        if (!r->attached) return r->attached;
+        // Storage changes nothing bound in a database's frame in place: the
+        // attribute is set on a copy, which becomes the database's attached
+        // object (the answer, not the value stored).
+        s_object *changed = copy_data(r->attached, nullptr, ev);
+        attached_attribute(changed, w, v, ev);
+        r->attached = copy_data(changed, r->frame_object, ev);
         return r->attached;
     }
     case 20: {

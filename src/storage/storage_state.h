@@ -147,6 +147,9 @@ struct storage_state {
     // ---- structure.cc
     int always_use_set_name_text = 1;        // element names stored interned
 
+    // ---- attributes.cc
+    int tsp_deletes_class = 1;               // deleting tsp deletes a "class" component too
+
     // ---- pool_registry.cc
     pool_registry pools;                     // static pools, heap regions, address range
 };

@@ -145,6 +145,19 @@ void unprepare_replacement(s_object *v, s_object *target, evaluator_record *ev) 
     if (replacement_count_frame(v, target, ev)) decr_ref_count(v, 1, nullptr, ev);
 }
 
+void wrap_in_structure(s_object *x, s_object *value, evaluator_record *ev) {
+    if (!is_vector_class(x, ev)) make_data_vector(x, ev);
+    s_object *s = new_structure(2, x, nullptr, ev);
+    // The data part is a component, not the frame's reference to x.
+    s_object *data = duplicate_header(x, ev);
+    data->Type = S_TYPE_OBJECT;
+    data->name = make_name(".Data", ev)->value.Char;
+    data->frame = x->frame;
+    s->value.tree[0] = data;
+    s->value.tree[1] = value;
+    become(x, s);
+}
+
 // ---- components by name ---------------------------------------------------------
 
 int *set_name_text_switch() { return &storage_st().always_use_set_name_text; }
@@ -239,16 +252,7 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, class_
                 x->value.tree[p - 1] = value;
             }
         } else if (!null_value) {
-            if (!is_vector_class(x, ev)) make_data_vector(x, ev);
-            s_object *s = new_structure(2, x, nullptr, ev);
-            // The data part is a component, not the frame's reference to x.
-            s_object *data = duplicate_header(x, ev);
-            data->Type = S_TYPE_OBJECT;
-            data->name = make_name(".Data", ev)->value.Char;
-            data->frame = x->frame;
-            s->value.tree[0] = data;
-            s->value.tree[1] = value;
-            become(x, s);
+            wrap_in_structure(x, value, ev);
         }
     } else {
         long p = slot_position(cls, name, ev);

@@ -29,6 +29,9 @@ s_object *x_data_slot(s_object *x, int32_t *position_out, evaluator_record *ev);
 s_object *new_structure(long n, s_object *x, class_record *cl, evaluator_record *ev);
 // Turns x into a plain vector of its mode in place.
 void make_data_vector(s_object *x, evaluator_record *ev);
+// x becomes, in place, a structure of its data (".Data", a vector) and
+// value, which comes prepared for x (prepare_replacement) and named.
+void wrap_in_structure(s_object *x, s_object *value, evaluator_record *ev);
 // The class is x's mode class, "vector", or extends "vector".
 bool is_vector_class(s_object *x, evaluator_record *ev);
 // The value made fit to be stored inside target.

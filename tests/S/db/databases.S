@@ -138,6 +138,12 @@ get("d1", where = 2)
 get("sq", where = "fresh")(4)
 detach("fresh")
 
+# An attribute of an attached chapter, set by the replacement and read back.
+attach("lib1")
+database.attr("note", "lib1") <- "kept"
+.Internal(database.attr("note", "lib1", 0), "S_dictionary", T, 2)
+detach("lib1")
+
 # Problems and warnings.
 session('get("nosuch")')
 session('get("x", where = 99)')
@@ -150,3 +156,4 @@ session('assign("T", 1, where = 1, immediate = T)')
 session('synchronize(99)')
 session('dump("x")')
 session('restore("dumped")')
+session('attach("lib1"); database.attr("tsp", "lib1") <- 1:2')

@@ -14,7 +14,6 @@
 namespace builtins_test {
 
 inline void fill_builtins_entries(s_upcalls &table) {
-    builtins_install_storage_hooks(table);
     builtins_install_structure_services(table);
     table.entry_address = [](const char *, evaluator_record *) -> void * { return nullptr; };
 }

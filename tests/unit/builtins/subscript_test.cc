@@ -381,7 +381,7 @@ TEST_F(SwitchboardTest, SwitchSetters) {
         EXPECT_EQ(v, 0) << s.what;
     }
     EXPECT_EQ(*set_name_text_switch(), 1);
-    EXPECT_EQ(builtin_st().fix_23883, 1);
+    EXPECT_EQ(*tsp_class_switch(), 1);
 }
 
 // The S functions of the library parse, one definition each.

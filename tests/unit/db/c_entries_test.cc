@@ -30,6 +30,13 @@ class CEntriesTest : public AttachedChapterTest {
         db_put_data("x", work, num({1}), ev);
         db_put_data("Upper", work, num({2}), ev);
     }
+    // S_dictionary's code with the arguments.
+    s_object *dictionary(long code, std::vector<s_object *> args) {
+        ev->internal_index = code;
+        s_object *answer = S_dictionary(nullptr, list(std::move(args)), ev);
+        ev->internal_index = 0;
+        return answer;
+    }
     std::string string_of(s_object *x) {
         return x && x->mode == S_MODE_CHAR && x->length == 1 ? x->value.String[0] : "(not one string)";
     }
@@ -190,12 +197,6 @@ TEST_F(CEntriesTest, DictionaryCodes) {
 // The codes of S_dictionary that change things: the status word and moves
 // on the search list.
 TEST_F(CEntriesTest, DictionaryCodesThatChangeThings) {
-    auto dictionary = [&](long code, std::vector<s_object *> args) {
-        ev->internal_index = code;
-        s_object *answer = S_dictionary(nullptr, list(std::move(args)), ev);
-        ev->internal_index = 0;
-        return answer;
-    };
     EXPECT_EQ(string_of(dictionary(20, {ints({1}), text("")})), "modified");
     EXPECT_EQ(string_of(dictionary(20, {ints({1}), text("unmod")})), "unmod");
     EXPECT_EQ(db_at(work)->status, DB_READWRITE);
@@ -219,36 +220,53 @@ TEST_F(CEntriesTest, DictionaryCodesThatChangeThings) {
     EXPECT_EQ(search_regular_db(1, ev), work);
 }
 
-// What the attribute routine was asked to set, and what it answered: the
-// value stored, as the built-ins' attr(x, which) <- value does.
-struct attribute_request {
-    s_object *x = nullptr;
-    std::string which;
-    s_object *value = nullptr;
-} asked;
-s_object *record_attribute(s_object *x, s_object *which, s_object *value) {
-    asked = {x, which->value.String[0], value};
-    return value;
-}
+// The attributes of a database's attached object: set through code 18,
+// which answers the attached object, not the value stored, and read back
+// through code 2; the names, and the values of the attributes with rules,
+// are checked as attr() checks them, with its messages.
+TEST_F(CEntriesTest, AttributesOfTheAttachedObject) {
+    auto set = [&](s_object *which, s_object *value) { return dictionary(18, {which, ints({1}), value}); };
+    auto get = [&](const char *which) { return dictionary(2, {text(which), ints({1}), ints({0})}); };
+    // The attached object (the chapter's path) has no attributes yet.
+    EXPECT_EQ(get("note"), blt_in_NULL);
+    EXPECT_EQ(set(text("note"), text("hello")), db_at(work)->attached);
+    EXPECT_EQ(string_of(get("note")), "hello");
+    // A name that is not a string is read as its text; another attribute
+    // leaves the first in place.
+    set(num({7}), text("seven"));
+    EXPECT_EQ(string_of(get("7")), "seven");
+    EXPECT_EQ(string_of(get("note")), "hello");
+    // The attached object is a structure now; its classes are named for it.
+    EXPECT_EQ(string_of(get("class")), "structure");
 
-// Setting an attribute of a database's attached object keeps the object
-// the database's, and answers it, not the value stored.
-TEST_F(CEntriesTest, SettingAnAttributeKeepsTheAttachedObject) {
-    struct restored {
-        decltype(s_upcalls::attribute) saved = upcalls().attribute;
-        ~restored() { upcalls().attribute = saved; }
-    } entry;
-    upcalls().attribute = record_attribute;
-    s_object *attached = db_at(work)->attached;
-    ev->internal_index = 18;
-    s_object *answer = S_dictionary(nullptr, list({text("note"), ints({1}), text("hello")}), ev);
-    ev->internal_index = 0;
-    EXPECT_EQ(asked.x, attached);
-    EXPECT_EQ(asked.which, "note");
-    EXPECT_EQ(string_of(asked.value), "hello");
-    EXPECT_EQ(answer, attached);
-    EXPECT_EQ(db_at(work)->attached, attached);
-    asked = {};
+    struct {
+        s_object *which, *value;
+        const char *message;
+    } refused[] = {
+        {chr({"a", "b"}), text("v"), "Exactly one attribute must be specified"},
+        {text(".Data"), text("v"), "No attribute name"},
+        {text("tsp"), num({1, 2}), "Need three values for time-series parameters"},
+        {text("tsp"), num({1, 5, 1}), "Length of data is 1; time-series parameters imply 5"},
+        {text("levels"), chr({"a", "a"}), "duplicated levels in the replacement value: a"},
+        {text("mode"), chr({"a", "b"}), "Replacement mode not character string"},
+        {text("mode"), text("nonsense"), "Unknown replacement mode: \"nonsense\""},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(error_of(ev, [&] { set(c.which, c.value); }), c.message);
+        ev->internal_index = 0;
+    }
+    // NULL deletes.
+    set(text("note"), blt_in_NULL);
+    EXPECT_EQ(get("note"), blt_in_NULL);
+    EXPECT_EQ(string_of(get("7")), "seven");
+    // The rules that take the value: the time-series parameters of the one
+    // path, and the mode, which is the path's.
+    set(text("tsp"), num({3, 3, 1}));
+    s_object *tsp = get("tsp");
+    ASSERT_EQ(tsp->mode, S_MODE_DOUBLE);
+    EXPECT_EQ(std::vector<double>(tsp->value.Double, tsp->value.Double + tsp->length), (std::vector<double>{3, 3, 1}));
+    EXPECT_EQ(string_of(get("mode")), "character");
 }
 
 // Maps of a stream's file made by hand, and the definitions kept by the
