@@ -465,9 +465,6 @@ setValidity <- function(Class, method, where = 1)
 new <- function(Class, ...)
 {
 	x <- .Call("new_object", Class)
-	# A virtual class has no prototype to give: no object of its own.
-	if(is.null(x) && isVirtualClass(Class))
-		stop(paste("cannot allocate an object of a virtual class (\"", Class, "\")", sep = ""))
 	values <- list(...)
 	if(length(values)) {
 		nm <- names(values)

@@ -52,9 +52,3 @@ list(m@.Data, storage.mode(m@.Data), m@unit)
 r <- try(new("Meters", "a", unit = "m"))
 r <- try(new("Meters", -1, unit = "m"))
 new("Km", -1, unit = "km", scale = 1)@.Data
-# A class without slots that extends only virtual classes is virtual: new()
-# has no object of it to give.
-setClass("Marker", representation("VIRTUAL"))
-setClass("Store", representation("database"))
-r <- try(new("Marker"))
-r <- try(new("Store"))
