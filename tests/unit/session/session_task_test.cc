@@ -364,6 +364,60 @@ TEST_F(SessionEvents, ADueMonitorRunsOnceAndIsRemoved) {
     alloc_readersCleanup();
 }
 
+namespace {
+// A monitor's run that resets the monitor the first time, and its end.
+int monitor_runs = 0, end_seen_at = -1;
+s_object *count_and_reset(s_object *, s_object *, evaluator_record *ev) {
+    if (++monitor_runs < 2) {
+        s_object *now = alcvec(S_MODE_DOUBLE, 1, ev);
+        now->value.Double[0] = 0;
+        s_reset_monitor(now);
+    }
+    return blt_in_NULL;
+}
+s_object *note_the_end(s_object *, s_object *, evaluator_record *) {
+    end_seen_at = monitor_runs;
+    return blt_in_NULL;
+}
+}  // namespace
+
+// Between tasks too a monitor that resets itself stays, and its end
+// expression runs, as a task of its own, only after the run that leaves it
+// removed; each run is a task of the loop.
+TEST_F(SessionEvents, BetweenTasksAMonitorsEndFollowsItsLastRun) {
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    s_register_routine("kelb_test_count_and_reset", reinterpret_cast<void *>(&count_and_reset));
+    s_register_routine("kelb_test_note_the_end", reinterpret_cast<void *>(&note_the_end));
+    ASSERT_EQ(do_task(parse_text("between.monitor <- function() .Internal(run(), \"kelb_test_count_and_reset\", T, 0)",
+                                 ev),
+                      ev),
+              0);
+    monitor_runs = 0;
+    end_seen_at = -1;
+    long before = monitor_count();
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("between.monitor", ev)->value.Char;
+    s_set_monitor(numbers({0}), f, parse_text(".Internal(end(), \"kelb_test_note_the_end\", T, 0)", ev));
+    struct step {
+        long count;  // monitors left after the run
+        int end_seen_at;
+        long tasks;  // the call, and the end when it ran
+    } steps[] = {{before + 1, -1, 1}, {before, 2, 2}};
+    for (const step &s : steps) {
+        long counter = S_get_top_level_counter();
+        EXPECT_EQ(check_monitor(ev), 1);
+        EXPECT_EQ(monitor_count(), s.count);
+        EXPECT_EQ(end_seen_at, s.end_seen_at);
+        EXPECT_EQ(S_get_top_level_counter() - counter, s.tasks);
+        EXPECT_EQ(ev->running, 0);
+    }
+    EXPECT_EQ(monitor_runs, 2);
+    EXPECT_EQ(check_monitor(ev), 0);
+    s_register_routine("kelb_test_count_and_reset", nullptr);
+    s_register_routine("kelb_test_note_the_end", nullptr);
+    alloc_readersCleanup();
+}
+
 // A monitor that falls due while a task runs runs inside it, as a task of
 // its own at the next function call, with its end expression after it; the
 // running task then goes on to its own value, and the monitor is gone.
