@@ -62,8 +62,8 @@ struct s_upcalls {
     class_meta_db (*meta_describe)(long meta_db, evaluator_record *ev);
 
     // ---- eval: evaluating, the frames, assignment, function objects, the
-    // class system's method calls, the reporters and the frames' error
-    // handling, for every layer below ----
+    // class system's method calls and the filing of warnings, for every
+    // layer below ----
     // Evaluates the expression in the current frame.
     s_object *(*eval)(s_object *expression, evaluator_record *ev);
     // Eval itself: evaluates the expression with evaluation frame f made
@@ -90,19 +90,6 @@ struct s_upcalls {
     int (*class_test)(s_object *test, s_object *object, evaluator_record *ev);
     s_object *(*class_method)(s_object *method, s_object *object, evaluator_record *ev);
     s_object *(*class_replace)(s_object *method, s_object *object, s_object *value, evaluator_record *ev);
-    // cur_fun_name(frame, deparse); null or "" = no name.  Fallback: fun_names[frame].
-    const char *(*cur_fun_name)(long frame, int deparse, evaluator_record *ev);
-    // The call a report names for a given call: the user's call in place of
-    // a library function's .Internal call image.  Fallback: the call itself.
-    s_object *(*reported_call)(s_object *call, evaluator_record *ev);
-    // Whether frame f is an active evaluation frame.  Fallback: 1.
-    int (*frame_active)(long frame, evaluator_record *ev);
-    // frame_exit(f): on.exit expressions and do_C_stop(f).  Fallback: do_C_stop(f).
-    int (*frame_exit)(long frame, evaluator_record *ev);
-    // clear_alloc(f) of the frame's storage.  Fallback: nothing.
-    void (*clear_frame_storage)(long frame, evaluator_record *ev);
-    // flush_data(discard).  Fallback: nothing.
-    void (*flush_data)(long discard, evaluator_record *ev);
     // Files the queued warnings as "last.warning" in the working database.
     void (*save_last_warning)(evaluator_record *ev);
     // Evaluates the expression option named (S_do_options_expression); 0

@@ -27,31 +27,39 @@
 #include "storage/refcount.h"
 #include "storage/scalars.h"
 
-// ---- quick apply ---------------------------------------------------------------------
+// ---- the counts a loop holds while it rebinds names ----------------------------------
 
 namespace {
 
-// Counts held on the list and the values while the loop rebinds the name
-// (a rebinding drops a count and would free an object nothing else
-// counts); given back without freeing when the loop ends normally.  An
-// error has freed the frames on its way, and what they held.
+// Both loops below bind values in a frame and rebind the same names as they
+// go; a rebinding drops a count, which would free an object nothing else
+// counts.  So a loop holds a count on what it walks and on what it makes
+// while it runs, and gives them back at the end without freeing.  An error
+// has freed the evaluation frames on its way, and what was held in them
+// with it: the counts are given back only when the loop ends normally.
 struct held_counts {
-    s_object *frame_object;
+    long frame;  // the evaluation frame the values are bound in
     evaluator_record *ev;
-    std::vector<s_object *> held;
+    std::vector<std::pair<s_object *, int>> held;
     int unwinding = std::uncaught_exceptions();
+
+    held_counts(long frame, evaluator_record *ev) : frame(frame), ev(ev) {}
     ~held_counts() {
         if (std::uncaught_exceptions() > unwinding) return;
-        for (s_object *x : held) decr_ref_count(x, 1, nullptr, ev);
+        for (auto &h : held) decr_ref_count(h.first, h.second, nullptr, ev);
     }
-    s_object *hold(s_object *x) {
-        incr_ref_count(x, 1, frame_object, ev);
-        held.push_back(x);
+    held_counts(const held_counts &) = delete;
+    held_counts &operator=(const held_counts &) = delete;
+    s_object *hold(s_object *x, int level = 1) {
+        incr_ref_count(x, level, get_frame_pointer(frame, ev), ev);
+        held.emplace_back(x, level);
         return x;
     }
 };
 
 }  // namespace
+
+// ---- quick apply ---------------------------------------------------------------------
 
 s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_object *frame) {
     evaluator_record *ev = S_evaluator;
@@ -63,7 +71,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
     if (!mode_is_recursive(x->mode)) s_error(ev, "S_qapply needs a list");
     long n = class_has_slots(x->Class) ? Data_length(x, ev) : x->length;
     if (n > x->length) n = x->length;
-    held_counts counts{get_frame_pointer(f, ev), ev, {}};
+    held_counts counts(f, ev);
     counts.hold(x);
     for (long i = 0; i < n; i++) {
         set_in_frame(f, x->value.tree[i], variable, ev);
@@ -79,11 +87,7 @@ s_object *S_qapply(s_object *list, s_object *expression, s_object *name, s_objec
 
 namespace {
 
-// The walk binds nodes and partial results in the frame and rebinds the same
-// names as it goes; rebinding drops a count, which would free an object
-// nothing else counts.  So the walk holds a count on the tree and on what it
-// makes while it runs, and gives them back at the end without freeing.
-// Those counts are the walk's own: the lists it fills are set directly, not
+// The walk's counts are its own: the lists it fills are set directly, not
 // through the checked setter that warns of a shared list.
 struct tree_walk {
     s_object *expression;
@@ -91,23 +95,10 @@ struct tree_walk {
     class_record **classes;
     long n_classes;
     s_object *default_value;
-    long frame;                // evaluation frame of the walk
+    held_counts counts;        // in the evaluation frame of the walk
     evaluator_record *ev;
-    std::vector<std::pair<s_object *, int>> held;
-    int unwinding = std::uncaught_exceptions();
 
-    // An error in the expression has freed the evaluation frames before it
-    // unwinds through here, and what was held in them with it: give the
-    // counts back only when the walk ends normally.
-    ~tree_walk() {
-        if (std::uncaught_exceptions() > unwinding) return;
-        for (auto &h : held) decr_ref_count(h.first, h.second, nullptr, ev);
-    }
-    s_object *hold(s_object *x, int level) {
-        incr_ref_count(x, level, get_frame_pointer(frame, ev), ev);
-        held.emplace_back(x, level);
-        return x;
-    }
+    s_object *hold(s_object *x, int level) { return counts.hold(x, level); }
 
     // The node converted to the first listed class it is, or null.
     s_object *matching(s_object *node) {
@@ -119,8 +110,8 @@ struct tree_walk {
         return nullptr;
     }
     s_object *value_at(s_object *node) {
-        set_in_frame(frame, node, variable, ev);
-        s_object *v = Eval_in_frame(expression, frame, ev);
+        set_in_frame(counts.frame, node, variable, ev);
+        s_object *v = Eval_in_frame(expression, counts.frame, ev);
         // A value bound in the frame (the variable itself, say) goes when the
         // walk binds the next node: keep a copy of its own.
         if (v->frame) v = copy_data(v, nullptr, ev);
@@ -129,7 +120,7 @@ struct tree_walk {
     void keep(const char *format, long depth, s_object *value) {
         char label[32];
         std::snprintf(label, sizeof label, format, depth);
-        set_in_frame(frame, value, make_name(label, ev), ev);
+        set_in_frame(counts.frame, value, make_name(label, ev), ev);
     }
     // The elements walked: those of the node, or of a structure's data part.
     static s_object *elements_of(s_object *node, evaluator_record *ev) {
@@ -180,16 +171,11 @@ extern "C" S_EXPORT s_object *s_tree_apply(s_object *tree, s_object *expression,
     int replacing = logical_value(replace, nullptr, ev);
     s_object *names = coevec(classes, S_MODE_CHAR, 0, 63, ev);
     if (names->length < 1) s_error(ev, "Needed some classes");
-    tree_walk walk{};
-    walk.ev = ev;
-    walk.n_classes = names->length;
-    walk.classes = static_cast<class_record **>(S_alloc(names->length, sizeof(class_record *), ev));
-    for (long k = 0; k < names->length; k++)
-        walk.classes[k] = make_class_and_rep(names->value.String[k], ev);
-    walk.expression = s_protect_object(expression, ev);
-    walk.variable = make_name(variable, ev);
-    walk.default_value = default_value;
-    walk.frame = ev->cur_frame;
+    long n_classes = names->length;
+    class_record **records = static_cast<class_record **>(S_alloc(n_classes, sizeof(class_record *), ev));
+    for (long k = 0; k < n_classes; k++) records[k] = make_class_and_rep(names->value.String[k], ev);
+    tree_walk walk{s_protect_object(expression, ev), make_name(variable, ev), records, n_classes, default_value,
+                   held_counts(ev->cur_frame, ev), ev};
     walk.hold(tree, 1);
     return replacing ? walk.replace(tree, 1) : walk.collect(tree, 1);
 }

@@ -4,8 +4,8 @@
 // error buffers and last message, and the ending of the session.
 #include "eval/errors.h"
 
-#include "core/upcalls.h"
 #include "db/attach.h"
+#include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
@@ -92,10 +92,7 @@ void empty_list(s_object *list) {
 }
 
 const char *frame_name(long frame, int deparse, evaluator_record *ev) {
-    if (frame < 1) return nullptr;
-    if (upcalls().cur_fun_name) return upcalls().cur_fun_name(frame, deparse, ev);
-    if (frame == 1 || !ev->fun_names || frame > frames_in_use(ev)) return nullptr;
-    return ev->fun_names[frame];
+    return frame < 1 ? nullptr : reported_fun_name(frame, deparse, ev);
 }
 
 long parent_for_report(long frame, evaluator_record *ev) {
@@ -114,8 +111,7 @@ void write_mem_check(long nesting_flag, evaluator_record *) {
 // stands for when that is another (an old-style replacement method's frame
 // names the user's assignment), else the name already found.
 const char *reported_frame_call(long frame, const char *name, evaluator_record *ev) {
-    const s_upcalls &h = upcalls();
-    if (frame < 1 || !h.reported_call) return name;
+    if (frame < 1) return name;
     s_object *own = frame_call_of(frame, ev);
     // A stop() frame is named by its caller's frame (as cur_fun_name does).
     if (own && own->mode == TOK_CALL && own->length > 0 && is_name_object(own->value.tree[0]) &&
@@ -123,7 +119,7 @@ const char *reported_frame_call(long frame, const char *name, evaluator_record *
         long p = parent_for_report(frame, ev);
         if (p >= 1 && p < frame) own = frame_call_of(p, ev);
     }
-    s_object *shown = own ? h.reported_call(own, ev) : nullptr;
+    s_object *shown = own ? reported_call(own, ev) : nullptr;
     if (!shown || shown == own) return name;
     const char *text = deparse_call_text(shown, 1, ev);
     return text && *text ? text : name;
@@ -166,7 +162,7 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
 
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
-    if (call && upcalls().reported_call) call = upcalls().reported_call(call, ev);
+    if (call) call = reported_call(call, ev);
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     frame = report_frame(frame, ev);
@@ -309,8 +305,8 @@ void do_stop(long code, evaluator_record *ev) {
         }
         // With a restart frame the task goes on: its pending assignments are
         // kept while the switch asks for it.
-        if (upcalls().flush_data && !(ev->restart_frame && eval_st().fix_bug18805)) {
-            upcalls().flush_data(code, ev);
+        if (!(ev->restart_frame && eval_st().fix_bug18805)) {
+            flush_data(code, ev);
             give_warnings_waiting(ev);
         }
         if (!ev->message_consumed) print_message_buffer(ev);
@@ -321,7 +317,7 @@ void do_stop(long code, evaluator_record *ev) {
         ev->quick_call = nullptr;
 
         for (long f = frames_in_use(ev); f >= 1; f--) {
-            if (upcalls().frame_active && !upcalls().frame_active(f, ev)) continue;
+            if (!unwound_frame_active(f, ev)) continue;
             set_unwound_frame(f, ev);
             if (ev->restart_frame && f <= ev->restart_frame) {
                 set_frame_count(f, ev);
@@ -331,15 +327,12 @@ void do_stop(long code, evaluator_record *ev) {
                 throw s_restart_exception{f, static_cast<int>(code)};
             }
             if (f == 1) break;
-            if (upcalls().frame_exit) upcalls().frame_exit(f, ev);
-            else do_C_stop(f, ev);
-            if (upcalls().clear_frame_storage) upcalls().clear_frame_storage(f, ev);
+            unwound_frame_exit(f, ev);
+            clear_unwound_frame(f, ev);
             set_frame_count(f - 1, ev);
         }
-        if (upcalls().flush_data) {
-            upcalls().flush_data(0, ev);
-            give_warnings_waiting(ev);
-        }
+        flush_data(0, ev);
+        give_warnings_waiting(ev);
         jump = true;
     } else if (!ev->running && error_nesting() < 2) {
         // An error outside any evaluation: no frames to unwind.
@@ -361,10 +354,8 @@ void do_stop(long code, evaluator_record *ev) {
         if (error_nesting() > 3) S_terminate("Can't reset evaluation");
         ev->restart_frame = 0;
         restart_clear = 0;
-        if (upcalls().flush_data) {
-            upcalls().flush_data(code, ev);
-            give_warnings_waiting(ev);
-        }
+        flush_data(code, ev);
+        give_warnings_waiting(ev);
         jump = true;
     }
 

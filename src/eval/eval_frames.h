@@ -35,12 +35,24 @@ void frames_init(evaluator_record *record, evaluator_record *parent = nullptr);
 // Fills the evaluator's entries of the upcall table: evaluating, frames,
 // assignment, function objects (wire_engine).
 void eval_install_services(s_upcalls &up);
-// Gives the error machinery the evaluator's frames, names, flushing and
-// warning filing (wire_engine).
+// Gives the layers below the evaluator's filing of the warnings (wire_engine).
 void eval_install_error_hooks(s_upcalls &up);
+// ---- the frames as an error unwinds them and a report names them ----
+// A record whose frame lists are not of the evaluator's making (frames_init)
+// has plain frames: each one active, with no exit actions but the native
+// ones and no storage to clear, named by fun_names.
 // Frame f made current as an error unwinds to it: set_frame for an open
 // frame of the evaluator's own lists, else the number alone.
 void set_unwound_frame(long f, evaluator_record *ev);
+// Whether frame f is an active evaluation frame.
+int unwound_frame_active(long f, evaluator_record *ev);
+// Frame f's exit actions as an error leaves it: frame_exit, or the native
+// ones (do_C_stop) of a plain frame.
+void unwound_frame_exit(long f, evaluator_record *ev);
+// The frame's storage cleared as an error leaves it.
+void clear_unwound_frame(long f, evaluator_record *ev);
+// The function name of frame f (cur_fun_name(f, deparse)); null or "" for none.
+const char *reported_fun_name(long f, int deparse, evaluator_record *ev);
 // Frees the plain per-frame arrays (fun_names, restart_points, parents view).
 void frames_initCleanup(evaluator_record *record);
 // Frees the evaluator's replacement-function cache and matching scratch.

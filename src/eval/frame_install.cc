@@ -20,33 +20,13 @@ s_object *blt_in_Dots = nullptr;
 
 namespace {
 
-// ---- services given to the error and frame layers ----------------------------
+// ---- the frames as the error layer unwinds them, and the filing of warnings ----
 
 // The frame lists are the evaluator's own (made by frames_init); records
-// with frame lists of another making get the error layer's plain fallbacks.
+// with frame lists of another making have plain frames.
 bool own_lists(evaluator_record *ev) {
     return ev->Frames && ev->Frames->value.tree && ev->Frames->nalloc > 0 && ev->parents &&
            ev->calls;
-}
-
-int hook_frame_active(long f, evaluator_record *ev) {
-    return own_lists(ev) ? frame_active(f, ev) : 1;
-}
-
-int hook_frame_exit(long f, evaluator_record *ev) {
-    if (own_lists(ev)) return frame_exit(f, ev);
-    do_C_stop(f, ev);
-    return 0;
-}
-
-void hook_clear_frame(long f, evaluator_record *ev) {
-    if (own_lists(ev)) clear_frame_entries(f, ev);
-}
-
-const char *hook_fun_name(long f, int deparse, evaluator_record *ev) {
-    if (own_lists(ev)) return cur_fun_name(f, deparse, ev);
-    if (f <= 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
-    return ev->fun_names[f];
 }
 
 // Files the queued warnings as "last.warning" in the working database.
@@ -63,6 +43,23 @@ void set_unwound_frame(long f, evaluator_record *ev) {
     else ev->cur_frame = f;
 }
 
+int unwound_frame_active(long f, evaluator_record *ev) { return own_lists(ev) ? frame_active(f, ev) : 1; }
+
+void unwound_frame_exit(long f, evaluator_record *ev) {
+    if (own_lists(ev)) frame_exit(f, ev);
+    else do_C_stop(f, ev);
+}
+
+void clear_unwound_frame(long f, evaluator_record *ev) {
+    if (own_lists(ev)) clear_frame_entries(f, ev);
+}
+
+const char *reported_fun_name(long f, int deparse, evaluator_record *ev) {
+    if (own_lists(ev)) return cur_fun_name(f, deparse, ev);
+    if (f <= 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
+    return ev->fun_names[f];
+}
+
 void eval_install_services(s_upcalls &s) {
     s.eval = &eval;
     s.eval_at = &Eval;
@@ -74,12 +71,6 @@ void eval_install_services(s_upcalls &s) {
 }
 
 void eval_install_error_hooks(s_upcalls &h) {
-    h.cur_fun_name = hook_fun_name;
-    h.frame_active = hook_frame_active;
-    h.frame_exit = hook_frame_exit;
-    h.clear_frame_storage = hook_clear_frame;
-    h.flush_data = flush_data;
-    h.reported_call = reported_call;
     h.save_last_warning = save_last_warning;
 }
 

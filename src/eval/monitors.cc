@@ -5,7 +5,6 @@
 #include "eval/errors.h"
 #include "eval/task_frame.h"
 #include "io/io_state.h"
-#include "io/readers.h"
 #include "platform/posix.h"
 
 #include <algorithm>
@@ -60,14 +59,5 @@ bool end_running_monitor(long serial, s_object **end, evaluator_record *) {
 
 [[gnu::noinline, gnu::cold]] int run_due_monitor(evaluator_record *ev) {
     if (!ev->running) return 0;  // between tasks the session's loop runs it
-    long serial = 0;
-    s_object *call = start_due_monitor(&serial, ev);
-    if (!call) return 0;
-    run_inner_task(call, ev);
-    s_object *end = nullptr;
-    if (end_running_monitor(serial, &end, ev)) {
-        if (end && end->length >= 1) run_inner_task(end, ev);
-        no_more_events_check();
-    }
-    return 1;
+    return run_due_monitor([&](s_object *task, long) { run_inner_task(task, ev); }, ev);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "eval/eval_state.h"
+#include "io/readers.h"
 
 struct evaluator_record;
 struct s_object;
@@ -29,7 +30,25 @@ s_object *start_due_monitor(long *serial, evaluator_record *ev);
 // with its end expression (or null) in *end, to be run as a task.
 bool end_running_monitor(long serial, s_object **end, evaluator_record *ev);
 
+// Runs the first monitor when it is due: its call as a task, by
+// run_task(call, serial), then, unless that task reset the monitor, the
+// monitor removed and its end expression run by run_task(end, -1).  1 when
+// a monitor ran.  The evaluator's poll below runs the tasks inside the
+// running one; the session's loop runs them as tasks of its own.
+template <typename RunTask>
+int run_due_monitor(RunTask &&run_task, evaluator_record *ev) {
+    long serial = 0;
+    s_object *call = start_due_monitor(&serial, ev);
+    if (!call) return 0;
+    run_task(call, serial);
+    s_object *end = nullptr;
+    if (end_running_monitor(serial, &end, ev)) {
+        if (end && end->length >= 1) run_task(end, -1L);
+        no_more_events_check();
+    }
+    return 1;
+}
+
 // The timer poll at the evaluator's safe points (eval_st().monitors_waiting
-// set): runs the first monitor's task when it is due, and its end
-// expression when it is done; 1 when a monitor ran.
+// set): a due monitor's tasks run inside the running task.
 int run_due_monitor(evaluator_record *ev);

@@ -155,7 +155,8 @@ void check_task_names(evaluator_record *ev) {
     if (ev->options && ev->options->check && global_name_table()) check_name_table(global_name_table(), ev);
 }
 
-inner_task begin_inner_task(evaluator_record *ev) {
+inner_task begin_inner_task(bool savewarns, evaluator_record *ev) {
+    if (!savewarns) eval_st().top_level_counter++;
     inner_task task{ev->cur_frame, ev->visible};
     if (ev->cur_frame != 1) set_frame(1, ev);
     return task;
@@ -169,11 +170,12 @@ void end_inner_task(const inner_task &task, s_object *value, bool savewarns, eva
     if (ev->cur_frame != task.frame && task.frame >= 1 && task.frame <= frames_in_use(ev)) set_frame(task.frame, ev);
 }
 
-void run_inner_task(s_object *expression, evaluator_record *ev) {
-    eval_st().top_level_counter++;
-    inner_task task = begin_inner_task(ev);
-    s_object *value = recovering([&] { return evaluate_task_body(expression, ev); });
-    end_inner_task(task, value, false, ev);
+void task_succeeded(evaluator_record *ev) {
     check_task_names(ev);
     ev->errors_in_a_row = 20;
+}
+
+void run_inner_task(s_object *expression, evaluator_record *ev) {
+    run_inner_task_body([&] { return evaluate_task_body(expression, ev); }, false, ev);
+    task_succeeded(ev);
 }

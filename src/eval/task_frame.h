@@ -5,6 +5,8 @@
 // around an evaluation asked of it while idle, when its record lets it.
 #pragma once
 
+#include "eval/errors.h"
+
 struct evaluator_record;
 struct s_object;
 
@@ -37,10 +39,24 @@ struct inner_task {
     long frame;   // the current frame before the task
     int visible;  // the visibility before it
 };
-inner_task begin_inner_task(evaluator_record *ev);
+// Counts the task (unless it keeps its warnings) and makes frame 1 current.
+inner_task begin_inner_task(bool savewarns, evaluator_record *ev);
 // The value kept and a quit noted (as a top-level task's), the pending
 // data committed, then the frame and the visibility restored.
 void end_inner_task(const inner_task &task, s_object *value, bool savewarns, evaluator_record *ev);
-// The whole of one, as the session's do_task runs a task while another
-// runs: counted, evaluated with the frames' recovery, closed.
+// The steps of one: begun, its body (which evaluates the task and gives
+// its value) run with the frames' recovery, ended.  The session's do_task
+// runs a task while another runs through it, with a body that runs the
+// default program when the task has no expression.
+template <typename Body>
+void run_inner_task_body(Body &&body, bool savewarns, evaluator_record *ev) {
+    inner_task task = begin_inner_task(savewarns, ev);
+    s_object *value = recovering(body);
+    end_inner_task(task, value, savewarns, ev);
+}
+// A task's last step when it did not fail: the name table checked, the
+// count of errors in a row back at its start.
+void task_succeeded(evaluator_record *ev);
+// The whole of a task inside the running one that evaluates an expression,
+// as the monitors run theirs.
 void run_inner_task(s_object *expression, evaluator_record *ev);

@@ -7,6 +7,8 @@
 #include "core/scoped_value.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
+#include "eval/eval_frames.h"
+#include "eval/eval_internal.h"
 #include "io/io_hooks.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -75,15 +77,8 @@ s_object *frame_call(long f, evaluator_record *ev) {
     return ev->calls->value.tree[f - 1];
 }
 
-const char *frame_function(long f, evaluator_record *ev) {
-    const s_upcalls &h = upcalls();
-    if (h.cur_fun_name) return h.cur_fun_name(f, 0, ev);
-    if (f < 1 || !ev->fun_names || f > frames_in_use(ev)) return nullptr;
-    return ev->fun_names[f];
-}
-
 long warning_frame(long f, evaluator_record *ev) {
-    const char *name = frame_function(f, ev);
+    const char *name = f < 1 ? nullptr : reported_fun_name(f, 0, ev);
     if (name && std::strcmp(name, "warning") == 0 && ev->parents_view && f >= 1 &&
         f <= frames_in_use(ev))
         f = ev->parents_view[f];
@@ -197,7 +192,6 @@ void warning_in_frames(const char *message, s_object *call, long frame, long all
     int warn = ev->options ? ev->options->warn : 0;
     if (warn < 0) return;
     session_warnings++;
-    const s_upcalls &h = upcalls();
     log_warning(text, frame, ev);
     if (ev->options && ev->options->check) {
         saved_check = ev->options->check;
@@ -238,7 +232,7 @@ void warning_in_frames(const char *message, s_object *call, long frame, long all
             warning_queue::entry e;
             e.message = text;
             s_object *source = real_object(call) ? call : frame_call(warning_frame(frame, ev), ev);
-            if (source && h.reported_call) source = h.reported_call(source, ev);
+            if (source) source = reported_call(source, ev);
             deparse_first_line(source, ev, &e.call_line, &e.more_lines);
             if (real_object(source) && frames_in_use(ev) >= 1) {
                 scoped_alloc_frame in_frame1(1, ev);

@@ -308,16 +308,9 @@ void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *e
 }
 
 int check_monitor_due(evaluator_record *ev) {
-    long serial = 0;
-    s_object *call = start_due_monitor(&serial, ev);
-    if (!call) return 0;
-    do_task(call, ev);
-    s_object *end = nullptr;
-    if (end_running_monitor(serial, &end, ev)) {
-        run_end_expression(end, ev);
-        no_more_events_check();
-    }
-    return 1;
+    // The monitor's call and its end expression run as tasks of the
+    // session between the user's tasks.
+    return run_due_monitor([&](s_object *task, long) { do_task(task, ev); }, ev);
 }
 
 extern "C" {

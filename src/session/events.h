@@ -27,8 +27,9 @@ int standard_events_set();
 // ---- monitors ----
 // Runs the first monitor's task when it is due (1), else 0: the loop's
 // poll, a top-level task between tasks.  The common answer, no monitor
-// set, comes without a call.  The table and its word are the evaluator's
-// (eval/monitors.h), which runs a monitor due inside a task itself.
+// set, comes without a call.  The table, its word and the steps of a run
+// are the evaluator's (eval/monitors.h), which runs a monitor due inside a
+// task itself.
 int check_monitor_due(evaluator_record *ev);
 inline int check_monitor(evaluator_record *ev) { return eval_st().monitors_waiting ? check_monitor_due(ev) : 0; }
 long monitor_count();

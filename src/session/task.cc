@@ -156,8 +156,8 @@ struct restart_point_scope {
 long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     session_state &st = session_st();
     bool top = ev->running == 0;
-    if (!savewarns) eval_st().top_level_counter++;
     if (top) {
+        if (!savewarns) eval_st().top_level_counter++;
         st.task_number++;
         signal_reassert();
         S_eval_time(nullptr, nullptr);
@@ -199,13 +199,10 @@ long run_task(s_object *expression, bool savewarns, evaluator_record *ev) {
     } else {
         // A task run inside another leaves the visibility of the value
         // being made there, and the frame, as they were.
-        inner_task inner = begin_inner_task(ev);
-        value = recovering([&] { return evaluate_task(expression, ev); });
-        end_inner_task(inner, value, savewarns, ev);
+        run_inner_task_body([&] { return evaluate_task(expression, ev); }, savewarns, ev);
     }
     if (!expression && !ev->quit_flag && ev->stdin_connection) prompt_for_lex(ev->stdin_connection, ev);
-    check_task_names(ev);
-    ev->errors_in_a_row = 20;
+    task_succeeded(ev);
     return 0;
 }
 

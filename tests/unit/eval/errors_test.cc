@@ -6,12 +6,14 @@
 #include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "eval_layer.h"
+#include "eval/assign.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_state.h"
 #include "io/streams.h"
 #include "language/parse.h"
 #include "storage/alloc.h"
+#include "storage/names.h"
 
 #include <gtest/gtest.h>
 
@@ -229,29 +231,28 @@ TEST_F(ErrorsTest, RestartFrameStopsTheUnwinding) {
     EXPECT_EQ(exit_log, (std::vector<long>{3, 2, 1}));
 }
 
-namespace {
-std::vector<long> flush_codes;
-void record_flush(long discard, evaluator_record *) { flush_codes.push_back(discard); }
-}  // namespace
-
 // An error caught by a restart frame keeps the task's pending assignments
 // while the switch asks for it; without a restart frame they are dropped.
 TEST_F(ErrorsTest, ARestartFrameKeepsThePendingAssignments) {
-    upcalls().flush_data = record_flush;
-    for (int on : {1, 0}) {
-        int saved = eval_st().fix_bug18805;
-        eval_st().fix_bug18805 = on;
-        flush_codes.clear();
-        hand_frames frames(ev, 3);
-        ev->restart_frame = 2;
-        raise([&] { s_error(ev, "inner"); });
-        eval_st().fix_bug18805 = saved;
-        EXPECT_EQ(flush_codes, on ? std::vector<long>{} : std::vector<long>{1000}) << "switch " << on;
+    init_assign(ev);
+    struct row {
+        int fix;             // the switch
+        long restart_frame;  // 0: none
+        long pending_after;
+    } rows[] = {{1, 2, 1}, {0, 2, 0}, {1, 0, 0}};
+    for (const row &r : rows) {
+        SCOPED_TRACE(testing::Message() << "switch " << r.fix << ", restart frame " << r.restart_frame);
+        scoped_value<int> fix(eval_st().fix_bug18805, r.fix);
+        name_enter(make_name("pending.one", ev), ev->perm_assign_table, -1, reinterpret_cast<long>(blt_in_TRUE), ev);
+        ASSERT_EQ(ev->perm_assign_table->count, 1);
+        {
+            hand_frames frames(ev, 3);
+            ev->restart_frame = r.restart_frame;
+            raise([&] { s_error(ev, "inner"); });
+        }
+        EXPECT_EQ(ev->perm_assign_table->count, r.pending_after);
+        name_table_clear(ev->perm_assign_table);
     }
-    flush_codes.clear();
-    hand_frames frames(ev, 3);
-    raise([&] { s_error(ev, "inner"); });
-    EXPECT_EQ(flush_codes, (std::vector<long>{1000, 0}));
 }
 
 TEST_F(ErrorsTest, IdleErrorIsReportedAndStillUnwinds) {

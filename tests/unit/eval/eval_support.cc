@@ -370,15 +370,8 @@ long captured_stream::hook(S_newio_stream *s, const char *bytes, long n) {
     return n;
 }
 
-namespace {
-// The tests keep the pending assignments away from the database layer.
-void (*saved_flush)(long, evaluator_record *) = nullptr;
-}
-
 void EvalTest::SetUp() {
     EvalLayerTest::SetUp();
-    saved_flush = upcalls().flush_data;
-    upcalls().flush_data = nullptr;
     register_routines();
     ev->session_db = -1;
     ev->session_meta_db = 0;
@@ -390,7 +383,6 @@ void EvalTest::SetUp() {
 
 void EvalTest::TearDown() {
     close_task();
-    upcalls().flush_data = saved_flush;
     clear_warnings(ev);
     EvalLayerTest::TearDown();
 }

@@ -174,6 +174,73 @@ TEST_F(SessionTask, ContainerExhaustionFailsTheTaskOnly) {
     EXPECT_EQ(quiet_task(number(1)), 0) << "the session goes on";
 }
 
+namespace {
+// The task a routine runs inside the running one, and what it saw.
+struct inner_run {
+    const char *text = nullptr;
+    bool savewarns = false;
+    long frame_before = -1, frame_after = -1, counter_delta = -1;
+    int visible_after = -1;
+} inner;
+
+s_object *run_inner(s_object *, s_object *, evaluator_record *ev) {
+    s_object *task = parse_text(inner.text, ev);
+    inner.frame_before = ev->cur_frame;
+    long counter = S_get_top_level_counter();
+    ev->visible = 0;
+    inner.savewarns ? do_task_savewarns(task, ev) : do_task(task, ev);
+    inner.counter_delta = S_get_top_level_counter() - counter;
+    inner.frame_after = ev->cur_frame;
+    inner.visible_after = ev->visible;
+    return blt_in_NULL;
+}
+}  // namespace
+
+// A task run while another runs is counted (unless it keeps its warnings),
+// leaves the frame and the visibility of the running one as they were, and
+// the running task goes on to its own value; an error in it fails the task
+// around it.
+TEST_F(SessionTask, ATaskInsideTheRunningOne) {
+    s_register_routine("kelb_test_run_inner", reinterpret_cast<void *>(&run_inner));
+    const char *outer = "{ f <- function() { .Internal(inner(), \"kelb_test_run_inner\", T, 0); "
+                        "inner.after <<- \"yes\"; \"outer\" }; f() }";
+    struct row {
+        const char *text;
+        bool savewarns;
+        bool fails;
+        long counted;
+    } rows[] = {
+        {"\"inner\"", false, false, 1},
+        {"\"inner\"", true, false, 0},
+        {"inner.x <- 1", false, false, 1},
+        {"no.such.object.anywhere", false, true, -1},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.text);
+        inner = inner_run{r.text, r.savewarns};
+        ASSERT_EQ(quiet_task(parse_text("inner.after <- \"no\"", ev)), 0);
+        long code = quiet_task(parse_text(outer, ev));
+        EXPECT_EQ(ev->running, 0);
+        ASSERT_EQ(quiet_task(make_name("inner.after", ev)), 0);
+        ASSERT_EQ(ev->last_value->mode, S_MODE_CHAR);
+        std::string after = ev->last_value->value.String[0];
+        if (r.fails) {
+            EXPECT_NE(code, 0);
+            EXPECT_EQ(after, "no");
+            EXPECT_EQ(inner.frame_after, -1) << "the error unwinds through the running task";
+            continue;
+        }
+        EXPECT_EQ(code, 0) << last_err;
+        EXPECT_EQ(after, "yes");
+        EXPECT_EQ(inner.counter_delta, r.counted);
+        EXPECT_EQ(inner.frame_after, inner.frame_before);
+        EXPECT_GT(inner.frame_before, 1);
+        EXPECT_EQ(inner.visible_after, 0);
+        EXPECT_EQ(ev->errors_in_a_row, 20);
+    }
+    s_register_routine("kelb_test_run_inner", nullptr);
+}
+
 TEST_F(SessionTask, QuitValueSetsTheQuitFlag) {
     s_object *quit = alcvec(TOK_QUIT, 0, ev);
     ASSERT_EQ(quiet_task(quit), 0);
@@ -294,6 +361,60 @@ TEST_F(SessionEvents, ADueMonitorRunsOnceAndIsRemoved) {
     std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(monitor_count(), 0);
     EXPECT_NE(said.find("undefined.monitor.function"), std::string::npos) << said;
+    alloc_readersCleanup();
+}
+
+namespace {
+// A monitor's run that resets the monitor the first time, and its end.
+int monitor_runs = 0, end_seen_at = -1;
+s_object *count_and_reset(s_object *, s_object *, evaluator_record *ev) {
+    if (++monitor_runs < 2) {
+        s_object *now = alcvec(S_MODE_DOUBLE, 1, ev);
+        now->value.Double[0] = 0;
+        s_reset_monitor(now);
+    }
+    return blt_in_NULL;
+}
+s_object *note_the_end(s_object *, s_object *, evaluator_record *) {
+    end_seen_at = monitor_runs;
+    return blt_in_NULL;
+}
+}  // namespace
+
+// Between tasks too a monitor that resets itself stays, and its end
+// expression runs, as a task of its own, only after the run that leaves it
+// removed; each run is a task of the loop.
+TEST_F(SessionEvents, BetweenTasksAMonitorsEndFollowsItsLastRun) {
+    set_reader(nullptr, nullptr, nullptr, nullptr, ev);
+    s_register_routine("kelb_test_count_and_reset", reinterpret_cast<void *>(&count_and_reset));
+    s_register_routine("kelb_test_note_the_end", reinterpret_cast<void *>(&note_the_end));
+    ASSERT_EQ(do_task(parse_text("between.monitor <- function() .Internal(run(), \"kelb_test_count_and_reset\", T, 0)",
+                                 ev),
+                      ev),
+              0);
+    monitor_runs = 0;
+    end_seen_at = -1;
+    long before = monitor_count();
+    s_object *f = alcvec(S_MODE_CHAR, 1, ev);
+    f->value.String[0] = make_name("between.monitor", ev)->value.Char;
+    s_set_monitor(numbers({0}), f, parse_text(".Internal(end(), \"kelb_test_note_the_end\", T, 0)", ev));
+    struct step {
+        long count;  // monitors left after the run
+        int end_seen_at;
+        long tasks;  // the call, and the end when it ran
+    } steps[] = {{before + 1, -1, 1}, {before, 2, 2}};
+    for (const step &s : steps) {
+        long counter = S_get_top_level_counter();
+        EXPECT_EQ(check_monitor(ev), 1);
+        EXPECT_EQ(monitor_count(), s.count);
+        EXPECT_EQ(end_seen_at, s.end_seen_at);
+        EXPECT_EQ(S_get_top_level_counter() - counter, s.tasks);
+        EXPECT_EQ(ev->running, 0);
+    }
+    EXPECT_EQ(monitor_runs, 2);
+    EXPECT_EQ(check_monitor(ev), 0);
+    s_register_routine("kelb_test_count_and_reset", nullptr);
+    s_register_routine("kelb_test_note_the_end", nullptr);
     alloc_readersCleanup();
 }
 
