@@ -6,8 +6,7 @@
 // Every owner writes its section through its installer, and wire_engine
 // (session/wiring.cc) calls them all, checks every section entry by entry
 // and publishes the record, first in both start-ups, before any object is
-// made.  Until then every entry is empty.  Only options_expression, whose
-// fallback is named beside it, may stay empty; its callers test it first.
+// made.  Until then every entry is empty.
 //
 // The types are forward-declared only, so that every folder can include
 // this header without the headers of the folders above it.
@@ -92,9 +91,6 @@ struct s_upcalls {
     s_object *(*class_replace)(s_object *method, s_object *object, s_object *value, evaluator_record *ev);
     // Files the queued warnings as "last.warning" in the working database.
     void (*save_last_warning)(evaluator_record *ev);
-    // Evaluates the expression option named (S_do_options_expression); 0
-    // when none.  Nothing fills it: the fallback is "none".
-    s_object *(*options_expression)(const char *name, evaluator_record *ev);
 
     // ---- ffi: the load table's routines by name ----
     // The address of a routine found by name in the load table (get_entry), or null.

@@ -50,6 +50,8 @@ struct eval_state {
     bool idle_error_waiting = false;   // one was left to such a point
     long idle_error_code = 0;          // its code and report
     std::string idle_error_report;
+    // ---- warnings (warnings.cc) ----
+    bool refusing_warning_expression = false;  // the note that warning.expression is no expression is being given
 };
 
 KELB_STATE_ACCESSOR(eval_state, eval, eval_st)

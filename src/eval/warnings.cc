@@ -7,6 +7,7 @@
 #include "core/scoped_value.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
+#include "db/frame_names.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "io/io_hooks.h"
@@ -16,6 +17,7 @@
 #include "io/session_log.h"
 #include "language/deparse.h"
 #include "storage/alloc.h"
+#include "storage/components.h"
 #include "storage/copy.h"
 #include "storage/names.h"
 
@@ -212,7 +214,7 @@ void warning_in_frames(const char *message, s_object *call, long frame, long all
         if (text.size() + 1 > ev->error_buf_length) set_error_buf_length(text.size() + 1, ev);
         std::memcpy(ev->message_buf, text.c_str(), text.size() + 1);
         ev->message_consumed = 0;
-        s_object *value = S_do_options_expression("warning.expression", ev);
+        s_object *value = eval_st().refusing_warning_expression ? nullptr : S_do_options_expression("warning.expression", ev);
         if (value) {
             if (registered && has_error(warning_reset, ev)) del_error(warning_reset, ev);
             warning_nesting--;
@@ -250,8 +252,25 @@ void warning_in_frames(const char *message, s_object *call, long frame, long all
 }
 
 s_object *S_do_options_expression(const char *name, evaluator_record *ev) {
-    const s_upcalls &h = upcalls();
-    return h.options_expression ? h.options_expression(name, ev) : nullptr;
+    s_object *options = find_data(make_name(".Options", ev), 1, 1, ev);
+    if (!options || !mode_is_recursive(options->mode)) return nullptr;
+    const long k = element_position(name, options, 1);
+    s_object *option = k >= 0 ? options->value.tree[k] : nullptr;
+    if (!option || option->mode == S_MODE_NULL) return nullptr;
+    if (option->mode != TOK_EXPRESSION || option->length < 1) {
+        // Reported as a warning of its own, not as a warning inside the
+        // one being handled (which warn = 1 would take for a loop), and
+        // without asking the option again.
+        scoped_value<bool> refusing(eval_st().refusing_warning_expression, true);
+        scoped_value<long> outside(warning_nesting, warning_nesting - 1);
+        Warning("Non-expression for options error ignored", nullptr, ev);
+        return nullptr;
+    }
+    // A quick .Internal call has no frame of its own: the expression gets
+    // one for that call, so that it sees the call as its caller.
+    if (!ev->quick_name || ev->quick_frame != ev->cur_frame) return eval(option->value.tree[0], ev);
+    new_frame(blt_in_empty(), ev->quick_call, nullptr, ev);
+    return pop_frame(eval(option->value.tree[0], ev), ev);
 }
 
 int warn_title(long count, long, char *buffer, size_t buffer_size) {

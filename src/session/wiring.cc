@@ -69,7 +69,6 @@ void wire_engine() {
     install_method_services(up);
     eval_install_error_hooks(up);
     install_load_table_services(up);
-    // No evaluator fills warning.expression's evaluation: the plain fallback.
-    for (const upcall_section &section : sections) require_filled(up, section, {offsetof(s_upcalls, options_expression)});
+    for (const upcall_section &section : sections) require_filled(up, section);
     upcalls() = up;
 }

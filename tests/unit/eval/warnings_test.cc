@@ -53,11 +53,6 @@ void record_filing(evaluator_record *ev) {
     for (long i = 0; i < list->length; i++) filed.emplace_back(list->value.tree[i]->name);
 }
 
-s_object handled{};
-s_object *handling_expression(const char *name, evaluator_record *) {
-    return std::string(name) == "warning.expression" ? &handled : nullptr;
-}
-
 }  // namespace
 
 TEST_F(WarningsTest, TheWarnOptionDecides) {
@@ -185,16 +180,6 @@ TEST_F(WarningsTest, WarningWhileAnErrorIsHandledPrintsAtOnce) {
     error_nesting() = 0;
     EXPECT_EQ(err.take(), "Warning: during error\n");
     EXPECT_EQ(queued_warning_count(ev), 0);
-}
-
-TEST_F(WarningsTest, WarningExpressionTakesOver) {
-    hand_frames frames(ev, 1);
-    upcalls().options_expression = handling_expression;
-    ev->options->warn = 1;
-    Warning("handled elsewhere", nullptr, ev);
-    EXPECT_EQ(err.take(), "");
-    EXPECT_EQ(warning_nesting, 0);
-    EXPECT_STREQ(ev->message_buf, "handled elsewhere");
 }
 
 TEST_F(WarningsTest, CheckOptionIsRestoredAfterAWarning) {

@@ -60,6 +60,7 @@ inline long capture_stream::hook(S_newio_stream *s, const char *bytes, long n) {
 struct hand_frames {
     evaluator_record *ev;
     s_object frames_header{};
+    std::vector<s_object *> frame_objects;  // none: no frame has locals
     std::vector<char *> names;
     std::vector<int32_t> parents;
     std::vector<std::string> name_texts;
@@ -72,6 +73,8 @@ struct hand_frames {
     hand_frames(evaluator_record *e, long n, std::vector<std::string> fun = {}) : ev(e), saved(*e) {
         frames_header.mode = S_MODE_LIST;
         frames_header.length = static_cast<int32_t>(n);
+        frame_objects.assign(static_cast<size_t>(n), nullptr);
+        frames_header.value.tree = frame_objects.data();
         name_texts.assign(static_cast<size_t>(n) + 1, "");
         for (size_t i = 0; i < fun.size() && i + 1 <= static_cast<size_t>(n); i++) name_texts[i + 1] = fun[i];
         for (auto &t : name_texts) names.push_back(t.data());

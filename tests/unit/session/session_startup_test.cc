@@ -208,7 +208,6 @@ namespace {
 
 // Every entry the layers below the evaluator call up through is filled at
 // start-up: an empty one would crash only on the rare path that needs it.
-// Only options_expression, which nothing fills, stays empty.
 TEST(SessionStartup, TheUpcallTableIsFilled) {
     kelb_test::start_engine();
     struct restore_table {
@@ -220,10 +219,7 @@ TEST(SessionStartup, TheUpcallTableIsFilled) {
     for (const upcall_section &section : upcall_sections()) {
         EXPECT_EQ(section.from, covered) << section.folder << ": the sections follow each other";
         covered = section.to;
-        std::vector<size_t> expected;
-        if (section.from <= offsetof(s_upcalls, options_expression) && offsetof(s_upcalls, options_expression) < section.to)
-            expected.push_back((offsetof(s_upcalls, options_expression) - section.from) / sizeof(void (*)()));
-        EXPECT_EQ(empty_entries(upcalls(), section), expected) << section.folder;
+        EXPECT_EQ(empty_entries(upcalls(), section), std::vector<size_t>{}) << section.folder;
     }
     EXPECT_EQ(covered, sizeof(s_upcalls));
     EXPECT_NE(upcalls().meta_read, nullptr);
