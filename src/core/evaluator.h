@@ -52,6 +52,7 @@ struct options_record {
     int32_t completions;       // complete partial argument names in stored calls
     s_object *indentation;     // character vector of deparse indentation strings
     int32_t immediate;         // commit top-level assignments at once
+    int32_t warning_expression;  // 1 while the option warning.expression holds a value
 };
 
 // Engine-wide start-up state: 0 until S_init has finished, then 1; 2 while

@@ -214,7 +214,9 @@ void warning_in_frames(const char *message, s_object *call, long frame, long all
         if (text.size() + 1 > ev->error_buf_length) set_error_buf_length(text.size() + 1, ev);
         std::memcpy(ev->message_buf, text.c_str(), text.size() + 1);
         ev->message_consumed = 0;
-        s_object *value = eval_st().refusing_warning_expression ? nullptr : S_do_options_expression("warning.expression", ev);
+        // The option's own field says whether there is one to look up.
+        bool asked = ev->options && ev->options->warning_expression && !eval_st().refusing_warning_expression;
+        s_object *value = !asked ? nullptr : S_do_options_expression("warning.expression", ev);
         if (value) {
             if (registered && has_error(warning_reset, ev)) del_error(warning_reset, ev);
             warning_nesting--;

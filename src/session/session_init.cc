@@ -302,6 +302,8 @@ void apply_option(const char *name, s_object *value, evaluator_record *ev) {
                 o->width = n;
             } else if (is("warn")) {
                 o->warn = number_option(value, ev);
+            } else if (is("warning.expression")) {
+                o->warning_expression = value && value->mode != S_MODE_NULL ? 1 : 0;
             }
             break;
         default:
