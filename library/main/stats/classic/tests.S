@@ -116,7 +116,7 @@ wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired =
 		}
 		else d <- x - mu
 		d <- d[d != 0]
-		n <- length(d)
+		n <- as.double(length(d))
 		if(n < 1) stop("not enough nonzero differences")
 		r <- rank(abs(d))
 		V <- sum(r[d > 0])
@@ -141,8 +141,8 @@ wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired =
 		null.value <- c(mu = mu)
 	}
 	else {
-		m <- length(x)
-		n <- length(y)
+		m <- as.double(length(x))
+		n <- as.double(length(y))
 		if(m < 1 || n < 1) stop("not enough observations")
 		r <- rank(c(x - mu, y))
 		W <- sum(r[1:m]) - m * (m + 1) / 2
@@ -187,7 +187,7 @@ ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
 	if(is.numeric(y)) {
 		data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
 		y <- y[!is.na(y)]
-		m <- length(y)
+		m <- as.double(length(y))
 		if(m < 1) stop("not enough observations in y")
 		all <- c(x, y)
 		o <- sort.list(all)

@@ -53,5 +53,17 @@ c34 <- chisq.test(matrix(c(12, 14, 10, 9, 10, 11, 11, 9, 9, 8, 13, 12), 3))
 near(as.vector(c34$statistic), 2.0140373680403667)
 near(c34$p.value, 0.9184030681567736)
 near(chisq.test(c(20, 30, 50), p = c(0.25, 0.25, 0.5))$p.value, 0.36787944117144245)
+# Large samples take the normal approximation (the limiting distribution
+# for Kolmogorov-Smirnov); sizes whose products pass the integer range still
+# give p-values.  References: scipy's wilcoxon and mannwhitneyu ("approx",
+# continuity-corrected) and ks_2samp's statistic.
+near9 <- function(got, want) abs(got - want) <= 1e-9 * abs(want)
+w <- sin(1:1500) * 3 + 0.2
+near9(wilcox.test(w)$p.value, 3.50482173433989e-06)
+near9(wilcox.test(sin(1:1200), cos(1:1000) + 0.05)$p.value, 0.011979591015357978)
+k <- ks.test(sin(1:50000), cos(1:50000) * 1.02)
+k$method
+near9(as.vector(k$statistic), 0.06318)
+k$p.value < 1e-6
 # (last: typed, its warning prints at once)
 pchisq(c(1, NA, 3), 2, ncp = c(1, 1, -1))
