@@ -109,9 +109,14 @@ Gamma <- function(link = inverse)
 inverse.gaussian <- function(link = "1/mu^2")
 .glm.family("Inverse Gaussian", .glm.link.name(substitute(link)), "mu^3", function(y, w) y, F)
 
+# The binomial variance needs starting means inside (0, 1), as binomial's.
 quasi <- function(link = identity, variance = constant)
-.glm.family("Quasi-likelihood", .glm.link.name(substitute(link)),
-	.glm.link.name(substitute(variance)), function(y, w) y + 0.1 * (y == 0), F)
+{
+	v <- .glm.link.name(substitute(variance))
+	start <- if(identical(v, "mu(1-mu)")) function(y, w) (w * y + 0.5) / (w + 1)
+		else function(y, w) y + 0.1 * (y == 0)
+	.glm.family("Quasi-likelihood", .glm.link.name(substitute(link)), v, start, F)
+}
 
 family <- function(object, ...) UseMethod("family")
 
@@ -138,15 +143,16 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 
 # Iteratively reweighted least squares of y on X: each step the weighted fit
 # of the working response; stops when the deviance changes by less than
-# epsilon relative to itself.
+# epsilon relative to itself.  Its errors are raised in the caller's frame,
+# so that they name the user's call.
 .glm.fit <- function(X, y, w, offset, family, control, start = NULL, mu = NULL)
 {
 	n <- length(y)
 	off <- if(is.null(offset)) rep(0, n) else offset
 	if(!is.null(start)) {
 		if(length(start) != ncol(X))
-			stop(paste("start has length", length(start), "but the model", ncol(X),
-				"coefficients"))
+			eval(call("stop", paste("start has length", length(start), "but the model",
+				ncol(X), "coefficients")), local = sys.parent())
 		eta <- as.vector(unclass(X) %*% start) + off
 		mu <- family$inverse(eta)
 	}
@@ -167,7 +173,9 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 		mu <- family$inverse(eta)
 		dev <- sum(family$deviance(y, mu, w))
 		if(control$trace) cat("GLM    linear loop", iter, ": deviance =", format(dev), "\n")
-		if(is.na(dev)) stop("the deviance became NA; the starting values or the link do not suit the data")
+		if(is.na(dev))
+			eval(quote(stop("the deviance became NA; the starting values or the link do not suit the data")),
+				local = sys.parent())
 		if(abs(dev - dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
 			converged <- T
 			break

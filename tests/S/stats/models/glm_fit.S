@@ -15,6 +15,13 @@ binomial(link = probit)
 # A factor response: its first level is failure.
 g <- data.frame(x = c(1, 2, 3, 4, 5, 6, 7, 8), r = factor(c("no", "no", "yes", "no", "yes", "no", "yes", "yes")))
 round(coef(glm(r ~ x, family = binomial, data = g)), 6)
+# A quasi-likelihood fit with the binomial variance starts inside (0, 1), so
+# 0/1 responses fit, with the binomial coefficients (statsmodels: -2.926511,
+# 0.662208).  Failures of the iterations name the user's call.
+q <- data.frame(x = c(1, 2, 3, 4, 5, 6, 7, 8, 9, 10), y = c(0, 0, 1, 0, 1, 0, 1, 1, 1, 1))
+round(coef(glm(y ~ x, family = quasi(link = logit, variance = "mu(1-mu)"), data = q)), 4)
+r <- try(glm(y ~ x, family = poisson, data = q, start = c(1, 2, 3)))
+r <- try(glm(y ~ x, family = poisson, data = q, start = c(NA, 0.1)))
 # Separable: the fit stops at its iteration limit with both warnings.
 s <- data.frame(x = c(1, 2, 3, 4, 5, 6), y = c(0, 0, 0, 1, 1, 1))
 sfit <- glm(y ~ x, family = binomial, data = s)
