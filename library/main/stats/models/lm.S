@@ -138,8 +138,9 @@
 	NULL
 }
 
-# The checks every model fit makes of its frame: a response, rows, weights
-# of the right sign and length, factors with more than one level.  The
+# The checks every model fit makes of its frame: a response, rows, numeric
+# weights of the right sign and length, a numeric offset, factors with more
+# than one level.  The
 # message of the first that fails, else NULL: the fit stops with it.
 .lm.check <- function(m, y, w)
 {
@@ -147,12 +148,17 @@
 	n <- NROW(y)
 	if(n == 0) return("no observations to fit (empty data or all rows missing)")
 	if(!is.null(w)) {
+		if(is.factor(w) || !(is.numeric(w) || is.logical(w)))
+			return("the weights are not numeric")
 		if(length(w) != n)
 			return(paste("weights have length", length(w), "but the response", n))
 		if(any(is.na(w))) return("missing values in the weights")
 		if(any(w < 0)) return("negative weights not allowed")
 		if(all(w == 0)) return("all the weights are 0: there are no observations to fit")
 	}
+	off <- model.offset(m)
+	if(!is.null(off) && (is.factor(off) || !(is.numeric(off) || is.logical(off))))
+		return("the offset is not numeric")
 	# An infinite value leaves the least-squares problem without a solution.
 	if(!is.factor(y) && mode(y) == "numeric") {
 		v <- as.vector(unclass(y))

@@ -57,3 +57,7 @@ r <- try(lm(y ~ x, data = data.frame(x = numeric(0), y = numeric(0))))
 r <- try(lm(y ~ x, data = s, weights = c(1, 2, -1, 1, 1)))
 one <- lm(y ~ x, data = data.frame(x = c(1, 2), y = c(3, 5)))
 summary(one)$coefficients
+# Weights or an offset that are not numbers stop the fit, which names them.
+r <- try(lm(y ~ x, data = s, weights = letters[1:5]))
+r <- try(glm(y ~ x, data = s, weights = factor(letters[1:5])))
+r <- try(lm(y ~ x, data = s, offset = letters[1:5]))
