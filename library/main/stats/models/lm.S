@@ -340,8 +340,12 @@ summary.lm <- function(object, correlation = T, ...)
 	if(!is.null(object$offset)) f <- f - object$offset
 	ww <- if(is.null(w)) rep(1, length(f)) else w
 	intercept <- attr(object$terms, "intercept")
-	mss <- if(intercept) sum(ww * (f - sum(ww * f) / sum(ww))^2) else sum(ww * f^2)
 	dfm <- k - (if(intercept) 1 else 0)
+	# With the intercept alone the fitted values are the mean: what the sums
+	# leave over is rounding, and R-squared is 0.
+	mss <- if(!intercept) sum(ww * f^2)
+		else if(dfm > 0) sum(ww * (f - sum(ww * f) / sum(ww))^2)
+		else 0
 	value <- list(call = object$call, terms = object$terms,
 		residuals = if(is.null(w)) r else sqrt(w) * r, coefficients = coef, sigma = sigma,
 		df = c(k, rdf, length(object$coefficients)), r.squared = mss / (mss + rss),

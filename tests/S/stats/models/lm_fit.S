@@ -61,3 +61,9 @@ summary(one)$coefficients
 r <- try(lm(y ~ x, data = s, weights = letters[1:5]))
 r <- try(glm(y ~ x, data = s, weights = factor(letters[1:5])))
 r <- try(lm(y ~ x, data = s, offset = letters[1:5]))
+# The intercept alone explains nothing: R-squared is 0 (not what rounding
+# leaves), with or without weights, and there is no F statistic.
+s1 <- summary(lm(y ~ 1, data = data.frame(y = c(0.1, 0.7, 0.3, 1.9, 2.3))))
+s1$r.squared
+is.null(s1$fstatistic)
+summary(lm(y ~ 1, data = s, weights = c(1, 2, 3, 1, 2)))$r.squared
