@@ -1,5 +1,6 @@
 // Density kernels, on the logarithmic scale where a ratio of gamma
-// functions enters.
+// functions enters.  At an infinite point every density is 0, where the
+// logarithmic forms would give Inf - Inf.
 #include <cmath>
 
 #include "numerical/elementary/lgamma.h"
@@ -33,6 +34,7 @@ double S_dchisq(double x, double df) { return gamma_density(x / 2, df / 2) / 2; 
 double S_dexp(double z) { return std::exp(-z); }
 
 double S_df(double x, double m, double n) {
+    if (std::isinf(x)) return 0;
     if (double v; large_df_df(x, m, n, &v)) return v;
     return std::exp(lgam((m + n) / 2) + (m / 2) * std::log(m / n) + (m / 2 - 1) * std::log(x) -
                     lgam(m / 2) - lgam(n / 2) - ((m + n) / 2) * std::log(1 + x * m / n));
@@ -52,12 +54,14 @@ double S_dlogis(double z) {
 }
 
 double S_dnbinom(double x, double n, double p) {
+    if (std::isinf(x)) return 0;
     return std::exp(lgam(n + x) - lgam(x + 1) - lgam(n) + n * std::log(p) + x * std::log(1 - p));
 }
 
 double S_dnorm(double z) { return std::exp(-z * z / 2) / sqrt_2pi; }
 
 double S_dpois(double x, double lambda) {
+    if (std::isinf(x)) return 0;
     return std::exp(x * std::log(lambda) - lambda - lgam(x + 1));
 }
 
@@ -74,6 +78,7 @@ double S_dt(double t, double n) {
 double S_dunif(double) { return 1; }
 
 double S_dweibull(double z, double c) {
+    if (std::isinf(z)) return 0;
     double zc = std::pow(z, c);
     return std::exp(-zc) * c * zc / z;
 }

@@ -28,6 +28,8 @@ inline double phi(double z) { return std::exp(-z * z / 2) / sqrt_2pi; }
 }  // namespace
 
 double gamma_density(double x, double a) {
+    // The density vanishes at infinity, where x^(a-1) e^-x would be Inf/Inf.
+    if (std::isinf(x)) return 0;
     if (a < distrib_st().gamma_normal_approx_min_df) return std::exp((a - 1) * std::log(x) - x - lgam(a));
     double z = (x - a) / std::sqrt(a);
     double d = phi(z) / std::sqrt(a);

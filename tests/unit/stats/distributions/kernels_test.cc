@@ -63,6 +63,16 @@ TEST(DistribKernels, ExactValuesAndSymmetries) {
         {"dcauchy(0)", S_dcauchy(0), 1 / 3.141592653589793},
         {"dlogis(0)", S_dlogis(0), 0.25},
         {"dgeom(0, 0.3)", S_dgeom(0, 0.3), 0.3},
+        // every density vanishes at an infinite point
+        {"dchisq(Inf, 3)", S_dchisq(inf, 3), 0},
+        {"dgamma(Inf, 2)", S_dgamma(inf, 2), 0},
+        {"dgamma(Inf, 1e9)", S_dgamma(inf, 1e9), 0},
+        {"df(Inf, 2, 3)", S_df(inf, 2, 3), 0},
+        {"dpois(Inf, 2)", S_dpois(inf, 2), 0},
+        {"dnbinom(Inf, 3, 0.5)", S_dnbinom(inf, 3, 0.5), 0},
+        {"dweibull(Inf, 2)", S_dweibull(inf, 2), 0},
+        {"dgeom(Inf, 0.5)", S_dgeom(inf, 0.5), 0},
+        {"dt(Inf, 3)", S_dt(inf, 3), 0},
         // the a < 1 recurrence: P(0.5, x) = P(1.5, x) + x^0.5 e^-x / Gamma(1.5)
         {"P(0.5, 2)", incomplete_gamma(2, 0.5),
          incomplete_gamma(2, 1.5) + std::sqrt(2.0) * std::exp(-2.0) / std::tgamma(1.5)},
