@@ -551,6 +551,20 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	terms(f)
 }
 
+# Stops with msg in the frame of the nearest caller that is not one of the
+# library's own dot routines, so that the error names the call the user made.
+.lm.stop.in.call <- function(msg)
+{
+	parents <- sys.parents()
+	k <- sys.parent()
+	while(k > 1) {
+		f <- sys.call(k)[[1]]
+		if(!is.name(f) || substring(as.character(f), 1, 1) != ".") break
+		k <- parents[k]
+	}
+	eval(call("stop", msg), local = k)
+}
+
 # The model matrix of newdata under the terms, factor levels and contrasts
 # of the fit.
 .lm.newdata.matrix <- function(object, newdata)
@@ -572,8 +586,8 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 		x <- as.character(x)
 		new <- unique(x[!is.na(x) & is.na(match(x, lv))])
 		if(length(new))
-			stop(paste("factor ", v, " has new level(s) ", paste(new, collapse = ", "),
-				" not in the fit", sep = ""))
+			.lm.stop.in.call(paste("factor ", v, " has new level(s) ",
+				paste(new, collapse = ", "), " not in the fit", sep = ""))
 		m[[v]] <- if(is.ordered(model.frame(object)[[v]])) ordered(x, levels = lv)
 			else factor(x, levels = lv)
 	}
