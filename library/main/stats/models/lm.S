@@ -570,6 +570,14 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 .lm.newdata.matrix <- function(object, newdata)
 {
 	Terms <- .lm.rhs.terms(object$terms)
+	# A variable that newdata lacks and that is nowhere else stops here,
+	# naming it, before the frame's evaluation fails on it.
+	v <- attr(Terms, "variables")
+	vars <- unique(if(is.call(v)) .formula.names(v) else unlist(lapply(v, .formula.names)))
+	have <- if(is.list(newdata)) names(newdata) else character(0)
+	for(v in vars[vars != "."])
+		if(is.na(match(v, have)) && !exists(v))
+			.lm.stop.in.call(paste("variable", v, "of the fit is not in newdata"))
 	pv <- attr(object$terms, "predvars")
 	if(!is.null(pv)) {
 		# The variables remade with the fit's parameters, under their own names.

@@ -19,6 +19,9 @@ own <- predict(fit, se.fit = T)
 at <- predict(fit, d[as.numeric(names(own$fit)), ], se.fit = T)
 all(abs(own$se.fit - at$se.fit) < 1e-12)
 r <- try(predict(fit, data.frame(x = 3, f = "z")))
+# newdata without a variable of the fit: the error names it and the call.
+r <- try(predict(fit, data.frame(x = 3)))
+r <- try(predict(glm(y ~ log(x), data = d, na.action = na.omit), data.frame(q = 2)))
 # An ordered factor is coded by the orthogonal polynomials.
 o <- data.frame(g = ordered(c("lo", "mid", "hi", "lo", "mid", "hi"), c("lo", "mid", "hi")),
 	y = c(1, 2, 4, 1.5, 2.5, 3.5))
