@@ -25,3 +25,9 @@ for(k in names(cases)) {
 }
 file.exists(c("d.rec", "d.dat", "d.mtw", "d.sys", "d.sd2", "d.ssd01", "d", "d.sql"))
 readLines("old.syd")
+# Rows are added only to database tables: append = T for a file is refused,
+# by exportData and by openData, and the file keeps its rows.
+exportData(data.frame(a = 1:3), "kept.csv", rowNames = F)
+r <- try(exportData(data.frame(a = 4:5), "kept.csv", rowNames = F, append = T))
+r <- try(openData("kept.csv", openType = "write", rowNames = F, append = T))
+readLines("kept.csv")
