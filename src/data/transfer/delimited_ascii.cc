@@ -260,6 +260,10 @@ public:
                 else append_text(day);
             }
         }
+        // A record of missing values only would be an empty line, which the
+        // reader passes over as blank: the row would be lost.  Its first
+        // value is written as the missing-value word instead.
+        if (line_.empty() && any_selected(env)) line_ = env.txt.na_string.empty() ? "NA" : env.txt.na_string;
         line_ += '\n';
         return put(env, line_);
     }
@@ -269,6 +273,11 @@ private:
     int quote_ = '"';
     std::string line_;
 
+    static bool any_selected(const st_env &env) {
+        for (const st_var &v : env.vars)
+            if (v.selected) return true;
+        return false;
+    }
     void append_text(const std::string &s) {
         if (!quote_) { line_ += s; return; }
         line_ += static_cast<char>(quote_);

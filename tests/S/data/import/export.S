@@ -38,6 +38,15 @@ importData("blocks.csv")
 r <- try(exportData(df, "x.csv", nosuch = 2))
 r <- try(exportData(df, "x.csv", quote = "yes"))
 r <- try(exportData(df, "x.csv", time.out.format = 3))
+# A row whose values are all missing is not an empty line (which reading
+# passes over): a one-column file keeps every row.
+one <- data.frame(x = c(Inf, NA, NaN, 0.5))
+one$s <- c("a", NA, NA, "")
+exportData(one[, "x", drop = F], "one.csv", rowNames = F)
+readLines("one.csv")
+importData("one.csv")
+exportData(one[, "s", drop = F], "one.txt", type = "ASCII", rowNames = F)
+dim(importData("one.txt", type = "ASCII"))
 # Column names cannot be written to a fixed-format file (a warning), and a
 # value wider than its field is refused rather than cut.
 {
