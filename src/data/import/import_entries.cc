@@ -365,6 +365,11 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     ds->col_specs = text_arg(a3);
     ds->row_specs = text_arg(a4);
     ds->lAppendToTables = int_arg(a24);
+    // Rows are added only to database tables; a file would be written anew,
+    // losing what it held, so it is refused before anything is opened.
+    if (ds->lAppendToTables && !STQV_CanAppendToTables(ds))
+        s_error(ev, "append = T adds rows only to ODBC and database tables, not to the file %s, which is left as it was.",
+                file.c_str());
     ds->decimal_point = first_char(text_arg(a22), '.');
     ds->thousands = first_char(text_arg(a23), 0);
     if (ds->is_db) {

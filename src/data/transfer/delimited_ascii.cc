@@ -2,6 +2,7 @@
 // to find the names, the column count and each column's type (numeric,
 // date, date and time or text), and cut into records again as they are
 // read.  Quoted fields may hold delimiters, doubled quotes and line ends.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,8 +19,9 @@ struct field {
 };
 
 // The delimiter the first record uses most, among comma, tab and semicolon;
-// a blank when it has none of them.
-int guess_delimiter(std::string_view first, int quote) {
+// when it has none of them (a file of one column), a comma for a .csv file
+// and a blank for others.
+int guess_delimiter(std::string_view first, int quote, bool csv) {
     long counts[3] = {0, 0, 0};
     const char cands[3] = {',', '\t', ';'};
     bool in = false;
@@ -33,7 +35,15 @@ int guess_delimiter(std::string_view first, int quote) {
     int best = -1;
     for (int k = 0; k < 3; ++k)
         if (counts[k] && (best < 0 || counts[k] > counts[best])) best = k;
-    return best < 0 ? ' ' : cands[best];
+    return best >= 0 ? cands[best] : csv ? ',' : ' ';
+}
+
+bool has_csv_extension(const std::string &path) {
+    const size_t dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.' || path.size() - dot != 4) return false;
+    std::string ext = path.substr(dot + 1);
+    for (char &ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext == "csv";
 }
 
 class delimited_reader : public st_reader {
@@ -124,7 +134,7 @@ int delimited_reader::open(st_env &env, const std::string &path) {
     text_ = all.str();
     if (text_.size() >= 3 && text_.compare(0, 3, "\xEF\xBB\xBF") == 0) text_.erase(0, 3);
     quote_ = env.txt.quote;
-    delim_ = env.txt.delim ? env.txt.delim : guess_delimiter(text_, quote_);
+    delim_ = env.txt.delim ? env.txt.delim : guess_delimiter(text_, quote_, has_csv_extension(path));
     combine_ = delim_ == ' ' && !env.txt.separate;
 
     // The names: the record of the names row; earlier records are passed over.
@@ -260,6 +270,10 @@ public:
                 else append_text(day);
             }
         }
+        // A record of missing values only would be an empty line, which the
+        // reader passes over as blank: the row would be lost.  Its first
+        // value is written as the missing-value word instead.
+        if (line_.empty() && any_selected(env)) line_ = env.txt.na_string.empty() ? "NA" : env.txt.na_string;
         line_ += '\n';
         return put(env, line_);
     }
@@ -269,6 +283,11 @@ private:
     int quote_ = '"';
     std::string line_;
 
+    static bool any_selected(const st_env &env) {
+        for (const st_var &v : env.vars)
+            if (v.selected) return true;
+        return false;
+    }
     void append_text(const std::string &s) {
         if (!quote_) { line_ += s; return; }
         line_ += static_cast<char>(quote_);

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <map>
 
+#include "data/transfer/stattran.h"
+#include "data/transfer/text_values.h"
+#include "data/transfer/transfer_state.h"
 #include "data/transfer/worksheets.h"
 
 namespace {
@@ -246,9 +249,26 @@ std::string compound_document(std::string stream) {
 }
 
 class excel_writer : public st_worksheet_writer {
-    bool encode(st_env &, const worksheet_grid &grid, std::string &bytes) override {
+    bool encode(st_env &env, const worksheet_grid &grid, std::string &bytes) override {
+        // The 1900 day count of a worksheet starts at 1 January 1900: an
+        // earlier date would be read back as that day, so it is refused.
+        for (long r = 0; r < grid.nrow; ++r)
+            for (long c = 0; c < grid.ncol; ++c) {
+                const int kind = grid.kind(r, c);
+                if ((kind != CELL_DATE && kind != CELL_DATETIME) || grid.cell(r, c).num >= 2) continue;
+                std::string day;
+                append_date(day, grid.cell(r, c).num, kind == CELL_DATETIME);
+                env.error = "The date " + day + " of the column " + column_name(env, c) +
+                            " is before 1900, which an Excel worksheet cannot hold.";
+                return false;
+            }
         bytes = compound_document(workbook(grid));
         return true;
+    }
+    static std::string column_name(const st_env &env, long c) {
+        for (const st_var &v : env.vars)
+            if (v.selected && c-- == 0) return v.name;
+        return std::to_string(c + 1);
     }
     long max_rows() const override { return 65536; }
     const char *format_name() const override { return "Excel worksheet"; }

@@ -6,7 +6,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "data/transfer/transfer_state.h"
 
@@ -113,6 +115,12 @@ bool read_number(std::string_view s, int decimal, int thousands, double *out) {
         return false;
     }
     auto r = std::from_chars(b, e, *out);
+    if (r.ec == std::errc::result_out_of_range && r.ptr == e) {
+        // Too large or too small for a double: infinite or zero with its
+        // sign, as the engine's own reading of numbers gives.
+        *out = std::strtod(std::string(b, e).c_str(), nullptr);
+        return true;
+    }
     return r.ec == std::errc() && r.ptr == e;
 }
 

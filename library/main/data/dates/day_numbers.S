@@ -8,7 +8,7 @@
 .day.origin <- function(origin)
 {
 	if(!.day.numbers(origin) || length(origin) != 3 || any(is.na(origin)))
-		stop("origin must be three numbers: month, day and year")
+		.caller.stop("argument origin must be three numbers: month, day and year")
 	as.integer(origin)
 }
 

@@ -20,7 +20,7 @@ list(month.name = month.name, month.abb = month.abb,
 .time.string <- function(value, name)
 {
 	if(!is.character(value) || length(value) != 1 || is.na(value))
-		stop(paste("argument", name, "must be a single string"))
+		.caller.stop(paste("argument", name, "must be a single string"))
 	value
 }
 
@@ -30,8 +30,8 @@ list(month.name = month.name, month.abb = month.abb,
 {
 	if(no.julian) julian <- integer(0)
 	if(no.ms) ms <- 0
-	if(!is.numeric(julian) && !all(is.na(julian))) stop("argument julian must be numeric")
-	if(!is.numeric(ms) && !all(is.na(ms))) stop("argument ms must be numeric")
+	if(!is.numeric(julian) && !all(is.na(julian))) .caller.stop("argument julian must be numeric")
+	if(!is.numeric(ms) && !all(is.na(ms))) .caller.stop("argument ms must be numeric")
 	n <- if(length(julian)) max(length(julian), length(ms)) else 0
 	floor(rep(as.double(julian), length = n) * 86400000 + rep(as.double(ms), length = n) + 0.5)
 }

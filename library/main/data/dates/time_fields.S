@@ -4,7 +4,7 @@
 
 .time.fields <- function(x)
 {
-	if(!inherits(x, "timeDate")) stop("argument x must be a timeDate")
+	if(!inherits(x, "timeDate")) .caller.stop("argument x must be a timeDate")
 	value <- .Call("time_fields", x@.Data[[1]], x@.Data[[2]], .time.zone.of(x), .time.zone.list)
 	names(value) <- c("month", "day", "year", "hour", "minute", "second", "ms", "weekday", "yday")
 	value

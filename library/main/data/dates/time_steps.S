@@ -9,7 +9,7 @@ timeDate(julian = integer(0))
 .time.holidays <- function(holidays)
 {
 	if(is.null(holidays)) return(.time.no.holidays())
-	if(!inherits(holidays, "timeDate")) stop("argument holidays must be a timeDate")
+	if(!inherits(holidays, "timeDate")) .caller.stop("argument holidays must be a timeDate")
 	holidays
 }
 
@@ -54,7 +54,7 @@ timeSeqStartAlign <- function(value = NA)
 		weekdays = "wkd", bizdays = "biz", weeks = "wk", tendays = "tdy", months = "mth",
 		quarters = "qtr", years = "yr")
 	i <- pmatch(by, names(units))
-	if(is.na(i)) stop(paste("argument by must be one of", paste(names(units), collapse = ", "),
+	if(is.na(i)) .caller.stop(paste("argument by must be one of", paste(names(units), collapse = ", "),
 		"or a relative time such as \"+2mth\""))
 	units[[i]]
 }
@@ -63,7 +63,7 @@ timeSeqStartAlign <- function(value = NA)
 {
 	if(is.character(value)) value <- timeDate(value, zone = zone)
 	if(!inherits(value, "timeDate") || length(value) < 1)
-		stop(paste("argument", name, "must be a timeDate or a date string"))
+		.caller.stop(paste("argument", name, "must be a timeDate or a date string"))
 	value
 }
 

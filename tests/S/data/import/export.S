@@ -38,6 +38,24 @@ importData("blocks.csv")
 r <- try(exportData(df, "x.csv", nosuch = 2))
 r <- try(exportData(df, "x.csv", quote = "yes"))
 r <- try(exportData(df, "x.csv", time.out.format = 3))
+# A row whose values are all missing is not an empty line (which reading
+# passes over): a one-column file keeps every row.
+one <- data.frame(x = c(Inf, NA, NaN, 0.5))
+one$s <- c("a", NA, NA, "")
+exportData(one[, "x", drop = F], "one.csv", rowNames = F)
+readLines("one.csv")
+importData("one.csv")
+exportData(one[, "s", drop = F], "one.txt", type = "ASCII", rowNames = F)
+dim(importData("one.txt", type = "ASCII"))
+# A .csv file of one column is split at commas only, so that times and
+# texts with blanks come back whole.
+one$when <- timeDate(c("1/1/2000 12:30", NA, "2/29/2024", "12/31/1999 23:59:59"))
+exportData(one[, "when", drop = F], "when.csv", rowNames = F)
+back <- importData("when.csv")
+names(back)
+all(back$when == one$when, na.rm = T)
+writeLines(c("city", "New York", "Rio de Janeiro"), "cities.csv")
+importData("cities.csv", stringsAsFactors = F)
 # Column names cannot be written to a fixed-format file (a warning), and a
 # value wider than its field is refused rather than cut.
 {

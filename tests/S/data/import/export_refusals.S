@@ -25,3 +25,21 @@ for(k in names(cases)) {
 }
 file.exists(c("d.rec", "d.dat", "d.mtw", "d.sys", "d.sd2", "d.ssd01", "d", "d.sql"))
 readLines("old.syd")
+# Rows are added only to database tables: append = T for a file is refused,
+# by exportData and by openData, and the file keeps its rows.
+exportData(data.frame(a = 1:3), "kept.csv", rowNames = F)
+r <- try(exportData(data.frame(a = 4:5), "kept.csv", rowNames = F, append = T))
+r <- try(openData("kept.csv", openType = "write", rowNames = F, append = T))
+readLines("kept.csv")
+# An Excel worksheet counts days from 1 January 1900: an earlier date is
+# refused, naming the date and its column, rather than read back as that
+# day; no workbook is made and one already there is kept.
+old <- data.frame(i = 1:2)
+old$when <- timeDate(c("1/1/1900", "3/1/1900"))
+exportData(old, "kept.xls", rowNames = F)
+early <- data.frame(i = 1:3)
+early$when <- timeDate(c("1/1/2000", "12/31/1899 18:00", "7/4/1776"))
+r <- try(exportData(early, "kept.xls", rowNames = F))
+r <- try(exportData(early, "new.xls", rowNames = F))
+file.exists("new.xls")
+importData("kept.xls")

@@ -19,6 +19,9 @@ TEST(TextValues, NumbersAndWhatIsNotOne) {
         {"-Inf", '.', 0, true, -HUGE_VAL}, {"infinity", '.', 0, false, 0},     {"nan(1)", '.', 0, false, 0},
         {"1e", '.', 0, false, 0},          {"12abc", '.', 0, false, 0},        {"", '.', 0, false, 0},
         {"-", '.', 0, false, 0},
+        // Beyond the range of doubles, as python's float() reads them.
+        {"1e400", '.', 0, true, HUGE_VAL}, {"-1e400", '.', 0, true, -HUGE_VAL}, {"1e-400", '.', 0, true, 0},
+        {"-2,5e-999", ',', 0, true, 0},    {"5e-324", '.', 0, true, 5e-324},   {"1e400x", '.', 0, false, 0},
     };
     for (const row &r : rows) {
         double x = 0;
