@@ -46,6 +46,14 @@ qr <- function(x, tol = 1e-07)
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
+	# No rows or no columns: nothing to reflect, rank 0 (the routine takes
+	# no empty data).
+	if(n == 0 || p == 0) {
+		value <- list(qr = x, rank = as.integer(0), qraux = if(cplx) complex(p) else double(p),
+			pivot = if(p > 0) 1:p else integer(0))
+		attr(value, "class") <- "qr"
+		return(value)
+	}
 	z <- .Fortran(if(cplx) "zqrdca" else "dqrdca", qr = x, as.integer(n), as.integer(n),
 		as.integer(p), qraux = if(cplx) complex(p) else double(p),
 		pivot = if(p > 0) 1:p else integer(0), if(cplx) complex(2 * p) else double(2 * p),
@@ -74,6 +82,9 @@ is.qr <- function(x) inherits(x, "qr")
 	ny <- ncol(y)
 	k <- qr$rank
 	zero <- if(cplx) 0i else 0
+	# An empty decomposition or y: Q is the identity, the fit is zero.
+	if(length(qr$qr) == 0 || ny == 0)
+		return(list(out1 = y, out2 = if(job == 10) y else matrix(zero, rows2, ny), info = 0, y = y))
 	z <- .Fortran(if(cplx) "zqrsl1" else "dqrsl1", qr$qr, as.integer(n), qr$qraux,
 		as.integer(k), y, as.integer(ny), out1 = matrix(zero, n, ny),
 		out2 = matrix(zero, rows2, ny), as.integer(job), info = integer(1))
@@ -105,7 +116,7 @@ qr.coef <- function(qr, y) .qr.coef(qr, y)
 	p <- ncol(qr$qr)
 	z <- .qr.apply(qr, y, 100, max(k, 1))
 	ny <- ncol(z$y)
-	value <- matrix(NA, p, ny)
+	value <- matrix(as.double(NA), p, ny)
 	if(k > 0)
 		value[qr$pivot[seq(length = k)], ] <- z$out2[seq(length = k), , drop = F]
 	labels <- dimnames(qr$qr)[[2]]
@@ -141,7 +152,7 @@ qr.R <- function(qr, complete = F)
 	n <- nrow(R)
 	m <- if(complete) n else min(n, ncol(R))
 	R <- R[seq(length = m), , drop = F]
-	R[row(R) > col(R)] <- 0
+	if(length(R)) R[row(R) > col(R)] <- 0
 	R
 }
 
