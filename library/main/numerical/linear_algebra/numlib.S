@@ -167,7 +167,7 @@ solve <- function(a, b, tol = 1e-07)
 	# system, takes the steps below, which say which it was.
 	d <- dim(a)
 	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
-		(missing(b) || is.double(b))) {
+		(missing(b) || is.double(b)) && !any(abs(a) == Inf, na.rm = T)) {
 		y <- if(missing(b)) diag(1, d[1]) else b
 		dy <- dim(y)
 		if(if(length(dy) == 0) length(y) == d[1] else length(dy) == 2 && dy[1] == d[1]) {
@@ -196,6 +196,7 @@ solve <- function(a, b, tol = 1e-07)
 	if(nrow(y) != n) stop(paste("b has", nrow(y), "rows, not the", n, "of a"))
 	if(n == 0) return(y)
 	if(any(is.na(a))) stop("missing values in a")
+	if(any(Mod(a) == Inf)) stop("infinite values in a")
 	if(any(is.na(y))) stop("missing values in b")
 	if(cplx) {
 		q <- qr(a, tol = tol)
@@ -227,6 +228,7 @@ det <- function(x)
 	if(n != ncol(x)) stop("matrix must be square")
 	if(n == 0) return(1)
 	if(any(is.na(x))) return(NA)
+	if(any(abs(x) == Inf)) stop("infinite values in x")
 	z <- .Fortran("dgefa", a = x, n, n, ipvt = integer(n), info = integer(1))
 	if(z$info > 0) return(0)
 	d <- .Fortran("dgedi", z$a, n, n, z$ipvt, det = double(2), double(n), 10)$det
@@ -440,6 +442,7 @@ poly <- function(x, degree = 1)
 {
 	x <- as.double(x)
 	n <- length(x)
+	if(any(is.na(x))) stop("missing values in x")
 	if(degree < 1) stop("degree must be at least 1")
 	if(degree >= length(unique(x)))
 		stop("degree must be less than the number of distinct points")
@@ -457,6 +460,7 @@ predict.poly <- function(object, newdata)
 	degree <- length(coefs$alpha)
 	x <- as.double(newdata)
 	n <- length(x)
+	if(any(is.na(x))) stop("missing values in newdata")
 	z <- .Fortran("orth", x, Z = matrix(0, n, degree + 2), as.integer(n), as.integer(degree),
 		coefs$alpha, as.double(coefs$norm2))
 	value <- z$Z[, seq(3, length = degree), drop = F]

@@ -87,6 +87,8 @@ chol <- function(x, pivot = F)
 		stop("chol requires a square matrix")
 	if(mode(x) != "numeric")
 		stop("chol requires a numeric matrix")
+	if(any(is.na(x)) || any(abs(x) == Inf))
+		stop("infinite or missing values in x")
 	n <- as.integer(d[1])
 	z <- if(n == 0) list(r = double(0), pivot = integer(0), rank = integer(1))
 		else .Fortran("chfac", r = as.double(x), n, double(n), pivot = integer(n),

@@ -83,3 +83,15 @@ r <- try(qr.coef(qr(a), c(NA, 1)))
 r <- try(qr.solve(a, c(NA, 1)))
 r <- try(qr.solve(qr(a), 1:3))
 r <- try(solve(a + 0i, 1:3))
+# Infinite entries of a matrix are refused too: the routines would give
+# numbers for them.
+ainf <- a
+ainf[2, 1] <- Inf
+r <- try(solve(ainf))
+r <- try(solve(ainf, c(1, 2)))
+r <- try(solve(ainf + 0i))
+r <- try(det(ainf))
+r <- try(chol(ainf))
+r <- try(chol(am))
+r <- try(poly(c(1, NA, 3, 4), 2))
+r <- try(predict.poly(poly(1:4, 2), c(1, NA)))
