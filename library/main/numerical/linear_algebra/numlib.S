@@ -91,19 +91,31 @@ is.qr <- function(x) inherits(x, "qr")
 	list(out1 = z$out1, out2 = z$out2, info = z$info, y = y)
 }
 
-# A result shaped like y: a vector when y was one.
-.qr.shape <- function(value, y)
+# A result shaped like y: a vector when y was one.  The columns keep the
+# labels of y's; residuals and fitted values, one for each observation,
+# keep the row labels (the names of a vector y) too.
+.qr.shape <- function(value, y, rows = F)
 {
-	if(length(dim(y)) == 0) as.vector(value) else value
+	if(length(dim(y)) == 0) {
+		value <- as.vector(value)
+		if(rows && length(names(y))) names(value) <- names(y)
+		return(value)
+	}
+	labels <- dimnames(y)
+	if(length(labels)) {
+		if(!rows) labels <- list(NULL, labels[[2]])
+		if(length(labels[[1]]) || length(labels[[2]])) dimnames(value) <- labels
+	}
+	value
 }
 
 qr.qy <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10000, 1)$out1, y)
 
 qr.qty <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1000, 1)$out1, y)
 
-qr.resid <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10, nrow(qr$qr))$out2, y)
+qr.resid <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10, nrow(qr$qr))$out2, y, T)
 
-qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y)
+qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y, T)
 
 # Coefficients in the original column order; those of columns left out as
 # collinear are NA.  qr.solve and solve use the helper, so that its errors
@@ -121,7 +133,8 @@ qr.coef <- function(qr, y) .qr.coef(qr, y)
 		value[qr$pivot[seq(length = k)], ] <- z$out2[seq(length = k), , drop = F]
 	labels <- dimnames(qr$qr)[[2]]
 	if(length(labels)) labels <- labels[sort.list(qr$pivot)]
-	if(length(labels)) dimnames(value) <- list(labels, dimnames(z$y)[[2]])
+	if(length(labels) || length(dimnames(z$y)[[2]]))
+		dimnames(value) <- list(labels, dimnames(z$y)[[2]])
 	if(length(dim(y)) == 0) {
 		value <- value[, 1]
 		if(length(labels)) names(value) <- labels
@@ -180,12 +193,15 @@ solve <- function(a, b, tol = 1e-07)
 					return(value)
 				}
 				dim(value) <- dy
-				if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+				if(length(labels) || length(dimnames(y)[[2]]))
+					dimnames(value) <- list(labels, dimnames(y)[[2]])
 				return(value)
 			}
 		}
 	}
-	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
+	# A missing b passed on would be a promise of one: the inverse is asked
+	# for without it.
+	if(is.qr(a)) return(if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
 	# s_dqrls and qr decompose a copy of data that a variable holds.
 	a <- .numlib.matrix(a, "a", fresh = F, complex = cplx)
@@ -213,7 +229,8 @@ solve <- function(a, b, tol = 1e-07)
 		return(value)
 	}
 	dim(value) <- c(n, ncol(y))
-	if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+	if(length(labels) || length(dimnames(y)[[2]]))
+		dimnames(value) <- list(labels, dimnames(y)[[2]])
 	value
 }
 
