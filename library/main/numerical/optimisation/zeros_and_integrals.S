@@ -17,16 +17,17 @@
 	z$s
 }
 
-# A single finite function value at x, or an error naming the point.
+# A single finite function value at x, or an error naming the point (and
+# the search the user called).
 .oned.value <- function(fx, x)
 {
 	if(length(fx) == 1 && is.na(fx))
-		stop(paste("the function value at x =", format(x), "is NA"))
+		.caller.stop(paste("the function value at x =", format(x), "is NA"))
 	if(!is.numeric(fx) || length(fx) != 1)
-		stop(paste("the function value at x =", format(x), "has length",
+		.caller.stop(paste("the function value at x =", format(x), "has length",
 			length(fx), "and mode", mode(fx), "(one number needed)"))
 	if(abs(fx) == Inf)
-		stop(paste("the function value at x =", format(x), "is", format(fx)))
+		.caller.stop(paste("the function value at x =", format(x), "is", format(fx)))
 	as.double(fx)
 }
 
@@ -35,7 +36,7 @@
 	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 ||
 		length(upper) != 1 || is.na(lower) || is.na(upper) ||
 		abs(lower) == Inf || abs(upper) == Inf || lower >= upper)
-		stop("the interval must be two finite numbers, lower < upper")
+		.caller.stop("the interval must be two finite numbers, lower < upper")
 }
 
 uniroot <- function(f, interval, lower = min(interval), upper = max(interval),
