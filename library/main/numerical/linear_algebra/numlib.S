@@ -43,6 +43,7 @@ qr <- function(x, tol = 1e-07)
 	# .Fortran hands the routine copies of its arguments.
 	x <- .numlib.matrix(x, fresh = F, complex = cplx)
 	if(any(is.na(x))) stop("missing values in x")
+	if(any(Mod(x) == Inf)) stop("infinite values in x")
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
@@ -79,6 +80,7 @@ is.qr <- function(x) inherits(x, "qr")
 	if(is.complex(y) && !cplx) .caller.stop("complex y needs the decomposition of a complex matrix")
 	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
 	if(any(is.na(y))) .caller.stop("missing values in y")
+	if(any(Mod(y) == Inf)) .caller.stop("infinite values in y")
 	ny <- ncol(y)
 	k <- qr$rank
 	zero <- if(cplx) 0i else 0
@@ -268,6 +270,10 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	n <- nrow(x)
 	p <- ncol(x)
 	ymat <- .numlib.rhs(y, n, fresh = F)
+	# The fit of data with missing or infinite values would be missing
+	# throughout.
+	if(any(is.na(x)) || any(abs(x) == Inf)) stop("missing or infinite values in x")
+	if(any(is.na(ymat)) || any(abs(ymat) == Inf)) stop("missing or infinite values in y")
 	ny <- ncol(ymat)
 	if(length(wt)) {
 		if(length(wt) != n) stop("wt must have one value per row of x")
