@@ -372,12 +372,13 @@ ls.print <- function(ls.out, digits = 4, print.it = T)
 }
 
 # Row and column sums, means and variances of a matrix (of an array: over
-# the dimensions after dims, resp. up to dims, taken together).
+# the dimensions after dims, resp. up to dims, taken together).  Errors
+# name the summary the user called.
 .summary.shape <- function(x, dims, rows)
 {
 	d <- dim(x)
-	if(length(d) < 2) stop("x must be a matrix or an array of two dimensions or more")
-	if(dims < 1 || dims >= length(d)) stop("invalid dims")
+	if(length(d) < 2) .caller.stop("x must be a matrix or an array of two dimensions or more")
+	if(dims < 1 || dims >= length(d)) .caller.stop("invalid dims")
 	inner <- seq(length = dims)
 	nr <- prod(d[inner])
 	nc <- prod(d[ - inner])
