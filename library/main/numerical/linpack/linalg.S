@@ -4,13 +4,14 @@
 # and the triangular solves backsolve and forwardsolve.
 
 # The extents of x as the matrix it is taken as: a matrix as it is, a
-# vector as a column.
+# vector as a column; an array of more dimensions is refused in the name
+# of the caller.
 .as.matrix.extents <- function(x)
 {
 	d <- dim(x)
 	if(length(d) == 0) c(length(x), 1)
 	else if(length(d) == 2) d
-	else stop("argument is not a matrix")
+	else .caller.stop("argument is not a matrix")
 }
 
 # A product operand holds numeric or complex data.
