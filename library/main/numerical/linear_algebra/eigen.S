@@ -87,7 +87,7 @@ eigen <- function(x, symmetric, only.values = F)
 	z <- .C("ch_", n, n, x$re, x$im, values = double(n),
 		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
 		double(2 * n), ierr = integer(1), NAOK = T, specialsok = T)
-	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+	if(z$ierr != 0) .caller.stop(.eigen.message(z$ierr, n))
 	o <- n:1
 	if(only.values) return(list(values = z$values[o], vectors = NULL))
 	v <- matrix(z$zr + z$zi * 1i, n, n)
@@ -102,7 +102,7 @@ eigen <- function(x, symmetric, only.values = F)
 	z <- .C("cg_", n, n, x$re, x$im, wr = double(n), wi = double(n),
 		as.integer(!only.values), zr = double(n * n), zi = double(n * n), double(n), double(n),
 		double(n), ierr = integer(1), NAOK = T, specialsok = T)
-	if(z$ierr != 0) stop(.eigen.message(z$ierr, n))
+	if(z$ierr != 0) .caller.stop(.eigen.message(z$ierr, n))
 	values <- z$wr + z$wi * 1i
 	o <- order(-Mod(values))
 	if(only.values) return(list(values = values[o], vectors = NULL))

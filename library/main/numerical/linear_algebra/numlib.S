@@ -43,9 +43,18 @@ qr <- function(x, tol = 1e-07)
 	# .Fortran hands the routine copies of its arguments.
 	x <- .numlib.matrix(x, fresh = F, complex = cplx)
 	if(any(is.na(x))) stop("missing values in x")
+	if(any(Mod(x) == Inf)) stop("infinite values in x")
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
+	# No rows or no columns: nothing to reflect, rank 0 (the routine takes
+	# no empty data).
+	if(n == 0 || p == 0) {
+		value <- list(qr = x, rank = as.integer(0), qraux = if(cplx) complex(p) else double(p),
+			pivot = if(p > 0) 1:p else integer(0))
+		attr(value, "class") <- "qr"
+		return(value)
+	}
 	z <- .Fortran(if(cplx) "zqrdca" else "dqrdca", qr = x, as.integer(n), as.integer(n),
 		as.integer(p), qraux = if(cplx) complex(p) else double(p),
 		pivot = if(p > 0) 1:p else integer(0), if(cplx) complex(2 * p) else double(2 * p),
@@ -71,28 +80,44 @@ is.qr <- function(x) inherits(x, "qr")
 	if(is.complex(y) && !cplx) .caller.stop("complex y needs the decomposition of a complex matrix")
 	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
 	if(any(is.na(y))) .caller.stop("missing values in y")
+	if(any(Mod(y) == Inf)) .caller.stop("infinite values in y")
 	ny <- ncol(y)
 	k <- qr$rank
 	zero <- if(cplx) 0i else 0
+	# An empty decomposition or y: Q is the identity, the fit is zero.
+	if(length(qr$qr) == 0 || ny == 0)
+		return(list(out1 = y, out2 = if(job == 10) y else matrix(zero, rows2, ny), info = 0, y = y))
 	z <- .Fortran(if(cplx) "zqrsl1" else "dqrsl1", qr$qr, as.integer(n), qr$qraux,
 		as.integer(k), y, as.integer(ny), out1 = matrix(zero, n, ny),
 		out2 = matrix(zero, rows2, ny), as.integer(job), info = integer(1))
 	list(out1 = z$out1, out2 = z$out2, info = z$info, y = y)
 }
 
-# A result shaped like y: a vector when y was one.
-.qr.shape <- function(value, y)
+# A result shaped like y: a vector when y was one.  The columns keep the
+# labels of y's; residuals and fitted values, one for each observation,
+# keep the row labels (the names of a vector y) too.
+.qr.shape <- function(value, y, rows = F)
 {
-	if(length(dim(y)) == 0) as.vector(value) else value
+	if(length(dim(y)) == 0) {
+		value <- as.vector(value)
+		if(rows && length(names(y))) names(value) <- names(y)
+		return(value)
+	}
+	labels <- dimnames(y)
+	if(length(labels)) {
+		if(!rows) labels <- list(NULL, labels[[2]])
+		if(length(labels[[1]]) || length(labels[[2]])) dimnames(value) <- labels
+	}
+	value
 }
 
 qr.qy <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10000, 1)$out1, y)
 
 qr.qty <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1000, 1)$out1, y)
 
-qr.resid <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10, nrow(qr$qr))$out2, y)
+qr.resid <- function(qr, y) .qr.shape(.qr.apply(qr, y, 10, nrow(qr$qr))$out2, y, T)
 
-qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y)
+qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y, T)
 
 # Coefficients in the original column order; those of columns left out as
 # collinear are NA.  qr.solve and solve use the helper, so that its errors
@@ -105,12 +130,13 @@ qr.coef <- function(qr, y) .qr.coef(qr, y)
 	p <- ncol(qr$qr)
 	z <- .qr.apply(qr, y, 100, max(k, 1))
 	ny <- ncol(z$y)
-	value <- matrix(NA, p, ny)
+	value <- matrix(as.double(NA), p, ny)
 	if(k > 0)
 		value[qr$pivot[seq(length = k)], ] <- z$out2[seq(length = k), , drop = F]
 	labels <- dimnames(qr$qr)[[2]]
 	if(length(labels)) labels <- labels[sort.list(qr$pivot)]
-	if(length(labels)) dimnames(value) <- list(labels, dimnames(z$y)[[2]])
+	if(length(labels) || length(dimnames(z$y)[[2]]))
+		dimnames(value) <- list(labels, dimnames(z$y)[[2]])
 	if(length(dim(y)) == 0) {
 		value <- value[, 1]
 		if(length(labels)) names(value) <- labels
@@ -141,7 +167,7 @@ qr.R <- function(qr, complete = F)
 	n <- nrow(R)
 	m <- if(complete) n else min(n, ncol(R))
 	R <- R[seq(length = m), , drop = F]
-	R[row(R) > col(R)] <- 0
+	if(length(R)) R[row(R) > col(R)] <- 0
 	R
 }
 
@@ -156,7 +182,7 @@ solve <- function(a, b, tol = 1e-07)
 	# system, takes the steps below, which say which it was.
 	d <- dim(a)
 	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
-		(missing(b) || is.double(b))) {
+		(missing(b) || is.double(b)) && !any(abs(a) == Inf, na.rm = T)) {
 		y <- if(missing(b)) diag(1, d[1]) else b
 		dy <- dim(y)
 		if(if(length(dy) == 0) length(y) == d[1] else length(dy) == 2 && dy[1] == d[1]) {
@@ -169,12 +195,15 @@ solve <- function(a, b, tol = 1e-07)
 					return(value)
 				}
 				dim(value) <- dy
-				if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+				if(length(labels) || length(dimnames(y)[[2]]))
+					dimnames(value) <- list(labels, dimnames(y)[[2]])
 				return(value)
 			}
 		}
 	}
-	if(is.qr(a)) return(qr.solve(a, b, tol = tol))
+	# A missing b passed on would be a promise of one: the inverse is asked
+	# for without it.
+	if(is.qr(a)) return(if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
 	# s_dqrls and qr decompose a copy of data that a variable holds.
 	a <- .numlib.matrix(a, "a", fresh = F, complex = cplx)
@@ -185,6 +214,7 @@ solve <- function(a, b, tol = 1e-07)
 	if(nrow(y) != n) stop(paste("b has", nrow(y), "rows, not the", n, "of a"))
 	if(n == 0) return(y)
 	if(any(is.na(a))) stop("missing values in a")
+	if(any(Mod(a) == Inf)) stop("infinite values in a")
 	if(any(is.na(y))) stop("missing values in b")
 	if(cplx) {
 		q <- qr(a, tol = tol)
@@ -201,7 +231,8 @@ solve <- function(a, b, tol = 1e-07)
 		return(value)
 	}
 	dim(value) <- c(n, ncol(y))
-	if(length(labels)) dimnames(value) <- list(labels, dimnames(y)[[2]])
+	if(length(labels) || length(dimnames(y)[[2]]))
+		dimnames(value) <- list(labels, dimnames(y)[[2]])
 	value
 }
 
@@ -216,6 +247,7 @@ det <- function(x)
 	if(n != ncol(x)) stop("matrix must be square")
 	if(n == 0) return(1)
 	if(any(is.na(x))) return(NA)
+	if(any(abs(x) == Inf)) stop("infinite values in x")
 	z <- .Fortran("dgefa", a = x, n, n, ipvt = integer(n), info = integer(1))
 	if(z$info > 0) return(0)
 	d <- .Fortran("dgedi", z$a, n, n, z$ipvt, det = double(2), double(n), 10)$det
@@ -238,6 +270,10 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	n <- nrow(x)
 	p <- ncol(x)
 	ymat <- .numlib.rhs(y, n, fresh = F)
+	# The fit of data with missing or infinite values would be missing
+	# throughout.
+	if(any(is.na(x)) || any(abs(x) == Inf)) stop("missing or infinite values in x")
+	if(any(is.na(ymat)) || any(abs(ymat) == Inf)) stop("missing or infinite values in y")
 	ny <- ncol(ymat)
 	if(length(wt)) {
 		if(length(wt) != n) stop("wt must have one value per row of x")
@@ -336,12 +372,13 @@ ls.print <- function(ls.out, digits = 4, print.it = T)
 }
 
 # Row and column sums, means and variances of a matrix (of an array: over
-# the dimensions after dims, resp. up to dims, taken together).
+# the dimensions after dims, resp. up to dims, taken together).  Errors
+# name the summary the user called.
 .summary.shape <- function(x, dims, rows)
 {
 	d <- dim(x)
-	if(length(d) < 2) stop("x must be a matrix or an array of two dimensions or more")
-	if(dims < 1 || dims >= length(d)) stop("invalid dims")
+	if(length(d) < 2) .caller.stop("x must be a matrix or an array of two dimensions or more")
+	if(dims < 1 || dims >= length(d)) .caller.stop("invalid dims")
 	inner <- seq(length = dims)
 	nr <- prod(d[inner])
 	nc <- prod(d[ - inner])
@@ -429,6 +466,7 @@ poly <- function(x, degree = 1)
 {
 	x <- as.double(x)
 	n <- length(x)
+	if(any(is.na(x))) stop("missing values in x")
 	if(degree < 1) stop("degree must be at least 1")
 	if(degree >= length(unique(x)))
 		stop("degree must be less than the number of distinct points")
@@ -446,6 +484,7 @@ predict.poly <- function(object, newdata)
 	degree <- length(coefs$alpha)
 	x <- as.double(newdata)
 	n <- length(x)
+	if(any(is.na(x))) stop("missing values in newdata")
 	z <- .Fortran("orth", x, Z = matrix(0, n, degree + 2), as.integer(n), as.integer(degree),
 		coefs$alpha, as.double(coefs$norm2))
 	value <- z$Z[, seq(3, length = degree), drop = F]

@@ -4,13 +4,14 @@
 # and the triangular solves backsolve and forwardsolve.
 
 # The extents of x as the matrix it is taken as: a matrix as it is, a
-# vector as a column.
+# vector as a column; an array of more dimensions is refused in the name
+# of the caller.
 .as.matrix.extents <- function(x)
 {
 	d <- dim(x)
 	if(length(d) == 0) c(length(x), 1)
 	else if(length(d) == 2) d
-	else stop("argument is not a matrix")
+	else .caller.stop("argument is not a matrix")
 }
 
 # A product operand holds numeric or complex data.
@@ -87,6 +88,8 @@ chol <- function(x, pivot = F)
 		stop("chol requires a square matrix")
 	if(mode(x) != "numeric")
 		stop("chol requires a numeric matrix")
+	if(any(is.na(x)) || any(abs(x) == Inf))
+		stop("infinite or missing values in x")
 	n <- as.integer(d[1])
 	z <- if(n == 0) list(r = double(0), pivot = integer(0), rank = integer(1))
 		else .Fortran("chfac", r = as.double(x), n, double(n), pivot = integer(n),
@@ -151,34 +154,50 @@ svd <- function(x, nu = min(n, p), nv = min(n, p))
 # The solution b of r[1:k, 1:k] %*% b = x[1:k, ] (t(r[1:k, 1:k]) with
 # transpose), r upper (or lower) triangular; only that triangle is read.
 backsolve <- function(r, x, k = ncol(r), upper.tri = T, transpose = F)
+.triangular.solve(r, x, k, upper.tri, transpose, "backsolve", "r")
+
+forwardsolve <- function(l, x, k = ncol(l), upper.tri = F, transpose = F)
+.triangular.solve(l, x, k, upper.tri, transpose, "forwardsolve", "l")
+
+# The work of both, its errors naming the one the user called (what) and
+# its argument r (called rname there).
+.triangular.solve <- function(r, x, k, upper.tri, transpose, what, rname)
 {
 	d <- dim(r)
 	if(length(d) != 2)
-		stop("r must be a matrix")
+		.caller.stop(paste(rname, "must be a matrix"))
 	if(mode(r) != "numeric" || mode(x) != "numeric")
-		stop("backsolve requires numeric arguments")
+		.caller.stop(paste(what, "requires numeric arguments"))
 	k <- as.integer(k)
 	if(length(k) != 1 || is.na(k) || k < 1 || k > d[1] || k > d[2])
-		stop("k must be between 1 and the rows and columns of r")
+		.caller.stop(paste("k must be between 1 and the rows and columns of", rname))
 	vector.x <- length(dim(x)) == 0
 	dx <- .as.matrix.extents(x)
 	if(dx[1] < k)
-		stop("x has fewer rows than k")
-	job <- as.integer(10 * (if(transpose) 1 else 0) + (if(upper.tri) 1 else 0))
+		.caller.stop("x has fewer rows than k")
+	# Only the triangle of r[1:k, 1:k] and the first k rows of x are read:
+	# other entries may be anything, and are passed on as zeros.
 	t <- as.double(r)
-	ldt <- as.integer(d[1])
+	dim(t) <- d
+	kk <- 1:k
+	used <- if(upper.tri) row(t) <= col(t) else row(t) >= col(t)
+	used <- used & row(t) <= k & col(t) <= k
+	if(any(is.na(t[used])) || any(abs(t[used]) == Inf))
+		.caller.stop(paste("missing or infinite values in the triangle of", rname))
+	t[!used] <- 0
 	x <- as.double(x)
+	dim(x) <- dx
+	if(any(is.na(x[kk, ])) || any(abs(x[kk, ]) == Inf))
+		.caller.stop("missing or infinite values in x")
+	job <- as.integer(10 * (if(transpose) 1 else 0) + (if(upper.tri) 1 else 0))
+	ldt <- as.integer(d[1])
 	value <- matrix(0, k, dx[2])
 	for(j in seq(length = dx[2])) {
-		z <- .Fortran("dtrsl", t, ldt, k, b = x[(j - 1) * dx[1] + 1:k], job,
-			info = integer(1))
+		z <- .Fortran("dtrsl", t, ldt, k, b = x[kk, j], job, info = integer(1))
 		if(z$info != 0)
-			stop(paste("singular matrix in backsolve: diagonal element", z$info,
-				"is zero"))
+			.caller.stop(paste("singular matrix in ", what, ": diagonal element ", z$info,
+				" is zero", sep = ""))
 		value[, j] <- z$b
 	}
 	if(vector.x) as.vector(value) else value
 }
-
-forwardsolve <- function(l, x, k = ncol(l), upper.tri = F, transpose = F)
-backsolve(l, x, k = k, upper.tri = upper.tri, transpose = transpose)

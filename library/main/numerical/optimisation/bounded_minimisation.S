@@ -4,11 +4,12 @@
 # same work arrays.
 
 # One numeric vector of length n from a user's function, or an error
-# naming the function, the point and what came back.
+# naming the function, the point and what came back.  The checks here and
+# below report as the minimiser the user called.
 .bounded.value <- function(value, n, what, x)
 {
 	if(!(mode(value) == "numeric" || is.logical(value)) || length(value) != n)
-		stop(paste("the", what, "at x = (", paste(format(x), collapse = ", "),
+		.caller.stop(paste("the", what, "at x = (", paste(format(x), collapse = ", "),
 			") has length", length(value), "and mode", mode(value),
 			paste("(", n, " number", if(n > 1) "s", " needed)", sep = "")))
 	as.double(value)
@@ -29,7 +30,7 @@
 {
 	if(mode(value) != "numeric" || (length(value) != 1 && length(value) != n) ||
 		any(is.na(value)))
-		stop(paste(what, "must be numeric of length 1 or", n))
+		.caller.stop(paste(what, "must be numeric of length 1 or", n))
 	value <- rep(as.double(value), length = n)
 	big <- 1.7976931348623157e308
 	value[value == Inf] <- big
@@ -42,12 +43,12 @@
 .bounded.box <- function(start, lower, upper, scale)
 {
 	if(mode(start) != "numeric" || length(start) < 1 || any(is.na(start)))
-		stop("start must be a numeric vector without missing values")
+		.caller.stop("start must be a numeric vector without missing values")
 	n <- length(start)
 	lower <- .bounded.spread(lower, n, "lower")
 	upper <- .bounded.spread(upper, n, "upper")
 	d <- .bounded.spread(scale, n, "scale")
-	if(any(d <= 0)) stop("scale must be positive")
+	if(any(d <= 0)) .caller.stop("scale must be positive")
 	list(b = as.double(rbind(lower, upper)), d = d)
 }
 

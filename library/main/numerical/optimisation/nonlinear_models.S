@@ -43,9 +43,14 @@ object$residuals
 	}
 	pars <- names(start)
 	if(length(pars) == 0 || any(pars == ""))
-		stop("start must be a list of named parameter values")
-	for(i in seq(along = pars))
-		assign(pars[i], as.double(start[[i]]), frame = frame)
+		.caller.stop("start must be a list of named parameter values")
+	for(i in seq(along = pars)) {
+		v <- start[[i]]
+		if(!is.numeric(v) || !length(v) || any(is.na(v)) || any(abs(v) == Inf))
+			.caller.stop(paste("the starting value of", pars[i], "must be finite numbers, not",
+				paste(format(v), collapse = " ")))
+		assign(pars[i], as.double(v), frame = frame)
+	}
 	assign(".parameters", pars, frame = frame)
 	pars
 }

@@ -17,16 +17,17 @@
 	z$s
 }
 
-# A single finite function value at x, or an error naming the point.
+# A single finite function value at x, or an error naming the point (and
+# the search the user called).
 .oned.value <- function(fx, x)
 {
 	if(length(fx) == 1 && is.na(fx))
-		stop(paste("the function value at x =", format(x), "is NA"))
+		.caller.stop(paste("the function value at x =", format(x), "is NA"))
 	if(!is.numeric(fx) || length(fx) != 1)
-		stop(paste("the function value at x =", format(x), "has length",
+		.caller.stop(paste("the function value at x =", format(x), "has length",
 			length(fx), "and mode", mode(fx), "(one number needed)"))
 	if(abs(fx) == Inf)
-		stop(paste("the function value at x =", format(x), "is", format(fx)))
+		.caller.stop(paste("the function value at x =", format(x), "is", format(fx)))
 	as.double(fx)
 }
 
@@ -35,7 +36,7 @@
 	if(!is.numeric(lower) || !is.numeric(upper) || length(lower) != 1 ||
 		length(upper) != 1 || is.na(lower) || is.na(upper) ||
 		abs(lower) == Inf || abs(upper) == Inf || lower >= upper)
-		stop("the interval must be two finite numbers, lower < upper")
+		.caller.stop("the interval must be two finite numbers, lower < upper")
 }
 
 uniroot <- function(f, interval, lower = min(interval), upper = max(interval),
@@ -120,15 +121,21 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 }
 
 # The round of state z (the values, no plain numbers, in z[[4]]) with the
-# values as doubles, or the fault of values that are not one number for each
-# abscissa; a fault the round gave stays.
+# values as doubles (logical ones are the numbers 0 and 1), or the fault of
+# values that are not one number for each abscissa; a fault the round gave
+# stays.  As many values of another kind are told by their mode.
 .integrate.values <- function(z)
 {
 	if(!is.list(z)) return(z)
 	x <- z[[3]]
 	fx <- z[[4]]
-	if(!is.numeric(fx) || length(fx) != length(x))
+	if(is.logical(fx) && length(dim(fx)) == 0) fx <- as.double(fx)
+	if(length(fx) != length(x))
 		return(c(30, length(x), x[1], length(fx)))
+	if(!is.numeric(fx))
+		.caller.stop(paste("the integrand at ", length(x), " points from x = ", format(x[1]),
+			" gave ", if(length(dim(fx))) "a matrix" else paste("values of mode", mode(fx)),
+			", not a vector of numbers", sep = ""))
 	.Internal(integrate(z[1:3], as.double(fx)), "S_integrate", T, 1)
 }
 

@@ -83,3 +83,35 @@ r <- try(qr.coef(qr(a), c(NA, 1)))
 r <- try(qr.solve(a, c(NA, 1)))
 r <- try(qr.solve(qr(a), 1:3))
 r <- try(solve(a + 0i, 1:3))
+# Infinite entries of a matrix are refused too: the routines would give
+# numbers for them.
+ainf <- a
+ainf[2, 1] <- Inf
+r <- try(solve(ainf))
+r <- try(solve(ainf, c(1, 2)))
+r <- try(solve(ainf + 0i))
+r <- try(det(ainf))
+r <- try(chol(ainf))
+r <- try(chol(am))
+r <- try(poly(c(1, NA, 3, 4), 2))
+r <- try(predict.poly(poly(1:4, 2), c(1, NA)))
+r <- try(qr(ainf))
+r <- try(qr.coef(qr(a), c(1, Inf)))
+r <- try(lsfit(c(1, NA, 3), c(1, 2, 3)))
+r <- try(lsfit(1:3, c(1, 2, -Inf)))
+# The inverse from a decomposition the user made.
+near(solve(qr(a)), matrix(c(3, -1, -1, 2), 2) / 5)
+near(solve(qr(a), c(1, 2)), c(1, 3) / 5)
+# Residuals and fitted values keep the labels of y's observations; all the
+# results keep those of y's columns.
+q <- qr(x)
+yl <- y
+names(yl) <- paste("o", 1:6, sep = "")
+names(qr.fitted(q, yl))
+near(qr.resid(q, yl), y - fitted)
+ym <- cbind(first = y, second = 2 * y)
+dimnames(ym)[[1]] <- names(yl)
+dimnames(qr.fitted(q, ym))
+near(qr.resid(q, ym), cbind(y - fitted, 2 * (y - fitted)))
+dimnames(qr.qty(q, ym))
+dimnames(qr.coef(qr(unclass(x)), ym))

@@ -33,3 +33,18 @@ extent(matrix(character(0), 1, 2))
 extent(matrix(complex(0), 2, 1))
 extent(matrix(numeric(0), 0, 3))
 extent(matrix(NULL, 1, 2))
+# The decomposition of a matrix without rows or columns has rank 0: Q is
+# the identity, every fit is zero and every coefficient NA.
+for(d in list(c(3, 0), c(0, 3), c(0, 0))) {
+	q <- qr(matrix(0, d[1], d[2]))
+	cat(q$rank, length(q$qraux), q$pivot, "\n")
+	y <- matrix(1, d[1], 2)
+	extent(qr.coef(q, y))
+	extent(qr.resid(q, y))
+	extent(qr.fitted(q, y))
+	extent(qr.qty(q, y))
+	extent(qr.Q(q))
+	extent(qr.R(q))
+}
+extent(qr.resid(qr(matrix(0i, 2, 0)), c(1i, 2)))
+extent(qr.coef(qr(cbind(a = 1:3, b = c(1, 0, 1))), matrix(0, 3, 0)))

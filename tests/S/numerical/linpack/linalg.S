@@ -49,6 +49,18 @@ err(forwardsolve(t(chol(pd)), y[, 1]), c(-0.9252047203411621, 0.5965546225821795
 backsolve(matrix(c(2, 0, 1, 4), 2), c(4, 8))
 forwardsolve(matrix(c(2, 1, 0, 4), 2), c(4, 10))
 backsolve(matrix(c(2, 0, 1, 4), 2), c(4, 8, 99), k = 1)
+# Entries outside the triangle read, or rows of x after k, may be anything;
+# missing or infinite ones inside are refused, by the function called.
+backsolve(matrix(c(2, NA, 1, 4), 2), c(4, 8))
+forwardsolve(matrix(c(2, 1, Inf, 4), 2), c(4, 10))
+backsolve(matrix(c(2, 0, NA, 1, 3, 0, 4, 5, NA), 3), c(4, 6, NA), k = 2)
+r <- try(backsolve(matrix(c(2, 0, NA, 4), 2), c(4, 8)))
+r <- try(forwardsolve(matrix(c(2, 1, 0, 4), 2), c(Inf, 10)))
+r <- try(forwardsolve(matrix(c(0, 1, 0, 4), 2), c(4, 10)))
+r <- try(forwardsolve(matrix(c(2, 1, 0, 4), 2), c(4, 10), k = 3))
+# An array of three dimensions is no matrix, said by the function called.
+r <- try(crossprod(array(1:8, c(2, 2, 2))))
+r <- try(svd(array(1:8, c(2, 2, 2))))
 # The routines by .Fortran: a tridiagonal solve and a symmetric indefinite factorisation.
 d <- as.double
 z <- .Fortran("dgtsl", as.integer(3), d(c(0, 2, 2)), d(c(1, 1, 1)), d(c(1, 1, 0)), b = d(c(2, 4, 3)), info = integer(1))

@@ -22,3 +22,9 @@ length(line$pieces)
 z <- ms(~ (x - 3)^2 + (y + 1)^2, start = list(x = 0, y = 0), control = list(maxiter = 0))
 z$flags
 z$message
+# Starting values that are missing, not numbers or not named are refused
+# by ms itself, before the model is evaluated; a named vector will do.
+r <- try(ms(~ (w - a - b * u)^2, data = d, start = list(a = NA, b = 1)))
+r <- try(ms(~ (w - a - b * u)^2, data = d, start = list(a = 0, b = "1")))
+r <- try(ms(~ (w - a - b * u)^2, data = d, start = list(0, 1)))
+round(coef(ms(~ (w - a - b * u)^2, data = d, start = c(a = 0, b = 1))), 6)

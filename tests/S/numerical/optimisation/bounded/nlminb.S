@@ -46,4 +46,7 @@ e <- try(nlminb(c(0, 0), quad, quad.g, function(x) 1:2))
 e <- try(nlminb(c(0, 0), quad, function(x) 1))
 e <- try(nlminb(c(0, 0), quad, lower = c(1, 1), upper = c(2, 0)))
 e <- try(nlminb(c(0, 0), quad, function(x) "a"))
+e <- try(nlminb(c(1, NA), quad))
+e <- try(nlminb("a", quad))
+e <- try(nlminb(c(0, 0), quad, scale = c(1, -1)))
 nlminb(c(1, 1), quad, function(x) c(NA, 1))$message

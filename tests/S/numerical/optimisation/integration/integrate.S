@@ -79,3 +79,6 @@ check(integrate(named, 0, Inf), 0.5)
 abs(integrate(function(x) as.single(dnorm(x)), 0, 1)$integral - 0.3413447460685429) < 1e-6
 try(integrate(function(x) matrix(dnorm(x), 1), 0, 1))
 try(integrate(function(x) as.list(x), 0, 1))
+try(integrate(function(x) as.character(x), 0, 1))
+# Logical values are the numbers 0 and 1: an indicator integrates.
+abs(integrate(function(x) x > 0.25, 0, 1, rel.tol = 1e-10)$integral - 0.75) < 1e-8
