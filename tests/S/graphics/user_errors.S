@@ -3,6 +3,9 @@
 # name, an internal helper or a file left unnamed.
 # With no device open, the command names itself, not the device opener.
 r <- try(barplot(1:3))
+# Also where the function asks for a parameter before it draws.
+r <- try(abline(h = 1))
+r <- try(pie(1:3))
 postscript("errors.ps")
 cases <- list(
 	plot.all.missing = quote(plot(c(NA, NA), c(NA, NA))),

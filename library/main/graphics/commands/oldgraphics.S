@@ -234,9 +234,10 @@ axis <- function(side, at, labels = T, ticks = T, distn, line, pos, outer = F, .
 # sloped line there is a curve, drawn in many short pieces.
 abline <- function(a, b, h, v, reg, coef, ...)
 {
-	u <- par("usr")
-	xlog <- par("xaxt") == "l"
-	ylog <- par("yaxt") == "l"
+	# the query itself, so that a missing device is reported under abline's call
+	u <- .query.command("usr")
+	xlog <- .query.command("xaxt") == "l"
+	ylog <- .query.command("yaxt") == "l"
 	ux <- if(xlog) 10^u[1:2] else u[1:2]
 	uy <- if(ylog) 10^u[3:4] else u[3:4]
 	# missing() answers for the call, so what was given is kept in flags
