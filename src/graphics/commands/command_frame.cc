@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
+#include "graphics/commands/commands_state.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/plots/layout.h"
 #include "stats/classic/command_args.h"
@@ -15,6 +17,14 @@
 namespace {
 
 constexpr int32_t unit_errors = 2;
+
+using found_argument = commands_state::found_argument;
+
+const found_argument *found_as(int32_t entry) {
+    for (const found_argument &f : commands_st().found_arguments)
+        if (f.entry == entry) return &f;
+    return nullptr;
+}
 
 // The line buffer holds 256 characters: encs00_ stops at its end, so a long
 // name is cut rather than written past it.
@@ -36,7 +46,13 @@ float *real_values(int32_t entry) { return reinterpret_cast<float *>(item_addres
 
 int32_t coerced(int32_t entry, int32_t mode, bool na_ok) {
     const int32_t naok = na_ok ? 1 : 0;
-    ssrclangcoeves_(&entry, &entry, &mode, &naok);
+    if (const found_argument *f = found_as(entry)) {
+        const int32_t name = f->name;
+        refuse_impossible_mode(entry, mode, f->text.c_str());
+        coevesex_(&entry, &entry, &mode, &naok, &name);
+    } else {
+        ssrclangcoeves_(&entry, &entry, &mode, &naok);
+    }
     return entry;
 }
 
@@ -52,6 +68,7 @@ bool command_frame::open(const int32_t *code, int32_t &saved, std::initializer_l
     }
     if (*code == 2) return false;
     args = *code;
+    commands_st().found_arguments.clear();
     name = saved = item_address(args)[DIR_NAME];
     line_buffer_clear();
     empty_ = old_s_string("");
@@ -66,6 +83,7 @@ command_frame::~command_frame() {
     // Reached with par_ still set only when an S error unwinds the command;
     // a second error here would end the engine, so none may leave.
     try {
+        commands_st().found_arguments.clear();
         restore();
     } catch (...) {
     }
@@ -75,7 +93,9 @@ int32_t command_frame::find(const char *argument, lookup how) {
     const int32_t n = static_cast<int32_t>(keywords_.size()), partial = how == lookup::partial ? 1 : 0;
     const int32_t wanted = old_s_string(argument);
     const int32_t e = fndarg_(&args, &wanted, keywords_.data(), &n, &partial);
-    return e && item_address(e)[1] == OLD_S_NULL ? 0 : e;
+    if (e == 0 || item_address(e)[1] == OLD_S_NULL) return 0;
+    commands_st().found_arguments.push_back({e, wanted, argument});
+    return e;
 }
 
 int32_t command_frame::structure_name(int32_t entry) const {

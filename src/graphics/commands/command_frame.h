@@ -94,7 +94,9 @@ inline bool logarithmic(int word) { return axis_letter(word) == 'l'; }
 
 // The values of a vector entry.
 float *real_values(int32_t entry);
-// The entry coerced in place (NA allowed or not); returns it.
+// The entry coerced in place (NA allowed or not); returns it.  An entry the
+// running command looked up by name is named in the messages of a mode it
+// cannot take and of a refused NA.
 int32_t coerced(int32_t entry, int32_t mode, bool na_ok);
 // The first string of a character entry (coerced, NA refused).
 const char *first_string_of(int32_t entry);

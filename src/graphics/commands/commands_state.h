@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "core/engine.h"
 
@@ -63,6 +65,16 @@ struct commands_state {
     int32_t vu_list_type = 0;
     int32_t vu_counter = 0;
     char vu_mark[21] = {};
+
+    // The arguments the running command has looked up: the entry, the
+    // string index of the name and the name.  A lookup marks the entry
+    // taken, which puts the name out of the entry itself, so the messages
+    // of its coercion take it from here.
+    struct found_argument {
+        int32_t entry, name;
+        std::string text;
+    };
+    std::vector<found_argument> found_arguments;
 };
 
 KELB_STATE_ACCESSOR(commands_state, commands, commands_st)

@@ -90,7 +90,9 @@ std::string number_label(float v, bool common, int32_t fw, int32_t fd, int32_t f
     text[n] = 0;
     line_buffer_clear();
     eatblz_(text, static_cast<size_t>(n) + 1);
-    zffmtz_(text, static_cast<size_t>(n) + 1);
+    // The rewritten exponent is longer than the number (1.4e10 reads
+    // 1.4*10^10), so it gets the whole buffer, not the number's length.
+    zffmtz_(text, sizeof text);
     return text;
 }
 

@@ -41,7 +41,25 @@ void message_line(const std::string &text) {
     ptline_(&two, text.c_str(), &n, text.size());
 }
 
+const char *mode_word(int32_t mode) {
+    switch (mode) {
+    case 1: return "logical";
+    case 2: case 3: return "numeric";
+    case 5: return "character";
+    default: return "";
+    }
+}
+
 }  // namespace
+
+void refuse_impossible_mode(int32_t entry, int32_t wanted, const char *argument) {
+    if (entry == 0 || argument == nullptr || *argument == 0) return;
+    const int32_t present = item_address(entry)[MODE];
+    const bool number = present >= 1 && present <= 3, wants_number = wanted >= 1 && wanted <= 3;
+    if (!(number && wanted == 5) && !(present == 5 && wants_number)) return;
+    const char *target = wanted == 1 ? "logical (T or F)" : mode_word(wanted);
+    rtl_abort((std::string("Error: ") + argument + " must be " + target + ", not " + mode_word(present)).c_str());
+}
 
 extern "C" int32_t grzset_(const int32_t *args, const int32_t *save) {
     zinitz_();
@@ -76,6 +94,7 @@ extern "C" int32_t grzset_(const int32_t *args, const int32_t *save) {
         if (saving) {
             const int32_t mode = is_letter ? 5 : cls == 6 ? 11 : 3, naok = 0;
             int32_t converted = 0;
+            refuse_impossible_mode(entry, mode, name);
             coevesex_(&entry, &converted, &mode, &naok, &e[NAME]);
             entry = converted;
             e = item_address(entry);

@@ -67,6 +67,11 @@ S_EXPORT void pbegnz_(const int32_t *a, const int32_t *b);
 S_EXPORT void finisz_();
 S_EXPORT void pinit_();
 S_EXPORT int32_t grzset_(const int32_t *args, const int32_t *save);
+// Ends the command with an error naming the argument when the plain vector
+// entry cannot be changed to the mode wanted (character to a number, a number
+// to character): "col must be numeric, not character".  Entries of other
+// modes, and changes the coercion makes, pass.
+void refuse_impossible_mode(int32_t entry, int32_t wanted, const char *argument);
 S_EXPORT void zgrspz_(const int32_t *code, const float *value);
 S_EXPORT void amstfz_(const int32_t *k, const float *value);
 

@@ -3,6 +3,9 @@
 # name, an internal helper or a file left unnamed.
 # With no device open, the command names itself, not the device opener.
 r <- try(barplot(1:3))
+# Also where the function asks for a parameter before it draws.
+r <- try(abline(h = 1))
+r <- try(pie(1:3))
 postscript("errors.ps")
 cases <- list(
 	plot.all.missing = quote(plot(c(NA, NA), c(NA, NA))),
@@ -46,7 +49,17 @@ commands <- list(
 	pie.missing = quote(pie(c(1, NA))),
 	lines.type = quote(lines(1:3, type = "z")),
 	legend.lty = quote(legend(1, 1, "a", lty = NA)),
-	text.col = quote(text(1, 1, "a", co = "red")))
+	text.col = quote(text(1, 1, "a", co = "red")),
+	# a value of the wrong mode or a missing value, named as the argument
+	plot.col.name = quote(plot(1:10, col = "red")),
+	plot.lty.name = quote(plot(1:10, lty = "dashed")),
+	plot.xlim.na = quote(plot(1:10, xlim = c(1, NA))),
+	plot.main.number = quote(plot(1:10, main = 3)),
+	points.col.name = quote(points(1:3, col = "blue")),
+	abline.col.name = quote(abline(h = 2, col = "blue")),
+	legend.pch.numbers = quote(legend(1, 3, c("a", "b"), pch = 1:2)),
+	legend.numbers = quote(legend(1, 3, 1:2)),
+	par.xaxs.number = quote(plot(1:3, xaxs = 1)))
 plot(1:3)
 for(k in names(commands)) {
 	cat(k, ": ", sep = "")

@@ -234,9 +234,10 @@ axis <- function(side, at, labels = T, ticks = T, distn, line, pos, outer = F, .
 # sloped line there is a curve, drawn in many short pieces.
 abline <- function(a, b, h, v, reg, coef, ...)
 {
-	u <- par("usr")
-	xlog <- par("xaxt") == "l"
-	ylog <- par("yaxt") == "l"
+	# the query itself, so that a missing device is reported under abline's call
+	u <- .query.command("usr")
+	xlog <- .query.command("xaxt") == "l"
+	ylog <- .query.command("yaxt") == "l"
 	ux <- if(xlog) 10^u[1:2] else u[1:2]
 	uy <- if(ylog) 10^u[3:4] else u[3:4]
 	# missing() answers for the call, so what was given is kept in flags
@@ -261,14 +262,15 @@ abline <- function(a, b, h, v, reg, coef, ...)
 		b <- a[2]
 		a <- a[1]
 	}
+	# the commands themselves, so that their messages name abline's call
 	if(line) {
 		if(xlog || ylog) {
 			x <- if(xlog) 10^seq(u[1], u[2], length = 201) else seq(u[1], u[2], length = 201)
-			lines(x, a + b * x, ...)
+			.lines.command(x = x, y = a + b * x, type = "l", ...)
 		}
-		else segments(ux[1], a + b * ux[1], ux[2], a + b * ux[2], ...)
+		else .segments.command(ux[1], a + b * ux[1], ux[2], a + b * ux[2], ...)
 	}
-	if(!missing(h)) segments(ux[1], h, ux[2], h, ...)
-	if(!missing(v)) segments(v, uy[1], v, uy[2], ...)
+	if(!missing(h)) .segments.command(ux[1], h, ux[2], h, ...)
+	if(!missing(v)) .segments.command(v, uy[1], v, uy[2], ...)
 	invisible()
 }

@@ -235,7 +235,7 @@ pie <- function(x, names, explode, size = 0.75, inner = 0.3, outer = 1.1, angle 
 {
 	if(missing(x)) stop("argument x is missing")
 	style <- list(size = size, inner = inner, outer = outer, angle = angle, rotate = rotate,
-		col = if(missing(col)) par("col") else col)
+		col = if(missing(col)) .query.command("col") else col)
 	style$density <- if(!missing(density)) density else if(missing(col)) -1 else 0
 	args <- list(x = x, style = style)
 	if(!missing(names)) args$names <- as.character(names)

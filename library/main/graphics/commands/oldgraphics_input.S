@@ -57,17 +57,17 @@ identify <- function(x, y, labels, n, plot = T, atpen = F, offset = 0.5, pos = F
 	if(!is.logical(atpen) || length(atpen) != 1 || is.na(atpen)) stop("atpen must be T or F")
 	if(!is.logical(pos) || length(pos) != 1 || is.na(pos)) stop("pos must be T or F")
 	if(!is.numeric(offset) || length(offset) != 1 || is.na(offset)) stop("offset must be one number")
-	u <- par("usr")
-	pin <- par("pin")
-	xlog <- par("xaxt") == "l"
-	ylog <- par("yaxt") == "l"
+	u <- .query.command("usr")
+	pin <- .query.command("pin")
+	xlog <- .query.command("xaxt") == "l"
+	ylog <- .query.command("yaxt") == "l"
 	across <- function(v, log) if(log) log10(v) else v
 	back <- function(v, log) if(log) 10^v else v
 	px <- across(as.double(x), xlog)
 	py <- across(as.double(y), ylog)
 	sx <- pin[1]/(u[2] - u[1])
 	sy <- pin[2]/(u[4] - u[3])
-	cxy <- par("cxy")
+	cxy <- .query.command("cxy")
 	taken <- integer(0)
 	sides <- integer(0)
 	while(length(taken) < n) {

@@ -26,15 +26,27 @@ dev.list <- function()
 	out
 }
 
+# A number that is no open device is warned about under the user's call,
+# and the next open device is chosen.
 dev.set <- function(which = dev.next())
 {
-	.C("S_set_device", as.integer(which))
+	which <- as.integer(which)
+	if(length(which) == 1 && !is.na(which) && which != 1 && !any(dev.list() == which)) {
+		warning("No such device, setting device to next device")
+		which <- dev.next(which)
+	}
+	.C("S_set_device", which)
 	dev.cur()
 }
 
+# A number that is no open device (the null device 1 among them) is
+# warned about under the user's call.
 dev.off <- function(which = dev.cur())
 {
-	.C("S_shutdown_device", as.integer(which))
+	which <- as.integer(which)
+	if(length(which) == 1 && !is.na(which) && !any(dev.list() == which))
+		warning(paste("Device", which, "does not exist"))
+	else .C("S_shutdown_device", which)
 	invisible(dev.cur())
 }
 
@@ -71,8 +83,10 @@ dev.ask <- function(ask)
 dev.start <- function(quiet = F)
 {
 	device <- options("device")[[1]]
-	if(is.character(device) && length(device) == 1 && exists(device, mode = "function"))
-		device <- get(device, mode = "function")
+	if(is.character(device) && length(device) == 1 && !is.na(device) && nchar(device) > 0) {
+		f <- getFunction(device, mustFind = F)
+		if(!is.null(f)) device <- f
+	}
 	if(!is.function(device)) {
 		if(quiet) return(invisible(NULL))
 		stop("No active graphics device")

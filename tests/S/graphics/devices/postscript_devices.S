@@ -3,8 +3,8 @@
 # takes 3; closing a device twice only warns that it is gone; a file that
 # cannot be opened is an error that leaves the current device as it was;
 # ps.raw refuses a device that is not PostScript; options(device =
-# "postscript") serves dev.start() (last: the warnings of dev.start and of
-# the second close come at its end).  The files are read back for their
+# "postscript") serves dev.start() without a warning of its own (last: the
+# warning of the second close, naming dev.off, comes at its end).  The files are read back for their
 # page comments once their devices are closed (a file takes its name when
 # it is whole).
 f <- tempfile("ps")

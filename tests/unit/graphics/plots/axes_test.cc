@@ -231,6 +231,23 @@ TEST_F(Axes, ExponentsAreRewrittenWithinTheBuffer) {
     EXPECT_EQ(buf[8], '#');
 }
 
+// Labels of large numbers: the rewritten exponent is longer than the
+// number as formatted and must come out whole.
+TEST_F(Axes, LabelsOfLargeNumbersKeepTheirWholeExponent) {
+    set_usr(0, w()[pin], 0, 1);
+    w()[las] = 0, w()[bgrp_word::exp] = 2;
+    const float at[] = {0.5f, 2, 3.5f}, values[] = {1e10f, 1.4e10f, 1.8e10f};
+    for (int32_t code : {2, 12}) {
+        log().clear();
+        const float labline = 1, axline = 0;
+        const int32_t side = 1, n = 3, lablen = 7, none = 0;
+        vaxisz_(&side, &labline, &axline, at, values, &none, &n, &lablen, &code);
+        strings texts;
+        for (auto &[t, a] : labels()) texts.push_back(t);
+        EXPECT_EQ(texts, (strings{"10^10", "1.4*10^10", "1.8*10^10"})) << "label code " << code;
+    }
+}
+
 TEST_F(Axes, UserToMarginLines) {
     set_usr(0, 1, 0, 10);
     struct margin_case {
