@@ -2,6 +2,7 @@
 // to find the names, the column count and each column's type (numeric,
 // date, date and time or text), and cut into records again as they are
 // read.  Quoted fields may hold delimiters, doubled quotes and line ends.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,7 @@ private:
     long first_col_ = 0;
     std::vector<field> fields_;
     std::string unescaped_;
+    size_t unclosed_ = std::string::npos;  // where a quote that is never closed opens
 
     bool blank() const {
         return fields_.empty() || (fields_.size() == 1 && fields_[0].raw.empty() && !fields_[0].quoted);
@@ -86,7 +88,10 @@ bool delimited_reader::cut(size_t &pos) {
         if (quote_ && p < n && s[p] == quote_) {
             size_t q = ++p;
             for (;;) {
-                if (p >= n) break;
+                if (p >= n) {
+                    if (unclosed_ == std::string::npos) unclosed_ = q - 1;
+                    break;
+                }
                 if (s[p] == quote_) {
                     if (p + 1 < n && s[p + 1] == quote_) { p += 2; continue; }
                     break;
@@ -189,6 +194,13 @@ int delimited_reader::open(st_env &env, const std::string &path) {
     if (env.vars.empty()) {
         env.error = "No columns found in file: " + path;
         return -1;
+    }
+    // The text of a quote never closed runs to the end of the file: the
+    // rows after it are read as part of one field, which the user hears of.
+    if (unclosed_ != std::string::npos) {
+        const long line = 1 + static_cast<long>(std::count(text_.begin(), text_.begin() + static_cast<long>(unclosed_), '\n'));
+        env.warning = "the quote that opens a field in line " + std::to_string(line) +
+                      " is not closed, so the rest of the file is read as that one field";
     }
     pos_ = data_start_;
     skip_ = first;
