@@ -248,6 +248,10 @@ void STQV_ReadDictionary(st_dataset *ds, int nvar) {
     FixUpImportColumnNames(ds, 0);
 }
 
+namespace {
+s_object *user_call(evaluator_record *ev);
+}  // namespace
+
 int STQV_OpenInput(st_dataset *ds) {
     const int h = ds->h;
     if (!ST_HaveBackend(ds->st_filetype, 0)) {
@@ -273,6 +277,9 @@ int STQV_OpenInput(st_dataset *ds) {
         STQV_Trace(ds, "'%s' = ST_GetErrorMsg(%d)\n", ds->error_msg.c_str(), h);
         return -1;
     }
+    // What the reader had to guess about the file: the caller hears of it.
+    if (const std::string guessed = ST_GetWarningMsg(h); !guessed.empty())
+        s_warning_call(user_call(S_evaluator), S_evaluator, "file %s: %s", ds->filename.c_str(), guessed.c_str());
     const int nvar = ST_ReadDict(h);
     STQV_Trace(ds, "%d = ST_ReadDict(%d)\r\n", nvar, h);
     if (nvar < 0) {

@@ -2,6 +2,7 @@
 // to find the names, the column count and each column's type (numeric,
 // date, date and time or text), and cut into records again as they are
 // read.  Quoted fields may hold delimiters, doubled quotes and line ends.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -64,6 +65,7 @@ private:
     long first_col_ = 0;
     std::vector<field> fields_;
     std::string unescaped_;
+    size_t unclosed_ = std::string::npos;  // where a quote that is never closed opens
 
     bool blank() const {
         return fields_.empty() || (fields_.size() == 1 && fields_[0].raw.empty() && !fields_[0].quoted);
@@ -86,7 +88,10 @@ bool delimited_reader::cut(size_t &pos) {
         if (quote_ && p < n && s[p] == quote_) {
             size_t q = ++p;
             for (;;) {
-                if (p >= n) break;
+                if (p >= n) {
+                    if (unclosed_ == std::string::npos) unclosed_ = q - 1;
+                    break;
+                }
                 if (s[p] == quote_) {
                     if (p + 1 < n && s[p + 1] == quote_) { p += 2; continue; }
                     break;
@@ -190,6 +195,13 @@ int delimited_reader::open(st_env &env, const std::string &path) {
         env.error = "No columns found in file: " + path;
         return -1;
     }
+    // The text of a quote never closed runs to the end of the file: the
+    // rows after it are read as part of one field, which the user hears of.
+    if (unclosed_ != std::string::npos) {
+        const long line = 1 + static_cast<long>(std::count(text_.begin(), text_.begin() + static_cast<long>(unclosed_), '\n'));
+        env.warning = "the quote that opens a field in line " + std::to_string(line) +
+                      " is not closed, so the rest of the file is read as that one field";
+    }
     pos_ = data_start_;
     skip_ = first;
     taken_ = 0;
@@ -250,6 +262,8 @@ public:
     int write(st_env &env) override {
         line_.clear();
         bool first = true;
+        long selected = 0;
+        for (const st_var &v : env.vars) selected += v.selected ? 1 : 0;
         for (size_t i = 0; i < env.vars.size(); ++i) {
             const st_var &v = env.vars[i];
             if (!v.selected) continue;
@@ -259,13 +273,16 @@ public:
             if (x.missing) continue;
             if (v.type == ST_STRING) append_text(x.text);
             else if (v.type == ST_NUMERIC) append_number(line_, x.num, env.txt.decimal, env.txt.write_precision);
-            else if (env.write_date_format[0].empty() && env.write_date_format[2].empty() && env.txt.write_century)
-                append_date(line_, x.num, v.type == ST_DATETIME);
             else {
-                // A date written by a format may hold the delimiter: quoted as a text.
                 std::string day;
-                append_env_date(env, day, x.num, v.type == ST_DATETIME);
-                if (day.find(delim_) == std::string::npos && (!quote_ || day.find(static_cast<char>(quote_)) == std::string::npos))
+                if (env.write_date_format[0].empty() && env.write_date_format[2].empty() && env.txt.write_century)
+                    append_date(day, x.num, v.type == ST_DATETIME);
+                else append_env_date(env, day, x.num, v.type == ST_DATETIME);
+                // A date that holds the delimiter is quoted as a text; so is
+                // one that holds a blank in a file of one column, which the
+                // reader, finding no delimiter in its names row, cuts at blanks.
+                if (day.find(delim_) == std::string::npos && (!quote_ || day.find(static_cast<char>(quote_)) == std::string::npos) &&
+                    !(quote_ && selected == 1 && day.find(' ') != std::string::npos))
                     line_ += day;
                 else append_text(day);
             }
@@ -273,7 +290,7 @@ public:
         // A record of missing values only would be an empty line, which the
         // reader passes over as blank: the row would be lost.  Its first
         // value is written as the missing-value word instead.
-        if (line_.empty() && any_selected(env)) line_ = env.txt.na_string.empty() ? "NA" : env.txt.na_string;
+        if (line_.empty() && selected > 0) line_ = env.txt.na_string.empty() ? "NA" : env.txt.na_string;
         line_ += '\n';
         return put(env, line_);
     }
@@ -283,11 +300,6 @@ private:
     int quote_ = '"';
     std::string line_;
 
-    static bool any_selected(const st_env &env) {
-        for (const st_var &v : env.vars)
-            if (v.selected) return true;
-        return false;
-    }
     void append_text(const std::string &s) {
         if (!quote_) { line_ += s; return; }
         line_ += static_cast<char>(quote_);

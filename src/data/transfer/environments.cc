@@ -218,6 +218,7 @@ int ST_OpenInputFile(int h, int type, const char *name) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
     env->error.clear();
+    env->warning.clear();
     auto reader = make_reader(type);
     if (!reader) return fail(*env, "no reader for this file type");
     if (reader->open(*env, name) < 0) return logged_failure(*env, "ST_OpenInputFile", -1);

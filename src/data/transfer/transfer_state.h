@@ -17,7 +17,7 @@ struct st_filter;  // data/transfer/filter_language.h
 
 struct st_env {
     std::string error;                 // the last failure's text
-    std::string warning;               // what the last close changed of the data, or empty
+    std::string warning;               // what the last open or close changed of the data, or empty
     st_text_settings txt;
     std::vector<st_var> vars;          // the dictionary, read or defined
     std::vector<st_value> values;      // the current record, one per variable

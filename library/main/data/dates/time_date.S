@@ -21,7 +21,7 @@ list(month.name = month.name, month.abb = month.abb,
 {
 	if(!is.character(value) || length(value) != 1 || is.na(value))
 		.caller.stop(paste("argument", name, "must be a single string"))
-	value
+	as.vector(value)
 }
 
 # The milliseconds of days and milliseconds given as numbers, recycled and
@@ -61,7 +61,8 @@ timeDate <- function(charvec, in.format, format, zone, julian, ms)
 		in.format <- .time.string(in.format, "in.format")
 		opts <- .time.options()
 		opts$zone <- zone
-		data <- .Call("time_from_string", charvec, in.format, zone, opts, .time.zone.list)
+		# Names and dimensions are not kept: the strings alone are read.
+		data <- .Call("time_from_string", as.vector(charvec), in.format, zone, opts, .time.zone.list)
 	}
 	else {
 		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))

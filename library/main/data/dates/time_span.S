@@ -11,7 +11,7 @@ timeSpan <- function(charvec, in.format, format, julian, ms)
 		if(!is.character(charvec)) stop("argument charvec must be character")
 		if(missing(in.format)) in.format <- "%d[d] [%H[:%M[:%S[.%N]]]]"
 		in.format <- .time.string(in.format, "in.format")
-		data <- .Call("tspan_from_string", charvec, in.format)
+		data <- .Call("tspan_from_string", as.vector(charvec), in.format)
 	}
 	else {
 		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))

@@ -34,7 +34,7 @@ timeRelative <- function(x, by, align.by = F, holidays)
 	if(!is.logical(align.by) || length(align.by) != 1 || is.na(align.by)) stop("argument align.by must be T or F")
 	if(align.by) by <- .time.align.steps(by)
 	hol <- if(missing(holidays)) .time.no.holidays() else .time.holidays(holidays)
-	.Call("time_rel_add", x, by, hol, .time.zone.list)
+	.Call("time_rel_add", x, as.vector(by), hol, .time.zone.list)
 }
 
 # Session setting: whether sequences begin at the first step-aligned time

@@ -22,6 +22,13 @@ e
 timeDate(c("7/4/1998 12:00 us/central", "7/4/1998 12:00 nowhere"), in.format = "%m/%d/%Y %H:%M %Z",
 	format = "%02H:%02M")@.Data[[2]]/3600000
 timeDate(character(0))
+# Named strings, as sapply gives them, and a matrix of strings are read as
+# the strings they hold.
+timeDate(sapply(c(first = "x", second = "y"), function(k) "3/4/2024 10:30"))
+timeDate(matrix(c("1/1/2000", "2/1/2000"), 1))
+timeSpan(c(a = "1d 2:00", b = "3"))
+timeRelative(timeDate("1/31/2024"), c(step = "+1mth"))
+timeDate("1/1/2000", zone = c(z = "GMT"), format = c(f = "%Y"))
 timeDate(c("1/2/2021", "x"), in.format = "%m/%d/%Y %I")
 r <- try(timeDate("1/2/2021", in.format = "hello"))
 r <- try(timeDate("1/2/2021", format = c("a", "b")))

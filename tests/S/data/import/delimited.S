@@ -36,3 +36,11 @@ r <- try(importData("people.csv", endCol = 1, startCol = 2))
 r <- try(importData("people.csv", keep = "id", drop = "name"))
 r <- try(importData("people.csv", rowNameCol = 9))
 r <- try(importData("people.csv", nosuch = 1))
+# A quote that is never closed takes the rest of the file into one field:
+# the rows read are what the file holds, and the user is warned where.
+writeLines(c("a,b", "1,x", "2,\"open", "3,y", "4,z"), "unclosed.csv")
+{
+	u <- importData("unclosed.csv", stringsAsFactors = F)
+	print(dim(u))
+	print(u$b)
+}

@@ -54,6 +54,11 @@ exportData(one[, "when", drop = F], "when.csv", rowNames = F)
 back <- importData("when.csv")
 names(back)
 all(back$when == one$when, na.rm = T)
+# In a .txt file of one column, which is read as cut at blanks, a time is
+# quoted.
+exportData(one[, "when", drop = F], "when.txt", rowNames = F)
+readLines("when.txt")
+all(importData("when.txt")$when == one$when, na.rm = T)
 writeLines(c("city", "New York", "Rio de Janeiro"), "cities.csv")
 importData("cities.csv", stringsAsFactors = F)
 # Column names cannot be written to a fixed-format file (a warning), and a
