@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/errors.h"
+#include "core/exit_actions.h"
 #include "core/na.h"
 #include "data/import/dataset.h"
 #include "data/import/import_state.h"
@@ -99,7 +100,13 @@ void STQV_CloseAllDatasets() {
     if (!first_failure.empty()) s_error(S_evaluator, "%s", first_failure.c_str());
 }
 
+namespace {
+// A handle left open when the session ends: see drop_datasets.
+void drop_open_datasets(evaluator_record *) { drop_datasets(import_st().slots); }
+}  // namespace
+
 s_object *MakeSDataHandle(st_dataset *ds) {
+    add_exit(drop_open_datasets, -2, S_evaluator);
     const int slot = STDH_GetNextHandle(ds);
     return handle_list(ds, slot);
 }

@@ -64,6 +64,16 @@ int STQV_CloseDataset(st_dataset *ds, std::string *message) {
     return rc;
 }
 
+void drop_datasets(std::vector<st_dataset *> &slots) {
+    for (st_dataset *&slot : slots) {
+        st_dataset *ds = slot;
+        slot = nullptr;
+        if (!ds) continue;
+        if (!ds->read && ds->h >= 0) ST_DropFiles(ds->h);
+        delete ds;
+    }
+}
+
 std::string dataset_message(const st_dataset *ds, const char *fallback) {
     if (!ds->error_msg.empty()) return ds->error_msg;
     if (!ds->scratch_pad.empty()) return ds->scratch_pad;

@@ -123,6 +123,10 @@ st_dataset *STQV_CreateDataset(int n);
 // Closes its files and environment and frees it; -1 when a destination
 // failed to be finished (the layer's text in *message when given).
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);
+// Lets go of every dataset of the table and empties it: an export whose
+// handle was not closed is not made (its rows go with its temporary, and a
+// file it would replace stays as it was); an import is closed.
+void drop_datasets(std::vector<st_dataset *> &slots);
 // The 33 settings of an import, in the order the dataset takes them (the
 // S call's order but for the date format, which comes before the
 // separate-delimiters flag).  Rows, columns and the page count from 1.

@@ -5,10 +5,7 @@
 #include "data/transfer/stattran.h"
 
 import_state::~import_state() {
-    for (st_dataset *&ds : slots) {
-        STQV_CloseDataset(ds);
-        ds = nullptr;
-    }
+    drop_datasets(slots);
     if (session_env >= 0) ST_CloseEnvironment(session_env);
 }
 

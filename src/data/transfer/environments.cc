@@ -66,6 +66,21 @@ int ST_CloseEnvironment(int h) {
     return 0;
 }
 
+namespace {
+// An environment without files, as a new one starts.
+void forget_files(st_env &env) {
+    env.writer.reset();
+    env.reader.reset();
+    env.filter.reset();
+    env.vars.clear();
+    env.values.clear();
+    env.rownum = 0;
+    env.dict_read = false;
+    env.read_date_format.clear();
+    for (std::string &f : env.write_date_format) f.clear();
+}
+}  // namespace
+
 int ST_CloseFiles(int h) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
@@ -73,16 +88,16 @@ int ST_CloseFiles(int h) {
     env->warning.clear();
     if (env->writer && env->writer->close(*env) < 0) rc = logged_failure(*env, "ST_CloseFiles", -1);
     if (env->reader || env->writer) layer_log(*env, 2, "files closed");
-    env->writer.reset();
-    env->reader.reset();
-    env->filter.reset();
-    env->vars.clear();
-    env->values.clear();
-    env->rownum = 0;
-    env->dict_read = false;
-    env->read_date_format.clear();
-    for (std::string &f : env->write_date_format) f.clear();
+    forget_files(*env);
     return rc;
+}
+
+int ST_DropFiles(int h) {
+    st_env *env = st_env_of(h);
+    if (!env) return -1;
+    if (env->reader || env->writer) layer_log(*env, 2, "files dropped");
+    forget_files(*env);
+    return 0;
 }
 
 int ST_SetDateFmt(int h, int direction, int kind, const char *format) {

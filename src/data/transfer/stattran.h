@@ -21,6 +21,10 @@ enum : int {
 int ST_OpenEnvironment();
 int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
+// Lets go of an environment's files without finishing them: a file being
+// written is not made (its temporary goes), the file it would replace stays
+// as it was.
+int ST_DropFiles(int h);
 const char *ST_GetErrorMsg(int h);  // empty when the last call did not fail
 // What the last ST_CloseFiles had to change of the data to write it (values
 // the file kind cannot hold), as one sentence; empty when nothing.

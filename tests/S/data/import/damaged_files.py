@@ -21,6 +21,10 @@ Usage: damaged_files.py kelb home
 3. A writer killed at random points (exportData to CSV and SAS transport,
    write.table, dput and dump, each rewriting its file over and over)
    leaves the file whole: the old contents or the new, never a mix.
+4. A session that ends, in batch or piped, with export handles still open
+   (rows written, closeData not called) makes none of their files: a file
+   such an export would have replaced keeps its contents, and no temporary
+   is left beside either; an export closed by closeData is made.
 """
 import os
 import random
@@ -328,12 +332,44 @@ def check_kills(kelb, home, work):
         expect(len(seen) > 1, '%s: the writer was never killed after a rewrite' % kind)
 
 
+UNCLOSED = r'''
+for(f in c("new.csv", "old.csv", "closed.csv")) {
+	h <- openData(paste("@DIR@", f, sep = "/"), openType = "write", rowNames = F)
+	writeNextDataRows(h, data.frame(a = 1:3, b = c("x", "y", "z")))
+	if(f == "closed.csv") closeData(h)
+}
+'''
+
+
+def check_unclosed(kelb, home, work):
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP='1')
+    for piped in (False, True):
+        folder = os.path.join(work, 'unclosed_%d' % piped)
+        os.mkdir(folder)
+        open(os.path.join(folder, 'old.csv'), 'w').write('kept\n')
+        script = os.path.join(folder, 'prog.S')
+        open(script, 'w').write(UNCLOSED.replace('@DIR@', folder))
+        if piped:
+            with open(script) as source:
+                run = subprocess.run([kelb], stdin=source, capture_output=True, text=True, env=env, cwd=folder)
+        else:
+            run = subprocess.run([kelb, '/BATCH', script], capture_output=True, text=True, env=env, cwd=folder)
+        how = 'piped' if piped else 'batch'
+        expect(run.returncode == 0 and 'Problem' not in run.stdout, '%s: the S program failed:\n%s%s' % (how, run.stdout, run.stderr))
+        left = sorted(n for n in os.listdir(folder) if n != 'prog.S' and n != '.Data')
+        expect(left == ['closed.csv', 'old.csv'], '%s: files left by unclosed exports: %r' % (how, left))
+        expect(open(os.path.join(folder, 'old.csv')).read() == 'kept\n', '%s: an unclosed export replaced its file' % how)
+        closed = open(os.path.join(folder, 'closed.csv')).read() if 'closed.csv' in left else ''
+        expect(closed.split() == ['"a","b"', '1,"x"', '2,"y"', '3,"z"'], '%s: the closed export holds %r' % (how, closed))
+
+
 def main():
     kelb, home = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory() as work:
         check_damaged(kelb, home, work)
         check_limits(kelb, home, work)
         check_kills(kelb, home, work)
+        check_unclosed(kelb, home, work)
     finish()
 
 
