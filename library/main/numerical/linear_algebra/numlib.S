@@ -402,6 +402,9 @@ ls.print <- function(ls.out, digits = 4, print.it = T)
 # Sums or means (what 0, 1) or variances (what 2) by the compiled routines.
 .row.col.summary <- function(x, na.rm, dims, rows, what)
 {
+	# A data frame is summarised as the matrix of its columns.
+	if(is.data.frame(x)) x <- as.matrix(x)
+	if(!any(mode(x) == c("numeric", "logical"))) .caller.stop("x must be numeric")
 	shape <- .summary.shape(x, dims, rows)
 	nr <- shape$nr
 	nc <- shape$nc
