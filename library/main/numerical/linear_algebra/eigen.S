@@ -9,6 +9,8 @@ eigen <- function(x, symmetric, only.values = F)
 	x <- as.matrix(x)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("eigen needs a square matrix")
+	if(!missing(symmetric)) symmetric <- .flag.argument(symmetric, "symmetric")
+	only.values <- .flag.argument(only.values, "only.values")
 	# The largest modulus finds a missing or infinite entry (it is then NA
 	# or Inf) and the scale; for numbers, from the range without a copy.  Entries near the largest number
 	# overflow inside the routines: the decomposition is of x scaled down,
@@ -126,6 +128,7 @@ polyroot <- function(z)
 {
 	z <- as.complex(z)
 	if(any(is.na(z))) stop("polyroot needs coefficients without missing values")
+	if(any(Mod(z) == Inf)) stop("polyroot needs finite coefficients")
 	n <- length(z)
 	while(n > 0 && z[n] == 0) n <- n - 1
 	if(n <= 1) return(complex(0))
@@ -145,7 +148,7 @@ fft <- function(z, inverse = F)
 		stop(paste("fft needs numeric or complex data, not mode", mode(z)))
 	d <- dim(z)
 	z <- as.complex(z)
-	isn <- if(inverse) -1 else 1
+	isn <- if(.flag.argument(inverse, "inverse")) -1 else 1
 	ntot <- length(z)
 	if(ntot <= 1) {
 		if(length(d)) dim(z) <- d
@@ -168,6 +171,7 @@ mvfft <- function(x, inverse = F)
 	if(!any(mode(x) == c("numeric", "complex", "logical")))
 		stop(paste("mvfft needs numeric or complex data, not mode", mode(x)))
 	x <- as.matrix(x)
+	inverse <- .flag.argument(inverse, "inverse")
 	d <- dim(x)
 	z <- as.complex(x)
 	if(length(z) > 1 && d[1] > 1)

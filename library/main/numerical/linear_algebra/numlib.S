@@ -44,6 +44,7 @@ qr <- function(x, tol = 1e-07)
 	x <- .numlib.matrix(x, fresh = F, complex = cplx)
 	if(any(is.na(x))) stop("missing values in x")
 	if(any(Mod(x) == Inf)) stop("infinite values in x")
+	tol <- .number.argument(tol, "tol")
 	d <- dim(x)
 	n <- d[1]
 	p <- d[2]
@@ -146,6 +147,7 @@ qr.coef <- function(qr, y) .qr.coef(qr, y)
 
 qr.solve <- function(a, b, tol = 1e-07)
 {
+	tol <- .number.argument(tol, "tol")
 	if(!is.qr(a)) a <- qr(a, tol = tol)
 	n <- nrow(a$qr)
 	p <- ncol(a$qr)
@@ -180,6 +182,7 @@ solve <- function(a, b, tol = 1e-07)
 	# right-hand sides of as many rows.  Missing values in a or b give
 	# missing coefficients, so a result with missing values, like a singular
 	# system, takes the steps below, which say which it was.
+	tol <- .number.argument(tol, "tol")
 	d <- dim(a)
 	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
 		(missing(b) || is.double(b)) && !any(abs(a) == Inf, na.rm = T)) {
@@ -260,6 +263,7 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 {
 	# s_dqrls decomposes a copy of data that a variable holds.
 	x <- .numlib.matrix(x, fresh = F)
+	tolerance <- .number.argument(tolerance, "tolerance")
 	xnames <- dimnames(x)[[2]]
 	if(!length(xnames)) xnames <- paste("X", seq(length = ncol(x)), sep = "")
 	if(intercept) {
@@ -402,6 +406,9 @@ ls.print <- function(ls.out, digits = 4, print.it = T)
 # Sums or means (what 0, 1) or variances (what 2) by the compiled routines.
 .row.col.summary <- function(x, na.rm, dims, rows, what)
 {
+	# A data frame is summarised as the matrix of its columns.
+	if(is.data.frame(x)) x <- as.matrix(x)
+	if(!any(mode(x) == c("numeric", "logical"))) .caller.stop("x must be numeric")
 	shape <- .summary.shape(x, dims, rows)
 	nr <- shape$nr
 	nc <- shape$nc
@@ -467,7 +474,8 @@ poly <- function(x, degree = 1)
 	x <- as.double(x)
 	n <- length(x)
 	if(any(is.na(x))) stop("missing values in x")
-	if(degree < 1) stop("degree must be at least 1")
+	degree <- .number.argument(degree, "degree")
+	if(degree < 1 || degree != round(degree)) stop("degree must be a whole number, at least 1")
 	if(degree >= length(unique(x)))
 		stop("degree must be less than the number of distinct points")
 	z <- .Fortran("orth", x, Z = matrix(0, n, degree + 2), as.integer(n), as.integer(degree),

@@ -14,6 +14,23 @@
 	else .caller.stop("argument is not a matrix")
 }
 
+# A switch argument of the caller (called name there) as one T or F; a
+# number stands for its truth value.  The error names the caller.
+.flag.argument <- function(value, name)
+{
+	if(length(value) != 1 || !any(mode(value) == c("logical", "numeric")) || is.na(value))
+		.caller.stop(paste(name, "must be T or F"))
+	as.logical(value)
+}
+
+# A number argument of the caller (called name there), not missing.
+.number.argument <- function(value, name)
+{
+	if(length(value) != 1 || !is.numeric(value) || is.na(value))
+		.caller.stop(paste(name, "must be a number"))
+	as.double(value)
+}
+
 # A product operand holds numeric or complex data.
 .product.operand <- function(x) any(mode(x) == c("numeric", "complex"))
 
@@ -88,6 +105,7 @@ chol <- function(x, pivot = F)
 		stop("chol requires a square matrix")
 	if(mode(x) != "numeric")
 		stop("chol requires a numeric matrix")
+	pivot <- .flag.argument(pivot, "pivot")
 	if(any(is.na(x)) || any(abs(x) == Inf))
 		stop("infinite or missing values in x")
 	n <- as.integer(d[1])
@@ -121,6 +139,8 @@ svd <- function(x, nu = min(n, p), nv = min(n, p))
 	p <- as.integer(d[2])
 	if(any(is.na(x)) || any(Mod(x) == Inf))
 		stop("infinite or missing values in x")
+	nu <- .number.argument(nu, "nu")
+	nv <- .number.argument(nv, "nv")
 	k <- min(n, p)
 	if(nu < 0 || nu > n || nv < 0 || nv > p)
 		stop("nu must be in 0 to nrow(x) and nv in 0 to ncol(x)")
@@ -175,6 +195,8 @@ forwardsolve <- function(l, x, k = ncol(l), upper.tri = F, transpose = F)
 	dx <- .as.matrix.extents(x)
 	if(dx[1] < k)
 		.caller.stop("x has fewer rows than k")
+	upper.tri <- .flag.argument(upper.tri, "upper.tri")
+	transpose <- .flag.argument(transpose, "transpose")
 	# Only the triangle of r[1:k, 1:k] and the first k rows of x are read:
 	# other entries may be anything, and are passed on as zeros.
 	t <- as.double(r)

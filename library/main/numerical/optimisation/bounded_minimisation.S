@@ -217,8 +217,10 @@ nlregb <- function(nres, start, residuals, jacobian = NULL, scale = 1, control =
 	}
 	if(code == 82) stop("nlregb: some lower bound exceeds its upper bound")
 	names(x) <- names(start)
-	# The driver rotates r in place: the sum of squares comes from f.
-	list(parameters = x, objective = 2 * v[10], message = .port.status(code),
+	# The driver rotates r in place: the sum of squares comes from f, which
+	# a start whose residuals could not be computed never set.
+	list(parameters = x, objective = if(code == 63) as.double(NA) else 2 * v[10],
+		message = .port.status(code),
 		grad.norm = v[1], iterations = iv[31], f.evaluations = iv[6],
 		g.evaluations = iv[30], scale = d)
 }

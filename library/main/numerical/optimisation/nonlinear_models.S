@@ -29,6 +29,8 @@ object$residuals
 		"false convergence", "function evaluation limit reached",
 		"iteration limit reached")
 	if(code >= 3 && code <= 10) texts[code - 2]
+	else if(code == 63) "the function could not be computed at the start"
+	else if(code == 65) "the gradient could not be computed"
 	else paste("minimiser error, code", code)
 }
 

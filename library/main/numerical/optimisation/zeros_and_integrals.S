@@ -43,6 +43,8 @@ uniroot <- function(f, interval, lower = min(interval), upper = max(interval),
 	tol = 0.0001220703125, maxiter = 1000, ...)
 {
 	.oned.interval(lower, upper)
+	tol <- .number.argument(tol, "tol")
+	maxiter <- .number.argument(maxiter, "maxiter")
 	flower <- .oned.value(f(lower, ...), lower)
 	fupper <- .oned.value(f(upper, ...), upper)
 	if(flower * fupper > 0)
@@ -69,7 +71,8 @@ optimize <- function(f, interval, lower = min(interval), upper = max(interval),
 	maximum = F, tol = 0.0001220703125, ...)
 {
 	.oned.interval(lower, upper)
-	sgn <- if(maximum) -1 else 1
+	tol <- .number.argument(tol, "tol")
+	sgn <- if(.flag.argument(maximum, "maximum")) -1 else 1
 	x <- lower + 0.3819660112501051 * (upper - lower)
 	fx <- sgn * .oned.value(f(x, ...), x)
 	z <- .Fortran("fmin1d", w = as.double(c(lower, upper, x, fx, tol,

@@ -115,3 +115,12 @@ dimnames(qr.fitted(q, ym))
 near(qr.resid(q, ym), cbind(y - fitted, 2 * (y - fitted)))
 dimnames(qr.qty(q, ym))
 dimnames(qr.coef(qr(unclass(x)), ym))
+# Tolerances, switches and degrees that are no single value are refused by
+# the function called, naming the argument; so are infinite coefficients of
+# a polynomial.
+for(e in expression(qr(a, tol = NA), solve(a, tol = "small"), solve(a + 0i, tol = NA),
+	qr.solve(a, c(1, 2), tol = c(1e-7, 1e-8)), lsfit(1:3, c(1, 3, 2), tolerance = NA),
+	poly(1:5, degree = NA), poly(1:5, degree = 1.5), eigen(a, symmetric = NA),
+	eigen(a, only.values = "yes"), fft(1:4, inverse = NA), mvfft(a, inverse = NA),
+	polyroot(c(1, -Inf))))
+	r <- try(eval(e))

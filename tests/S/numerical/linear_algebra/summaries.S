@@ -27,3 +27,10 @@ rowsum(matrix(c(1, 2, 3, 4, 10, NA, 30, 40), 4), c("b", "a", "b", "c"))
 # Dims beyond the array are refused by the summary called (a vector x:
 # session/numlib_errors).
 r <- try(colMeans(a, dims = 3))
+# A data frame is summarised as the matrix of its columns, labels kept;
+# data that are no numbers are refused by the summary called.
+df <- data.frame(first = c(1, 2, NA), second = c(4, 5, 6))
+rowSums(df)
+colMeans(df, na.rm = T)
+r <- try(colSums(data.frame(a = 1:2, f = factor(c("x", "y")))))
+r <- try(rowMeans(matrix(c("a", "b"), 1)))

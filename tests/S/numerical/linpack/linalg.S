@@ -129,3 +129,11 @@ big <- crossprod(matrix(sin((1:14400)^2), 120)) + diag(120)
 err(crossprod(chol(big)), big) < 1e-14
 pb <- chol(big, pivot = T)
 err(crossprod(pb)[order(attr(pb, "pivot")), order(attr(pb, "pivot"))], big) < 1e-14
+# Switches and counts that are no single value are refused by the function
+# called, naming the argument.
+p2 <- matrix(c(4, 2, 2, 3), 2)
+for(e in expression(chol(p2, pivot = NA), chol(p2, pivot = c(T, F)),
+	backsolve(p2, c(1, 2), upper.tri = NA), forwardsolve(p2, c(1, 2), transpose = "no"),
+	svd(p2, nu = NA), svd(p2, nv = numeric(0))))
+	r <- try(eval(e))
+attr(chol(p2, pivot = 1), "rank")

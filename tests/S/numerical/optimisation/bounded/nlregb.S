@@ -40,7 +40,10 @@ all(seen == 5e-4)
 f$parameters[2] == 5e-4
 # Limits and failures.
 nlregb(14, c(150, 1e-4), misra, misra.j, control = list(iter.max = 1))$message
-nlregb(2, c(1, 1), function(z) c(NA, 1))$message
+r <- nlregb(2, c(1, 1), function(z) c(NA, 1))
+r$message
+storage.mode(r$objective)
+is.na(r$objective)
 e <- try(nlregb(3, c(1, 1), rosen))
 e <- try(nlregb(2, c(1, 1), rosen, function(z) 1:3))
 e <- try(nlregb(2, c(1, 1), rosen, lower = c(0, 0, 0)))

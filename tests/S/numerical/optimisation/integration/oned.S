@@ -31,3 +31,6 @@ abs(.C("zero_find", list(function(y) y - sq(0)), x = as.double(c(0, 5)), 1e-13)$
 # called, never by a helper of it (typed, session/optim3_errors).
 r <- try(optimize(function(x) 1:2, c(0, 1)))
 r <- try(optimize(function(x) x, c(0, Inf)))
+r <- try(uniroot(function(x) x - 0.5, c(0, 1), maxiter = NA))
+r <- try(optimize(function(x) x^2, c(-1, 1), tol = NA))
+r <- try(optimize(function(x) x^2, c(-1, 1), maximum = "yes"))
