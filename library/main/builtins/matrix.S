@@ -194,7 +194,7 @@ row <- function(x)
 {
 	d <- dim(x)
 	if(length(d) != 2) stop("a matrix-like object is required as argument to row")
-	value <- rep(1:d[1], d[2])
+	value <- rep(seq(length = d[1]), d[2])
 	dim(value) <- d
 	value
 }
@@ -203,7 +203,7 @@ col <- function(x)
 {
 	d <- dim(x)
 	if(length(d) != 2) stop("a matrix-like object is required as argument to col")
-	value <- rep(1:d[2], each = d[1])
+	value <- rep(seq(length = d[2]), each = d[1])
 	dim(value) <- d
 	value
 }

@@ -22,6 +22,8 @@ identical(aperm(b, c(2, 3, 1)), a)
 # row and col numbers.
 row(matrix(0, 2, 3))
 col(matrix(0, 2, 3))
+# Without rows or columns: empty, of the matrix's extents.
+c(dim(row(matrix(0, 0, 3))), dim(col(matrix(0, 0, 3))), dim(row(matrix(0, 3, 0))), dim(col(matrix(0, 3, 0))))
 # diag: of a matrix, the identity, a diagonal matrix, and its replacement.
 diag(matrix(1:12, 3))
 diag(3)
