@@ -303,7 +303,8 @@ chisq.test <- function(x, y = NULL, correct = T, p = NULL)
 	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
 	if(length(dim(x)) == 2 && all(dim(x) > 1)) {
 		n <- sum(x)
-		e <- outer(apply(x, 1, sum), apply(x, 2, sum)) / n
+		# In doubles: products of integer margins would overflow.
+		e <- outer(as.double(apply(x, 1, sum)), as.double(apply(x, 2, sum))) / n
 		d <- abs(x - e)
 		method <- "Pearson's chi-square test"
 		if(correct && all(dim(x) == 2)) {
