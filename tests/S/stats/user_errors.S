@@ -21,7 +21,13 @@ cases <- list(
 	rts.frequency = quote(rts(1:10, frequency = Inf)),
 	survfit.empty = quote(survfit(Surv(numeric(0), numeric(0)) ~ 1)),
 	diana.missing = quote(diana(matrix(NA, 3, 2))),
-	glm.family = quote(glm(y ~ x, family = "nonsense")))
+	glm.family = quote(glm(y ~ x, family = "nonsense")),
+	t.test.mu = quote(t.test(y, mu = c(1, 2))),
+	t.test.character = quote(t.test(y, c("a", "b", "c"))),
+	wilcox.character = quote(wilcox.test(x, letters[1:3])),
+	wilcox.mu = quote(wilcox.test(y, mu = "a")),
+	ks.unknown = quote(ks.test(y, "pnrom")),
+	chisq.character = quote(chisq.test(matrix(c("a", "b", "c", "d"), 2))))
 for(k in names(cases)) {
 	cat(k, ": ", sep = "")
 	r <- try(eval(cases[[k]]))

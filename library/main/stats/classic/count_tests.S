@@ -143,8 +143,9 @@ mcnemar.test <- function(x, y = NULL, correct = T)
 	r <- nrow(x)
 	if(r < 2 || ncol(x) != r) stop("x must be a square table with at least 2 rows")
 	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
-	upper <- x[row(x) < col(x)]
-	lower <- t(x)[row(x) < col(x)]
+	# In doubles: squares of integer counts would overflow.
+	upper <- as.double(x[row(x) < col(x)])
+	lower <- as.double(t(x)[row(x) < col(x)])
 	off <- upper + lower
 	if(all(off == 0)) stop("no discordant pairs: all counts off the diagonal are 0")
 	method <- "McNemar's chi-square test"

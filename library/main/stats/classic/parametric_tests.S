@@ -9,6 +9,9 @@ t.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired = F,
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
 	.check.level(conf.level)
+	.check.numeric(x, "x")
+	.check.numeric(y, "y")
+	.check.mu(mu)
 	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	if(paired) {
 		if(is.null(y)) stop("y is needed for a paired test")

@@ -3,6 +3,16 @@
 # sum of the deviations as a correction, so that data far from zero keep
 # their digits.
 
+# An error of var raised in the frame of the call the user made: that of
+# cor, cov or stdev when one of them computes through var, else var's own.
+.var.stop <- function(msg)
+{
+	k <- sys.parent(2)
+	f <- if(k > 0) sys.call(k)[[1]]
+	if(!is.name(f) || !any(as.character(f) == c("cor", "cov", "stdev", "sd"))) k <- sys.parent()
+	eval(call("stop", msg), local = k)
+}
+
 # The variance of a vector, the covariance matrix of the columns of a
 # matrix, or the covariances of x's and y's columns.  na.method: "fail"
 # (missing values are an error), "include" (entries touching a column with
@@ -14,15 +24,15 @@ var <- function(x, y = NULL, na.method = "fail", unbiased = T)
 	x <- .as.columns(x)
 	if(!is.null(y)) {
 		y <- .as.columns(y)
-		if(dim(x)[1] != dim(y)[1]) stop("x and y must have the same number of observations")
+		if(dim(x)[1] != dim(y)[1]) .var.stop("x and y must have the same number of observations")
 	}
 	if(!is.character(na.method) || length(na.method) != 1) na.method <- ""
 	method <- pmatch(na.method, c("fail", "include", "omit", "available"))
-	if(is.na(method)) stop("na.method must be one of \"fail\", \"include\", \"omit\" or \"available\"")
+	if(is.na(method)) .var.stop("na.method must be one of \"fail\", \"include\", \"omit\" or \"available\"")
 	if(method == 1) {
 		# the routine's own check, made here so that the error names var
 		missing <- sum(is.na(x)) + if(is.null(y)) 0 else sum(is.na(y))
-		if(missing > 0) stop(.missing.message(missing))
+		if(missing > 0) .var.stop(.missing.message(missing))
 	}
 	if(method == 3) {
 		bad <- .incomplete.rows(x)
@@ -32,7 +42,7 @@ var <- function(x, y = NULL, na.method = "fail", unbiased = T)
 			if(!is.null(y)) y <- y[!bad, , drop = F]
 		}
 	}
-	if(dim(x)[1] < 2) stop("need at least 2 observations")
+	if(dim(x)[1] < 2) .var.stop("need at least 2 observations")
 	s <- .cross.sums(x, y, c(1, 2, 1, 3)[method])
 	d <- if(s$nacode == 3) s$pairs else dim(x)[1]
 	if(unbiased) d <- d - 1

@@ -68,6 +68,17 @@ print.htest <- function(x, ...)
 		eval(quote(stop("conf.level must be a single number between 0 and 1")),
 			local = sys.parent())
 
+# The data of a test must be numbers (or logical values; a table is one,
+# whatever its class) and its null value mu a single number; errors are
+# raised in the caller's frame, as above.
+.check.numeric <- function(x, name)
+	if(!is.null(x) && (is.factor(x) || !any(mode(x) == c("numeric", "logical"))))
+		eval(call("stop", paste(name, "must be numeric")), local = sys.parent())
+
+.check.mu <- function(mu)
+	if(!is.numeric(mu) || length(mu) != 1 || is.na(mu))
+		eval(quote(stop("mu must be a single number")), local = sys.parent())
+
 # A confidence interval: its bounds with the level they hold at.
 .conf.int <- function(bounds, conf.level)
 {
@@ -107,6 +118,9 @@ wilcox.test <- function(x, y = NULL, alternative = "two.sided", mu = 0, paired =
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
 	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
+	.check.numeric(x, "x")
+	.check.numeric(y, "y")
+	.check.mu(mu)
 	x <- x[!is.na(x)]
 	if(!is.null(y)) y <- y[!is.na(y)]
 	if(is.null(y) || paired) {
@@ -181,9 +195,13 @@ ks.test <- function(x, y, ..., alternative = "two.sided", exact = T)
 {
 	alternative <- match.arg(alternative, c("two.sided", "less", "greater"))
 	data.name <- paste(deparse(substitute(x)), collapse = " ")
+	.check.numeric(x, "x")
 	x <- x[!is.na(x)]
 	n <- length(x)
 	if(n < 1) stop("not enough observations")
+	if(!is.numeric(y) && !(is.character(y) && length(y) == 1 && !is.na(y) && exists(y) &&
+		is.function(get(y))))
+		stop("y must be numeric, or the name of a distribution function such as \"pnorm\"")
 	if(is.numeric(y)) {
 		data.name <- paste(data.name, "and", paste(deparse(substitute(y)), collapse = " "))
 		y <- y[!is.na(y)]
@@ -281,10 +299,12 @@ chisq.test <- function(x, y = NULL, correct = T, p = NULL)
 {
 	data.name <- .data.name(substitute(x), if(!is.null(y)) substitute(y))
 	if(length(dim(x)) != 2 && !is.null(y)) x <- table(x, y)
+	.check.numeric(x, "x")
 	if(any(is.na(x)) || any(x < 0)) stop("all entries of x must be nonnegative and finite")
 	if(length(dim(x)) == 2 && all(dim(x) > 1)) {
 		n <- sum(x)
-		e <- outer(apply(x, 1, sum), apply(x, 2, sum)) / n
+		# In doubles: products of integer margins would overflow.
+		e <- outer(as.double(apply(x, 1, sum)), as.double(apply(x, 2, sum))) / n
 		d <- abs(x - e)
 		method <- "Pearson's chi-square test"
 		if(correct && all(dim(x) == 2)) {

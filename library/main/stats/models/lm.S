@@ -494,14 +494,44 @@ anova.lm <- function(object, ...)
 }
 
 # Nested fits compared in the order given, each against the one before.
+# Stops with msg in the frame of the outermost of the anova calls that led
+# here, the one the user made, rather than in the method it dispatched to.
+.anova.stop <- function(msg)
+{
+	parents <- sys.parents()
+	k <- sys.parent()
+	repeat {
+		p <- parents[k]
+		if(p < 1) break
+		f <- sys.call(p)[[1]]
+		if(!is.name(f) || substring(as.character(f), 1, 5) != "anova") break
+		k <- p
+	}
+	eval(call("stop", msg), local = k)
+}
+
+# What keeps fitted models from being compared in one table (each must be
+# a fit, all of one response), else NULL.
+.anova.fits.problem <- function(fits)
+{
+	if(!all(sapply(fits, inherits, "lm")))
+		return("every model to compare must be a fitted model")
+	resp <- sapply(fits, function(f) paste(deparse(formula(f)[[2]]), collapse = ""))
+	if(any(resp != resp[1]))
+		return(paste("the models do not have the same response:", paste(unique(resp), collapse = ", ")))
+	NULL
+}
+
 anova.lmlist <- function(object, ...)
 {
 	fits <- c(list(object), list(...))
+	problem <- .anova.fits.problem(fits)
+	if(!is.null(problem)) .anova.stop(problem)
 	nm <- length(fits)
 	rdf <- sapply(fits, function(f) f$df.residual)
 	rss <- sapply(fits, deviance.lm)
 	n <- sapply(fits, function(f) length(f$residuals))
-	if(any(n != n[1])) stop("the models were not all fitted to the same number of observations")
+	if(any(n != n[1])) .anova.stop("the models were not all fitted to the same number of observations")
 	forms <- sapply(fits, function(f) paste(deparse(formula(f)[[3]]), collapse = ""))
 	df <- c(NA, -diff(rdf))
 	ss <- c(NA, -diff(rss))

@@ -65,5 +65,14 @@ k <- ks.test(sin(1:50000), cos(1:50000) * 1.02)
 k$method
 near9(as.vector(k$statistic), 0.06318)
 k$p.value < 1e-6
+# Tables (integer counts) whose margins multiply past the integer range
+# (scipy's chi2_contingency with Yates' correction; McNemar's
+# (|b - c| - 1)^2 / (b + c)).
+n <- c(60000, 40000, 30000, 70000)
+big <- table(rep(c("a", "b", "a", "b"), n), rep(c("u", "u", "v", "v"), n))
+near9(as.vector(chisq.test(big)$statistic), 18180.60608080808)
+n <- c(10, 60000, 10000, 20)
+pairs <- table(rep(c("a", "b", "a", "b"), n), rep(c("a", "a", "b", "b"), n))
+near9(as.vector(mcnemar.test(pairs)$statistic), 35712.857157142855)
 # (last: typed, its warning prints at once)
 pchisq(c(1, NA, 3), 2, ncp = c(1, 1, -1))

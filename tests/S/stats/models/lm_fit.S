@@ -70,3 +70,7 @@ s1 <- summary(lm(y ~ 1, data = data.frame(y = c(0.1, 0.7, 0.3, 1.9, 2.3))))
 s1$r.squared
 is.null(s1$fstatistic)
 summary(lm(y ~ 1, data = s, weights = c(1, 2, 3, 1, 2)))$r.squared
+# Models of different responses are not compared.
+r <- try(anova(lm(y ~ x, data = s), lm(z ~ x, data = s)))
+r <- try(anova(glm(y ~ x, family = poisson, data = s), glm(z ~ x, family = poisson, data = s)))
+r <- try(anova(lm(y ~ x, data = s), "a"))

@@ -23,6 +23,10 @@ r <- try(var(m, na.method = "pairwise"))
 r <- try(.C("S_Var1_NA", 6, 3, m, nacode = 4, integer(3), integer(9), double(9), NAOK = T, specialsok = T))
 r <- try(.C("S_Var1_NA", 6, 3, m[1:5, ], nacode = 0, integer(3), integer(9), double(9), NAOK = T, specialsok = T))
 r <- try(var(5))
+# cor and cov stop naming the user's call, not the var they compute through.
+r <- try(cor(1:4, c(2, 1, 4)))
+r <- try(cov(c(1, 2, 3), c(2, 1)))
+r <- try(cor(1, 1))
 # weighted covariance: equal weights give var; a weight of 0 drops a row
 x <- cbind(u = c(1, 2, 4, 7, 3), w = c(2, 1, 5, 3, 3))
 all.equal(cov.wt(x)$cov, var(x))
