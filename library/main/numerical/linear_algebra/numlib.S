@@ -469,20 +469,32 @@ rowsum <- function(x, group)
 # The orthonormal polynomials of degrees 1 to degree over the points x, as
 # the columns of a matrix; its "coefs" attribute evaluates the same basis at
 # new points through predict.poly.
-poly <- function(x, degree = 1)
+# With coefs (those of an earlier poly), the same polynomials at the points
+# x: a model's terms are remade so for new data ("predict.parameters").
+poly <- function(x, degree = 1, coefs = NULL)
 {
-	x <- as.double(x)
-	n <- length(x)
-	if(any(is.na(x))) stop("missing values in x")
-	degree <- .number.argument(degree, "degree")
-	if(degree < 1 || degree != round(degree)) stop("degree must be a whole number, at least 1")
-	if(degree >= length(unique(x)))
-		stop("degree must be less than the number of distinct points")
-	z <- .Fortran("orth", x, Z = matrix(0, n, degree + 2), as.integer(n), as.integer(degree),
-		alpha = double(degree), norm2 = double(degree + 2))
-	value <- z$Z[, seq(3, length = degree), drop = F]
-	dimnames(value) <- list(NULL, as.character(seq(length = degree)))
-	attr(value, "coefs") <- list(alpha = z$alpha, norm2 = z$norm2)
+	if(is.null(coefs)) {
+		x <- as.double(x)
+		n <- length(x)
+		if(any(is.na(x))) stop("missing values in x")
+		degree <- .number.argument(degree, "degree")
+		if(degree < 1 || degree != round(degree)) stop("degree must be a whole number, at least 1")
+		if(degree >= length(unique(x)))
+			stop("degree must be less than the number of distinct points")
+		z <- .Fortran("orth", x, Z = matrix(0, n, degree + 2), as.integer(n), as.integer(degree),
+			alpha = double(degree), norm2 = double(degree + 2))
+		value <- z$Z[, seq(3, length = degree), drop = F]
+		dimnames(value) <- list(NULL, as.character(seq(length = degree)))
+		coefs <- list(alpha = z$alpha, norm2 = z$norm2)
+	}
+	else {
+		if(!is.list(coefs) || !is.numeric(coefs$alpha) || !is.numeric(coefs$norm2) ||
+			length(coefs$norm2) != length(coefs$alpha) + 2)
+			stop("coefs must be the coefs attribute of a result of poly")
+		value <- predict.poly(structure(0, coefs = coefs), x)
+	}
+	attr(value, "coefs") <- coefs
+	attr(value, "predict.parameters") <- list(coefs = coefs)
 	value
 }
 

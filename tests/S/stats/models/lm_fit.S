@@ -74,3 +74,13 @@ summary(lm(y ~ 1, data = s, weights = c(1, 2, 3, 1, 2)))$r.squared
 r <- try(anova(lm(y ~ x, data = s), lm(z ~ x, data = s)))
 r <- try(anova(glm(y ~ x, family = poisson, data = s), glm(z ~ x, family = poisson, data = s)))
 r <- try(anova(lm(y ~ x, data = s), "a"))
+# A poly term predicts at new data with the polynomials of the fit, not
+# with new ones made from the new points: the values of numpy's polyfit of
+# degree 2, also for one new point and in glm and gam.
+pd <- data.frame(x = c(1, 2, 3, 4, 5, 6, 7, 8), y = c(1.1, 2.3, 2.9, 4.8, 6.1, 8.2, 10.1, 13))
+want <- c(1.22083333333, 2.04940476190, 3.15535714286, 18.6636904762)
+nd <- data.frame(x = c(1, 2, 3, 10))
+all.equal(as.vector(predict(lm(y ~ poly(x, 2), data = pd), nd)), want)
+all.equal(as.vector(predict(glm(y ~ poly(x, 2), data = pd), nd)), want)
+all.equal(as.vector(predict(gam(y ~ poly(x, 2), data = pd), nd)), want)
+all.equal(as.vector(predict(lm(y ~ poly(x, 2), data = pd), data.frame(x = 2.5))), 2.56770833333)
