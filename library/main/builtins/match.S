@@ -1,13 +1,29 @@
 # Matching: the positions of values (or of rows of lists of columns) in a
 # table, and the test for repeated values.
 
+# Dates and times are compared as the moments they stand for.  (Tested
+# by class name: inherits itself matches.)
+.match.time <- function(x)
+{
+	cl <- class(x)
+	any(cl == "timeDate" | cl == "timeSpan")
+}
+
 match <- function(x, table, nomatch = NA, incomparables = F)
-.Internal(match(x, table, nomatch, incomparables), "S_match", T, 0)
+{
+	if(.match.time(x) && .match.time(table)) {
+		x <- .time.ms(x)
+		table <- .time.ms(table)
+	}
+	.Internal(match(x, table, nomatch, incomparables), "S_match", T, 0)
+}
 
 # The rows of a data frame are the values compared.
 duplicated <- function(x, incomparables = F)
 {
 	if(is.data.frame(x)) x <- lapply(.frame.columns(x), function(column)
-			if(is.factor(column)) codes(column) else as.vector(column))
+			if(is.factor(column)) codes(column) else if(.match.time(column)) .time.ms(column)
+			else as.vector(column))
+	else if(.match.time(x)) x <- .time.ms(x)
 	.Internal(duplicated(x, incomparables), "S_match", T, 1)
 }

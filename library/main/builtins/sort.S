@@ -17,6 +17,7 @@ order <- function(..., na.last = T)
 	any.missing <- F
 	for(k in length(keys):1) {
 		y <- keys[[k]]
+		if(.time.is(y)) y <- .time.ms(y)
 		if(length(y) != n) stop("argument lengths differ")
 		if(!is.null(o)) y <- y[o]
 		ok <- !is.na(y)
