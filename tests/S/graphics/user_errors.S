@@ -61,7 +61,9 @@ commands <- list(
 	abline.col.name = quote(abline(h = 2, col = "blue")),
 	legend.pch.numbers = quote(legend(1, 3, c("a", "b"), pch = 1:2)),
 	legend.numbers = quote(legend(1, 3, 1:2)),
-	par.xaxs.number = quote(plot(1:3, xaxs = 1)))
+	par.xaxs.number = quote(plot(1:3, xaxs = 1)),
+	par.mfrow.na = quote(par(mfrow = c(2, NA))),
+	par.mar.names = quote(par(mar = c("a", "b", "c", "d"))))
 plot(1:3)
 for(k in names(commands)) {
 	cat(k, ": ", sep = "")
