@@ -128,7 +128,11 @@ void setpar_(const int32_t *args) {
         const int32_t mode = p->mode == kind::character ? OLD_S_CHARACTER
                              : p->mode == kind::real    ? OLD_S_REAL
                                                         : OLD_S_INTEGER;
-        const int32_t converted = coerced(e, mode, false);
+        // Coerced under the parameter's name, which its messages give.
+        refuse_impossible_mode(e, mode, p->name);
+        int32_t converted = e;
+        const int32_t no_na = 0;
+        coevesex_(&e, &converted, &mode, &no_na, &n);
         const int32_t have = entry_length(converted);
         if (have < p->values) {
             line(std::string("Parameter ") + p->name + " not set: too few values");

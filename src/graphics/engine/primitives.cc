@@ -80,6 +80,177 @@ std::string hidden_text(const char *s, size_t len) {
 
 }  // namespace
 
+namespace {
+
+// ---- drawing far outside the page ----
+// A device turns user coordinates into whole rasters; a coordinate beyond
+// the range of its integers (a line towards 1e30, a slope of 1e12) would
+// come out anywhere.  Drawing is therefore cut to a box around the device's
+// page, a million rasters and four page sizes wider on every side (some
+// drivers map user coordinates beyond their page): what lies inside is passed on
+// unchanged, a line leaving the box ends where it crosses the box's edge,
+// and the device's own clipping cuts the rest.  Missing and infinite
+// coordinates break a line there.
+
+struct far_box {
+    double x0, x1, y0, y1;  // in rasters
+    double sx, ox, sy, oy;  // raster = o + s * user
+    bool usable;
+};
+
+far_box drawing_box() {
+    const float *w = bgrp();
+    far_box b{};
+    const double lx = std::fmin(w[dev_x1], w[dev_x2]), hx = std::fmax(w[dev_x1], w[dev_x2]);
+    const double ly = std::fmin(w[dev_y1], w[dev_y2]), hy = std::fmax(w[dev_y1], w[dev_y2]);
+    const double reach = 1e6 + 4 * std::fmax(hx - lx, hy - ly);
+    b.x0 = lx - reach, b.x1 = hx + reach, b.y0 = ly - reach, b.y1 = hy + reach;
+    b.sx = w[x_scale], b.ox = w[x_offset], b.sy = w[y_scale], b.oy = w[y_offset];
+    b.usable = std::isfinite(b.x0 + b.x1 + b.y0 + b.y1 + b.sx + b.ox + b.sy + b.oy) && b.sx != 0 && b.sy != 0;
+    return b;
+}
+
+struct raster_point {
+    double x, y;
+};
+
+raster_point to_raster(const far_box &b, float x, float y) {
+    return {b.ox + b.sx * static_cast<double>(x), b.oy + b.sy * static_cast<double>(y)};
+}
+
+bool inside(const far_box &b, const raster_point &p) {
+    return p.x >= b.x0 && p.x <= b.x1 && p.y >= b.y0 && p.y <= b.y1;
+}
+
+// True when every point lies inside the box (NaN fails every comparison).
+bool all_inside(const far_box &b, const float *x, const float *y, int32_t n) {
+    for (int32_t i = 0; i < n; i++)
+        if (!inside(b, to_raster(b, x[i], y[i]))) return false;
+    return true;
+}
+
+// The part of the segment from p to q inside the box (Liang-Barsky); false
+// when none of it is.
+bool clip_segment(const far_box &b, raster_point &p, raster_point &q) {
+    if (!std::isfinite(p.x + p.y + q.x + q.y)) return false;
+    double t0 = 0, t1 = 1;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double pk[4] = {-dx, dx, -dy, dy}, qk[4] = {p.x - b.x0, b.x1 - p.x, p.y - b.y0, b.y1 - p.y};
+    for (int k = 0; k < 4; k++) {
+        if (pk[k] == 0) {
+            if (qk[k] < 0) return false;
+            continue;
+        }
+        const double t = qk[k] / pk[k];
+        if (pk[k] < 0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const raster_point a = p;
+    if (t0 > 0) p = {a.x + t0 * dx, a.y + t0 * dy};
+    if (t1 < 1) q = {a.x + t1 * dx, a.y + t1 * dy};
+    return true;
+}
+
+// User coordinates of a raster point: points that were cut come back on
+// the box's edge, far outside the page.
+struct user_points {
+    std::vector<float> x, y;
+    void add(const far_box &b, const raster_point &p) {
+        x.push_back(static_cast<float>((p.x - b.ox) / b.sx));
+        y.push_back(static_cast<float>((p.y - b.oy) / b.sy));
+    }
+    int32_t size() const { return static_cast<int32_t>(x.size()); }
+    void clear() { x.clear(), y.clear(); }
+};
+
+// The polygon cut by one edge of the box (Sutherland-Hodgman): keep(p)
+// tells the inside, cross(p, q) the crossing of the edge.
+template <typename Keep, typename Cross>
+std::vector<raster_point> cut_polygon(const std::vector<raster_point> &in, Keep keep, Cross cross) {
+    std::vector<raster_point> out;
+    for (size_t i = 0; i < in.size(); i++) {
+        const raster_point &p = in[i], &q = in[(i + 1) % in.size()];
+        const bool kp = keep(p), kq = keep(q);
+        if (kp) out.push_back(p);
+        if (kp != kq) out.push_back(cross(p, q));
+    }
+    return out;
+}
+
+std::vector<raster_point> clip_polygon(const far_box &b, std::vector<raster_point> v) {
+    auto at_x = [](double e) {
+        return [e](const raster_point &p, const raster_point &q) {
+            const double t = (e - p.x) / (q.x - p.x);
+            return raster_point{e, p.y + t * (q.y - p.y)};
+        };
+    };
+    auto at_y = [](double e) {
+        return [e](const raster_point &p, const raster_point &q) {
+            const double t = (e - p.y) / (q.y - p.y);
+            return raster_point{p.x + t * (q.x - p.x), e};
+        };
+    };
+    v = cut_polygon(v, [&](const raster_point &p) { return p.x >= b.x0; }, at_x(b.x0));
+    v = cut_polygon(v, [&](const raster_point &p) { return p.x <= b.x1; }, at_x(b.x1));
+    v = cut_polygon(v, [&](const raster_point &p) { return p.y >= b.y0; }, at_y(b.y0));
+    v = cut_polygon(v, [&](const raster_point &p) { return p.y <= b.y1; }, at_y(b.y1));
+    return v;
+}
+
+void draw_points(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    ops().dev_points(x, y, n, ev);
+    disp_saveam();
+    disp_zpntsz(x, y, n);
+}
+
+void draw_lines(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    ops().dev_lines(x, y, n, ev);
+    disp_saveam();
+    disp_zlinsz(x, y, n);
+}
+
+void draw_polygon(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    ops().dev_polygon(x, y, n, ev);
+    bgrp()[used] = 1.0f;
+    disp_saveam();
+    disp_zpolyz(x, y, n);
+}
+
+void draw_segments(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
+                   evaluator_record *ev) {
+    ops().dev_segments(x0, y0, x1, y1, n, ev);
+    disp_saveam();
+    disp_zsegsz(x0, y0, x1, y1, n);
+}
+
+// The polyline cut to the box, drawn as the pieces that stay inside it.
+void draw_lines_within(const far_box &b, const float *x, const float *y, int32_t n, evaluator_record *ev) {
+    user_points piece;
+    auto flush = [&]() {
+        const int32_t k = piece.size();
+        if (k >= 2) draw_lines(piece.x.data(), piece.y.data(), &k, ev);
+        piece.clear();
+    };
+    for (int32_t i = 1; i < n; i++) {
+        raster_point p = to_raster(b, x[i - 1], y[i - 1]), q = to_raster(b, x[i], y[i]);
+        const bool start_cut = !inside(b, p), end_cut = !inside(b, q);
+        if (!clip_segment(b, p, q)) {
+            flush();
+            continue;
+        }
+        if (start_cut || piece.size() == 0) {
+            flush();
+            piece.add(b, p);
+        }
+        piece.add(b, q);
+        if (end_cut) flush();
+    }
+    flush();
+}
+
+}  // namespace
+
 bool drawing_mode(evaluator_record *ev) { return !ev->options || ev->options->show != 0; }
 
 void require_operation(bool present, evaluator_record *ev) {
@@ -101,9 +272,13 @@ extern "C" {
 void zpntsz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        ops().dev_points(x, y, n, ev);
-        disp_saveam();
-        disp_zpntsz(x, y, n);
+        const far_box b = drawing_box();
+        if (!b.usable || *n < 1 || all_inside(b, x, y, *n)) return draw_points(x, y, n, ev);
+        user_points kept;  // a point far off the page cannot show
+        for (int32_t i = 0; i < *n; i++)
+            if (inside(b, to_raster(b, x[i], y[i]))) kept.x.push_back(x[i]), kept.y.push_back(y[i]);
+        const int32_t k = kept.size();
+        if (k > 0) draw_points(kept.x.data(), kept.y.data(), &k, ev);
         return;
     }
     step_scope step(ev);
@@ -115,24 +290,34 @@ void zpntsz_(const float *x, const float *y, const int32_t *n) {
 void zlinsz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (!drawing_mode(ev)) return record_xy(".Lines", x, y, n);
-    ops().dev_lines(x, y, n, ev);
-    disp_saveam();
-    disp_zlinsz(x, y, n);
+    const far_box b = drawing_box();
+    if (!b.usable || *n < 2 || all_inside(b, x, y, *n)) return draw_lines(x, y, n, ev);
+    draw_lines_within(b, x, y, *n, ev);
 }
 
 void zpolyz_(const float *x, const float *y, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (!drawing_mode(ev)) return record_xy(".Polygon", x, y, n);
-    ops().dev_polygon(x, y, n, ev);
-    bgrp()[used] = 1.0f;
-    disp_saveam();
-    disp_zpolyz(x, y, n);
+    const far_box b = drawing_box();
+    if (!b.usable || *n < 1 || all_inside(b, x, y, *n)) return draw_polygon(x, y, n, ev);
+    std::vector<raster_point> v;
+    for (int32_t i = 0; i < *n; i++) {
+        const raster_point p = to_raster(b, x[i], y[i]);
+        if (std::isfinite(p.x + p.y)) v.push_back(p);  // a missing vertex is left out
+    }
+    user_points cut;
+    for (const raster_point &p : clip_polygon(b, v)) cut.add(b, p);
+    const int32_t k = cut.size();
+    if (k >= 3) draw_polygon(cut.x.data(), cut.y.data(), &k, ev);
 }
 
 void ztextz_(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
              size_t s_len) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
+        // Text anchored far off the page cannot show.
+        const far_box b = drawing_box();
+        if (b.usable && !inside(b, to_raster(b, *x, *y))) return;
         ops().dev_text(x, y, s, n, adj, ev);
         disp_saveam();
         disp_ztextz(x, y, s, n, adj);
@@ -151,9 +336,18 @@ void ztextz_(const float *x, const float *y, const char *s, const int32_t *n, co
 void zsegsz_(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n) {
     evaluator_record *ev = S_evaluator;
     if (drawing_mode(ev)) {
-        ops().dev_segments(x0, y0, x1, y1, n, ev);
-        disp_saveam();
-        disp_zsegsz(x0, y0, x1, y1, n);
+        const far_box b = drawing_box();
+        if (!b.usable || *n < 1 || (all_inside(b, x0, y0, *n) && all_inside(b, x1, y1, *n)))
+            return draw_segments(x0, y0, x1, y1, n, ev);
+        user_points from, to;
+        for (int32_t i = 0; i < *n; i++) {
+            raster_point p = to_raster(b, x0[i], y0[i]), q = to_raster(b, x1[i], y1[i]);
+            if (!clip_segment(b, p, q)) continue;
+            from.add(b, p);
+            to.add(b, q);
+        }
+        const int32_t k = from.size();
+        if (k > 0) draw_segments(from.x.data(), from.y.data(), to.x.data(), to.y.data(), &k, ev);
         return;
     }
     step_scope step(ev);

@@ -11,6 +11,8 @@ cases <- list(
 	plot.all.missing = quote(plot(c(NA, NA), c(NA, NA))),
 	plot.x.missing = quote(plot(c(NA, NA))),
 	plot.empty = quote(plot(numeric(0))),
+	plot.formula = quote(plot(y ~ x, data = data.frame(x = 1:3, y = 3:1))),
+	pairs.factor = quote(pairs(data.frame(x = 1:3, g = factor(c("a", "b", "a"))))),
 	barplot.all.missing = quote(barplot(c(NA, NA))),
 	persp.infinite = quote(persp(matrix(Inf, 3, 3))),
 	persp.all.missing = quote(persp(matrix(NA, 3, 3))),
@@ -59,7 +61,9 @@ commands <- list(
 	abline.col.name = quote(abline(h = 2, col = "blue")),
 	legend.pch.numbers = quote(legend(1, 3, c("a", "b"), pch = 1:2)),
 	legend.numbers = quote(legend(1, 3, 1:2)),
-	par.xaxs.number = quote(plot(1:3, xaxs = 1)))
+	par.xaxs.number = quote(plot(1:3, xaxs = 1)),
+	par.mfrow.na = quote(par(mfrow = c(2, NA))),
+	par.mar.names = quote(par(mar = c("a", "b", "c", "d"))))
 plot(1:3)
 for(k in names(commands)) {
 	cat(k, ": ", sep = "")

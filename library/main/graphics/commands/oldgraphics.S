@@ -34,6 +34,7 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 	axes = T, ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(inherits(x, "formula")) stop("x is a formula: plot takes the vectors themselves, plot(x, y)")
 	if(missing(xlim) || missing(ylim)) .plot.points.present(x, if(missing(y)) NULL else y)
 	if(missing(xlab)) xlab <- if(missing(y)) "" else deparse(substitute(x))
 	if(missing(ylab)) ylab <- if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))

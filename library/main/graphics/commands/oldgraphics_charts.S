@@ -97,6 +97,13 @@ boxplot <- function(x, ..., range = 1, width, varwidth = F, notch = F, names, pl
 	}
 	else if(!missing(data)) stop("data is used only with a formula y ~ g")
 	s <- .bxp.style(notch, if(missing(col)) NULL else col, list(...))
+	# A group with no values (an unused level of split's factor) is an
+	# empty box, as NULL is; the command takes no vector of length 0.
+	if(is.list(x) && is.null(oldClass(x)))
+		for(i in seq(along = x)) if(length(x[[i]]) == 0) x[i] <- list(NULL)
+	nm <- attr(s$more, "names")  # names() would be the argument here
+	for(i in seq(along = s$more))
+		if((is.null(nm) || nm[i] == "") && length(s$more[[i]]) == 0) s$more[i] <- list(NULL)
 	args <- c(list(x), s$more, list(range = range, plot = plot, style = s$style))
 	if(!missing(names)) args$names <- names
 	if(!missing(width)) args$width <- width

@@ -288,6 +288,9 @@ pairs <- function(x, labels, main, ...)
 {
 	if(missing(x)) stop("argument x is missing")
 	x <- as.matrix(x)
+	if(!any(mode(x) == c("numeric", "logical")))
+		stop(paste("x must be numeric (a matrix, or a data frame of numeric variables), not",
+			mode(x)))
 	p <- ncol(x)
 	if(p < 2) stop("pairs needs at least 2 columns")
 	if(missing(labels)) {

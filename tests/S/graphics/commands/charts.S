@@ -31,6 +31,14 @@ print(bxp(list(stats = matrix(c(5:1, 6:2), 5), out = c(9, 0), group = c(1, 2)), 
 print(bxp(list(stats = 5:1, conf = c(3.5, 2.5)), notch = T, col = c(2, 3)))
 print(boxplot(c(1, 2, 3, 4, 100), list(a = 1:10, b = NULL), main = "boxes", names = c("x", "y", "z")))
 par("usr")
+# a group with no values, as split gives it for an unused level, is an
+# empty box like NULL: in a list, and as a further argument
+g <- factor(c("a", "a", "b", "b"), levels = c("a", "b", "c"))
+b <- boxplot(split(c(1, 2, 3, 4), g), plot = F)
+b$stats
+b$n
+print(boxplot(split(c(1, 2, 3, 4), g)))
+print(boxplot(1:5, numeric(0)))
 # graphical parameters given to a chart are put back
 par(col = 1, lty = 1)
 print(barplot(1:3, col = 2, lty = 2))

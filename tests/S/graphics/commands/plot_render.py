@@ -8,7 +8,9 @@ A plot with titles and tick labels through postscript() and pdf.graph():
 ghostscript renders it (bbox, png16m) and txtwrite finds the texts, qpdf
 checks the PDF without warnings and pdftotext finds the same texts.  On
 the rendered page a cross drawn at user coordinates lands at their
-fractions of the frame box() draws, on linear and logarithmic axes.  Five
+fractions of the frame box() draws, on linear and logarithmic axes, and a
+line towards x = 1e30 runs from its start to the frame's edge on both
+devices, with no coordinate in the file beyond the page.  Five
 plots in a 2 x 2 layout give two pages, and every plot type renders.
 Exits 77 (skipped) when a reader is absent.
 """
@@ -45,6 +47,19 @@ box()
 segments(c(7, 10), c(100, 70), c(14, 10), c(100, 140))
 cat("usr", par("usr"), "\n")
 dev.off()
+'''
+
+# A level line from the middle of the frame towards x = 1e30, on both
+# devices: it must run from the middle to the frame's right edge.
+FAR = r'''
+for(file in c("@DIR@/far.ps", "@DIR@/far.pdf")) {
+	if(file == "@DIR@/far.ps") postscript(file, horizontal = F) else pdf.graph(file)
+	plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
+	box()
+	par(usr = c(0, 1, 0, 1))
+	lines(c(0.5, 1e30), c(0.5, 0.5))
+	dev.off()
+}
 '''
 
 PAGES = r'''
@@ -128,6 +143,25 @@ def check_crosses(work, limits):
         assert abs(fx - ex) < 0.01 and abs(fy - ey) < 0.01, (page, fx, fy, ex, ey)
 
 
+def check_far_line(work):
+    ps, pdf = os.path.join(work, 'far.ps'), os.path.join(work, 'far.pdf')
+    numbers = [abs(float(v)) for v in re.findall(rb'-?\d+(?:\.\d+)?', open(ps, 'rb').read().split(b'%%Page: 1')[1])]
+    assert max(numbers) < 1e7, 'a coordinate beyond the page: %g' % max(numbers)
+    gs(['-sDEVICE=png16m', '-r60', '-sOutputFile=' + os.path.join(work, 'far-ps.png')], ps)
+    subprocess.run(['pdftoppm', '-r', '60', '-png', '-singlefile', pdf, os.path.join(work, 'far-pdf')], check=True)
+    for name in ('far-ps.png', 'far-pdf.png'):
+        width, height, rows = read_png(os.path.join(work, name))
+        pixels = [(i, j) for j in range(height) for i in range(width) if dark(rows[j][3 * i:3 * i + 3])]
+        left, right = min(p[0] for p in pixels), max(p[0] for p in pixels)
+        top, bottom = min(p[1] for p in pixels), max(p[1] for p in pixels)
+        inside = [p for p in pixels if left + 3 < p[0] < right - 3 and top + 3 < p[1] < bottom - 3]
+        assert inside, 'no line drawn in %s' % name
+        xs = [p[0] for p in inside]
+        fx0, fx1 = (min(xs) - left) / (right - left), (max(xs) - left) / (right - left)
+        fy = (bottom - sum(p[1] for p in inside) / len(inside)) / (bottom - top)
+        assert abs(fx0 - 0.5) < 0.02 and fx1 > 0.97 and abs(fy - 0.5) < 0.02, (name, fx0, fx1, fy)
+
+
 def check_pages(work):
     boxes = re.findall(r'%%BoundingBox: .*', gs(['-sDEVICE=bbox'], os.path.join(work, 'pages.ps')))
     assert len(boxes) == 2, boxes
@@ -140,8 +174,8 @@ def check_pages(work):
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    if not all(shutil.which(tool) for tool in ('gs', 'qpdf', 'pdftotext')):
-        print('ghostscript, qpdf or pdftotext is not installed: skipped')
+    if not all(shutil.which(tool) for tool in ('gs', 'qpdf', 'pdftotext', 'pdftoppm')):
+        print('ghostscript, qpdf, pdftotext or pdftoppm is not installed: skipped')
         return 77
     kelb, home = sys.argv[1:]
     work = tempfile.mkdtemp()
@@ -152,6 +186,8 @@ def main():
         limits = [[float(v) for v in line.split()[1:]] for line in printed.splitlines() if line.startswith('usr')]
         assert len(limits) == 2, printed
         check_crosses(work, limits)
+        run_s(kelb, home, work, FAR)
+        check_far_line(work)
         run_s(kelb, home, work, PAGES)
         check_pages(work)
     finally:

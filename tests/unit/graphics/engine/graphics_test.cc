@@ -343,6 +343,94 @@ TEST_F(Graphics, AStepCutShortByAnErrorIsClosed) {
     EXPECT_EQ(error_of(ev, [&] { zlinsz_(x, x, &two); }), "(no error)");
 }
 
+// ---- drawing far off the page ----
+
+// The rasters of the logged calls whose line starts with name, as (x, y).
+std::vector<std::vector<std::pair<long, long>>> rasters_of(const std::vector<std::string> &log,
+                                                           const std::string &name) {
+    std::vector<std::vector<std::pair<long, long>>> out;
+    for (const std::string &l : log) {
+        if (l.rfind(name + " ", 0) != 0) continue;
+        const size_t at = l.find("rasters=");
+        if (at == std::string::npos) continue;
+        std::vector<std::pair<long, long>> points;
+        const char *p = l.c_str() + at + 8;
+        long x = 0, y = 0;
+        int used = 0;
+        while (std::sscanf(p, "%ld,%ld%n", &x, &y, &used) == 2) points.push_back({x, y}), p += used;
+        out.push_back(points);
+    }
+    return out;
+}
+
+// Coordinates far beyond the page (a line towards 1e30) reach the device
+// cut where they leave a box a few pages wide, in the line's own direction,
+// so that the device's whole rasters stay true; what cannot show is left out.
+TEST_F(Graphics, DrawingFarOffThePageReachesTheDeviceCutToItsDirection) {
+    open();
+    zejecz_();
+    float *w = bgrp();
+    w[x_offset] = 0, w[x_scale] = 1, w[y_offset] = 0, w[y_scale] = 1;  // user units are rasters
+    const long far = 100000000;  // well beyond the box, well within the rasters' integers
+    auto in_box = [&](const std::pair<long, long> &p) { return std::labs(p.first) < far && std::labs(p.second) < far; };
+    struct line_case {
+        const char *what;
+        std::vector<float> x, y;
+        std::vector<size_t> pieces;  // points of each line drawn
+    } cases[] = {
+        {"to the right", {100, 1e30f}, {100, 100}, {2}},
+        {"up and back", {100, 200, 300}, {100, 1e30f, 100}, {2, 2}},
+        {"from far left, on", {-1e30f, 100, 200}, {100, 100, 200}, {3}},
+        {"inside", {100, 200, 300}, {100, 200, 100}, {3}},
+        {"missing point between", {100, 1e30f, NAN, 200, 300}, {100, 100, NAN, 200, 300}, {2, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        log().clear();
+        const int32_t n = static_cast<int32_t>(c.x.size());
+        zlinsz_(c.x.data(), c.y.data(), &n);
+        auto drawn = rasters_of(log(), "lines");
+        ASSERT_EQ(drawn.size(), c.pieces.size());
+        for (size_t k = 0; k < drawn.size(); k++) {
+            EXPECT_EQ(drawn[k].size(), c.pieces[k]);
+            for (const auto &p : drawn[k]) EXPECT_TRUE(in_box(p)) << p.first << "," << p.second;
+        }
+    }
+    // The level line keeps its level; the tall one its x.
+    log().clear();
+    const float lx[] = {100, 1e30f}, ly[] = {100, 100}, tx[] = {150, 150}, ty[] = {100, -1e37f};
+    const int32_t two = 2, one = 1;
+    zlinsz_(lx, ly, &two);
+    EXPECT_EQ(rasters_of(log(), "lines").at(0).at(1).second, 100);
+    log().clear();
+    zsegsz_(&tx[0], &ty[0], &tx[1], &ty[1], &one);
+    ASSERT_EQ(log().size(), 1u);
+    float y1 = 0;
+    ASSERT_EQ(std::sscanf(log()[0].c_str() + log()[0].find(" x1="), " x1=150 y1=%g", &y1), 1) << log()[0];
+    EXPECT_LT(y1, -1e5f);
+    EXPECT_GT(y1, -static_cast<float>(far));
+    // A polygon is cut by the box's edge: the triangle becomes four corners.
+    log().clear();
+    const float px[] = {100, 500, 1e30f}, py[] = {100, 500, 300};
+    const int32_t three = 3;
+    zpolyz_(px, py, &three);
+    auto polygons = rasters_of(log(), "polygon");
+    ASSERT_EQ(polygons.size(), 1u);
+    EXPECT_EQ(polygons[0].size(), 4u);
+    for (const auto &p : polygons[0]) EXPECT_TRUE(in_box(p)) << p.first << "," << p.second;
+    // Points and text anchored far away are not drawn; the others are.
+    log().clear();
+    const float mx[] = {100, 1e30f, 200}, my[] = {100, 100, 200};
+    zpntsz_(mx, my, &three);
+    auto points = rasters_of(log(), "points");
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points[0], (std::vector<std::pair<long, long>>{{100, 100}, {200, 200}}));
+    log().clear();
+    float sx = 1e35f, sy = 100, adj = 0;
+    ztextz_(&sx, &sy, "far", &two, &adj, 3);
+    EXPECT_TRUE(log().empty());
+}
+
 // ---- display lists ----
 
 TEST_F(Graphics, RecordsParametersOnlyWhereTheyChanged) {

@@ -423,7 +423,18 @@ TEST_F(Charts, PieOfOneSliceAtTheFinestStep) {
     piez_(x, &n, no_labels, &size, &inner, &outer, &explode, &angle, &density, &colour, &no);
     const std::vector<shape> s = shapes();
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].x.size(), 362u);  // the centre and the whole circle
+    // Such a pie reaches far beyond the page: the device gets the circle cut
+    // where it leaves the drawing box, so its arc points are counted before.
+    EXPECT_EQ(s[0].kind, "lines");
+    log().clear();
+    // A pie on the page at a smoothness that asks for the finest step.
+    const float smoothness = w()[smo], page_size = 1;
+    w()[smo] = 1e-9f;
+    piez_(x, &n, no_labels, &page_size, &inner, &outer, &explode, &angle, &density, &colour, &no);
+    w()[smo] = smoothness;
+    const std::vector<shape> fine = shapes();
+    ASSERT_EQ(fine.size(), 1u);
+    EXPECT_EQ(fine[0].x.size(), 362u);  // the centre and the whole circle
 }
 
 TEST_F(Charts, PieLabelsJustifiedBySide) {

@@ -50,9 +50,10 @@ TEST_F(Transformed, PointsSharingACellAreCounted) {
     npntsz_(x, y, &n);
     EXPECT_EQ(calls(), (strings{"text string=\"3\" n=1 adj=0.5", "points n=1"}));
     // A grid of 10^10 cells across: 32-bit keys would wrap and mix cells.
+    // (The points stay within reach of the page, which the device draws.)
     log().clear();
-    w()[cxy] = 1e-4f, w()[cxy + 1] = 1e-4f;
-    const float fx[] = {0, 1e6f, 0, 0}, fy[] = {0, 0, 1e6f, 1e6f};
+    w()[cxy] = 1e-8f, w()[cxy + 1] = 1e-8f;
+    const float fx[] = {0, 100, 0, 0}, fy[] = {0, 0, 100, 100};
     npntsz_(fx, fy, &n);
     EXPECT_EQ(calls(), (strings{"points n=1", "points n=1", "text string=\"2\" n=1 adj=0.5"}));
 }
