@@ -1,17 +1,12 @@
 # Matching: the positions of values (or of rows of lists of columns) in a
 # table, and the test for repeated values.
 
-# Dates and times are compared as the moments they stand for.  (Tested
-# by class name: inherits itself matches.)
-.match.time <- function(x)
-{
-	cl <- class(x)
-	any(cl == "timeDate" | cl == "timeSpan")
-}
-
+# Dates and times (objects of mode "list", which the quick test of the
+# mode keeps off the common road) are compared as the moments they stand
+# for.
 match <- function(x, table, nomatch = NA, incomparables = F)
 {
-	if(.match.time(x) && .match.time(table)) {
+	if(mode(x) == "list" && .time.is(x) && .time.is(table)) {
 		x <- .time.ms(x)
 		table <- .time.ms(table)
 	}
@@ -22,8 +17,8 @@ match <- function(x, table, nomatch = NA, incomparables = F)
 duplicated <- function(x, incomparables = F)
 {
 	if(is.data.frame(x)) x <- lapply(.frame.columns(x), function(column)
-			if(is.factor(column)) codes(column) else if(.match.time(column)) .time.ms(column)
+			if(is.factor(column)) codes(column) else if(.time.is(column)) .time.ms(column)
 			else as.vector(column))
-	else if(.match.time(x)) x <- .time.ms(x)
+	else if(mode(x) == "list" && .time.is(x)) x <- .time.ms(x)
 	.Internal(duplicated(x, incomparables), "S_match", T, 1)
 }

@@ -8,11 +8,12 @@ unclass <- function(x)
 }
 
 # Whether x's class vector names any of what; with which, the position in
-# it of each of what (0 for none).
+# it of each of what (0 for none).  Class names are matched by the
+# internal routine itself: match asks inherits about dates.
 inherits <- function(x, what, which = F)
 {
 	classes <- oldClass(x)
 	if(is.null(classes)) classes <- class(x)
-	m <- match(what, classes, 0)
+	m <- .Internal(match(what, classes, 0, F), "S_match", T, 0)
 	if(which) m else any(m > 0)
 }
