@@ -581,20 +581,6 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	terms(f)
 }
 
-# Stops with msg in the frame of the nearest caller that is not one of the
-# library's own dot routines, so that the error names the call the user made.
-.lm.stop.in.call <- function(msg)
-{
-	parents <- sys.parents()
-	k <- sys.parent()
-	while(k > 1) {
-		f <- sys.call(k)[[1]]
-		if(!is.name(f) || substring(as.character(f), 1, 1) != ".") break
-		k <- parents[k]
-	}
-	eval(call("stop", msg), local = k)
-}
-
 # The model matrix of newdata under the terms, factor levels and contrasts
 # of the fit.
 .lm.newdata.matrix <- function(object, newdata)
@@ -607,7 +593,7 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	have <- if(is.list(newdata)) names(newdata) else character(0)
 	for(v in vars[vars != "."])
 		if(is.na(match(v, have)) && !exists(v))
-			.lm.stop.in.call(paste("variable", v, "of the fit is not in newdata"))
+			.caller.stop(paste("variable", v, "of the fit is not in newdata"))
 	pv <- attr(object$terms, "predvars")
 	if(!is.null(pv)) {
 		# The variables remade with the fit's parameters, under their own names.
@@ -624,7 +610,7 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 		x <- as.character(x)
 		new <- unique(x[!is.na(x) & is.na(match(x, lv))])
 		if(length(new))
-			.lm.stop.in.call(paste("factor ", v, " has new level(s) ",
+			.caller.stop(paste("factor ", v, " has new level(s) ",
 				paste(new, collapse = ", "), " not in the fit", sep = ""))
 		m[[v]] <- if(is.ordered(model.frame(object)[[v]])) ordered(x, levels = lv)
 			else factor(x, levels = lv)
