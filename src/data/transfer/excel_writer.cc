@@ -266,8 +266,9 @@ class excel_writer : public st_worksheet_writer {
         return true;
     }
     static std::string column_name(const st_env &env, long c) {
+        long k = c;
         for (const st_var &v : env.vars)
-            if (v.selected && c-- == 0) return v.name;
+            if (v.selected && k-- == 0) return v.name;
         return std::to_string(c + 1);
     }
     long max_rows() const override { return 65536; }
