@@ -491,7 +491,13 @@ poly <- function(x, degree = 1, coefs = NULL)
 		if(!is.list(coefs) || !is.numeric(coefs$alpha) || !is.numeric(coefs$norm2) ||
 			length(coefs$norm2) != length(coefs$alpha) + 2)
 			stop("coefs must be the coefs attribute of a result of poly")
-		value <- predict.poly(structure(0, coefs = coefs), x)
+		# Missing points give rows of missing values, as other terms do
+		# at new data; no points give no rows.
+		x <- as.double(x)
+		ok <- !is.na(x)
+		value <- matrix(as.double(NA), length(x), length(coefs$alpha),
+			dimnames = list(NULL, as.character(seq(along = coefs$alpha))))
+		if(any(ok)) value[ok, ] <- predict.poly(structure(0, coefs = coefs), x[ok])
 	}
 	attr(value, "coefs") <- coefs
 	attr(value, "predict.parameters") <- list(coefs = coefs)

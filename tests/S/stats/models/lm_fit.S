@@ -84,3 +84,5 @@ all.equal(as.vector(predict(lm(y ~ poly(x, 2), data = pd), nd)), want)
 all.equal(as.vector(predict(glm(y ~ poly(x, 2), data = pd), nd)), want)
 all.equal(as.vector(predict(gam(y ~ poly(x, 2), data = pd), nd)), want)
 all.equal(as.vector(predict(lm(y ~ poly(x, 2), data = pd), data.frame(x = 2.5))), 2.56770833333)
+# A missing new point gives a missing prediction, the others theirs.
+as.vector(predict(lm(y ~ poly(x, 2), data = pd), data.frame(x = c(1, NA, 10))))
