@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "ffi/entry_points.h"
+#include "ffi/ffi_state.h"
 #include "platform/dynamic_loading.h"
 
 namespace {
@@ -23,11 +24,17 @@ constexpr routine_arity arities[] = {
 
 // Whether address lies in the image that holds this file: the engine's
 // own routines, not a loaded library's routine of the same name.
+// The answer for the last address asked is kept: a routine called in a
+// loop would otherwise pay two searches of the loaded images per call.
 bool in_engine_image(void *address) {
+    ffi_state &st = ffi_st();
+    if (address == st.engine_image_asked) return st.engine_image_answer;
     qv_dl_place here, there;
     if (!QvDlAddress(reinterpret_cast<const void *>(&engine_routine_arity), &here)) return false;
     if (!QvDlAddress(address, &there)) return false;
-    return here.base == there.base;
+    st.engine_image_asked = address;
+    st.engine_image_answer = here.base == there.base;
+    return st.engine_image_answer;
 }
 
 }  // namespace
