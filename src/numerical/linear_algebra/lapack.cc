@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/errors.h"
+#include "numerical/linpack/blas_libraries.h"
 #include "platform/dynamic_loading.h"
 
 #ifndef KELB_MULTIARCH
@@ -16,22 +17,47 @@ namespace {
 
 constexpr char path[] = "/usr/lib/" KELB_MULTIARCH "/lapack/liblapack.so.3";
 
-// The library is the process's: opened once, by whichever engine asks first.
+// The library is the process's: opened once, by whichever engine asks
+// first.  The fast routines' addresses in both libraries are its too.
 struct opened_library {
     std::once_flag once;
     void *handle = nullptr;
+    static constexpr int fast_count = static_cast<int>(fast::count);
+    void *reference[fast_count] = {};  // the reference LAPACK's
+    void *vendor[fast_count] = {};     // the optimised library's, null when it has none
+    bool looked[fast_count] = {};
 };
+
+opened_library &the_library() {
+    static opened_library library;
+    return library;
+}
+
+const char *const fast_names[] = {"dgetrf_", "dgetrs_", "dgecon_", "dpotrf_"};
+static_assert(sizeof fast_names / sizeof fast_names[0] == opened_library::fast_count);
 
 }  // namespace
 
 void *routine(const char *name) {
-    static opened_library library;
-    std::call_once(library.once, [] { library.handle = QvDlOpen(path, qv_dl_now); });
+    opened_library &library = the_library();
+    std::call_once(library.once, [&library] { library.handle = QvDlOpen(path, qv_dl_now); });
     void *handle = library.handle;
     if (!handle) s_error(S_evaluator, "LAPACK could not be loaded from %s", path);
     void *f = QvDlSym(handle, name);
     if (!f) s_error(S_evaluator, "LAPACK routine %s not found in %s", name, path);
     return f;
+}
+
+void *fast_routine(fast id) {
+    opened_library &library = the_library();
+    const int k = static_cast<int>(id);
+    if (!library.looked[k]) {
+        library.reference[k] = routine(fast_names[k]);
+        blas_tables *t = blas_load();
+        library.vendor[k] = t->vendor_handle ? QvDlSym(t->vendor_handle, fast_names[k]) : nullptr;
+        library.looked[k] = true;
+    }
+    return library.vendor[k] && (ismkl_() & 1) ? library.vendor[k] : library.reference[k];
 }
 
 }  // namespace lapack

@@ -1,7 +1,9 @@
 // The LAPACK routines the numerical library calls, found in the reference
 // LAPACK opened by its real path on first use (its own BLAS calls reach the
 // engine's entry points where those are global, else its BLAS).  A routine
-// that cannot be found raises an S error.
+// that cannot be found raises an S error.  The dense factorisations also
+// come from the optimised BLAS library, which carries its own (threaded,
+// blocked) LAPACK: the fast routines follow the BLAS switch.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,22 @@
 namespace lapack {
 
 void *routine(const char *name);
+// The dense factorisations that the optimised library also has, taken
+// from it while the BLAS switch is on (and the library is loaded), else
+// from the reference LAPACK; looked up once.
+enum class fast { dgetrf, dgetrs, dgecon, dpotrf, count };
+void *fast_routine(fast id);
+template <typename F>
+F *now(fast id) {
+    return reinterpret_cast<F *>(fast_routine(id));
+}
+
+using dgetrf_t = void(const int *m, const int *n, double *a, const int *lda, int *ipiv, int *info);
+using dgetrs_t = void(const char *trans, const int *n, const int *nrhs, const double *a, const int *lda,
+                      const int *ipiv, double *b, const int *ldb, int *info, size_t);
+using dgecon_t = void(const char *norm, const int *n, const double *a, const int *lda, const double *anorm,
+                      double *rcond, double *work, int *iwork, int *info, size_t);
+using dpotrf_t = void(const char *uplo, const int *n, double *a, const int *lda, int *info, size_t);
 
 using dgeqpf_t = void(const int *m, const int *n, double *a, const int *lda, int *jpvt,
                       double *tau, double *work, int *info);

@@ -28,6 +28,12 @@ S_EXPORT void dqrsl1_(double *x, const int *n, double *qraux, const int *k, doub
                       const int *ny, double *out1, double *out2, const int *job, int *info);
 S_EXPORT s_object *s_dqrls(s_object *x, s_object *y, s_object *tol);
 
+// The compiled halves of S's solve (NULL when the LU factors cannot settle
+// the system), det and chol (without pivoting), over LAPACK.
+S_EXPORT s_object *s_lu_solve(s_object *a, s_object *b, s_object *tol);
+S_EXPORT s_object *s_determinant(s_object *x);
+S_EXPORT s_object *s_cholesky(s_object *x);
+
 // Cholesky of an exactly symmetric matrix, the factor of S's chol (no
 // symmetry test, the part below the factor cleared), and back substitution
 // R X = B.

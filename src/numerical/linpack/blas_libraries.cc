@@ -91,6 +91,10 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
         std::fprintf(stderr, "The optimised BLAS %s could not be loaded: using the reference BLAS\n",
                      vendor_path);
     if (vendor_handle) set_vendor_threads(vendor_handle);
+    tables.get_threads =
+        vendor_handle ? reinterpret_cast<int (*)()>(QvDlSym(vendor_handle, "openblas_get_num_threads")) : nullptr;
+    tables.set_threads =
+        vendor_handle ? reinterpret_cast<void (*)(int)>(QvDlSym(vendor_handle, "openblas_set_num_threads")) : nullptr;
     tables.vendor_loaded = vendor_handle != nullptr;
     for (int i = 0; i < static_cast<int>(blas_id::count); i++) {
         void *ref = reference_handle ? QvDlSym(reference_handle, entry_names[i]) : nullptr;
@@ -105,6 +109,22 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
 blas_tables *blas_load() {
     if (tables.loaded) return &tables;
     return blas_load_from(blas_reference_path(), blas_vendor_path());
+}
+
+int blas_threads() {
+    blas_tables *t = blas_load();
+    if (!t->get_threads || !(ismkl_() & 1)) return 1;
+    const int threads = t->get_threads();
+    return threads > 1 ? threads : 1;
+}
+
+one_blas_thread::one_blas_thread() : saved_(blas_threads()) {
+    if (saved_ > 1 && s_blas.set_threads) s_blas.set_threads(1);
+    else saved_ = 0;
+}
+
+one_blas_thread::~one_blas_thread() {
+    if (saved_ > 1) s_blas.set_threads(saved_);
 }
 
 void blas_missing(blas_id id) {

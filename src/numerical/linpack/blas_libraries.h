@@ -15,6 +15,8 @@ struct blas_tables {
     bool loaded;                                          // false until the first load
     void *reference_handle;                               // the libraries, null when not open
     void *vendor_handle;
+    int (*get_threads)();                                 // the vendor library's thread count, or null
+    void (*set_threads)(int);                             // and its setter
 };
 extern blas_tables s_blas;
 
@@ -26,6 +28,24 @@ blas_tables *blas_load_from(const char *reference_path, const char *vendor_path)
 // The default paths under the multiarch library directory.
 const char *blas_reference_path();
 const char *blas_vendor_path();
+
+// The worker threads that a BLAS call may use now: the optimised library's
+// while the switch is on, else 1.
+int blas_threads();
+
+// While one lives, the optimised library runs its calls on one thread: a
+// small factorisation is done before the library's threads would have
+// shared it out (and on a busy machine they may wait long for a processor).
+class one_blas_thread {
+  public:
+    one_blas_thread();
+    ~one_blas_thread();
+    one_blas_thread(const one_blas_thread &) = delete;
+    one_blas_thread &operator=(const one_blas_thread &) = delete;
+
+  private:
+    int saved_;  // the library's threads before, or 0 when not changed
+};
 
 // Raises an S error: the entry's routine is in neither library.
 [[noreturn]] void blas_missing(blas_id id);

@@ -174,36 +174,19 @@ qr.R <- function(qr, complete = F)
 }
 
 # The solution of a %*% x = b (b the identity when missing: the inverse).
-# A real system without missing values is decomposed and solved in one
-# compiled call, by the same decomposition and steps as qr.coef.
+# A real system without missing values is solved by its LU factors when
+# they are well enough conditioned to settle it, else decomposed and solved
+# by the same decomposition and steps as qr.coef, which tell a singular
+# system.
 solve <- function(a, b, tol = 1e-07)
 {
-	# The common case first, in few steps: a double square matrix and double
-	# right-hand sides of as many rows.  Missing values in a or b give
-	# missing coefficients, so a result with missing values, like a singular
-	# system, takes the steps below, which say which it was.
+	# The common case first, in one step: a double square matrix, double
+	# right-hand sides of as many rows and one number for tol.  Anything
+	# else, missing or infinite values, and systems near singular take the
+	# steps below, which say what was wrong.
+	value <- .Call("s_lu_solve", a, if(missing(b)) NULL else b, tol)
+	if(!is.null(value)) return(value)
 	tol <- .number.argument(tol, "tol")
-	d <- dim(a)
-	if(is.double(a) && length(d) == 2 && d[1] == d[2] && d[1] > 0 &&
-		(missing(b) || is.double(b)) && !any(abs(a) == Inf, na.rm = T)) {
-		y <- if(missing(b)) diag(1, d[1]) else b
-		dy <- dim(y)
-		if(if(length(dy) == 0) length(y) == d[1] else length(dy) == 2 && dy[1] == d[1]) {
-			z <- .Call("s_dqrls", a, y, as.double(tol))
-			value <- z[[4]]
-			if(z[[8]] == d[1] && !any(is.na(value))) {
-				labels <- dimnames(a)[[2]]
-				if(length(dy) == 0) {
-					if(length(labels)) names(value) <- labels
-					return(value)
-				}
-				dim(value) <- dy
-				if(length(labels) || length(dimnames(y)[[2]]))
-					dimnames(value) <- list(labels, dimnames(y)[[2]])
-				return(value)
-			}
-		}
-	}
 	# A missing b passed on would be a promise of one: the inverse is asked
 	# for without it.
 	if(is.qr(a)) return(if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol))
@@ -241,20 +224,14 @@ solve <- function(a, b, tol = 1e-07)
 
 # The determinant from the LU factors of a square matrix: the product of
 # the pivots, its sign turned by each row exchange; 0 for an exactly
-# singular matrix.  dgedi_ gives it as d[1] * 10^d[2], which keeps huge and
-# tiny products from overflowing on the way.
+# singular matrix, NA when x has a missing value.
 det <- function(x)
 {
-	x <- .numlib.matrix(x, "x")
+	x <- .numlib.matrix(x, "x", fresh = F)
 	n <- nrow(x)
 	if(n != ncol(x)) stop("matrix must be square")
 	if(n == 0) return(1)
-	if(any(is.na(x))) return(NA)
-	if(any(abs(x) == Inf)) stop("infinite values in x")
-	z <- .Fortran("dgefa", a = x, n, n, ipvt = integer(n), info = integer(1))
-	if(z$info > 0) return(0)
-	d <- .Fortran("dgedi", z$a, n, n, z$ipvt, det = double(2), double(n), 10)$det
-	d[1] * 10^d[2]
+	.Call("s_determinant", x)
 }
 
 # Least squares of y on x (a column of ones first when intercept), through

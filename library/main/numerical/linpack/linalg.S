@@ -1,6 +1,7 @@
 # Matrix products and the decompositions of the compiled LINPACK routines:
-# %*% and crossprod through the level-3 BLAS, chol through the
-# pivoted Cholesky routine, svd through the singular value decomposition,
+# %*% and crossprod through the level-3 BLAS, chol through LAPACK's
+# Cholesky (the pivoted LINPACK routine with pivot), svd through the
+# singular value decomposition,
 # and the triangular solves backsolve and forwardsolve.
 
 # The extents of x as the matrix it is taken as: a matrix as it is, a
@@ -100,12 +101,14 @@ crossprod <- function(x, y = x)
 # pivots; the rows of R after the rank are zero.
 chol <- function(x, pivot = F)
 {
+	if(missing(pivot)) return(.Call("s_cholesky", x))
 	d <- dim(x)
 	if(length(d) != 2 || d[1] != d[2])
 		stop("chol requires a square matrix")
 	if(mode(x) != "numeric")
 		stop("chol requires a numeric matrix")
 	pivot <- .flag.argument(pivot, "pivot")
+	if(!pivot) return(.Call("s_cholesky", x))
 	if(any(is.na(x)) || any(abs(x) == Inf))
 		stop("infinite or missing values in x")
 	n <- as.integer(d[1])
@@ -114,13 +117,6 @@ chol <- function(x, pivot = F)
 			as.integer(if(pivot) 1 else 0), rank = integer(1))
 	r <- z$r
 	dim(r) <- c(n, n)
-	if(!pivot) {
-		if(z$rank < n)
-			stop(paste("matrix not positive definite: the leading minor of order",
-				z$rank + 1, "is not positive"))
-		dimnames(r) <- dimnames(x)
-		return(r)
-	}
 	attr(r, "pivot") <- z$pivot
 	attr(r, "rank") <- z$rank
 	r

@@ -67,6 +67,14 @@ near(mm(big, solve(big)), diag(40), 1e-12)
 near(solve(big, cbind(1:40, 2:41)), cbind(sb, solve(big, 2:41)), 1e-14)
 big[, 30] <- big[, 7]
 r <- try(solve(big, 1:40))
+# Nearly singular is singular at tol, whatever the factors used: columns
+# 1e-9 apart are collinear at 1e-7 and solved at 1e-12 (the solution is
+# (1, 1), known to about cond * eps); columns of very different sizes are
+# not collinear, and their inverse is exact.
+ns <- matrix(c(1, 1, 1, 1 + 1e-9), 2)
+r <- try(solve(ns, c(2, 2 + 1e-9)))
+near(solve(ns, c(2, 2 + 1e-9), tol = 1e-12), c(1, 1), 1e-6)
+solve(diag(c(2, 1e-10)))
 qb <- qr(big)
 qb$rank
 qb$pivot[c(29, 30, 40)]
