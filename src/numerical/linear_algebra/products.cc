@@ -2,10 +2,12 @@
 // entries touched by missing values when asked, through the level-3 BLAS
 // (with s_matrix_product, the compiled half of %*% and crossprod), and the
 // Euclidean norm; copies between single and double precision.
+#include <cmath>
 #include <cstring>
 
 #include "core/errors.h"
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/blas_libraries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear.h"
 #include "storage/alloc.h"
@@ -25,21 +27,33 @@ bool empty_product(int m, int n, int k, void *c, size_t element) {
 }
 
 // One BLAS call cannot be interrupted: a large product is made a block of
-// the result's columns at a time, about this many multiply-adds each (a
-// fraction of a second), with the interrupt test between blocks.
-constexpr double block_work = 1 << 27;
+// the result's columns at a time, with the interrupt test between blocks.
+// A block is about this many multiply-adds for each of the BLAS's threads
+// (a fraction of a second), and never fewer than min_block_columns columns:
+// thinner blocks leave the library's threads short of work (the optimised
+// library splits the columns among them), which cost up to several times
+// the time of the whole product in one call.
+constexpr double block_work_per_thread = 2147483648.0;
+constexpr int min_block_columns = 1024;
 
 // call(first column, count) for the blocks of n columns of an m by n
 // result over an inner dimension k.
 template <typename Call>
 void by_column_blocks(int m, int n, int k, Call call) {
-    const double per_column = static_cast<double>(m) * k;
-    int step = per_column * n <= block_work ? n : static_cast<int>(block_work / per_column);
-    if (step < 1) step = 1;
+    const double work = static_cast<double>(m) * k * n;
+    const double budget = block_work_per_thread * blas_threads();
+    int step = n;
+    if (work > budget && n > min_block_columns) {
+        const double blocks = std::ceil(work / budget);
+        step = static_cast<int>(std::ceil(n / blocks));
+        if (step < min_block_columns) step = min_block_columns;
+    }
     for (int j = 0; j < n; j += step) {
         numlib_check_interrupt();
         call(j, n - j < step ? n - j : step);
     }
+    // An interrupt during the last block stops the product all the same.
+    numlib_check_interrupt();
 }
 
 // a'a: the lower triangle by blocks of its columns, an interrupt test
