@@ -113,24 +113,31 @@ void limited_pivoting_qr(T *x, int ld, int N, int P, T *qraux, int *jpvt, T *wor
 
 // ---- Blocked form (real elements) ----
 //
-// The steps of a panel of PANEL columns are made as above, but each
-// reflection reaches only the panel's columns; the columns right of the
-// panel then receive the panel's reflections at once, as the block
-// reflector I - V T V' (matrix products).  The pivoting test needs nothing
-// outside the panel: a column moved out of the panel is replaced by the
-// next trailing column, which first receives the panel's reflections made
-// so far.  The norm downdating, which would need every trailing column after
+// The steps of a panel of columns are made as above, but each reflection
+// reaches only the panel's columns; the columns right of the panel then
+// receive the panel's reflections at once, as the block reflector
+// I - V T V' (matrix products).  The pivoting test needs nothing outside
+// the panel: a column moved out of the panel is replaced by the next
+// trailing column, which first receives the panel's reflections made so
+// far.  The norm downdating, which would need every trailing column after
 // every step, is replayed at the end from the rows of the result, which are
 // final once their step is made (replay_downdates).
 
-constexpr int PANEL = 8;          // columns per panel
+constexpr int MAX_PANEL = 32;
 constexpr int BLOCKED_FROM = 24;  // min(n, p) from which the blocked form pays
-// Larger products are spread over the vendor library's threads, which at
-// these sizes costs several processors' time and gains no wall time.
-constexpr long BLOCKED_UP_TO = 256 * 1024;  // n p PANEL
+// Small matrices take panels of 8 columns: their products, spread over the
+// vendor library's threads, would cost several processors' time for no
+// gain in wall time.  From LARGE_FROM elements on, the trailing products
+// are large enough to use the threads well, and panels of MAX_PANEL columns
+// make them matrix products of that inner dimension.
+constexpr long SMALL_UP_TO = 32 * 1024;  // n p
+constexpr long LARGE_FROM = 512 * 512;   // n p
 
-bool blocked_pays(int n, int p) {
-    return std::min(n, p) >= BLOCKED_FROM && static_cast<long>(n) * p * PANEL <= BLOCKED_UP_TO;
+// The panel width of the blocked form, or 0 for the column-by-column form.
+int panel_width(int n, int p) {
+    if (std::min(n, p) < BLOCKED_FROM) return 0;
+    const long size = static_cast<long>(n) * p;
+    return size <= SMALL_UP_TO ? 8 : size >= LARGE_FROM ? MAX_PANEL : 0;
 }
 
 // The vector of step s has x(s, s) = qraux(s) for the duration of a use.
@@ -138,7 +145,7 @@ struct step_vectors {
     double *x;
     int ld;
     const double *qraux;
-    double saved[PANEL];
+    double saved[MAX_PANEL];
     int from, to;  // steps, from 1
     step_vectors(double *x_, int ld_, const double *q, int s0, int s1)
         : x(x_), ld(ld_), qraux(q), from(s0), to(s1) {
@@ -162,12 +169,12 @@ void catch_up(double *x, int ld, int N, int s0, int s1, int c) {
 }
 
 // Steps s0..s1 (vectors in place, H = I - u u' / u(1)) applied together to
-// columns c0..c1 as (I - V T V')' = I - V T' V'; w holds PANEL by c1-c0+1.
+// columns c0..c1 as (I - V T V')' = I - V T' V'; w holds s1-s0+1 by c1-c0+1.
 void block_update(double *x, int ld, int N, int s0, int s1, int c0, int c1, double *w) {
     int b = s1 - s0 + 1, nc = c1 - c0 + 1, m2 = N - s1;
     if (b <= 0 || nc <= 0) return;
     // T upper triangular: T(s,s) = 1/u_s(1), T(1:s-1, s) = -T(s,s) T V' u_s.
-    double t[PANEL * PANEL] = {}, vu[PANEL];
+    double t[MAX_PANEL * MAX_PANEL] = {}, vu[MAX_PANEL];
     for (int j = 0; j < b; j++) {
         double *u = &at(x, ld, s0 + j, s0 + j);
         const double tau = 1 / *u;
@@ -175,12 +182,12 @@ void block_update(double *x, int ld, int N, int s0, int s1, int c0, int c1, doub
             vu[i] = -tau * linpack::dot(N - s0 - j + 1, &at(x, ld, s0 + j, s0 + i), u);
         for (int i = 0; i < j; i++) {
             double sum = 0;
-            for (int q = i; q < j; q++) sum += t[i + q * PANEL] * vu[q];
-            t[i + j * PANEL] = sum;
+            for (int q = i; q < j; q++) sum += t[i + q * MAX_PANEL] * vu[q];
+            t[i + j * MAX_PANEL] = sum;
         }
-        t[j + j * PANEL] = tau;
+        t[j + j * MAX_PANEL] = tau;
     }
-    const int ldt = PANEL;
+    const int ldt = MAX_PANEL;
     double one = 1, minus_one = -1;
     double *v1 = &at(x, ld, s0, s0), *v2 = &at(x, ld, s1 + 1, s0);
     double *c1p = &at(x, ld, s0, c0), *c2p = &at(x, ld, s1 + 1, c0);
@@ -276,9 +283,9 @@ void replay_downdates(double *x, int ld, int N, int P, double *qraux, double *wo
 // The decomposition in panels; false (nothing done) when its scratch cannot
 // be had.
 bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jpvt, double *work,
-                         int *rank, double tol) {
+                         int *rank, double tol, int panel) {
     // Freed also when an interrupt unwinds the decomposition.
-    std::unique_ptr<double[]> w_owner(new (std::nothrow) double[static_cast<size_t>(PANEL) * P]);
+    std::unique_ptr<double[]> w_owner(new (std::nothrow) double[static_cast<size_t>(panel) * P]);
     std::unique_ptr<int[]> moved_owner(new (std::nothrow) int[P]);
     double *w = w_owner.get();
     int *moved_after = moved_owner.get();
@@ -294,7 +301,7 @@ bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jp
     bool last_row = false;
     while (l <= m && !last_row) {
         const int l0 = l;
-        int end = std::min(l0 + PANEL - 1, k);  // the panel's last column
+        int end = std::min(l0 + panel - 1, k);  // the panel's last column
         while (l <= m && l <= end) {
             numlib_check_interrupt();  // O(n) work apart
             qraux[l - 1] = 0;
@@ -361,9 +368,8 @@ void zshift_(blas_complex16 *x, const int *ldx, const int *n, const int *l, cons
 
 void dqrdca_(double *x, const int *ldx, const int *n, const int *p, double *qraux, int *jpvt,
              double *work, int *rank, const double *tol) {
-    if (blocked_pays(*n, *p) &&
-        blocked_pivoting_qr(x, *ldx, *n, *p, qraux, jpvt, work, rank, *tol))
-        return;
+    const int panel = panel_width(*n, *p);
+    if (panel > 0 && blocked_pivoting_qr(x, *ldx, *n, *p, qraux, jpvt, work, rank, *tol, panel)) return;
     limited_pivoting_qr(x, *ldx, *n, *p, qraux, jpvt, work, rank, *tol);
 }
 

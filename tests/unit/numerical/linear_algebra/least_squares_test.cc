@@ -101,6 +101,32 @@ TEST_F(LeastSquares, LargerMatricesMatchTheColumnByColumnSteps) {
     }
 }
 
+// A matrix large enough for the wide panels and the threads of the
+// trailing products, against the column-by-column steps: the pivots and
+// rank exactly, the norms and R's diagonal to rounding.
+TEST_F(LeastSquares, WidePanelsMatchTheColumnByColumnSteps) {
+    const large_pivoting_qr_case &c = large_pivoting_qr;
+    std::vector<double> a(static_cast<size_t>(c.n) * c.p);
+    auto at = [&](int i, int j) -> double & { return a[static_cast<size_t>(j - 1) * c.n + (i - 1)]; };
+    for (long j = 1; j <= c.p; j++)
+        for (long i = 1; i <= c.n; i++)
+            at(i, j) = ((37 * i + 11 * j * j + 5 * i * j + 3 * i * i * j) % 1009) / 500.0 - 1.0;
+    for (int i = 1; i <= c.n; i++) {
+        at(i, 32) = at(i, 1) + at(i, 2);
+        at(i, 65) = at(i, 4);
+        at(i, 201) = 0;
+        at(i, 540) = at(i, 101) - at(i, 301);
+    }
+    qr_result r = decompose(a, c.n, c.p, c.tol);
+    EXPECT_EQ(r.rank, c.rank);
+    EXPECT_EQ(r.jpvt, c.jpvt);
+    expect_close(r.qraux, c.qraux, 1e-11, "qraux");
+    expect_close(r.work, c.work, 1e-11, "work");
+    std::vector<double> diagonal(c.p);
+    for (int j = 0; j < c.p; j++) diagonal[j] = r.x[static_cast<size_t>(j) * c.n + j];
+    expect_close(diagonal, c.diagonal, 1e-11, "diagonal of R");
+}
+
 TEST_F(LeastSquares, RepeatedColumnGivesZeroCoefficientLast) {
     int n = 4, p = 3, ny = 1, rank = 0;
     std::vector<double> x = {1, 2, 3, 4, 1, 1, 1, 1, 1, 2, 3, 4}, y = {1, 3, 2, 5};

@@ -1,9 +1,11 @@
 """Golden values of the limited-pivoting QR on matrices large enough for its
-blocked form: the column-by-column steps of the decomposition written out
+blocked forms: the column-by-column steps of the decomposition written out
 in numpy (norms, reflections, column moves and norm downdating), on
 matrices with collinear and zero columns placed inside and at the edges of
 the panels, a wide matrix, and near-collinear columns whose downdated norms
-lose their accuracy.  Run: /usr/bin/python3 make_pivoting_qr.py"""
+lose their accuracy; and a matrix large enough for the wide panels, given
+by its formula, with the results that are not the whole decomposition.
+Run: /usr/bin/python3 make_pivoting_qr.py"""
 import os
 import sys
 
@@ -114,6 +116,32 @@ for name, a, tol in cases:
     out.append(f"     {vec(work)},")
     out.append(f"     {ivec(jpvt)}, {rank}}},")
 out.append("};")
+
+# Large enough for the wide panels (32 columns): a collinear column at the
+# first panel's last place, a repeated column first in the third, a zero
+# column, the last column collinear.  The test makes the matrix by the same
+# formula (large_base, whose residues modulo a larger prime keep its 540
+# columns independent), with these changes; the golden values are the
+# pivots, qraux, work and the diagonal of R.
+def large_base(n, p):
+    i = np.arange(1, n + 1)[:, None]
+    j = np.arange(1, p + 1)[None, :]
+    return ((37 * i + 11 * j * j + 5 * i * j + 3 * i * i * j) % 1009) / 500.0 - 1.0
+
+
+big = large_base(560, 540)
+big[:, 31] = big[:, 0] + big[:, 1]
+big[:, 64] = big[:, 3]
+big[:, 200] = 0
+big[:, 539] = big[:, 100] - big[:, 300]
+x, qraux, work, jpvt, rank = qr(big, 1e-7)
+out += ["", "// large_base(560, 540) with columns 32 = 1 + 2, 65 = 4, 201 = 0 and 540 = 101 - 301 (from 1).",
+        "struct large_pivoting_qr_case {", "    int n, p;", "    double tol;",
+        "    std::vector<double> qraux, work, diagonal;  // diagonal: R(j, j)", "    std::vector<int> jpvt;",
+        "    int rank;", "};", "",
+        "inline const large_pivoting_qr_case large_pivoting_qr = {",
+        f"    {big.shape[0]}, {big.shape[1]}, 1e-07,", f"    {vec(qraux)},", f"    {vec(work)},",
+        f"    {vec(np.diag(x))},", f"    {ivec(jpvt)}, {rank}}};"]
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pivoting_qr_golden.h"),
           "w") as f:
     f.write("\n".join(out) + "\n")
