@@ -3,13 +3,16 @@
 // its truncation range; an interval probability is floored at 1e-35 so a
 // degenerate interval costs log(1e-35) rather than -Inf.  The smallest
 // extreme value family's sum, the one most fits take, goes by blocks of
-// rows through the vector kernels of censored_kernels.h.
+// rows through the vector kernels of censored_kernels.h, the blocks of a
+// large fit spread over the worker threads.
 #include "stats/survival/censored_likelihood.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <memory>
 
+#include "platform/work_threads.h"
 #include "stats/survival/censored_families.h"
 #include "stats/survival/censored_kernels.h"
 #include "stats/survival/censored_layout.h"
@@ -170,6 +173,11 @@ double extreme_block(double sum, size_t i0, int32_t nb, const int32_t *c, const 
     return sum + censored_kernels::lane_sum(term, nb);
 }
 
+// From this many rows the extreme value family's sum goes over the worker
+// threads, a task taking this many blocks of rows.
+constexpr int32_t parallel_rows = 16 * censored_kernels::block;
+constexpr int32_t blocks_per_task = 8;
+
 template <typename T>
 double flike_t(const T *y, const double *xnew, const float *codes, const float *weights, const int32_t *nty,
                const T *ty, const float *tcodes, const int32_t *nrow, const int32_t *nter, const int32_t *ny,
@@ -182,9 +190,31 @@ double flike_t(const T *y, const double *xnew, const float *codes, const float *
     const bool soft = survival_st().censored_soft;
     const bool extreme = *kdist != 3 && *kdist != 4 && *kdist != 5 && *kdist != 6;
     constexpr int B = censored_kernels::block;
+    double sum = 0;
+    if (extreme && *nrow >= parallel_rows) {
+        // Each block's sum on its own, over the threads; added in block order
+        // as the loop below adds them, so the sum is the same to the bit.
+        const int32_t nblocks = (*nrow + B - 1) / B;
+        std::unique_ptr<double[]> sums(new double[nblocks]);
+        run_parallel((nblocks + blocks_per_task - 1) / blocks_per_task, [&](long task) {
+            double mu[B];
+            int32_t c[B];
+            const int32_t first = static_cast<int32_t>(task) * blocks_per_task;
+            for (int32_t b = first; b < nblocks && b < first + blocks_per_task; b++) {
+                const int32_t i0 = b * B, nb = std::min(B, *nrow - i0);
+                censored_kernels::location_block(xnew + i0, static_cast<size_t>(*nrow), *nter, gam, *q * sigma, mu,
+                                                 nb);
+                for (int32_t k = 0; k < nb; k++) c[k] = censored_code(codes[i0 + k]);
+                sums[b] = extreme_block(0.0, static_cast<size_t>(i0), nb, c, mu, sigma, lsig, y, weights, *nty, ty,
+                                        tcodes, *nrow, *ny, kdist, l, soft);
+            }
+        });
+        for (int32_t b = 0; b < nblocks; b++) sum = sum + sums[b];
+        if (beta) trace_beta(gam, dvec, tmat, nparm, beta, sigma, *q);
+        return -sum;
+    }
     double mu[B];
     int32_t c[B];
-    double sum = 0;
     for (int32_t i0 = 0; i0 < *nrow; i0 += B) {
         const int32_t nb = std::min(B, *nrow - i0);
         censored_kernels::location_block(xnew + i0, static_cast<size_t>(*nrow), *nter, gam, *q * sigma, mu, nb);

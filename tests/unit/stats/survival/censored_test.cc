@@ -486,12 +486,14 @@ TEST_F(Censored, BlockKernelsAgreeWithTheLibrary) {
 }
 
 // The negative log-likelihood over blocks of rows (more than two blocks and
-// a tail) equals the sum of the one-row terms (fliket_ at ztran_'s values
-// with the Jacobian, times the weights), for every observation code, with
-// and without truncation and soft limits, in the extreme value family that
-// goes by blocks and the normal one that goes row by row.
-TEST_F(Censored, LikelihoodOverBlocksEqualsTheRowTerms) {
-    const int32_t nrow = 601, nter = 2, ny = 2, nparm = 3;
+// a tail, and enough blocks to be shared among the worker threads) equals
+// the sum of the one-row terms (fliket_ at ztran_'s values with the
+// Jacobian, times the weights), for every observation code, with and
+// without truncation and soft limits, in the extreme value family that goes
+// by blocks and the normal one that goes row by row.
+void likelihood_over_blocks(const int32_t nrow) {
+    SCOPED_TRACE(nrow);
+    const int32_t nter = 2, ny = 2, nparm = 3;
     std::mt19937_64 gen(11);
     std::uniform_real_distribution<double> unit(0, 1);
     std::vector<double> xnew(static_cast<size_t>(nrow) * nter);
@@ -536,6 +538,10 @@ TEST_F(Censored, LikelihoodOverBlocksEqualsTheRowTerms) {
                                                                 << " soft " << soft;
             }
     survival_st().censored_soft = false;
+}
+
+TEST_F(Censored, LikelihoodOverBlocksEqualsTheRowTerms) {
+    for (int32_t nrow : {601, 5001}) likelihood_over_blocks(nrow);
 }
 
 }  // namespace
