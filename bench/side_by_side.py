@@ -291,22 +291,8 @@ def rows(large):
                   "        v[i - 1] = 'abc'\n    return v",
                   "report(f(%d))" % n))
     # A data frame of 3x10^4 rows and 5 columns (integers, halves, strings)
-    # written as quoted comma-separated text; the peer is pandas' to_csv
-    # with the same quoting (strings and row names quoted, numbers not).
-    # The check reads the file back: its lines and their characters.
-    n = 30000
-    w_s = ("f <- tempfile()\nd <- data.frame(a = 1:%d, b = (1:%d) + 0.5, c = paste(\"s\", 1:%d, sep = \"\"), "
-           "d = %d:1, e = rep(\"x y\", %d))\n"
-           "back <- function(f) { r <- readLines(f); cat(length(r), sum(nchar(r)), \"\\n\") }" % (n, n, n, n, n))
-    w_p = ("import csv, os, pandas\nf = os.path.join(os.environ['PEER_DIR'], 'w.csv')\n"
-           "d = pandas.DataFrame({'a': range(1, %d + 1), 'b': [i + 0.5 for i in range(1, %d + 1)], "
-           "'c': ['s%%d' %% i for i in range(1, %d + 1)], 'd': range(%d, 0, -1), 'e': ['x y'] * %d}, "
-           "index=[str(i) for i in range(1, %d + 1)])\n"
-           "def back(f):\n    with open(f) as fh:\n        r = fh.read().splitlines()\n"
-           "    print(len(r), repr(float(sum(len(x) for x in r))))" % (n, n, n, n, n, n))
-    r.append(("wtable", "write.table, 3x10^4 x 5 data frame (pandas)", w_s,
-              "write.table(d, f, sep = \",\")\nback(f)", w_p,
-              "d.to_csv(f, quoting=csv.QUOTE_NONNUMERIC, index_label=False)\nback(f)"))
+    # written as quoted comma-separated text (write_table_row).
+    r.append(write_table_row("wtable", "write.table, 3x10^4 x 5 data frame (pandas)", 30000))
     # A comma-separated file of 10^6 rows and 5 columns (integers, halves,
     # strings, integers, one repeated string) read with its header; the
     # peer is pandas' read_csv.  The set-up writes the file on both sides.
@@ -323,6 +309,24 @@ def rows(large):
     r.append(("rtable", "read.table, 10^6 x 5 comma-separated (pandas)", r_s,
               "sums(read.table(f, header = T, sep = \",\"))", r_p, "sums(pandas.read_csv(f))"))
     return r
+
+
+def write_table_row(key, label, n):
+    """The row of a data frame of n rows and 5 columns (integers, halves,
+    strings) written as quoted comma-separated text; the peer is pandas'
+    to_csv with the same quoting (strings and row names quoted, numbers
+    not).  The check reads the file back: its lines and their characters."""
+    w_s = ("f <- tempfile()\nd <- data.frame(a = 1:%d, b = (1:%d) + 0.5, c = paste(\"s\", 1:%d, sep = \"\"), "
+           "d = %d:1, e = rep(\"x y\", %d))\n"
+           "back <- function(f) { r <- readLines(f); cat(length(r), sum(nchar(r)), \"\\n\") }" % (n, n, n, n, n))
+    w_p = ("import csv, os, pandas\nf = os.path.join(os.environ['PEER_DIR'], 'w.csv')\n"
+           "d = pandas.DataFrame({'a': range(1, %d + 1), 'b': [i + 0.5 for i in range(1, %d + 1)], "
+           "'c': ['s%%d' %% i for i in range(1, %d + 1)], 'd': range(%d, 0, -1), 'e': ['x y'] * %d}, "
+           "index=[str(i) for i in range(1, %d + 1)])\n"
+           "def back(f):\n    with open(f) as fh:\n        r = fh.read().splitlines()\n"
+           "    print(len(r), repr(float(sum(len(x) for x in r))))" % (n, n, n, n, n, n))
+    return (key, label, w_s, "write.table(d, f, sep = \",\")\nback(f)", w_p,
+            "d.to_csv(f, quoting=csv.QUOTE_NONNUMERIC, index_label=False)\nback(f)")
 
 
 def same_result(a, b):
@@ -372,14 +376,15 @@ def whole_process(cmd, env, cpu):
     return dt, kb / 1024.0, o.strip()
 
 
-def sides(kelb, home, work, cpu):
+def sides(kelb, home, work, cpu, one_thread=True):
     """The engine's and the peer's runner of one program file, each giving
     what whole_process gives; the engine runs in a project of its own, the
     peer with a directory of its own in PEER_DIR, both under work."""
     # Both sides run their numerical library on one thread: an idle pool of
     # threads spinning at start-up would otherwise be counted as the work's
     # processor time (the vector rows here use no threads of their own).
-    one_thread = {"OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"}
+    # one_thread False leaves the threads as the environment has them.
+    one_thread = {"OPENBLAS_NUM_THREADS": "1", "OMP_NUM_THREADS": "1"} if one_thread else {}
 
     def engine(path):
         proj = tempfile.mkdtemp(dir=work)

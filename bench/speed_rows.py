@@ -85,17 +85,18 @@ def agrees(same, out_e, out_p):
         return False
 
 
-def main():
-    a, kelb, home = side_by_side.command_line(__doc__.split("\n")[0], 3)
+def table(table_rows, a, work, engine, peer, data=None):
+    """Runs the rows (key, label, S baseline, S work, Python baseline,
+    Python work, check) that the command line's --only keeps, by a.rounds,
+    printing one line each; the keys of the rows that failed or differ.
+    data[key], when there, makes the files a row reads first."""
     only = set(x for x in a.only.split(",") if x)
-    work = tempfile.mkdtemp(prefix="kelb-rows-")
-    engine, peer = side_by_side.sides(kelb, home, work, a.cpu)
 
     def measure(key, s_base, s_work, p_base, p_work, same):
         """Engine and peer milliseconds, their peak MB, whether every
         round's outputs agree, and what to show of them."""
-        if key in DATA:
-            DATA[key]()
+        if data and key in data:
+            data[key]()
         files = {}
         for name, text in (("s_work.S", s_work), ("p_work.py", p_work), ("s_base.S", s_base),
                            ("p_base.py", p_base)):
@@ -109,26 +110,36 @@ def main():
         shown = "ok" if ok else "DIFFERS: %r against %r" % (eo[-1][-200:], po[-1][-200:])
         return e, p, me, mp, ok, shown
 
-    print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
-          % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
     print("%-46s %10s %10s %7s %8s %8s  %s" % ("work", "engine ms", "peer ms", "ratio", "eng MB", "peer MB",
                                                "result"))
     failed = []
+    for key, label, s_base, s_work, p_base, p_work, same in table_rows:
+        if only and key not in only:
+            continue
+        try:
+            e, p, me, mp, ok, shown = measure(key, s_base, s_work, p_base, p_work, same)
+        except side_by_side.ProcessFailed as failure:
+            failed.append(key)
+            print("%-46s  FAILED: %s" % (label[:46], str(failure).replace("\n", "\n    ")), flush=True)
+            continue
+        if not ok:
+            failed.append(key)
+        ratio = ("%6.1fx" % (e / p)) if p > 0.01 else "   n/a"
+        print("%-46s %10.1f %10.2f %7s %8.1f %8.1f  %s" % (label[:46], e, p, ratio, me, mp, shown),
+              flush=True)
+    return failed
+
+
+def run(description, table_rows, data=None, one_thread=True):
+    """The whole script over the rows: the command line, the runs, the
+    table, and a failing exit when a row failed or differs."""
+    a, kelb, home = side_by_side.command_line(description, 3)
+    work = tempfile.mkdtemp(prefix="kelb-rows-")
+    engine, peer = side_by_side.sides(kelb, home, work, a.cpu, one_thread)
+    print("engine %s, peer %s, %d rounds, medians of %s, start-up and set-up subtracted"
+          % (kelb, PEER, a.rounds, "processor time" if a.cpu else "wall time"))
     try:
-        for key, label, s_base, s_work, p_base, p_work, same in rows():
-            if only and key not in only:
-                continue
-            try:
-                e, p, me, mp, ok, shown = measure(key, s_base, s_work, p_base, p_work, same)
-            except side_by_side.ProcessFailed as failure:
-                failed.append(key)
-                print("%-46s  FAILED: %s" % (label[:46], str(failure).replace("\n", "\n    ")), flush=True)
-                continue
-            if not ok:
-                failed.append(key)
-            ratio = ("%6.1fx" % (e / p)) if p > 0.01 else "   n/a"
-            print("%-46s %10.1f %10.2f %7s %8.1f %8.1f  %s" % (label[:46], e, p, ratio, me, mp, shown),
-                  flush=True)
+        failed = table(table_rows, a, work, engine, peer, data)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     if failed:
@@ -136,4 +147,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    run(__doc__.split("\n")[0], rows(), DATA)
