@@ -14,6 +14,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "ffi/arg_signatures.h"
 #include "io/streams.h"
@@ -23,7 +24,11 @@
 #include "stats/survival/survreg_dist.h"
 #include "stats/survival/survival_callbacks.h"
 #include "core/errors.h"
+#include "storage/alloc.h"
 #include "storage/allocation.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/headers.h"
 
 KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
     {"S_survreg",
@@ -173,6 +178,48 @@ void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const 
     *flag = S_rnewton(&iter, n, nvar2, beta, u, im, loglik, *eps, sr_loglik, sr_infomat, u + nvar2,
                       u + 2 * static_cast<int64_t>(nvar2), 0, &pr);
     *maxiter = iter;
+}
+
+namespace {
+
+// The double data of an S object (converted only when they are not).
+s_object *doubles_of(s_object *x, evaluator_record *ev) {
+    s_object *data = nullptr;
+    coeves(x, S_MODE_DOUBLE, 0, 0, &data, ev);
+    return data;
+}
+
+}  // namespace
+
+s_object *S_survreg_fit(s_object *resp, s_object *x, s_object *offset, s_object *beta, s_object *parms,
+                        s_object *maxiter, s_object *eps, s_object *dist) {
+    evaluator_record *ev = S_evaluator;
+    s_object *y = doubles_of(resp, ev), *xd = doubles_of(x, ev), *off = doubles_of(offset, ev);
+    const int64_t n = off->length;
+    const int32_t ny = n > 0 ? static_cast<int32_t>(y->length / n) : 0;
+    const int32_t nvar = n > 0 ? static_cast<int32_t>(xd->length / n) : 0;
+    s_object *b = copy_data(doubles_of(beta, ev), nullptr, ev), *pa = copy_data(doubles_of(parms, ev), nullptr, ev);
+    const int32_t nparm = static_cast<int32_t>(pa->length / 2);
+    if (n < 1 || y->length != n * ny || xd->length != n * nvar || nparm < 1 || b->length < nvar + 1)
+        s_error(ev, "the extents of the response, covariates and coefficients do not agree in .Call('S_survreg_fit')");
+    s_object *iter = copy_data(coevec(maxiter, S_MODE_INT, 0, 0, ev), nullptr, ev);
+    s_object *tol = coevec(eps, S_MODE_DOUBLE, 0, 0, ev), *code = coevec(dist, S_MODE_INT, 0, 0, ev);
+    const int64_t np = b->length;
+    s_object *imat = alcvec(S_MODE_DOUBLE, np * np, ev), *loglik = alcvec(S_MODE_DOUBLE, 2, ev),
+             *flag = alcvec(S_MODE_INT, 1, ev);
+    std::vector<double> u(static_cast<size_t>(3 * np)), deriv(static_cast<size_t>(6 * n));
+    const int32_t rows = static_cast<int32_t>(n);
+    S_survreg(iter->value.Long, &rows, &nvar, y->value.Double, &ny, xd->value.Double, off->value.Double,
+              b->value.Double, &nparm, pa->value.Double, u.data(), imat->value.Double, loglik->value.Double,
+              flag->value.Long, tol->value.Double, deriv.data(), code->value.Long);
+    s_object *parts[] = {iter, b, pa, imat, loglik, flag};
+    const char *names[] = {"iter", "beta", "parms", "imat", "loglik", "flag"};
+    s_object *value = alcvec(S_MODE_LIST, 6, ev);
+    for (int k = 0; k < 6; k++) {
+        value->value.tree[k] = parts[k];
+        parts[k]->name = interned_text(names[k], ev);
+    }
+    return value;
 }
 
 // Distribution code 0 is the user distribution registered with

@@ -13,6 +13,13 @@ extern "C" S_EXPORT void S_survreg(int32_t *maxiter, const int32_t *n, const int
                                    const int32_t *ny, double *covar, const double *offset, double *beta,
                                    const int32_t *nparm, double *parms, double *u, double *imat, double *loglik,
                                    int32_t *flag, const double *eps, double *deriv, const int32_t *dist);
+// S_survreg on S objects, for the S function: resp (n by 2 or 3), x (n by
+// nvar), offset, beta and parms (values then flags) as S_survreg takes
+// them, and the iteration limit, tolerance and distribution; its scratch is
+// its own, and nothing is copied that it only reads.  The value: the list
+// of iter, beta, parms, imat, loglik and flag as S_survreg leaves them.
+extern "C" S_EXPORT s_object *S_survreg_fit(s_object *resp, s_object *x, s_object *offset, s_object *beta,
+                                            s_object *parms, s_object *maxiter, s_object *eps, s_object *dist);
 extern "C" S_EXPORT void S_survreg_g(const int32_t *n, const double *y, const int32_t *ny, const double *eta,
                                      const double *parms, double *deriv, const int32_t *ncol, const int32_t *dist);
 extern "C" S_EXPORT void S_survreg2(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y,

@@ -222,15 +222,20 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 	p <- ncol(X)
 	status <- resp[, ncol(resp)]
 	mid <- if(ncol(resp) == 3) ifelse(status == 3, (resp[, 1] + resp[, 2])/2, resp[, 1]) else resp[, 1]
+	# The least-squares fit of mid on X tells the independent columns and,
+	# when it keeps them all, their start (the same steps as qr and
+	# qr.coef, in one call that copies X once).
 	keep <- seq(length = p)
+	ls.fit <- NULL
 	if(p > 0) {
-		q <- qr(X)
-		keep <- sort(q$pivot[seq(length = q$rank)])
+		ls.fit <- .Call("s_dqrls", X, mid - offset, 1e-07)
+		keep <- sort(ls.fit[[2]][seq(length = ls.fit[[8]])])
 	}
-	Xk <- X[, keep, drop = F]
 	pk <- length(keep)
+	Xk <- if(pk == p) X else X[, keep, drop = F]
 	if(is.null(init)) {
-		b <- if(pk) qr.coef(qr(Xk), mid - offset) else numeric(0)
+		b <- if(pk == p) ls.fit[[4]] else if(pk) qr.coef(qr(Xk), mid - offset) else numeric(0)
+		ls.fit <- NULL
 		r <- mid - offset - if(pk) Xk %*% b else 0
 		spread <- if(code == 0) (if(is.null(dd$spread)) 1 else dd$spread)
 			else c(1.2825498301618641, 1.8137993642342178, 1)[code]
@@ -241,16 +246,17 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		b <- init[keep]
 		ls <- if(length(init) == p + 1) init[p + 1] else 0
 	}
+	ls.fit <- NULL
 	fixed <- scale > 0
 	if(fixed) ls <- log(scale)
 	if(!is.null(strat$levels) || any(strat$weights != 1) || code == 0)
 		return(.survreg.fit2(resp, Xk, offset, code, fixed, ls, b, control, strat, X, keep, dd))
 	np <- pk + !fixed
-	z <- .C("S_survreg", iter = as.integer(control$maxiter), as.integer(n), as.integer(pk), as.double(resp),
-		as.integer(ncol(resp)), as.double(Xk), as.double(offset), beta = as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
-		1:1, parms = as.double(c(ls, if(fixed) 1 else 0)), u = double(3 * (pk + 1)),
-		imat = double((pk + 1)^2), loglik = double(2), flag = integer(1), as.double(control$rel.tolerance),
-		deriv = double(6 * n), as.integer(code))
+	# The fit reads the response, the covariates and the offset where they
+	# lie; its derivatives are its own scratch.
+	z <- .Call("S_survreg_fit", resp, Xk, offset, as.double(c(b, if(!fixed) ls, 0)[1:(pk + 1)]),
+		as.double(c(ls, if(fixed) 1 else 0)), as.integer(control$maxiter), as.double(control$rel.tolerance),
+		as.integer(code))
 	info <- matrix(z$imat[seq(length = np * np)], np, np)
 	var <- if(np) .survreg.inverse(info) else matrix(0, 0, 0)
 	coef <- rep(NA, p)
