@@ -2,7 +2,8 @@
 // in place along one dimension of an array: `fft` (the .C entry) and `fft2`.
 // Each series is gathered, transformed by self-sorting passes, one per
 // factor (4, 2, 3, 5, any other prime), and scattered back; a large prime
-// factor is a chirp convolution, so every length is n log n.
+// factor is a chirp convolution (of a length with factors 2, 3 and 5), so
+// every length is n log n.
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -71,10 +72,18 @@ void count_work(Plan &pl, long points) {
     }
 }
 
+// The least m >= 2p - 1 whose factors are 2, 3 and 5 (the passes with
+// butterflies of their own), at most a third above 2p - 1 where the least
+// power of two can be twice as long.
 long convolution_length(long p) {
-    long m = 1;
-    while (m < 2 * p - 1) m *= 2;
-    return m;
+    const long least = 2 * p - 1;
+    long best = 1;
+    while (best < least) best *= 2;
+    for (long a = 2; a < best; a *= 2)
+        for (long b = a; b < best; b *= 3)
+            for (long c = b; c < best; c *= 5)
+                if (c >= least) best = c;
+    return best;
 }
 
 // The factors of n; the set of distinct primes above the direct limit.
@@ -129,7 +138,8 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
     pl.sigma = sigma;
     pl.tmp = space;
     space += *std::max_element(pl.factors.begin(), pl.factors.end());
-    for (long p : chirp_primes(pl.factors)) {
+    const std::vector<long> primes = chirp_primes(pl.factors);
+    for (long p : primes) {
         Chirp &ch = pl.chirps.emplace_back();
         ch.p = p;
         ch.m = convolution_length(p);
@@ -143,7 +153,24 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         space += ch.m;
         cplx *roots = space;
         space += ch.m;
-        // The sub-plan is a power of two: no butterfly space, no chirps.
+        // A plan of one chirp prime takes its tables from the last
+        // transform's when they are the same, and keeps its own for the next.
+        fft_chirp_tables &kept = numlib_st().fft_chirp;
+        const bool one_prime = primes.size() == 1;
+        if (one_prime && kept.p == p && kept.m == ch.m && kept.sigma == sigma) {
+            ch.c = kept.c.data();
+            ch.kernel = kept.kernel.data();
+            ch.sub.n = ch.m;
+            ch.sub.factors = factor(ch.m);
+            ch.sub.sigma = -1;
+            ch.sub.w = kept.roots.data();
+            ch.sub.tmp = nullptr;
+            ch.sub.work = work;
+            ch.sub.ev = ev;
+            continue;
+        }
+        // The sub-plan's factors are 2, 3 and 5: no butterfly space, no
+        // chirps.
         ch.sub.n = ch.m;
         ch.sub.factors = factor(ch.m);
         ch.sub.sigma = -1;
@@ -152,13 +179,15 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         ch.sub.work = work;
         ch.sub.ev = ev;
         roots_of_unity(ch.m, -1, roots);
-        // j^2 mod 2p keeps the angle small and exact for large j.
+        // c(j) = exp(sigma pi i q / p) with q = j^2 mod 2p, which keeps the
+        // angle small and exact for large j: a root of unity of order 2p,
+        // from their table (a few sines and cosines, not one per j).
         const unsigned long twice = 2 * static_cast<unsigned long>(p);
+        std::vector<cplx> order_2p(twice);
+        roots_of_unity(static_cast<long>(twice), sigma, order_2p.data());
         for (long j = 0; j <= p; ++j) {
             unsigned long uj = static_cast<unsigned long>(j);
-            unsigned long q = (uj * uj) % twice;
-            ch.c[j] = std::polar(1.0, sigma * 3.141592653589793 * static_cast<double>(q) /
-                                          static_cast<double>(p));
+            ch.c[j] = order_2p[(uj * uj) % twice];
         }
         const double scale = 1.0 / static_cast<double>(ch.m);
         for (long j = 0; j < ch.m; ++j) ch.a[j] = 0.0;
@@ -166,6 +195,15 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         for (long j = 1; j < p; ++j) ch.a[j] = ch.a[ch.m - j] = std::conj(ch.c[j]) * scale;
         transform(ch.sub, ch.a, ch.b);
         std::copy(ch.a, ch.a + ch.m, ch.kernel);
+        if (one_prime) {
+            kept.p = 0;  // nothing kept should the copies fail
+            kept.c.assign(ch.c, ch.c + p + 1);
+            kept.kernel.assign(ch.kernel, ch.kernel + ch.m);
+            kept.roots.assign(roots, roots + ch.m);
+            kept.p = p;
+            kept.m = ch.m;
+            kept.sigma = sigma;
+        }
     }
 }
 

@@ -3,6 +3,9 @@
 // drop_numlib_state gives the record back (the next use makes it anew).
 #pragma once
 
+#include <complex>
+#include <vector>
+
 #include "core/engine.h"
 
 // The state the stages of the complex polynomial zero finder share; set
@@ -17,6 +20,17 @@ struct cpoly_search {
     double relstp = 0;        // relative size of the last variable-shift step
 };
 
+// The tables of a chirp convolution for the prime p and the sign sigma,
+// kept for the next transform of the same length: a length's transforms
+// often come in runs (fft in a loop, mvfft's columns).
+struct fft_chirp_tables {
+    long p = 0, m = 0;                      // the prime and the convolution length; 0: none kept
+    int sigma = 0;                          // the sign of the exponent
+    std::vector<std::complex<double>> c;    // c(0..p)
+    std::vector<std::complex<double>> kernel;  // the transform of conj(c), m values
+    std::vector<std::complex<double>> roots;   // the roots of unity of order m, sign -1
+};
+
 struct numlib_state {
     // ---- cpoly.cc
     cpoly_search cpoly;              // the zero finder's shared state
@@ -25,6 +39,7 @@ struct numlib_state {
     // ---- fft.cc
     long fft_direct_limit = 31;  // primes up to this by the direct butterfly (p^2 work per
                                  // group); above it the chirp convolution wins
+    fft_chirp_tables fft_chirp;  // the tables of the last transform with one chirp prime
 };
 
 KELB_STATE_ACCESSOR(numlib_state, numlib, numlib_st)

@@ -218,12 +218,16 @@ std::vector<double> long_series(int n) {
     return x;
 }
 
-// Large prime factors (one, two distinct, squared) by chirp convolution.
+// Large prime factors (one, two distinct, squared) by chirp convolution;
+// the second transform of a length takes the tables the first kept, and
+// gives the same values.
 TEST_F(Fft, LongLengthsMatchNumpy) {
     for (const fft_long_case &c : fft_long_cases) {
-        std::vector<double> x = long_series(c.n);
+        std::vector<double> x = long_series(c.n), again = x;
         const int one = 1;
         fft(reinterpret_cast<s_complex *>(x.data()), &c.n, &c.n, &c.n, &one);
+        fft(reinterpret_cast<s_complex *>(again.data()), &c.n, &c.n, &c.n, &one);
+        EXPECT_EQ(again, x) << "n " << c.n;
         double scale = std::max(max_abs(c.re), max_abs(c.im));
         for (size_t i = 0; i < c.k.size(); ++i) {
             EXPECT_NEAR(x[2 * c.k[i]], c.re[i], 1e-12 * scale) << "n " << c.n << " k " << c.k[i];
