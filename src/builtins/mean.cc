@@ -9,8 +9,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "builtins/na.h"
+#include "builtins/pairwise_sum.h"
 #include "builtins/sort.h"
 #include "core/tokens.h"
 #include "core/errors.h"
@@ -58,9 +60,9 @@ inline double value_at(const s_object *v, long i) {
 // The sum and the count of the values kept; true when a missing value makes
 // the mean NA.  The mode is fixed outside the loops.  Integers add up exactly
 // in 64 bits (2^31 words of at most 2^31 each), rounded once at the end.
-// Singles and doubles add in element order; the missing test is a second
-// pass only when the sum is NaN (a missing value makes it NaN, and a NaN
-// from Inf - Inf stays NaN).
+// Doubles add by pairs (pairwise_sum.h), singles in element order; the
+// missing test is a second pass only when the sum is NaN (a missing value
+// makes it NaN, and a NaN from Inf - Inf stays NaN).
 bool sum_ints(const int32_t *v, long n, int na_rm, double *sum_out, long *count_out) {
     // Every word is added and the NA words counted, with no test in the
     // loop (it vectorises); the NA words' share comes off afterwards.
@@ -82,16 +84,20 @@ bool sum_reals(const T *v, long n, int na_rm, double *sum_out, long *count_out) 
     double sum = 0;
     if (na_rm) {
         long count = 0;
-        for (long i = 0; i < n; i++) {
-            bool m = std::isnan(v[i]);
-            sum += m ? 0.0 : static_cast<double>(v[i]);  // sum + 0 is sum: it never is -0
-            count += !m;
+        for (long i = 0; i < n; i++) count += !std::isnan(v[i]);
+        if constexpr (std::is_same_v<T, double>) {
+            // A left-out value adds 0, which leaves every sum as it was.
+            sum = pairwise::sum(v, n, [](double x) { return std::isnan(x) ? 0.0 : x; });
+        } else {
+            for (long i = 0; i < n; i++) sum += std::isnan(v[i]) ? 0.0 : static_cast<double>(v[i]);
         }
         *sum_out = sum;
         *count_out = count;
         return false;
     }
-    for (long i = 0; i < n; i++) sum += static_cast<double>(v[i]);
+    if constexpr (std::is_same_v<T, double>) sum = pairwise::sum(v, n);
+    else
+        for (long i = 0; i < n; i++) sum += static_cast<double>(v[i]);
     if (std::isnan(sum))
         for (long i = 0; i < n; i++)
             if (std::isnan(v[i])) return true;

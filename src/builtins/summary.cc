@@ -15,6 +15,7 @@
 
 #include "builtins/na.h"
 #include "builtins/ops.h"
+#include "builtins/pairwise_sum.h"
 #include "classes/classes.h"
 #include "core/tokens.h"
 #include "core/errors.h"
@@ -86,10 +87,16 @@ bool part_has_missing(const T *v, long n) {
     return false;
 }
 
+// Doubles are summed by pairs (pairwise_sum.h), each part on its own and
+// then added to the running sum; singles round at every step.
 template <typename T>
 bool fold_real_sum(const T *v, long n, fold<T> &f) {
     T s = f.acc;
-    for (long i = 0; i < n; i++) s = s + v[i];  // singles round at every step
+    if constexpr (std::is_same_v<T, double>) {
+        s = s + pairwise::sum(v, n);
+    } else {
+        for (long i = 0; i < n; i++) s = s + v[i];
+    }
     if (is_nan(s) && !is_nan(f.acc) && part_has_missing(v, n)) return false;
     f.acc = s;
     return true;
