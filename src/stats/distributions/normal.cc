@@ -135,8 +135,9 @@ double quantile_start(double p) {
 constexpr double start_bound = 1e-9;
 constexpr double inv_sqrt_2pi = 0.3989422804014327;
 
-// Lower-tail quantile (0 < p < 0.5): Halley steps on normal_cdf kept inside
-// a bracket that each evaluation narrows, bisection when a step leaves it.
+// Lower-tail quantile (0 < p < 0.5; normal_quantile takes it in the tails):
+// Halley steps on normal_cdf kept inside a bracket that each evaluation
+// narrows, bisection when a step leaves it.
 // The stop is relative, so the tails keep full precision (an absolute test
 // on |cdf - p| ends at once for tiny p).
 double lower_quantile(double p) {
@@ -191,10 +192,31 @@ double lower_quantile(double p) {
 
 }  // namespace
 
+namespace {
+
+// The central range |p - 1/2| <= 0.425 at once, without the search: a
+// rational function fitted in relative error by
+// tests/unit/stats/distributions/golden/make_qnorm_central.py, within
+// 8e-17 of the quantile, so that the value is the quantile to a few units
+// in the last place.
+constexpr double central_full_p[] = {3.3871328727963665, 133.14160988191242, 1971.589321402416,
+                                     13731.678729429574, 45921.90290734112,  67265.7256286621,
+                                     33430.59163745821,  2509.087507232022};
+constexpr double central_full_q[] = {1.0,                42.31331357505934,  687.1864751129666,
+                                     5394.190360089398,  21213.770399558092, 39307.86243998974,
+                                     28729.085562391072, 5226.503755708641};
+
+}  // namespace
+
 double normal_quantile(double p) {
     if (p == 0.5) return 0;
     // Outside the domain: no search (it could not bracket).
     if (!(p > 0 && p < 1)) return p == 0 ? -HUGE_VAL : p == 1 ? HUGE_VAL : std::nan("");
+    const double q = p - 0.5;
+    if (std::fabs(q) <= 0.425) {
+        const double r = 0.180625 - q * q;
+        return q * horner(central_full_p, r) / horner(central_full_q, r);
+    }
     // 1 - p is exact above one half, and the lower tail of normal_cdf is
     // accurate relative to its value: the upper half is the mirror image.
     if (p > 0.5) return -lower_quantile(1 - p);

@@ -15,6 +15,9 @@ ps = [5e-300, 1e-200, 1e-100, 1e-50, 1e-20, 1e-15, 1e-10, 3e-8, 1e-5, 1e-3, 0.01
       0.2, 0.25, 0.2500001, 0.3, 0.4, 0.45, 0.49, 0.499999, 0.4999999999, 0.5 - 2 ** -30,
       0.5 - 2 ** -52, 0.5, 0.5 + 2 ** -30, 0.5000005, 0.51, 0.6, 0.7, 0.75, 0.8, 0.9, 0.975,
       0.999, 1 - 1e-5, 1 - 1e-10, 1 - 2 ** -50, 1 - 2 ** -53]
+# the central range, where the quantile is one rational function: a grid
+# over it and the point of its largest rounding error found
+ps += [0.075 + 0.85 * k / 40 for k in range(1, 40)] + [0.26973784979572]
 print("# p quantile (mpmath, sqrt(2) erfinv(2p - 1) at 700 digits)")
 for p in ps:
     with mp.workdps(700):
