@@ -269,21 +269,116 @@ void order_ints(const int32_t *v, long n, int32_t *order, evaluator_record *ev) 
     for (long i = 0; i < n; i++) order[i] = pairs[i].index;
 }
 
+// ---- long complete orderings of numbers: in place, high digits first ------
+//
+// The keys and the indices in two arrays (the indices in the result), sorted
+// together in place by 8-bit digits from the highest (American flag sort),
+// each bucket on its own; a bucket of few pairs, or of equal keys, is
+// finished by (key, index), so equal keys keep the order of the data: the
+// same ordering as the stable radix sort of the pairs, in a third of its
+// memory (one key per value beside the result, where the pairs and their
+// copy took four words).
+
+constexpr long SMALL_BUCKET = 32;
+constexpr long IN_PLACE_FROM = 1L << 20;  // values; fewer go the pairs' way
+
+void insert_pairs(uint64_t *key, int32_t *index, long n) {
+    for (long i = 1; i < n; i++) {
+        const uint64_t k = key[i];
+        const int32_t x = index[i];
+        long j = i;
+        for (; j > 0 && (key[j - 1] > k || (key[j - 1] == k && index[j - 1] > x)); j--) {
+            key[j] = key[j - 1];
+            index[j] = index[j - 1];
+        }
+        key[j] = k;
+        index[j] = x;
+    }
+}
+
+// The indices of a bucket of equal keys in increasing order: many of them
+// by their digits (three passes of 11 bits), a few by comparison.
+void sort_indices(int32_t *index, long n) {
+    if (n < 4096) return std::sort(index, index + n);
+    std::vector<int32_t> other(static_cast<size_t>(n));
+    int32_t *from = index, *to = other.data();
+    for (int d = 0; d < 3; d++) {
+        auto digit = [d](int32_t x) { return (static_cast<uint32_t>(x) >> (d * RADIX_BITS)) & (RADIX_SIZE - 1); };
+        long count[RADIX_SIZE + 1] = {};
+        for (long i = 0; i < n; i++) count[digit(from[i]) + 1]++;
+        for (uint32_t b = 1; b <= RADIX_SIZE; b++) count[b] += count[b - 1];
+        for (long i = 0; i < n; i++) to[count[digit(from[i])]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != index) std::memcpy(index, from, static_cast<size_t>(n) * sizeof *index);
+}
+
+// Sorts the n pairs by key bits shift + 7 down to 0, then by index.
+void flag_sort(uint64_t *key, int32_t *index, long n, int shift) {
+    if (n > SMALL_BUCKET) {
+        long i = 1;
+        while (i < n && key[i] == key[0]) i++;
+        if (i == n) return sort_indices(index, n);  // equal keys: the data's order
+    }
+    for (;;) {
+        if (n <= SMALL_BUCKET) return insert_pairs(key, index, n);
+        if (shift < 0) return sort_indices(index, n);  // equal keys
+        long count[256] = {};
+        for (long i = 0; i < n; i++) count[(key[i] >> shift) & 255]++;
+        if (count[(key[0] >> shift) & 255] == n) {  // one digit for all: the next
+            shift -= 8;
+            continue;
+        }
+        long next[256], end[256];
+        for (long b = 0, at = 0; b < 256; b++) {
+            next[b] = at;
+            at += count[b];
+            end[b] = at;
+        }
+        for (long b = 0; b < 256; b++)
+            while (next[b] < end[b]) {
+                const long i = next[b];
+                const long d = static_cast<long>((key[i] >> shift) & 255);
+                if (d == b) {
+                    next[b]++;
+                    continue;
+                }
+                const long j = next[d]++;
+                std::swap(key[i], key[j]);
+                std::swap(index[i], index[j]);
+            }
+        for (long b = 0, at = 0; b < 256; at += count[b], b++)
+            if (count[b] > 1) flag_sort(key + at, index + at, count[b], shift - 8);
+        return;
+    }
+}
+
+// The key of a number: its order is the numeric order, -0 and +0 tie.  A
+// negative value's bits are inverted, a positive one's sign bit set.
+inline uint64_t order_key(double v) {
+    double d = v + 0.0;  // -0 becomes +0
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
+}
+
 // Singles and doubles without NaN (false, nothing done, when there is one:
-// the comparison ordering decides where unordered values go).  A negative
-// value's bits are inverted, a positive one's sign bit set.
+// the comparison ordering decides where unordered values go).
 template <typename T>
 bool order_reals(const T *v, long n, int32_t *order, evaluator_record *ev) {
     for (long i = 0; i < n; i++)
         if (std::isnan(v[i])) return false;
-    heap_array<keyed> pairs(n, ev, false);
-    for (long i = 0; i < n; i++) {
-        double d = static_cast<double>(v[i]) + 0.0;  // -0 becomes +0: they tie
-        uint64_t bits;
-        std::memcpy(&bits, &d, sizeof bits);
-        bits = (bits >> 63) ? ~bits : bits | (uint64_t{1} << 63);
-        pairs[i] = keyed{bits, static_cast<int32_t>(i)};
+    if (n >= IN_PLACE_FROM) {
+        heap_array<uint64_t> keys(n, ev, false);
+        for (long i = 0; i < n; i++) {
+            keys[i] = order_key(static_cast<double>(v[i]));
+            order[i] = static_cast<int32_t>(i);
+        }
+        flag_sort(keys.data, order, n, 56);
+        return true;
     }
+    heap_array<keyed> pairs(n, ev, false);
+    for (long i = 0; i < n; i++) pairs[i] = keyed{order_key(static_cast<double>(v[i])), static_cast<int32_t>(i)};
     radix_pairs(pairs.data, n, 64, ev);
     for (long i = 0; i < n; i++) order[i] = pairs[i].index;
     return true;

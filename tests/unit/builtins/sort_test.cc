@@ -94,6 +94,26 @@ TEST_F(SortTest, CompleteOrderingOverTheWholeRange) {
     }
 }
 
+// Orderings of more than a million doubles, made in place by their high
+// digits first, are the stable ordering too: distinct values, a few values
+// over the whole range (zeros of both signs tie) and many equal ones.
+TEST_F(SortTest, LongOrderingsInPlaceAreStable) {
+    const double pool[] = {-HUGE_VAL, -1e308, -2.5, -1e-310, -0.0, 0.0, 1e-310, 3, 1e308, HUGE_VAL};
+    std::mt19937_64 gen(3);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    const long n = (1L << 20) + 37;
+    for (int kind = 0; kind < 3; kind++) {
+        s_object *x = alcvec(S_MODE_DOUBLE, n, ev);
+        double *v = x->value.Double;
+        for (long i = 0; i < n; i++)
+            v[i] = kind == 0 ? spread(gen) : kind == 1 ? pool[gen() % 10] : std::floor(spread(gen) / 1e4);
+        V want(static_cast<size_t>(n));
+        std::iota(want.begin(), want.end(), 1);
+        std::stable_sort(want.begin(), want.end(), [&](int32_t a, int32_t b) { return v[a - 1] < v[b - 1]; });
+        EXPECT_EQ(order(x), want) << "kind " << kind;
+    }
+}
+
 // Keys that differ only in a narrow stretch of bits: at the bottom, across
 // a digit boundary, at the top (the sign), in the middle of a double's
 // exponent and mantissa (whole numbers); every stretch must order as the
