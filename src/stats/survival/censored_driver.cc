@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/survival/censored_covariance.h"
@@ -24,6 +25,10 @@
 #include "stats/survival/censored_layout.h"
 #include "stats/survival/censored_likelihood.h"
 #include "stats/survival/survival_state.h"
+#include "storage/alloc.h"
+#include "storage/coerce.h"
+#include "storage/copy.h"
+#include "storage/headers.h"
 
 extern "C" int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t length);
 extern "C" int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length);
@@ -278,4 +283,50 @@ void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *npa
                 fvdev);
         col[0] = rvec[2];
     }
+}
+
+namespace {
+
+// Data of mode mode (converted only when they are not), copied when the
+// routine writes into them.
+s_object *data_of(s_object *x, long mode, bool written, evaluator_record *ev) {
+    s_object *data = nullptr;
+    coeves(x, mode, 0, 0, &data, ev);
+    return written ? copy_data(data, nullptr, ev) : data;
+}
+
+}  // namespace
+
+s_object *S_censored_fit(s_object *ivec, s_object *rvec, s_object *x, s_object *y, s_object *cewtgm, s_object *ty,
+                         s_object *tcodes, s_object *lfix, s_object *e, s_object *theta) {
+    evaluator_record *ev = S_evaluator;
+    s_object *iv = data_of(ivec, S_MODE_INT, true, ev), *rv = data_of(rvec, S_MODE_REAL, true, ev);
+    s_object *xd = data_of(x, S_MODE_REAL, false, ev), *yd = data_of(y, S_MODE_REAL, true, ev);
+    s_object *cw = data_of(cewtgm, S_MODE_REAL, true, ev), *tyd = data_of(ty, S_MODE_REAL, true, ev);
+    s_object *tc = data_of(tcodes, S_MODE_REAL, true, ev), *lf = data_of(lfix, S_MODE_LGL, false, ev);
+    s_object *ed = data_of(e, S_MODE_REAL, true, ev), *th = data_of(theta, S_MODE_REAL, true, ev);
+    const int32_t nrow = static_cast<int32_t>(cw->length / 3), nparm = static_cast<int32_t>(th->length);
+    if (iv->length != 12 || rv->length != 3 || nrow < 1 || cw->length != 3L * nrow || nparm < 2 ||
+        xd->length != static_cast<long>(nrow) * (nparm - 1) || lf->length != nparm || ed->length != nparm ||
+        tc->length != nrow || yd->length != static_cast<long>(nrow) * iv->value.Long[2] ||
+        tyd->length < nrow)
+        s_error(ev, "the extents of the data and parameters do not agree in .Call('S_censored_fit')");
+    const long np = nparm, n = nrow;
+    s_object *dscrat = alcvec(S_MODE_DOUBLE, np * (n + np + 12) + 4 * np * np + 6, ev);
+    s_object *iscrat = alcvec(S_MODE_INT, 7 + 2 * np, ev);
+    s_object *fsder = alcvec(S_MODE_REAL, np, ev), *vcv = alcvec(S_MODE_REAL, np * np, ev),
+             *r = alcvec(S_MODE_REAL, np * np, ev);
+    s_object *res = alcvec(S_MODE_REAL, n * iv->value.Long[2], ev), *fvdev = alcvec(S_MODE_REAL, 4 * n, ev);
+    mlesss_(iv->value.Long, rv->value.Float, &nrow, &nparm, xd->value.Float, yd->value.Float, cw->value.Float,
+            tyd->value.Float, tc->value.Float, lf->value.Long, ed->value.Float, dscrat->value.Double,
+            iscrat->value.Long, th->value.Float, fsder->value.Float, vcv->value.Float, r->value.Float,
+            res->value.Float, fvdev->value.Float);
+    s_object *parts[] = {iv, dscrat, fsder, res, fvdev};
+    const char *names[] = {"ivec", "dscrat", "fsder", "res", "fvdev"};
+    s_object *value = alcvec(S_MODE_LIST, 5, ev);
+    for (int k = 0; k < 5; k++) {
+        value->value.tree[k] = parts[k];
+        parts[k]->name = interned_text(names[k], ev);
+    }
+    return value;
 }

@@ -208,8 +208,13 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	# start: least squares on the mid values, on the model's scale
 	mid <- ifelse(code == 4, (lower + upper)/2, lower)
 	if(dd$log) mid <- log(pmax(mid, 1e-10))
-	b <- qr.coef(qr(X), mid)
-	b[is.na(b)] <- 0
+	# (the steps of qr and qr.coef in one call that copies X once; columns
+	# left out as collinear start at 0)
+	ls.fit <- .Call("s_dqrls", X, mid, 1e-07)
+	b <- rep(0, p)
+	kept <- seq(length = ls.fit[[8]])
+	b[ls.fit[[2]][kept]] <- ls.fit[[4]][kept]
+	ls.fit <- NULL
 	s0 <- sqrt(sum(w * (mid - X %*% b)^2)/max(sum(w) - 1, 1))
 	if(is.na(s0) || s0 <= 0) s0 <- 1
 	theta <- c(b, s0)
@@ -264,7 +269,9 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	fit
 }
 
-.censorReg.args <- function(X, y, code, w, tr, kdist, lfix, has.int, control)
+# The arguments of the compiled fit; with work, the work vectors of the
+# .Fortran entries too (the fit's .Call makes its own).
+.censorReg.args <- function(X, y, code, w, tr, kdist, lfix, has.int, control, work = F)
 {
 	n <- nrow(X)
 	p <- ncol(X)
@@ -276,7 +283,7 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 		x = as.single(X), y = as.single(y[, 1:ny]), cewtgm = as.single(c(code, w, rep(0, n))),
 		ty = as.single(if(nty) tr[, 1:2] else rep(0, n)), tcodes = as.single(if(nty) tr[, 3] else rep(1, n)),
 		lfix = as.logical(lfix), e = as.single(rep(control$rel.tolerance, nparm)),
-		dscrat = double(nparm * (n + nparm + 12) + 4 * nparm^2 + 6), iscrat = integer(7 + 2 * nparm))
+		dscrat = if(work) double(nparm * (n + nparm + 12) + 4 * nparm^2 + 6), iscrat = if(work) integer(7 + 2 * nparm))
 }
 
 .censorReg.fit <- function(X, y, code, w, tr, kdist, theta, lfix, has.int, control)
@@ -285,10 +292,9 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	n <- a$n
 	nparm <- a$nparm
 	p <- nparm - 1
-	z <- .Fortran("mlesss", ivec = a$ivec, rvec = a$rvec, a$n, a$nparm, a$x, y = a$y, cewtgm = a$cewtgm,
-		ty = a$ty, a$tcodes, a$lfix, e = a$e, dscrat = a$dscrat, a$iscrat, theta = as.single(theta),
-		fsder = single(nparm), vcv = single(nparm^2), r = single(nparm^2), res = single(n * (a$ivec[3])),
-		fvdev = single(4 * n))
+	# The fit reads the design where it lies and makes its work and results
+	# itself.
+	z <- .Call("S_censored_fit", a$ivec, a$rvec, a$x, a$y, a$cewtgm, a$ty, a$tcodes, a$lfix, a$e, as.single(theta))
 	# the double-precision results stay in their blocks of the work vector
 	d <- z$dscrat
 	at <- n * p + 2 * nparm + nparm^2
@@ -417,7 +423,7 @@ censorRegLoglik <- function(object, parameters)
 	if(!is.null(tr)) tr[, 1:2] <- tr[, 1:2] - object$threshold
 	y <- cbind(yy[, 1], yy[, 2]) - object$threshold
 	dd <- censorReg.distributions[[object$distribution]]
-	a <- .censorReg.args(X, y, yy[, 3], object$weights, tr, dd$code, rep(T, nparm), F, censorReg.control())
+	a <- .censorReg.args(X, y, yy[, 3], object$weights, tr, dd$code, rep(T, nparm), F, censorReg.control(), work = T)
 	nt <- ncol(parameters)
 	z <- .Fortran("mllike", ivec = a$ivec, rvec = a$rvec, a$n, a$nparm, a$x, a$x, a$y, a$y, a$cewtgm, a$ty, a$ty,
 		a$tcodes, lfix = a$lfix, a$e, dscrat = a$dscrat, a$iscrat, thetas = as.single(parameters),

@@ -57,7 +57,7 @@ c(max(abs(fp$coefficients - f$coefficients)) < 1e-6, abs(fp$scale - f$scale) < 1
 {
 	fl <- function(kp) {
 		a <- .censorReg.args(cbind(1, cu$x), cbind(cu$t), ifelse(cu$s == 1, 1, 2), rep(1, 12), NULL, 2,
-			c(F, F, F), T, list(maxiter = as.integer(100), rel.tolerance = 1e-4))
+			c(F, F, F), T, list(maxiter = as.integer(100), rel.tolerance = 1e-4), work = T)
 		a$ivec[10] <- as.integer(kp)
 		z <- .Fortran("mlesss", ivec = a$ivec, rvec = a$rvec, a$n, a$nparm, a$x, y = a$y, cewtgm = a$cewtgm,
 			ty = a$ty, a$tcodes, a$lfix, e = a$e, dscrat = a$dscrat, a$iscrat, theta = as.single(c(1, 0, 1)),
