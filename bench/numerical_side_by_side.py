@@ -133,7 +133,7 @@ def rows():
     # The matrix product with the threads a user leaves.
     for n in (1000, 2000, 4000):
         s_set = ("assign(\"a\", matrix(((as.double(1:%d) * 7919) %%%% 1009) / 64 - 8, %d), frame = 0)\n"
-                 "assign(\"b\", matrix(((as.double(1:%d) + 17) * 7919 %%%% 1009) / 64 - 8, %d), frame = 0)\n"
+                 "assign(\"b\", matrix((((as.double(1:%d) + 17) * 7919) %%%% 1009) / 64 - 8, %d), frame = 0)\n"
                  "invisible(0)" % (n * n, n, n * n, n))
         p_set = ("import numpy as np\nk = np.arange(1, %d + 1, dtype=float)\n"
                  "a = (((k * 7919) %% 1009) / 64 - 8).reshape(%d, %d, order='F')\n"
@@ -151,8 +151,9 @@ def rows():
 
     s_p = "assign(\"p\", ((1:1000000) - 0.3) / 1000000, frame = 0)"
     p_p = "from scipy import special\np = (np.arange(1, 1000001) - 0.3) / 1000000"
+    # The sum of the quantiles' sizes, which nothing cancels.
     repeated("qnorm", "qnorm(p), 10^6 p, 10 calls (scipy ndtri)", s_p, p_p, "qnorm(p)", "special.ndtri(p)", 10,
-             "f()", "f()", side_by_side.same_result)
+             "abs(f())", "np.abs(f())", side_by_side.same_result)
     s_v = "assign(\"v\", sin(1:1000000), frame = 0)"
     p_v = "v = np.sin(np.arange(1, 1000001, dtype=float))"
     for fun in ("sum", "mean"):

@@ -36,8 +36,15 @@ double sum(const double *v, long n, Value value) {
     return sum(v, half, value) + sum(v + half, n - half, value);
 }
 
+// The block sum of plain doubles on vectors of the processor (the same
+// additions, the eight running sums side by side).
+double block_sum_plain(const double *v, long n);
+
 inline double sum(const double *v, long n) {
-    return sum(v, n, [](double x) { return x; });
+    if (n <= BLOCK) return block_sum_plain(v, n);
+    long half = n / 2;
+    half -= half % 8;
+    return sum(v, half) + sum(v + half, n - half);
 }
 
 }  // namespace pairwise
