@@ -152,15 +152,15 @@ def rows():
     s_p = "assign(\"p\", ((1:1000000) - 0.3) / 1000000, frame = 0)"
     p_p = "from scipy import special\np = (np.arange(1, 1000001) - 0.3) / 1000000"
     # The sum of the quantiles' sizes, which nothing cancels.
-    repeated("qnorm", "qnorm(p), 10^6 p, 10 calls (scipy ndtri)", s_p, p_p, "qnorm(p)", "special.ndtri(p)", 10,
+    repeated("qnorm", "qnorm(p), 10^6 p, 30 calls (scipy ndtri)", s_p, p_p, "qnorm(p)", "special.ndtri(p)", 30,
              "abs(f())", "np.abs(f())", side_by_side.same_result)
     s_v = "assign(\"v\", sin(1:1000000), frame = 0)"
     p_v = "v = np.sin(np.arange(1, 1000001, dtype=float))"
     for fun in ("sum", "mean"):
-        repeated(fun, "%s(x), 10^6 doubles, 100 calls (numpy)" % fun, s_v, p_v, "%s(v)" % fun, "v.%s()" % fun, 100,
+        repeated(fun, "%s(x), 10^6 doubles, 1000 calls (numpy)" % fun, s_v, p_v, "%s(v)" % fun, "v.%s()" % fun, 1000,
                  "f()", "[f()]", close(1e-10))
-    repeated("fft", "fft(z), prime length 10007, 100 calls (numpy)", "assign(\"z\", sin(1:10007), frame = 0)",
-             "z = np.sin(np.arange(1, 10008, dtype=float))", "fft(z)", "np.fft.fft(z)", 100, "Mod(f())",
+    repeated("fft", "fft(z), prime length 10007, 1000 calls (numpy)", "assign(\"z\", sin(1:10007), frame = 0)",
+             "z = np.sin(np.arange(1, 10008, dtype=float))", "fft(z)", "np.fft.fft(z)", 1000, "Mod(f())",
              "np.abs(f())", side_by_side.same_result)
     # model.matrix of patsy_side_by_side.py.
     def same_design(out_e, out_p):
