@@ -24,6 +24,6 @@ S_EXPORT double vexalerfc_(double *x);
 double normal_cdf(double x);
 // Abramowitz and Stegun 26.2.23: a first approximation of Phi^-1(p).
 double normal_quantile_approx(double p);
-// Phi^-1(p) refined on normal_cdf, for 0 < p < 1.  Its stopping test is
-// absolute in probability (|Phi(x) - p| < epsilon).
+// Phi^-1(p) to a few units in the last place over the whole range, the
+// subnormals included: rational functions, no search.
 double normal_quantile(double p);

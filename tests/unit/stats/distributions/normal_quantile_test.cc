@@ -1,7 +1,7 @@
 // The normal quantile against mpmath over the whole range (golden/qnorm.txt,
 // written by golden/make_qnorm.py): full relative precision in the far
-// tails, where a stop on |cdf - p| would end early, and next to one half,
-// where the quantile is near 0.
+// tails down to the smallest subnormal, at the joins of the three ranges,
+// and next to one half, where the quantile is near 0.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -41,10 +41,10 @@ TEST(NormalQuantile, EndsOutsideTheDomain) {
     EXPECT_TRUE(std::isnan(normal_quantile(-0.1)));
     EXPECT_TRUE(std::isnan(normal_quantile(1.5)));
     EXPECT_TRUE(std::isnan(normal_quantile(std::nan(""))));
-    // Below what the distribution function can still tell from 0 the
-    // search ends, finite and far out.
+    // The smallest subnormal is finite and far out (its digits are in
+    // the golden table).
     double x = normal_quantile(4.9e-324);
-    EXPECT_TRUE(x < -37 && x > -40) << x;
+    EXPECT_TRUE(x < -38 && x > -39) << x;
 }
 
 }  // namespace
