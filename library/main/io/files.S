@@ -179,18 +179,49 @@ write.table <- function(x, file = "", sep = " ", quote = T, row.names = T, col.n
 		rows <- names(x)
 		if(is.null(rows)) rows <- as.character(seq(along = x))
 	}
-	lines <- if(row.names) quoted(as.character(rows), quote) else NULL
+	rows <- as.character(rows)
+	n <- length(rows)
+	# A factor as its codes and levels, so that a block of it is a block
+	# of integers.
+	quotes <- logical(length(columns))
+	codes.levels <- vector("list", length(columns))
 	for(j in seq(along = columns)) {
 		column <- columns[[j]]
-		text <- if(is.factor(column)) levels(column)[as.integer(column)] else as.character(column)
-		text <- quoted(text, quote && (is.character(column) || is.factor(column)))
-		text[is.na(column)] <- "NA"
-		lines <- if(is.null(lines)) text else paste(lines, text, sep = sep)
+		quotes[j] <- quote && (is.character(column) || is.factor(column))
+		if(is.factor(column)) {
+			codes.levels[[j]] <- as.character(levels(column))
+			columns[[j]] <- as.integer(column)
+		}
 	}
-	if(col.names) lines <- c(paste(quoted(labels, quote), collapse = sep), lines)
+	# A long table goes in blocks of rows, each made into one text, so that
+	# only a block's texts are alive beside the table: when its columns are
+	# plain, whose text is each element's own.
+	block <- 65536
+	plain <- n > block
+	for(column in columns)
+		if(!plain) break
+		else plain <- length(column) == n && is.null(dim(column)) && is.null(oldClass(column)) &&
+			any(mode(column) == c("logical", "numeric", "complex", "character"))
+	starts <- if(plain) seq(1, n, by = block) else 1
+	text <- character(length(starts))
+	for(b in seq(along = starts)) {
+		idx <- if(plain) starts[b]:min(n, starts[b] + block - 1)
+		lines <- if(row.names) quoted(if(plain) rows[idx] else rows, quote) else NULL
+		for(j in seq(along = columns)) {
+			column <- columns[[j]]
+			if(plain) column <- column[idx]
+			part <- if(is.null(codes.levels[[j]])) as.character(column) else codes.levels[[j]][column]
+			part <- quoted(part, quotes[j])
+			part[is.na(column)] <- "NA"
+			lines <- if(is.null(lines)) part else paste(lines, part, sep = sep)
+		}
+		if(!length(lines)) text <- lines
+		else text[b] <- paste(lines, collapse = "\n")
+	}
+	if(col.names) text <- c(paste(quoted(labels, quote), collapse = sep), text)
 	if(is.character(file) && file == "") file <- stdout()
-	# As one text: the stream would write out each line by itself.
-	writeLines(if(length(lines)) paste(lines, collapse = "\n") else lines, file)
+	# As a few texts: the stream would write out each line by itself.
+	writeLines(text, file)
 	invisible(x)
 }
 

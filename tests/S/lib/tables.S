@@ -32,6 +32,17 @@ write.table(c(x = "say \"hi\"", y = "b"))
 write.table(data.frame(f = factor(c("u", NA)), n = c(1, NA)), "missing.txt")
 readLines("missing.txt")
 is.na(read.table("missing.txt", header = T)$f)
+# A long table is written a block of rows at a time: the lines at the
+# joins are whole, each in its place, a factor's codes and missing values
+# kept.
+n <- 140000
+long <- data.frame(i = 1:n, f = factor(c("a b", "c", NA)[n:1 %% 3 + 1]), x = ifelse(1:n %% 7 == 0, NA, (1:n) / 4))
+write.table(long, "long.txt", sep = ",")
+back <- readLines("long.txt")
+length(back)
+back[c(2, 65536:65538, 131073:131074, n + 1)]
+all(back[-1] == paste("\"", 1:n, "\",", 1:n, ",", c("\"a b\"", "\"c\"", "NA")[n:1 %% 3 + 1], ",",
+	ifelse(1:n %% 7 == 0, "NA", as.character((1:n) / 4)), sep = ""))
 
 # A row of another length is refused, naming its line in the file (the
 # skipped and blank lines counted); a header alone gives an empty table.
