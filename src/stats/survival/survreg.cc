@@ -66,7 +66,9 @@ struct survreg_problem {
     double *parms;
     const double *flags, *offset, *time, *time2, *status;
     double **x;
-    double *deriv;
+    // The deriv columns 0 to 5; a null one is not kept (column 0 is
+    // never read back, nor 3 to 5 without interval-censored rows).
+    double *column[6];
     survreg_dist dist;
 
     bool scale_estimated() const { return flags[0] != 1; }
@@ -98,7 +100,6 @@ response_columns::response_columns(const double *y, int32_t n, int32_t ny, int32
 void sr_loglik(int32_t, int32_t, const double *b, double *loglik, void *ctx) {
     auto &pr = *static_cast<survreg_problem *>(ctx);
     const double sigma = pr.take(b);
-    const int64_t n = pr.n;
     double total = 0, out[6];
     for (int32_t i = 0; i < pr.n; i++) {
         const double eta = pr.eta(b, i);
@@ -106,9 +107,10 @@ void sr_loglik(int32_t, int32_t, const double *b, double *loglik, void *ctx) {
         const double z = (pr.time[i] - eta) / sigma;
         const double z2 = st == sr_interval ? (pr.time2[i] - eta) / sigma : 0;
         survreg_terms(pr.dist, st, z, z2, sigma, out, true, -DBL_MAX, false);
-        for (int32_t c = 0; c < 3; c++) pr.deriv[c * n + i] = out[c];
+        for (int32_t c = 0; c < 3; c++)
+            if (pr.column[c]) pr.column[c][i] = out[c];
         if (st == sr_interval && pr.flags[0] == 0)
-            for (int32_t c = 3; c < 6; c++) pr.deriv[c * n + i] = out[c];
+            for (int32_t c = 3; c < 6; c++) pr.column[c][i] = out[c];
         total += out[0];
     }
     *loglik = total;
@@ -117,7 +119,6 @@ void sr_loglik(int32_t, int32_t, const double *b, double *loglik, void *ctx) {
 void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **imat, void *ctx) {
     auto &pr = *static_cast<survreg_problem *>(ctx);
     pr.take(b);
-    const int64_t n = pr.n;
     for (int32_t j = 0; j < nvar2; j++) {
         u[j] = 0;
         for (int32_t k = 0; k < nvar2; k++) imat[j][k] = 0;
@@ -125,7 +126,7 @@ void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **ima
     const int32_t ps = pr.nvar;
     const bool scale = pr.scale_estimated();
     for (int32_t i = 0; i < pr.n; i++) {
-        const double ge = pr.deriv[n + i], gee = pr.deriv[2 * n + i];
+        const double ge = pr.column[1][i], gee = pr.column[2][i];
         for (int32_t j = 0; j < pr.nvar; j++) {
             const double xj = pr.x[j][i];
             u[j] += ge * xj;
@@ -133,9 +134,9 @@ void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **ima
         }
         if (!scale) continue;
         if (pr.status[i] == 3) {
-            u[ps] += pr.deriv[3 * n + i];
-            for (int32_t j = 0; j < pr.nvar; j++) imat[j][ps] -= pr.deriv[5 * n + i] * pr.x[j][i];
-            imat[ps][ps] -= pr.deriv[4 * n + i];
+            u[ps] += pr.column[3][i];
+            for (int32_t j = 0; j < pr.nvar; j++) imat[j][ps] -= pr.column[5][i] * pr.x[j][i];
+            imat[ps][ps] -= pr.column[4][i];
         } else {
             const double r = pr.time[i] - pr.eta(b, i);
             u[ps] += r * ge - (pr.status[i] == 1 ? 1 : 0);
@@ -147,11 +148,12 @@ void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **ima
 
 }  // namespace
 
-void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
-               double *covar, const double *offset, double *beta, const int32_t *nparmp, double *parms, double *u,
-               double *imat, double *loglik, int32_t *flag, const double *eps, double *deriv,
-               const int32_t *distp) {
-    const int32_t n = *np, nvar = *nvarp, ny = *nyp, nparm = *nparmp;
+namespace {
+
+// S_survreg with the deriv columns where column says.
+void survreg_fit(int32_t *maxiter, int32_t n, int32_t nvar, const double *y, int32_t ny, double *covar,
+                 const double *offset, double *beta, int32_t nparm, double *parms, double *u, double *imat,
+                 double *loglik, int32_t *flag, double eps, double *const column[6], int32_t code) {
     survreg_problem pr{};
     pr.n = n;
     pr.nvar = nvar;
@@ -159,11 +161,11 @@ void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const 
     pr.parms = parms;
     pr.flags = parms + nparm;
     pr.offset = offset;
-    const response_columns rc(y, n, ny, *distp);
+    const response_columns rc(y, n, ny, code);
     pr.time = rc.time;
     pr.time2 = rc.time2;
     pr.status = rc.status;
-    pr.deriv = deriv;
+    for (int c = 0; c < 6; c++) pr.column[c] = column[c];
     pr.dist = rc.dist;
     if (!rc.sound || nparm < 1) {
         *flag = rnewton_unusable;
@@ -175,9 +177,21 @@ void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const 
     for (int32_t k = 0; k < nparm; k++) nvar2 += pr.flags[k] != 1;
     double **im = S_dmatrix(imat, nvar2, nvar2);
     int32_t iter = *maxiter;
-    *flag = S_rnewton(&iter, n, nvar2, beta, u, im, loglik, *eps, sr_loglik, sr_infomat, u + nvar2,
+    *flag = S_rnewton(&iter, n, nvar2, beta, u, im, loglik, eps, sr_loglik, sr_infomat, u + nvar2,
                       u + 2 * static_cast<int64_t>(nvar2), 0, &pr);
     *maxiter = iter;
+}
+
+}  // namespace
+
+void S_survreg(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
+               double *covar, const double *offset, double *beta, const int32_t *nparmp, double *parms, double *u,
+               double *imat, double *loglik, int32_t *flag, const double *eps, double *deriv,
+               const int32_t *distp) {
+    const int64_t n = *np;
+    double *const column[6] = {deriv, deriv + n, deriv + 2 * n, deriv + 3 * n, deriv + 4 * n, deriv + 5 * n};
+    survreg_fit(maxiter, *np, *nvarp, y, *nyp, covar, offset, beta, *nparmp, parms, u, imat, loglik, flag, *eps,
+                column, *distp);
 }
 
 namespace {
@@ -207,11 +221,20 @@ s_object *S_survreg_fit(s_object *resp, s_object *x, s_object *offset, s_object 
     const int64_t np = b->length;
     s_object *imat = alcvec(S_MODE_DOUBLE, np * np, ev), *loglik = alcvec(S_MODE_DOUBLE, 2, ev),
              *flag = alcvec(S_MODE_INT, 1, ev);
-    std::vector<double> u(static_cast<size_t>(3 * np)), deriv(static_cast<size_t>(6 * n));
-    const int32_t rows = static_cast<int32_t>(n);
-    S_survreg(iter->value.Long, &rows, &nvar, y->value.Double, &ny, xd->value.Double, off->value.Double,
-              b->value.Double, &nparm, pa->value.Double, u.data(), imat->value.Double, loglik->value.Double,
-              flag->value.Long, tol->value.Double, deriv.data(), code->value.Long);
+    // Only the columns read back are kept: g_eta and g_etaeta, and the
+    // scale's three for interval-censored rows.
+    bool intervals = false;
+    if (ny == 2 || ny == 3) {
+        const double *status = y->value.Double + (ny - 1) * n;
+        for (int64_t i = 0; i < n && !intervals; i++) intervals = status[i] == 3;
+    }
+    std::vector<double> u(static_cast<size_t>(3 * np)), deriv(static_cast<size_t>((intervals ? 5 : 2) * n));
+    double *d = deriv.data();
+    double *const column[6] = {nullptr, d, d + n, intervals ? d + 2 * n : nullptr, intervals ? d + 3 * n : nullptr,
+                               intervals ? d + 4 * n : nullptr};
+    survreg_fit(iter->value.Long, static_cast<int32_t>(n), nvar, y->value.Double, ny, xd->value.Double,
+                off->value.Double, b->value.Double, nparm, pa->value.Double, u.data(), imat->value.Double,
+                loglik->value.Double, flag->value.Long, tol->value.Double[0], column, code->value.Long[0]);
     s_object *parts[] = {iter, b, pa, imat, loglik, flag};
     const char *names[] = {"iter", "beta", "parms", "imat", "loglik", "flag"};
     s_object *value = alcvec(S_MODE_LIST, 6, ev);
