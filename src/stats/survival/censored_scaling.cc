@@ -24,19 +24,24 @@ void svdstr_(const int32_t *nrowp, const int32_t *ncolp, const int32_t *nparmp, 
         if (!censored_true(lfix[j])) free_cols.push_back(j);
     const int32_t nf = static_cast<int32_t>(free_cols.size());
     if (nf == 0) return;
-    std::vector<double> a(n * nf), s(std::min(nrow + 1, nf)), uu(n * std::min(nrow, nf)),
+    // With a row for each free column at least (the usual case), U goes
+    // straight into u; otherwise through a copy, the trailing values and
+    // vectors 0.
+    const bool direct = nrow >= nf;
+    std::vector<double> a(n * nf), s(std::min(nrow + 1, nf)), uu(direct ? 0 : n * std::min(nrow, nf)),
         vv(static_cast<size_t>(nf) * nf), wk(n);
     for (int32_t k = 0; k < nf; k++)
         for (int32_t i = 0; i < nrow; i++) a[k * n + i] = xold[free_cols[k] * n + i];
     const int job = 21, ld = nrow, nfi = nf;
     int info = 0;
-    dsvdc_(a.data(), &ld, &ld, &nfi, s.data(), rv1, uu.data(), &ld, vv.data(), &nfi, wk.data(), &job, &info);
+    dsvdc_(a.data(), &ld, &ld, &nfi, s.data(), rv1, direct ? u : uu.data(), &ld, vv.data(), &nfi, wk.data(), &job,
+           &info);
     *ierr = info;
-    // With fewer rows than free columns the trailing values and vectors are 0.
     const int32_t nu = std::min(nrow, nf);
     for (int32_t k = 0; k < nf; k++) {
         w[k] = k < nu ? s[k] : 0;
-        for (int32_t i = 0; i < nrow; i++) u[k * n + i] = k < nu ? uu[k * n + i] : 0;
+        if (!direct)
+            for (int32_t i = 0; i < nrow; i++) u[k * n + i] = k < nu ? uu[k * n + i] : 0;
         for (int32_t r = 0; r < nf; r++) v[static_cast<size_t>(k) * np + r] = vv[static_cast<size_t>(k) * nf + r];
     }
 }
