@@ -288,11 +288,12 @@ void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *npa
 namespace {
 
 // Data of mode mode (converted only when they are not), copied when the
-// routine writes into them.
+// routine writes into them and they are bound (.Call has already copied
+// a bound argument: its copy is the routine's own).
 s_object *data_of(s_object *x, long mode, bool written, evaluator_record *ev) {
     s_object *data = nullptr;
-    coeves(x, mode, 0, 0, &data, ev);
-    return written ? copy_data(data, nullptr, ev) : data;
+    s_object *object = coeves(x, mode, 0, 0, &data, ev);
+    return written && (data->frame || object->frame) ? copy_data(data, nullptr, ev) : data;
 }
 
 }  // namespace
