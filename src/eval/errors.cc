@@ -163,6 +163,10 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
     if (call) call = reported_call(call, ev);
+    // An error raised while storage went to a database or the session frame
+    // (a copy into it, say) is one of the evaluation frame that was current.
+    if (frame < 1 && ev->running && ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev))
+        frame = ev->cur_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     frame = report_frame(frame, ev);
