@@ -205,6 +205,9 @@ void log_data_frame(s_object *object, const char *name, const char *action, db_r
 
 void check_generic_assign(const char *name, long db, int mode, evaluator_record *ev) {
     if (!ev->generics) return;
+    // A function of the working chapter comes before a generic of its name
+    // (the function lookup): nothing there is ignored or overridden.
+    if (db == working_db(ev)) return;
     s_object *interned = make_name(name, ev);
     if (!name_lookup(interned, ev->generics, nullptr)) return;
     f_def_entry *entry = f_entry_of(interned, ev);

@@ -712,6 +712,15 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         // Whether the value of a top-level expression is shown: the two
         // arguments as evaluated where the form stands (no wrapper).
         case 38: return S_ShouldAutoPrint(element_at(w.arglist, 0), element_at(w.arglist, 1));
+        case 41: {
+            // show(x) as the top level shows a value, through the generic
+            // show whatever the user calls show; x is the form's argument
+            // expression, evaluated where the form stands.
+            s_object *x = element_at(call, 1);
+            if (!x) s_error_call(call, ev, "show.value() needs the value to show");
+            s_object *elements[2] = {make_name("show", ev), x};
+            return eval_generic_call(new_node(TOK_CALL, 2, elements, ev), ev);
+        }
         default: break;
     }
     s_error_call(call, ev, "index (%ld) for S_dummy unknown", index);

@@ -198,7 +198,7 @@ example <- function(topic, echo = T)
 		.Internal(show.next(), "S_dummy", F, 37)
 		value <- eval(expr, F)
 		if(.Auto.print) if(.Internal(should.show(expr, value), "S_dummy", T, 38))
-			show(value)
+			.Internal(show.value(value), "S_dummy", F, 41)
 	}
 	invisible(value)
 }
