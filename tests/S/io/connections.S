@@ -16,6 +16,13 @@ pushBack(c("pushed one", "pushed two"), con2 <- file("three.txt", "r"))
 pushBackLength(con2)
 readLines(con2, 3)
 close(con2)
+# Pushed-back lines are read next, before those still to come: the rest of
+# a text connection, and lines pushed back earlier.
+tc <- textConnection(c("t1", "t2"))
+readLines(tc, 1)
+pushBack("first", tc)
+pushBack(c("second", "third"), tc)
+readLines(tc)
 tmp <- file()
 writeLines("scratch", tmp)
 seek(tmp, 0)
