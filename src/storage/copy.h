@@ -50,7 +50,9 @@ void store_strings(char **to_values, char *const *from_values, long count, evalu
 // Frees a packed strings block in removable-character mode; else does nothing.
 void S_remove_strings(s_object *strings, evaluator_record *ev);
 
-// Removable-character mode (decided once, on first use).
+// Removable-character mode (decided once, on first use; while both
+// S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR are set it stays undecided and
+// the default, on, serves).
 int S_is_env_removable_char();
 int S_is_removable_char(s_object *object, evaluator_record *ev);
 int S_get_arena_why(s_object *object, evaluator_record *ev);
@@ -69,5 +71,7 @@ S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object, evaluator
 S_EXPORT char *c_s_cpy(const char *text, evaluator_record *ev);
 // .C switches: a nonnegative *value sets, the old value comes back in *value.
 S_EXPORT void S_free_new_in_copy_if_needed(int *value);
+// The mode in *value; raises "Both S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR
+// defined" while it is undecided.
 S_EXPORT void S_c_is_env_removable_char(int *value);
 }
