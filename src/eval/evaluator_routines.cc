@@ -222,6 +222,7 @@ s_object *on_exit(s_object *inner, wrapper &w, evaluator_record *ev) {
         s_object *entry;
         {
             scoped_alloc_frame in_target(eval_st().on_stop_use_cur_frame ? target : 1, ev);
+            unbounded_copies code(ev);  // the frame's own copy of code, as eval's
             expr = copy_data(expr, nullptr, ev);
             if (expr->mode == TOK_LBRACE) {
                 s_object *elements[2] = {name_object("(", ev), expr};
@@ -435,7 +436,10 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
     }
     if (f > frames(ev)) s_error(ev, "Invalid \"local\" argument to eval()");
     if (f < w.frame) {
+        // The evaluator's own copy of the code it runs there, which the
+        // depth option (a bound on copies of the user's data) leaves alone.
         scoped_alloc_frame older(f, ev);
+        unbounded_copies code(ev);
         expr = copy_data(expr, nullptr, ev);
     }
     return Eval_in_frame(expr, f, ev);

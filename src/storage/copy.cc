@@ -57,6 +57,19 @@ S_arena *pointer_arena(const s_object *object) {
 
 }  // namespace
 
+// ---- copies the depth option does not bound ---------------------------------------
+
+unbounded_copies::unbounded_copies(evaluator_record *ev) : ev_(ev), saved_(0) {
+    if (ev_ && ev_->options) {
+        saved_ = ev_->options->object_depth;
+        ev_->options->object_depth = 0;
+    }
+}
+
+unbounded_copies::~unbounded_copies() {
+    if (ev_ && ev_->options) ev_->options->object_depth = saved_;
+}
+
 // ---- removable-character mode ------------------------------------------------
 
 namespace {

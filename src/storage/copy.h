@@ -64,6 +64,21 @@ int s_free_new_in_copy_if_needed();
 // Resets the process-wide state of this module (the mode decision, switches).
 void copy_stateCleanup();
 
+// While it lives, copies are not bounded by options("object.depth"): for
+// the engine's own copies of definitions it keeps (methods, classes), which
+// the option, a bound on copies of the user's objects, must not stop.
+class unbounded_copies {
+  public:
+    explicit unbounded_copies(evaluator_record *ev);
+    ~unbounded_copies();
+    unbounded_copies(const unbounded_copies &) = delete;
+    unbounded_copies &operator=(const unbounded_copies &) = delete;
+
+  private:
+    evaluator_record *ev_;
+    int32_t saved_;
+};
+
 extern "C" {
 // Deep copy (copy_lev at level 1), with the options(check) checks.
 S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object, evaluator_record *ev);

@@ -17,8 +17,12 @@ doErrorAction <- function(message, action)
 		if(!exists(".Dbg.halted", frame = 1)) .dbg.at.error(message, sys.parent())
 	}
 	# The calls active at the error, kept for traceback() in the session
-	# frame: the last one is this action's own.
+	# frame: the last one is this action's own.  They are kept whole:
+	# options("object.depth") bounds copies of the user's objects, and the
+	# record of an error must not fail on it.
 	calls <- sys.calls()
+	depth <- .set.options(list(object.depth = 0))
+	on.exit(.set.options(depth))
 	assign(".Traceback", calls[ - length(calls)], frame = 0)
 	.Call("s_get_last_message2", message, F, F)
 	invisible()
