@@ -378,7 +378,16 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         } keep{object, ev};
         bool wanted = true;
         if (call) {
-            call->value.tree[1] = object;
+            // The object goes to the test unnamed: the name it is stored
+            // under would match it to a formal of that name.
+            s_object *given = object;
+            if (object->name && *object->name) {
+                given = duplicate_header(object, ev);
+                given->name = Empty_name->value.Char;
+                given->frame = nullptr;
+                given->Type = S_TYPE_OBJECT;
+            }
+            call->value.tree[1] = given;
             s_object *keep_it = upcalls().eval_at(call, ev->cur_frame, ev);
             call->value.tree[1] = blt_in_NULL;
             wanted = logical_value(keep_it, nullptr, ev) == 1;
