@@ -311,11 +311,16 @@ int check_already_open(s_connection *record, int32_t flags, int of_class, evalua
                     s_error(ev, "\"%s\" already opened for \"%s\": use reopen() to change it",
                             record->description, open_mode_name(open->open_flags));
                 }
-                if ((flags & CON_NONBLOCK) != (open->open_flags & CON_NONBLOCK))
+                // A request made from a mode (every mode that writes adds
+                // CON_CREATE) says how the file is to be open; one that only
+                // names the directions (writing an object to the connection)
+                // takes the file as it was opened.
+                bool from_mode = (flags & CON_CREATE) != 0 || !(flags & CON_WRITE);
+                if (from_mode && (flags & CON_NONBLOCK) != (open->open_flags & CON_NONBLOCK))
                     s_error(ev, "can't open \"%s\" for %s, file already opened for %s",
                             record->description, flags & CON_NONBLOCK ? "non-blocking" : "blocking",
                             open->open_flags & CON_NONBLOCK ? "non-blocking" : "blocking");
-                if ((flags & CON_WRITE) && (flags & CON_TRUNCATE) != (open->open_flags & CON_TRUNCATE))
+                if (from_mode && (flags & CON_WRITE) && (flags & CON_TRUNCATE) != (open->open_flags & CON_TRUNCATE))
                     s_error(ev, "can't open \"%s\" for %s, file already opened for %s",
                             record->description, flags & CON_TRUNCATE ? "truncate" : "append",
                             open->open_flags & CON_TRUNCATE ? "truncate" : "append");

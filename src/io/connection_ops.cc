@@ -557,7 +557,7 @@ S_EXPORT s_object *s_c_push_back(s_object *strings, s_object *connection, s_obje
     evaluator_record *ev = S_evaluator;
     s_connection record;
     as_s_connection(&record, connection, ev);
-    s_connection *live = lookup_connection(&record, ev);
+    s_connection *live = live_connection_of(&record, ev);
     if (!live) s_error(ev, "not a valid connection object");
     if (!is_open_con(live, CON_READ, 0, ev)) con_err(live, "needs to be open for read to push back text");
     int add = newline && newline->mode == S_MODE_LGL && newline->length > 0 && newline->value.Long[0] == 1;

@@ -189,6 +189,16 @@ s_connection *lookup_connection(s_connection *record, evaluator_record *ev) {
     return find_connection(record, nullptr, ev);
 }
 
+s_connection *live_connection_of(s_connection *record, evaluator_record *ev) {
+    if (s_connection *live = lookup_connection(record, ev)) return live;
+    if (!record || !record->description || !*record->description || !con_is_class(record, "file"))
+        return nullptr;
+    s_file_status status{};
+    if (con_stat_path(record->description, &status) != 0) return nullptr;
+    s_connection *open = inode_lookup(&status, nullptr, ev);
+    return open && current_session(open) && con_is_class(open, "file") ? open : nullptr;
+}
+
 void store_connection(s_connection *record, long slot, evaluator_record *ev) {
     io_state &st = io_st();
     if (slot > 0) {

@@ -105,6 +105,11 @@ s_object *new_connection_object(const char *class_name, const char *mode, evalua
 int is_connection_object(s_object *object, evaluator_record *ev);
 s_connection *find_connection(s_connection *record, long *slot, evaluator_record *ev);
 s_connection *lookup_connection(s_connection *record, evaluator_record *ev);
+// lookup_connection, or for a file connection without a live entry of its
+// own the connection open on that file in this session: an object kept as
+// it was before its file was opened (open(con) at an earlier top-level
+// task) stands for that connection, as opening it again would join it.
+s_connection *live_connection_of(s_connection *record, evaluator_record *ev);
 void store_connection(s_connection *record, long slot, evaluator_record *ev);
 s_connection *update_connection(s_connection *record, int32_t modes, evaluator_record *ev);
 void save_connection(s_connection *record, evaluator_record *ev);
