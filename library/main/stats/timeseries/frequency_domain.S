@@ -92,7 +92,7 @@ spec.pgram <- function(x, spans = 1, kernel = NULL, taper = 0.1, pad = 0, fast =
 		ierr = integer(1))
 	if(z$ierr != 0) stop(paste("the spectrum code cannot transform a series of length", nfft))
 	u <- .Fortran("spcout8", z$spec, nfreq, nser, spec = double(nfreq * nser), coh = double(max(nfreq * npair, 1)),
-		phase = double(max(nfreq * npair, 1)), integ = double(max(npair, 1)))
+		phase = double(max(nfreq * npair, 1)), integ = double(max(npair, 1)), NAOK = T)
 	value <- list(freq = z$freq[1:nfreq],
 		spec = if(nser == 1) u$spec else matrix(u$spec, nfreq, nser),
 		coh = if(nser > 1) matrix(u$coh, nfreq, npair) else NULL,
