@@ -119,6 +119,65 @@ window <- function(x, start, end)
 	y
 }
 
+# The series with its times moved k periods earlier: the value at time t
+# of lag(x, k) is that of x at t + k.
+lag <- function(x, k = 1)
+{
+	if(!is.numeric(k) || length(k) != 1 || is.na(k)) stop("k must be one number of periods")
+	p <- .ts.tsp(x)
+	y <- x
+	tsp(y) <- c(p[1] - k/p[3], p[2] - k/p[3], p[3])
+	if(is.null(oldClass(y))) class(y) <- "rts"
+	y
+}
+
+# The values of a series without its time base or class.
+.ts.values <- function(x)
+{
+	if(is.null(tsp(x))) return(unclass(x))
+	x <- unclass(x)
+	tsp(x) <- NULL
+	x
+}
+
+# Arithmetic, comparison and logic on series: two series are taken on the
+# times they share (at one frequency and on one grid); a series with a
+# plain vector or number keeps its time base.  A result whose length the
+# time base does not fit (a longer vector recycled the series) is a plain
+# vector.
+Ops.rts <- function(e1, e2)
+{
+	op <- get(.Generic)
+	if(missing(e2)) {
+		p <- tsp(e1)
+		value <- op(.ts.values(e1))
+	}
+	else {
+		p1 <- tsp(e1)
+		p2 <- tsp(e2)
+		eps <- .ts.eps()
+		if(!is.null(p1) && !is.null(p2) && any(abs(p1 - p2) > eps)) {
+			op.name <- paste("operator", .Generic)
+			if(abs(p1[3] - p2[3]) > eps)
+				stop(paste(op.name, "needs series of one frequency, not", p1[3], "and", p2[3]))
+			s <- max(p1[1], p2[1])
+			e <- min(p1[2], p2[2])
+			if(s > e + eps) stop(paste(op.name, "found no times common to the series"))
+			if(abs((p1[1] - p2[1]) * p1[3] - round((p1[1] - p2[1]) * p1[3])) > eps * p1[3])
+				stop(paste(op.name, "needs series on one grid of times"))
+			e1 <- window(e1, s, e)
+			e2 <- window(e2, s, e)
+			p1 <- tsp(e1)
+		}
+		p <- if(is.null(p1)) p2 else p1
+		value <- op(.ts.values(e1), .ts.values(e2))
+	}
+	if(is.null(p) || .ts.n(value) != round((p[2] - p[1]) * p[3]) + 1) return(value)
+	tsp(value) <- p
+	class(value) <- "rts"
+	value
+}
+
 # The series of a call to ts.intersect or ts.union with their column names.
 .ts.series <- function(series, labels)
 {
