@@ -315,8 +315,10 @@ print.rts <- function(x, quote = F, ...)
 	whole <- abs(p[3] - f) < .ts.eps() && f >= 1
 	offset <- if(whole) round((p[1] - floor(p[1] + .ts.eps())) * f) else 0
 	if(offset >= f) offset <- 0
-	.C("S_print_rts", list(v), .ts.labels(f), as.integer(length(v)), 1:1, as.integer(offset),
-		4:4, as.integer(quote), p, .ts.eps())
+	# Columns at least as wide as their labels, so the values sit under them.
+	labels <- .ts.labels(f)
+	.C("S_print_rts", list(v), labels, as.integer(length(v)), as.integer(max(nchar(labels))),
+		as.integer(offset), 4:4, as.integer(quote), p, .ts.eps())
 	invisible(x)
 }
 
