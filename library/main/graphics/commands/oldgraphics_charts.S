@@ -183,7 +183,9 @@ barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, b
 hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 {
 	if(missing(x)) stop("argument x is missing")
-	if(!is.numeric(x)) stop("x must be numeric")
+	# Missing values alone are logical: say so rather than call them not numbers.
+	all.missing <- length(x) > 0 && all(is.na(x))
+	if(!is.numeric(x) && !(is.logical(x) && all.missing)) stop("x must be numeric")
 	x <- as.double(x)
 	x <- x[!is.na(x) & abs(x) != Inf]
 	n <- length(x)
@@ -199,6 +201,7 @@ hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 			stop("some values lie outside the classes of breaks (a class is (a, b])")
 	}
 	else {
+		if(all.missing) stop("all the values of x are missing")
 		if(n == 0) stop("no values to count")
 		k <- if(missing(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
 			ks = integer(1))$k else nclass
