@@ -616,7 +616,17 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 			else factor(x, levels = lv)
 	}
 	X <- .lm.model.matrix(Terms, m, object$contrasts)
-	list(X = X, offset = model.offset(m))
+	off <- model.offset(m)
+	# An offset given as the fit's argument, not in its formula, is
+	# evaluated over newdata as well.
+	given <- object$call$offset
+	if(!is.null(given)) {
+		o <- eval(given, if(is.list(newdata)) as.list(newdata) else list())
+		if(length(o) != nrow(X))
+			.caller.stop(paste("the offset has", length(o), "values at newdata, which has", nrow(X), "rows"))
+		off <- if(is.null(off)) o else off + o
+	}
+	list(X = X, offset = off)
 }
 
 predict.lm <- function(object, newdata, type = c("response", "terms"), se.fit = F, ...)
