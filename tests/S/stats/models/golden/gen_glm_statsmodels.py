@@ -5,7 +5,7 @@
 # the inverse Gaussian, checked against statsmodels GLM: coefficients,
 # standard errors, deviance, null deviance and the dispersion; the same at
 # the default control to the printed digits; an offset given as an argument
-# at new data, and a factor response.
+# at new data, a factor response, and drop1's F and chi-squared tests.
 # Run from this folder: python3 gen_glm_statsmodels.py
 import os
 import numpy as np
@@ -121,6 +121,41 @@ out += ["# A factor response whose first level is unused.",
         "fit <- glm(f ~ x + z, family = binomial, data = d, control = ctl)",
         "c(factor = T, coef = near(coef(fit), %s, 1e-8), deviance = near(deviance(fit), %r, 1e-10))" % (
             vec(bfit.params), float(bfit.deviance))]
+# drop1 with tests: each term dropped from the full model, the F or
+# chi-squared statistic of the nested comparison and its p-value; the scale
+# is the full model's (the residual mean square of lm, the Pearson
+# dispersion of a Gamma glm, 1 for the binomial).
+out += ["# drop1 tests."]
+ols = sm.OLS(gam, X).fit()
+ds = {"x": np.column_stack([np.ones(n), z]), "z": np.column_stack([np.ones(n), x])}
+fs, pf, chis, pc = [], [], [], []
+for t in ("x", "z"):
+    small = sm.OLS(gam, ds[t]).fit()
+    f, pv, _ = ols.compare_f_test(small)
+    fs.append(f); pf.append(pv)
+    chi = (small.ssr - ols.ssr) / ols.scale
+    chis.append(chi); pc.append(stats.chi2.sf(chi, 1))
+out += ["a <- drop1(lm(g ~ x + z, data = d), test = \"F\")",
+        "c(lm.F = T, F = near(a[[\"F Value\"]][-1], %s, 1e-8), p = near(a[[\"Pr(F)\"]][-1], %s, 1e-7), none = is.na(a[[\"Pr(F)\"]][1]))" % (
+            vec(fs), vec(pf)),
+        "a <- drop1(lm(g ~ x + z, data = d), test = \"Chisq\")",
+        "c(lm.Chisq = T, p = near(a[[\"Pr(Chi)\"]][-1], %s, 1e-7))" % vec(pc)]
+b_full = cases[0][2].fit(tol=1e-14, maxiter=200)
+lr, plr = [], []
+for t in ("x", "z"):
+    small = sm.GLM(np.column_stack([succ, trials - succ]), ds[t], family=F.Binomial()).fit(tol=1e-14, maxiter=200)
+    lr.append(small.deviance - b_full.deviance); plr.append(stats.chi2.sf(lr[-1], 1))
+out += ["a <- drop1(glm(cbind(s, n - s) ~ x + z, family = binomial, data = d, control = ctl), test = \"Chisq\")",
+        "c(binomial.Chisq = T, dev = near(a$Deviance[-1] - a$Deviance[1], %s, 1e-8), p = near(a[[\"Pr(Chi)\"]][-1], %s, 1e-7))" % (
+            vec(lr), vec(plr))]
+gf, pg = [], []
+for t in ("x", "z"):
+    small = sm.GLM(gam, ds[t], family=F.Gamma(L.inverse_power())).fit(tol=1e-14, maxiter=200)
+    gf.append((small.deviance - gfit.deviance) / gfit.scale); pg.append(stats.f.sf(gf[-1], 1, gfit.df_resid))
+out += ["a <- drop1(%s, test = \"F\")" % cases[4][1],
+        "c(Gamma.F = T, F = near(a[[\"F Value\"]][-1], %s, 1e-7), p = near(a[[\"Pr(F)\"]][-1], %s, 1e-6))" % (
+            vec(gf), vec(pg))]
+out += ["r <- try(drop1(lm(g ~ x + z, data = d), test = \"t\"))"]
 out += ["r <- try(anova(glm(k ~ x, family = poisson, data = d), glm(g ~ x, family = Gamma, data = d)))"]
 open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "glm_statsmodels.S"), "w").write(
     "\n".join(out) + "\n")
