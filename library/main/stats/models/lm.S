@@ -594,6 +594,12 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	for(v in vars[vars != "."])
 		if(is.na(match(v, have)) && !exists(v))
 			.caller.stop(paste("variable", v, "of the fit is not in newdata"))
+	# No rows: the fit's columns with none of them (the compiled model
+	# matrix wants rows to name).
+	if(is.list(newdata) && length(newdata) && NROW(newdata[[1]]) == 0) {
+		X <- model.matrix(object)[integer(0),  , drop = F]
+		return(list(X = X, offset = if(!is.null(object$offset)) numeric(0)))
+	}
 	pv <- attr(object$terms, "predvars")
 	if(!is.null(pv)) {
 		# The variables remade with the fit's parameters, under their own names.
