@@ -17,7 +17,7 @@ fi
 if [ ! -f "$dir/build.ninja" ]; then
   if [ ${#targets[@]} -gt 0 ]; then
     echo "kelb: first build into $dir: compiling the engine and booting the library"
-    echo "kelb: this takes about MINUTES minutes on 4 cores (later builds only redo what changed)"
+    echo "kelb: this takes about 5 minutes on 4 cores (later builds only redo what changed)"
   else
     echo "kelb: first build into $dir: the engine, the library and the tests"
   fi
