@@ -134,9 +134,8 @@ lag <- function(x, k = 1)
 # The values of a series without its time base or class.
 .ts.values <- function(x)
 {
-	if(is.null(tsp(x))) return(unclass(x))
 	x <- unclass(x)
-	tsp(x) <- NULL
+	if(!is.null(tsp(x))) tsp(x) <- NULL
 	x
 }
 
