@@ -10,6 +10,17 @@
 .axes.command <- function(...) .S(axes(...))
 .title.command <- function(...) .S(title(...))
 
+# The points of an x-y structure (a list with a component named "x"): its
+# components x and y alone, so that the fitted models, smooths and other
+# results that hold x and y beside a call or a list are drawn as points.
+# Without a y the atomic components go on, for the command to refuse.
+.xy.points <- function(x)
+{
+	if(mode(x) != "list" || !any(names(x) == "x")) return(x)
+	if(any(names(x) == "y")) return(list(x = x$x, y = x$y))
+	x[sapply(x, function(v) any(mode(v) == c("numeric", "logical", "character", "complex")))]
+}
+
 # The given arguments of a call: a list of the named values whose flags
 # are true, then the further arguments.
 .given.args <- function(values, given, more)
@@ -35,9 +46,12 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 {
 	if(missing(x)) stop("argument x is missing")
 	if(inherits(x, "formula")) stop("x is a formula: plot takes the vectors themselves, plot(x, y)")
+	# an x-y structure is labelled by its own expression on x
+	xy <- missing(y) && mode(x) == "list" && any(names(x) == "x")
+	if(missing(xlab)) xlab <- if(missing(y) && !xy) "" else deparse(substitute(x))
+	if(missing(ylab)) ylab <- if(xy) "" else if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
+	if(xy) x <- .xy.points(x)
 	if(missing(xlim) || missing(ylim)) .plot.points.present(x, if(missing(y)) NULL else y)
-	if(missing(xlab)) xlab <- if(missing(y)) "" else deparse(substitute(x))
-	if(missing(ylab)) ylab <- if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
 	values <- list(x = x, y = if(missing(y)) NULL else y, type = type,
 		xlim = if(missing(xlim)) NULL else xlim, ylim = if(missing(ylim)) NULL else ylim,
 		log = log, main = if(missing(main)) NULL else main, sub = if(missing(sub)) NULL else sub,
@@ -70,6 +84,7 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 points <- function(x, y, type = "p", ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(missing(y) || is.null(y)) x <- .xy.points(x)
 	invisible(if(missing(y) || is.null(y)) .points.command(x = x, type = type, ...)
 		else .points.command(x = x, y = y, type = type, ...))
 }
@@ -77,6 +92,7 @@ points <- function(x, y, type = "p", ...)
 lines <- function(x, y, type = "l", ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(missing(y) || is.null(y)) x <- .xy.points(x)
 	invisible(if(missing(y) || is.null(y)) .lines.command(x = x, type = type, ...)
 		else .lines.command(x = x, y = y, type = type, ...))
 }

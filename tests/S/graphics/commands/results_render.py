@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The results of the library drawn by plot, lines and points, read back by
+ghostscript.
+
+Usage: results_render.py kelb home
+
+x-y structures (lowess, smooth.spline, loess.smooth, supsmu, whose results
+hold a call or a list beside x and y) each add ink to a frame, and plot of
+one is labelled by its expression.  Exits 77 (skipped) when a reader is absent.
+"""
+import os
+import shutil
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'devices'))
+from plot_render import gs, run_s  # noqa: E402
+from postscript_render import read_png  # noqa: E402
+
+FRAME = 'plot(x, y, type = "n", axes = F, xlab = "", ylab = "")\nbox()\n'
+STRUCTURES = r'''
+postscript("@DIR@/xy.ps", horizontal = F)
+x <- c(1, 3, 2, 5, 4, 6, 8, 7, 9, 10, 12, 11)
+y <- c(2, 1, 4, 3, 6, 5, 8, 7, 10, 9, 13, 11)
+@FRAME@
+@FRAME@lines(smooth.spline(x, y))
+@FRAME@lines(loess.smooth(x, y))
+@FRAME@points(supsmu(x, y))
+plot(lowess(x, y), axes = F, xlab = "", ylab = "")
+box()
+plot(lowess(x, y))
+dev.off()
+'''.replace('@FRAME@', FRAME)
+
+def ink(png):
+    """The set of dark pixels (column, row) of a rendered page."""
+    width, height, rows = read_png(png)
+    return {(i, j) for j, row in enumerate(rows) for i in range(width)
+            if row[3 * i] + row[3 * i + 1] + row[3 * i + 2] < 3 * 128}
+
+
+def page_text(ps, page):
+    return gs(['-sDEVICE=txtwrite', '-dFirstPage=%d' % page, '-dLastPage=%d' % page, '-sOutputFile=-'], ps)
+
+
+def check_structures(work):
+    ps = os.path.join(work, 'xy.ps')
+    gs(['-sDEVICE=png16m', '-r60', '-sOutputFile=' + os.path.join(work, 'xy%d.png')], ps)
+    frame = ink(os.path.join(work, 'xy1.png'))
+    for page, what in ((2, 'smooth.spline'), (3, 'loess.smooth'), (4, 'supsmu'), (5, 'lowess')):
+        drawn = ink(os.path.join(work, 'xy%d.png' % page))
+        assert len(drawn - frame) > 150, (what, len(drawn - frame))
+    # plot of a structure is labelled by its expression on x, nothing on y
+    assert 'lowess(x, y)' in page_text(ps, 6), page_text(ps, 6)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    if not shutil.which('gs'):
+        print('ghostscript is not installed: skipped')
+        return 77
+    kelb, home = sys.argv[1:]
+    work = tempfile.mkdtemp()
+    try:
+        run_s(kelb, home, work, STRUCTURES)
+        check_structures(work)
+    finally:
+        shutil.rmtree(work)
+    print('ok')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
