@@ -42,15 +42,21 @@ legend <- function(x, y, legend, angle, density, fill, col, lty, lwd, marks, pch
 	}
 	if(missing(x)) stop("argument x is missing")
 	if(missing(legend)) stop("argument legend is missing")
+	# numbered plotting characters are the marks of those numbers
+	if(!missing(pch) && is.numeric(pch) && missing(marks)) {
+		marks <- pch
+		pch <- NULL
+		not.given[8:9] <- c(F, T)
+	}
 	values <- list(x = x, y = if(missing(y)) NULL else y, legend = legend,
 		angle = if(missing(angle)) NULL else angle,
 		density = if(missing(density)) NULL else density,
 		fill = if(missing(fill)) NULL else fill, col = if(missing(col)) NULL else col,
 		lty = if(missing(lty)) NULL else lty, lwd = if(missing(lwd)) NULL else lwd,
-		marks = if(missing(marks)) NULL else marks, pch = if(missing(pch)) NULL else pch,
+		marks = if(not.given[8]) NULL else marks, pch = if(not.given[9]) NULL else pch,
 		ncol = ncol, background = background)
 	given <- !c(F, missing(y), F, missing(angle), missing(density), missing(fill),
-		missing(col), missing(lty), missing(lwd), missing(marks), missing(pch), F, F)
+		missing(col), missing(lty), missing(lwd), not.given[8:9], F, F)
 	invisible(do.call(".legend.command", c(.given.list(values, given), list(...))))
 }
 

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """The results of the library drawn by plot, lines and points, read back by
-ghostscript.
+ghostscript and poppler.
 
 Usage: results_render.py kelb home
 
 x-y structures (lowess, smooth.spline, loess.smooth, supsmu, whose results
 hold a call or a list beside x and y) each add ink to a frame, and plot of
-one is labelled by its expression.  Exits 77 (skipped) when a reader is absent.
+one is labelled by its expression.  Colours given per point to plot and
+points give as many hues on the page, and legend takes numbered plotting
+characters.  Exits 77 (skipped) when a reader is absent.
 """
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -32,6 +35,14 @@ box()
 plot(lowess(x, y))
 dev.off()
 '''.replace('@FRAME@', FRAME)
+HUES = r'''
+pdf.graph("@DIR@/hues.pdf")
+plot(1:30, col = c(2, 3, 4), pch = 16, cex = 1.5, axes = F, xlab = "", ylab = "")
+points(1:30, 30:1, col = c(5, 6, 7), pch = 16, cex = 1.5)
+legend(2, 28, c("one", "two"), pch = c(1, 2))
+dev.off()
+'''
+
 
 def ink(png):
     """The set of dark pixels (column, row) of a rendered page."""
@@ -55,17 +66,35 @@ def check_structures(work):
     assert 'lowess(x, y)' in page_text(ps, 6), page_text(ps, 6)
 
 
+def check_hues(work):
+    pdf = os.path.join(work, 'hues.pdf')
+    run = subprocess.run(['pdftoppm', '-r', '60', '-aa', 'no', '-aaVector', 'no', '-png', pdf,
+                          os.path.join(work, 'hues')], capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    width, height, rows = read_png(os.path.join(work, 'hues-1.png'))
+    counts = {}
+    for row in rows:
+        for i in range(width):
+            rgb = tuple(row[3 * i:3 * i + 3])
+            if max(rgb) - min(rgb) > 60:
+                counts[rgb] = counts.get(rgb, 0) + 1
+    hues = [rgb for rgb, k in counts.items() if k >= 40]
+    assert len(hues) >= 6, counts
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    if not shutil.which('gs'):
-        print('ghostscript is not installed: skipped')
+    if not all(shutil.which(tool) for tool in ('gs', 'pdftoppm')):
+        print('ghostscript or pdftoppm is not installed: skipped')
         return 77
     kelb, home = sys.argv[1:]
     work = tempfile.mkdtemp()
     try:
         run_s(kelb, home, work, STRUCTURES)
         check_structures(work)
+        run_s(kelb, home, work, HUES)
+        check_hues(work)
     finally:
         shutil.rmtree(work)
     print('ok')
