@@ -6,7 +6,9 @@ Usage: results_render.py kelb home
 
 x-y structures (lowess, smooth.spline, loess.smooth, supsmu, whose results
 hold a call or a list beside x and y) each add ink to a frame, and plot of
-one is labelled by its expression.  Colours given per point to plot and
+one is labelled by its expression.  A regular series is drawn exactly as
+type = "l" draws it, not as points, against its time axis; so are the
+residuals of arima.mle.  Colours given per point to plot and
 points give as many hues on the page, and legend takes numbered plotting
 characters.  Exits 77 (skipped) when a reader is absent.
 """
@@ -40,6 +42,17 @@ pdf.graph("@DIR@/hues.pdf")
 plot(1:30, col = c(2, 3, 4), pch = 16, cex = 1.5, axes = F, xlab = "", ylab = "")
 points(1:30, 30:1, col = c(5, 6, 7), pch = 16, cex = 1.5)
 legend(2, 28, c("one", "two"), pch = c(1, 2))
+dev.off()
+'''
+
+SERIES = r'''
+postscript("@DIR@/series.ps", horizontal = F)
+s <- rts(sin(1:60 / 5) + (1:60) / 40, start = c(1990, 1), frequency = 12)
+plot(s)
+plot(s, type = "l")
+plot(s, type = "p")
+fit <- arima.mle(s, model = list(order = c(1, 0, 0)))
+plot(fit$residuals)
 dev.off()
 '''
 
@@ -82,6 +95,17 @@ def check_hues(work):
     assert len(hues) >= 6, counts
 
 
+def check_series(work):
+    ps = os.path.join(work, 'series.ps')
+    gs(['-sDEVICE=png16m', '-r60', '-sOutputFile=' + os.path.join(work, 'series%d.png')], ps)
+    plain, lined, pointed = (ink(os.path.join(work, 'series%d.png' % k)) for k in (1, 2, 3))
+    assert plain == lined, (len(plain ^ lined), 'plot of a series is not its line')
+    assert len(plain ^ pointed) > 500, len(plain ^ pointed)
+    for page in (1, 4):
+        words = set(page_text(ps, page).split())
+        assert {'1990', '1992', '1994', 'Time'} <= words, (page, words)
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -95,6 +119,8 @@ def main():
         check_structures(work)
         run_s(kelb, home, work, HUES)
         check_hues(work)
+        run_s(kelb, home, work, SERIES)
+        check_series(work)
     finally:
         shutil.rmtree(work)
     print('ok')
