@@ -8,11 +8,13 @@ x-y structures (lowess, smooth.spline, loess.smooth, supsmu, whose results
 hold a call or a list beside x and y) each add ink to a frame, and plot of
 one is labelled by its expression.  A regular series is drawn exactly as
 type = "l" draws it, not as points, against its time axis; so are the
-residuals of arima.mle.  Colours given per point to plot and
-points give as many hues on the page, and legend takes numbered plotting
-characters.  Exits 77 (skipped) when a reader is absent.
+residuals of arima.mle.  Colours given per point to plot and points give
+as many hues on the page, and legend takes numbered plotting characters.
+spectrum titles its plot with the series given and prints nothing.
+Exits 77 (skipped) when a reader is absent.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -37,13 +39,6 @@ box()
 plot(lowess(x, y))
 dev.off()
 '''.replace('@FRAME@', FRAME)
-HUES = r'''
-pdf.graph("@DIR@/hues.pdf")
-plot(1:30, col = c(2, 3, 4), pch = 16, cex = 1.5, axes = F, xlab = "", ylab = "")
-points(1:30, 30:1, col = c(5, 6, 7), pch = 16, cex = 1.5)
-legend(2, 28, c("one", "two"), pch = c(1, 2))
-dev.off()
-'''
 
 SERIES = r'''
 postscript("@DIR@/series.ps", horizontal = F)
@@ -53,6 +48,21 @@ plot(s, type = "l")
 plot(s, type = "p")
 fit <- arima.mle(s, model = list(order = c(1, 0, 0)))
 plot(fit$residuals)
+dev.off()
+'''
+
+HUES = r'''
+pdf.graph("@DIR@/hues.pdf")
+plot(1:30, col = c(2, 3, 4), pch = 16, cex = 1.5, axes = F, xlab = "", ylab = "")
+points(1:30, 30:1, col = c(5, 6, 7), pch = 16, cex = 1.5)
+legend(2, 28, c("one", "two"), pch = c(1, 2))
+dev.off()
+'''
+
+SPECTRUM = r'''
+pdf.graph("@DIR@/spec.pdf")
+lake <- rts(cos(1:64 / 3) + (1:64 %% 5) / 4, frequency = 4)
+spectrum(lake)
 dev.off()
 '''
 
@@ -79,6 +89,17 @@ def check_structures(work):
     assert 'lowess(x, y)' in page_text(ps, 6), page_text(ps, 6)
 
 
+def check_series(work):
+    ps = os.path.join(work, 'series.ps')
+    gs(['-sDEVICE=png16m', '-r60', '-sOutputFile=' + os.path.join(work, 'series%d.png')], ps)
+    plain, lined, pointed = (ink(os.path.join(work, 'series%d.png' % k)) for k in (1, 2, 3))
+    assert plain == lined, (len(plain ^ lined), 'plot of a series is not its line')
+    assert len(plain ^ pointed) > 500, len(plain ^ pointed)
+    for page in (1, 4):
+        words = set(page_text(ps, page).split())
+        assert {'1990', '1992', '1994', 'Time'} <= words, (page, words)
+
+
 def check_hues(work):
     pdf = os.path.join(work, 'hues.pdf')
     run = subprocess.run(['pdftoppm', '-r', '60', '-aa', 'no', '-aaVector', 'no', '-png', pdf,
@@ -95,22 +116,18 @@ def check_hues(work):
     assert len(hues) >= 6, counts
 
 
-def check_series(work):
-    ps = os.path.join(work, 'series.ps')
-    gs(['-sDEVICE=png16m', '-r60', '-sOutputFile=' + os.path.join(work, 'series%d.png')], ps)
-    plain, lined, pointed = (ink(os.path.join(work, 'series%d.png' % k)) for k in (1, 2, 3))
-    assert plain == lined, (len(plain ^ lined), 'plot of a series is not its line')
-    assert len(plain ^ pointed) > 500, len(plain ^ pointed)
-    for page in (1, 4):
-        words = set(page_text(ps, page).split())
-        assert {'1990', '1992', '1994', 'Time'} <= words, (page, words)
+def check_spectrum(work, printed):
+    assert printed.strip() == '', printed
+    text = subprocess.run(['pdftotext', os.path.join(work, 'spec.pdf'), '-'], capture_output=True, text=True,
+                          check=True).stdout
+    assert re.search(r'Series: lake\b', text), text
 
 
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
-    if not all(shutil.which(tool) for tool in ('gs', 'pdftoppm')):
-        print('ghostscript or pdftoppm is not installed: skipped')
+    if not all(shutil.which(tool) for tool in ('gs', 'pdftotext', 'pdftoppm')):
+        print('ghostscript, pdftotext or pdftoppm is not installed: skipped')
         return 77
     kelb, home = sys.argv[1:]
     work = tempfile.mkdtemp()
@@ -121,6 +138,7 @@ def main():
         check_hues(work)
         run_s(kelb, home, work, SERIES)
         check_series(work)
+        check_spectrum(work, run_s(kelb, home, work, SPECTRUM))
     finally:
         shutil.rmtree(work)
     print('ok')
