@@ -13,7 +13,9 @@ inside its frame; the names of many box plots, plain or turned with
 srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
-tree do not overlap; persp's box adds the far edges; abline(fit)
+tree do not overlap; pairs draws
+square panels that nearly touch, the names filling the diagonal and the
+tick labels at a single plot's size; persp's box adds the far edges; abline(fit)
 draws the least-squares line; printgraph(file =) on a PostScript device
 writes the same picture into that file.  PostScript files
 say their orientation, and ps2pdf makes both orientations upright.
@@ -232,6 +234,66 @@ def check_title_once(work):
     assert gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'pairs.ps')).count('Tpairs') == 1
 
 
+PAIRS_SIZES = r'''
+pdf.graph("@DIR@/pairsize.pdf")
+pairs(matrix(c(1, 3, 2, 5, 4, 2, 6, 1, 3, 4, 2, 5, 7, 1, 2, 8), 4,
+	dimnames = list(NULL, c("alpha", "b", "gamma", "delta"))))
+plot(1:10)
+dev.off()
+'''
+
+
+def edges(dark, along, across, length):
+    """The positions (columns for along = 0) crossed by a straight run of
+    at least length dark pixels, runs next to each other taken as one."""
+    runs = {}
+    for p in dark:
+        runs.setdefault(p[along], set()).add(p[across])
+    found = []
+    for pos, cells in sorted(runs.items()):
+        best, run, last = 0, 0, None
+        for c in sorted(cells):
+            run = run + 1 if last is not None and c == last + 1 else 1
+            best, last = max(best, run), c
+        if best >= length and not (found and pos - found[-1][-1] <= 2):
+            found.append([pos])
+        elif best >= length:
+            found[-1].append(pos)
+    return [sum(f) / len(f) for f in found]
+
+
+def check_pairs_sizes(kelb, home, work):
+    """pairs draws square panels of one size with small gaps, the labels
+    filling the diagonal boxes and the tick labels at the size of a plot
+    of its own."""
+    run_s(kelb, home, work, PAIRS_SIZES)
+    pdf = os.path.join(work, 'pairsize.pdf')
+    run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'pairsize')],
+                         capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    dark, width, height = pixels(os.path.join(work, 'pairsize-1.png'))
+    xs = edges(dark, 0, 1, 100)
+    ys = edges(dark, 1, 0, 100)
+    assert len(xs) == 8 and len(ys) == 8, (xs, ys)
+    sides = [xs[k + 1] - xs[k] for k in range(0, 8, 2)] + [ys[k + 1] - ys[k] for k in range(0, 8, 2)]
+    gaps = [xs[k + 1] - xs[k] for k in range(1, 7, 2)] + [ys[k + 1] - ys[k] for k in range(1, 7, 2)]
+    assert max(sides) - min(sides) <= 3, sides
+    assert max(gaps) < 0.1 * min(sides), (gaps, sides)
+    pages = pdf_words(pdf)
+    pw, ph, words = pages[0]
+    side = min(sides) * 72 / 100
+    for k, name in enumerate(['alpha', 'b', 'gamma', 'delta']):
+        label = [w for w in words if w[4] == name]
+        assert len(label) == 1, (name, words)
+        x0, y0, x1, y1 = label[0][:4]
+        assert y1 - y0 >= 0.15 * side, (name, y1 - y0, side)
+        box_x, box_y = xs[2 * k] * 72 / 100, ys[2 * k] * 72 / 100
+        assert box_x < x0 and x1 < box_x + side and box_y < y0 and y1 < box_y + side, (name, label, box_x, box_y)
+    alone = [w[3] - w[1] for w in pages[1][2] if w[4] in ('2', '4', '6', '8')]
+    ticks = [w[3] - w[1] for w in words if w[4] in ('2', '4', '6', '8')]
+    assert ticks and alone and abs(max(ticks) - max(alone)) < 0.5, (ticks, alone)
+
+
 def check_tree_labels(work):
     pw, ph, words = pdf_words(os.path.join(work, 'trees.pdf'))[1]
     found = {w[4] for w in words}
@@ -429,6 +491,7 @@ def main():
         check_quantiles(kelb, home, work)
         check_box_names(work)
         check_title_once(work)
+        check_pairs_sizes(kelb, home, work)
         check_tree_labels(work)
         check_long_leaf(kelb, home, work)
         check_persp_box(work)
