@@ -13,7 +13,8 @@ inside its frame; the names of many box plots, plain or turned with
 srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
-tree do not overlap; pairs draws
+tree do not overlap; the four panels of a fit are titled each inside its
+figure and the call is written once a page, cut to its panel; pairs draws
 square panels that nearly touch, the names filling the diagonal and the
 tick labels at a single plot's size; persp's box adds the far edges; abline(fit)
 draws the least-squares line; printgraph(file =) on a PostScript device
@@ -85,10 +86,10 @@ persp(z, main = "Tpersp")
 }
 
 # The pages of each picture, and what they must show on both devices.
-PAGES = {'quantiles': 2, 'fits': 6, 'trees': 2, 'series': 5, 'boxes': 2, 'pairs': 1, 'persp': 2}
+PAGES = {'quantiles': 2, 'fits': 8, 'trees': 2, 'series': 5, 'boxes': 2, 'pairs': 1, 'persp': 2}
 WANTED = {
     'quantiles': {'Tqqnorm', 'Tqqplot', 'Quantiles', 'Standard', 'Normal'},
-    'fits': {'Fitted', 'Values', 'Response', 'Residuals', 'Deviance'},
+    'fits': {'Fitted', 'values', 'Residuals', 'Normal', 'Scale', 'Location', 'Cook', 'distance', 'Deviance'},
     'trees': {'Tdendro'},
     'series': {'ACF', 'Partial', 'Lag', 'spectrum', 'bandwidth', 'AIC', 'Order'},
     'boxes': {'Tboxplain', 'Tboxturned', 'group1', 'group13'},
@@ -232,6 +233,62 @@ def check_title_once(work):
     assert len(found) == 1, found
     assert all(found[0][3] <= w[1] + 0.5 for w in words if w is not found[0]), found
     assert gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'pairs.ps')).count('Tpairs') == 1
+
+
+FIT_PANELS = r'''
+pdf.graph("@DIR@/panels.pdf")
+d <- data.frame(u = 1:10, v = c(1.2, 1.9, 3.4, 3.9, 5.3, 5.8, 7.4, 7.7, 9.6, 9.9))
+par(mfrow = c(2, 2))
+plot(lm(v ~ u + I(u^2), data = d, weights = rep(1, 10)))
+par(mfrow = c(1, 1))
+plot(lm(v ~ u, data = d))
+dev.off()
+'''
+FIT_TITLES = ['Residuals vs Fitted', 'Normal Q-Q', 'Scale-Location', "Cook's distance"]
+
+
+def text_lines(words):
+    """The words of a page gathered into lines of one height, left to right,
+    a line broken where the space between two words is wider than two
+    of its heights."""
+    rows = {}
+    for w in words:
+        rows.setdefault(round(w[1]), []).append(w)
+    lines = []
+    for row in rows.values():
+        row.sort()
+        lines.append([row[0]])
+        for w in row[1:]:
+            if w[0] - lines[-1][-1][2] > 2 * (w[3] - w[1]):
+                lines.append([])
+            lines[-1].append(w)
+    return lines
+
+
+def check_fit_panels(kelb, home, work):
+    """The four panels of a fit on one page of a 2 x 2 layout, each title
+    inside its own figure, and the call once per page, cut to fit above
+    the first panel; alone, one panel a page, the call on each."""
+    run_s(kelb, home, work, FIT_PANELS)
+    pages = pdf_words(os.path.join(work, 'panels.pdf'))
+    assert len(pages) == 5, len(pages)
+    pw, ph, words = pages[0]
+    found = {}
+    for line in text_lines(words):
+        found[' '.join(w[4] for w in line)] = line
+    for k, title in enumerate(FIT_TITLES):
+        assert title in found, (title, list(found))
+        line = found[title]
+        left = (k % 2) * pw / 2
+        top = (k // 2) * ph / 2
+        assert left <= line[0][0] and line[-1][2] <= left + pw / 2, (title, line)
+        assert top <= line[0][1] and line[0][3] <= top + ph / 2, (title, line)
+    for k, (pw, ph, words) in enumerate(pages):
+        calls = [w for w in words if w[4].startswith('lm(')]
+        assert len(calls) == 1, (k, calls)
+        limit = pw / 2 if k == 0 else pw
+        line = [w for w in words if abs(w[1] - calls[0][1]) < 1]
+        assert 0 <= min(w[0] for w in line) and max(w[2] for w in line) <= limit, (k, line)
 
 
 PAIRS_SIZES = r'''
@@ -491,6 +548,7 @@ def main():
         check_quantiles(kelb, home, work)
         check_box_names(work)
         check_title_once(work)
+        check_fit_panels(kelb, home, work)
         check_pairs_sizes(kelb, home, work)
         check_tree_labels(work)
         check_long_leaf(kelb, home, work)
