@@ -72,6 +72,14 @@
 	list(x = t, y = v)
 }
 
+# A page of its own for a picture that lays out its figures itself (par
+# fig): a new page when the current one has been drawn on, nothing drawn.
+.own.page <- function()
+{
+	par(new = F)
+	plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
+}
+
 # The given arguments of a call: a list of the named values whose flags
 # are true, then the further arguments.
 .given.args <- function(values, given, more)
