@@ -303,12 +303,13 @@ pairs <- function(x, labels, main, ...)
 	if(length(labels) != p) stop("labels must hold one label per column")
 	if(!missing(main) && (!is.character(main) || length(main) != 1))
 		stop("main must be one character string")
-	op <- par(fig = c(0, 1, 0, 1), mai = par("mai"), cex = par("cex"))
+	op <- par(mfrow = c(1, 1), fig = c(0, 1, 0, 1), mai = par("mai"), cex = par("cex"))
 	# the page counts as drawn in, so that the next plot starts a new one
 	on.exit({
 		par(op)
 		par(new = F)
 	})
+	.own.page()
 	# In inches: the room of an axis, the gap between panels, the side of
 	# a panel, and the array's lower left corner.
 	din <- par("din")
@@ -330,8 +331,7 @@ pairs <- function(x, labels, main, ...)
 				if(j == p) room else inside)
 			fig <- c(left - mai[2], left + side + mai[4], bottom - mai[1], bottom + side + mai[3]) /
 				din[c(1, 1, 2, 2)]
-			if(i == 1 && j == 1) par(fig = fig, mai = mai)
-			else par(fig = fig, mai = mai, new = T)
+			par(fig = fig, mai = mai, new = T)
 			if(i == j) {
 				plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
 				fit <- min(0.8 * side / (nchar(labels[i]) * par("cin")[1]), 0.35 * side / par("cin")[2])

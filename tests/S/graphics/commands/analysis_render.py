@@ -293,6 +293,7 @@ def check_fit_panels(kelb, home, work):
 
 PAIRS_SIZES = r'''
 pdf.graph("@DIR@/pairsize.pdf")
+plot(1:10)
 pairs(matrix(c(1, 3, 2, 5, 4, 2, 6, 1, 3, 4, 2, 5, 7, 1, 2, 8), 4,
 	dimnames = list(NULL, c("alpha", "b", "gamma", "delta"))))
 plot(1:10)
@@ -328,7 +329,7 @@ def check_pairs_sizes(kelb, home, work):
     run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'pairsize')],
                          capture_output=True, text=True)
     assert run.returncode == 0 and not run.stderr.strip(), run.stderr
-    dark, width, height = pixels(os.path.join(work, 'pairsize-1.png'))
+    dark, width, height = pixels(os.path.join(work, 'pairsize-2.png'))
     xs = edges(dark, 0, 1, 100)
     ys = edges(dark, 1, 0, 100)
     assert len(xs) == 8 and len(ys) == 8, (xs, ys)
@@ -336,8 +337,10 @@ def check_pairs_sizes(kelb, home, work):
     gaps = [xs[k + 1] - xs[k] for k in range(1, 7, 2)] + [ys[k + 1] - ys[k] for k in range(1, 7, 2)]
     assert max(sides) - min(sides) <= 3, sides
     assert max(gaps) < 0.1 * min(sides), (gaps, sides)
+    # a page of its own, between the plots before and after it
     pages = pdf_words(pdf)
-    pw, ph, words = pages[0]
+    assert len(pages) == 3, len(pages)
+    pw, ph, words = pages[1]
     side = min(sides) * 72 / 100
     for k, name in enumerate(['alpha', 'b', 'gamma', 'delta']):
         label = [w for w in words if w[4] == name]
@@ -346,7 +349,7 @@ def check_pairs_sizes(kelb, home, work):
         assert y1 - y0 >= 0.15 * side, (name, y1 - y0, side)
         box_x, box_y = xs[2 * k] * 72 / 100, ys[2 * k] * 72 / 100
         assert box_x < x0 and x1 < box_x + side and box_y < y0 and y1 < box_y + side, (name, label, box_x, box_y)
-    alone = [w[3] - w[1] for w in pages[1][2] if w[4] in ('2', '4', '6', '8')]
+    alone = [w[3] - w[1] for w in pages[0][2] + pages[2][2] if w[4] in ('2', '4', '6', '8')]
     ticks = [w[3] - w[1] for w in words if w[4] in ('2', '4', '6', '8')]
     assert ticks and alone and abs(max(ticks) - max(alone)) < 0.5, (ticks, alone)
 
