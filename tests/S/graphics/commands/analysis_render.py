@@ -13,7 +13,7 @@ inside its frame; the names of many box plots, plain or turned with
 srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
-tree do not overlap; the four panels of a fit are titled each inside its
+tree do not overlap and stay clear of its lines; the four panels of a fit are titled each inside its
 figure and the call is written once a page, cut to its panel; pairs draws
 square panels that nearly touch, the names filling the diagonal and the
 tick labels at a single plot's size; persp's box adds the far edges; abline(fit)
@@ -101,7 +101,9 @@ WANTED = {
 def pdf_words(pdf):
     """The words of each page of a PDF with their boxes (points, from the top left)."""
     run = subprocess.run(['pdftotext', '-bbox', pdf, '-'], capture_output=True, text=True)
-    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    # a page without text is said so, and is no fault
+    said = [line for line in run.stderr.splitlines() if line.strip() and line.strip() != 'no word list']
+    assert run.returncode == 0 and not said, run.stderr
     pages = []
     for page in re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', run.stdout, re.S):
         words = [(float(a), float(b), float(c), float(d), html.unescape(w)) for a, b, c, d, w in re.findall(
@@ -362,6 +364,43 @@ def check_tree_labels(work):
     assert all(0 <= w[0] and w[2] <= pw and 0 <= w[1] and w[3] <= ph for w in words), words
 
 
+TREE_TEXT = r'''
+pdf.graph("@DIR@/treetext.pdf")
+d <- data.frame(a = c(1:20), b = c(rep(1, 10), rep(2, 10)),
+	r = c(5, 6, 5, 7, 6, 5, 6, 7, 5, 6, 20, 21, 22, 20, 21, 40, 41, 42, 40, 41))
+e <- data.frame(u = ((1:80) * 37 %% 101) / 101, v = ((1:80) * 53 %% 97) / 97)
+e$w <- ifelse(e$u < 0.5, 1, 3) + ifelse(e$v < 0.3, 0, 2) + sin(1:80) / 3
+for(fit in list(tree(r ~ a + b, data = d, mincut = 2, minsize = 4), tree(w ~ u + v, data = e)))
+	for(type in c("proportional", "uniform")) {
+		plot(fit, type = type)
+		plot(fit, type = type)
+		text(fit)
+	}
+dev.off()
+'''
+
+
+def check_tree_text(kelb, home, work):
+    """text of a tree writes its split and leaf labels clear of the tree's
+    lines and of each other: no pixel of the lines drawn alone lies inside
+    a label's box."""
+    run_s(kelb, home, work, TREE_TEXT)
+    pdf = os.path.join(work, 'treetext.pdf')
+    run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'treetext')],
+                         capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    pages = pdf_words(pdf)
+    assert len(pages) == 8, len(pages)
+    for k in range(0, 8, 2):
+        lines, _, _ = pixels(os.path.join(work, 'treetext-%d.png' % (k + 1)))
+        words = pages[k + 1][2]
+        assert len(words) >= 5 and overlapping(words) is None, (k, overlapping(words))
+        for w in words:
+            x0, y0, x1, y1 = (v * 100 / 72 for v in w[:4])
+            crossed = [q for q in lines if x0 + 1 < q[0] < x1 - 1 and y0 + 1 < q[1] < y1 - 1]
+            assert not crossed, (k, w, crossed[:3])
+
+
 LONG_LEAF = r'''
 @DEVICE@
 par(mfrow = c(2, 1))
@@ -554,6 +593,7 @@ def main():
         check_fit_panels(kelb, home, work)
         check_pairs_sizes(kelb, home, work)
         check_tree_labels(work)
+        check_tree_text(kelb, home, work)
         check_long_leaf(kelb, home, work)
         check_persp_box(work)
         check_orientation(kelb, home, work)
