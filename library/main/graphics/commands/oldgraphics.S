@@ -186,6 +186,8 @@ points <- function(x, y, type = "p", ...)
 lines <- function(x, y, type = "l", ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	# a survival curve adds its steps
+	if(inherits(x, "survfit")) return(lines.survfit(x, ...))
 	if(missing(y) || is.null(y)) x <- .xy.points(x)
 	invisible(if(missing(y) || is.null(y)) .lines.command(x = x, type = type, ...)
 		else .lines.command(x = x, y = y, type = type, ...))
