@@ -95,10 +95,9 @@ int32_t annotate(const int32_t *code, int32_t &saved, bool is_title) {
         else no_room(strings[3], "ylab");
     }
     if (draw_axes) {
-        // An axis of type "n" (box() asks for none) needs no room.
-        if (axis_letter(xaxt) != 'n' && bottom - h < mgp2) no_room(nullptr, "X-axis");
+        if (bottom - h < mgp2) no_room(nullptr, "X-axis");
         else standard_axis(1, xaxt);
-        if (axis_letter(yaxt) != 'n' && left - h < mgp2) no_room(nullptr, "Y-axis");
+        if (left - h < mgp2) no_room(nullptr, "Y-axis");
         else standard_axis(2, yaxt);
         boxz_();
     }

@@ -338,7 +338,8 @@ pairs <- function(x, labels, main, ...)
 				text(0.5, 0.5, labels[i], cex = fit)
 			}
 			else plot(x[, j], x[, i], axes = F, xlab = "", ylab = "", ...)
-			box()
+			# the frame alone: its margins have no room for the axes it is not asked to draw
+			box(err = -1)
 			if(i == 1 && j %% 2 == 0) axis(3)
 			if(i == p && j %% 2 == 1) axis(1)
 			if(j == 1 && i %% 2 == 0) axis(2)

@@ -326,7 +326,8 @@ def check_pairs_sizes(kelb, home, work):
     """pairs draws square panels of one size with small gaps, the labels
     filling the diagonal boxes and the tick labels at the size of a plot
     of its own."""
-    run_s(kelb, home, work, PAIRS_SIZES)
+    printed = run_s(kelb, home, work, PAIRS_SIZES)
+    assert 'Warning' not in printed, printed
     pdf = os.path.join(work, 'pairsize.pdf')
     run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'pairsize')],
                          capture_output=True, text=True)

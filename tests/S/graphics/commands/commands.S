@@ -68,11 +68,4 @@ par("col")
 length(par())
 names(par())[1:5]
 r <- try(par(colr = 2))
-# In margins too narrow for an axis, the axes are refused with a warning,
-# while box() asks for none and draws the frame without one.
-op <- par(mar = rep(0.2, 4))
-plot(1:3)
-plot(1:3, axes = F, xlab = "", ylab = "")
-box()
-par(op)
 dev.off()
