@@ -120,13 +120,13 @@ spectrum <- function(x, method = "pgram", plot = T, ...)
 				stop(paste(if(ncol(v) > 1) paste("series", j, "of x") else "x",
 					"is constant: it has no spectrum to estimate"))
 		}
-	if(method == "ar") {
-		if(!exists("spec.ar")) stop("method \"ar\" needs spec.ar, which is not available")
-		return(spec.ar(x, plot = plot, ...))
-	}
-	value <- spec.pgram(x, plot = plot, ...)
+	if(method == "ar" && !exists("spec.ar")) stop("method \"ar\" needs spec.ar, which is not available")
+	# estimated unplotted, so that the plot is titled with the user's series
+	value <- if(method == "ar") spec.ar(x, plot = F, ...) else spec.pgram(x, plot = F, ...)
 	value$series <- deparse(substitute(x))
-	value
+	if(!plot) return(value)
+	plot.spec(value)
+	invisible(value)
 }
 
 print.spec <- function(x, ...)

@@ -481,12 +481,20 @@ arima.mle <- function(x, model, n.cond, xreg = NULL, max.iter = 50, ...)
 	}
 	vc <- .arima.var.coef(comps, z$n.used)
 	nreg <- length(reg.coef)
+	# The residuals of the observations after the conditioning ones keep
+	# those times, so that they plot against the series' time axis.
+	resid <- z$resid[seq(length = z$n.used)]
+	if(z$n.used == n - z$n.cond) {
+		p <- .ts.tsp(x)
+		tsp(resid) <- c(p[2] - (z$n.used - 1)/p[3], p[2], p[3])
+		class(resid) <- "rts"
+	}
 	result <- list(model = if(length(comps) == 1) comps[[1]] else comps, var.coef = vc$var,
 		var.coef.reason = vc$reason, method = if(method) "Kalman filter" else
 		"band likelihood", series = deparse(substitute(x)), n.cond = z$n.cond,
 		n.used = z$n.used, sigma2 = z$sigma2, loglik = z$m2loglik,
 		aic = z$m2loglik + 2 * (k + nreg), reg.coef = if(nreg) reg.coef else NULL,
-		residuals = z$resid[seq(length = z$n.used)], converged = converged, conv.type = message)
+		residuals = resid, converged = converged, conv.type = message)
 	class(result) <- "arima"
 	result
 }
