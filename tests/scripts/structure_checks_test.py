@@ -1,6 +1,6 @@
 """Tests of the structure checks in scripts/: the mutable-object filter on a
 compiled fixture, the table and function-pointer scans on small source
-trees, the layered build, the faces' guards, and the
+trees, the layered build, the faces' declarations and guards, and the
 header rules of the native-header check."""
 import importlib.machinery
 import importlib.util
@@ -309,8 +309,32 @@ class LayerLinks(unittest.TestCase):
 
 
 class LayerFaces(unittest.TestCase):
-    """scripts/layer-faces: the guard it writes into a folder's private
-    headers."""
+    """scripts/layer-faces: the names a header declares, and the guard it
+    writes into a folder's private headers."""
+    # Each case: a header's text and the names it declares, with their kinds.
+    DECLARATIONS = {
+        'functions': ('int f(int x, evaluator_record *ev);\n[[noreturn]] void g();\n'
+                      'S_EXPORT s_object *alcvec(long mode, long n, evaluator_record *ev) S_PRINTF(1, 2);\n'
+                      'inline int h(int x) { return x + (x ? 1 : 0); }\ntemplate <class T> T pick(T a, T b);\n',
+                      {'f': 'function', 'g': 'function', 'alcvec': 'function', 'h': 'function', 'pick': 'function'}),
+        'types': ('struct rec { int a; int (*f)(int); };\nstruct fwd;\nusing handle = int *;\n'
+                  'typedef void (*callback)(int);\nenum class step { none, settle };\n',
+                  {'rec': 'type', 'handle': 'type', 'callback': 'type', 'step': 'type'}),
+        'constants and macros': ('#ifndef KELB_X_H\n#define KELB_X_H\n#define MAX_X 3\nenum { A = 1, B };\n'
+                                 'extern int counter;\ninline constexpr int LIMIT = 64;\n'
+                                 'constexpr int table[] = {1, 2};\n#endif\n',
+                                 {'MAX_X': 'macro', 'A': 'constant', 'B': 'constant', 'counter': 'constant',
+                                  'LIMIT': 'constant', 'table': 'constant'}),
+        'blocks': ('namespace n {\nint k();\n}\nextern "C" {\nvoid j_(const int *n);\n}\n',
+                   {'k': 'function', 'j_': 'function'}),
+    }
+
+    def test_declared_names(self):
+        faces = load('layer-faces')
+        for name, (text, names) in self.DECLARATIONS.items():
+            with self.subTest(name):
+                self.assertEqual(faces.declared(text), names)
+
     def test_guard_goes_into_each_private_header_once(self):
         faces = load('layer-faces')
         guarded = '#pragma once\n#ifndef KELB_IN_CORE\n#error "x"\n#endif\nint b();\n'
