@@ -79,6 +79,11 @@ w <- do.nls(~ structure((u^2 - 1)^2, gradient = 4 * u * (u^2 - 1),
 signif(w$parameters, 8)
 signif(do.nls(~ structure((v - 2)^2, gradient = 2 * (v - 2), hessian = 2), NULL,
 	list(v = 0), 5)$parameters, 8)
+# Newton with one value for two parameters reaches the minimum of the
+# quadratic, a = 8/15 and b = 28/15, in one step.
+q2 <- do.nls(~ structure((a - 1)^2 + (b - 2)^2 + a * b / 2, gradient = cbind(2 * (a - 1) + b / 2,
+	2 * (b - 2) + a / 2), hessian = array(c(2, 0.5, 0.5, 2), c(1, 2, 2))), NULL, list(a = 0, b = 0), 5)
+c(signif(q2$parameters, 7), q2$status)
 # Tracing the partially linear method: the parameters carry the linear
 # coefficients after the nonlinear ones.
 tiny <- list(x = c(1, 2, 3, 4), y = c(2.7, 7.4, 20.1, 54.6))
