@@ -140,6 +140,52 @@ summary.factor <- function(object, ...)
 	x
 }
 
+# New labels for the levels.  Levels given one label are merged into one
+# level, as are those a list names: list(x = c("a", "b"), y = "c") makes
+# the old levels a and b the level x and c the level y.
+"levels<-.factor" <- function(x, value)
+{
+	old <- levels(x)
+	if(is.list(value)) {
+		new <- names(value)
+		if(is.null(new) || any(is.na(new) | new == ""))
+			stop("each element of the list must be named by its new level")
+		if(any(duplicated(new))) stop(.repeated.levels(new, "the names of the list"))
+		to <- rep(NA, length(old))
+		for(k in seq(along = value)) {
+			from <- as.character(value[[k]])
+			at <- match(from, old)
+			if(any(is.na(at)))
+				stop(paste("not levels of the factor:", paste(from[is.na(at)], collapse = ", ")))
+			if(any(!is.na(to[at])))
+				stop(paste("levels given two new levels:", paste(from[!is.na(to[at])], collapse = ", ")))
+			to[at] <- k
+		}
+		if(any(is.na(to)))
+			stop(paste("levels given no new level:", paste(old[is.na(to)], collapse = ", ")))
+	}
+	else {
+		value <- as.character(value)
+		if(length(value) < length(old) && any(codes(x) > length(value), na.rm = T))
+			stop(paste("value has", length(value), "labels for the", length(old), "levels of the factor"))
+		new <- value[!is.na(value)]
+		# Distinct labels are the levels themselves.
+		if(!any(duplicated(new))) {
+			attr(x, "levels") <- value
+			return(x)
+		}
+		new <- unique(new)
+		to <- match(value, new)
+	}
+	cl <- oldClass(x)
+	x <- unclass(x)
+	x[] <- to[x]
+	attr(x, "levels") <- new
+	attr(x, "contrasts") <- NULL
+	oldClass(x) <- cl
+	x
+}
+
 # Factors compare by their levels; ordered factors also by < and >.
 Ops.factor <- function(e1, e2)
 {
