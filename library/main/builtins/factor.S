@@ -35,11 +35,13 @@ factor <- function(x = character(0), levels, labels, exclude = NA)
 paste("duplicated levels in ", what, ": ",
 	paste(unique(levels[duplicated(levels)]), collapse = ", "), sep = "")
 
-# A factor whose levels are ordered as given.
+# A factor whose levels are ordered as given; those of a factor keep their
+# order (the ones that occur).
 ordered <- function(x, levels, labels, exclude = NA)
 {
-	value <- if(missing(levels)) factor(x, exclude = exclude)
-		else factor(x, levels, exclude = exclude)
+	value <- if(!missing(levels)) factor(x, levels, exclude = exclude)
+		else if(is.factor(x)) factor(x, attr(x, "levels")[sort(unique(codes(x)))], exclude = exclude)
+		else factor(x, exclude = exclude)
 	if(!missing(labels)) value <- factor(value, labels = labels)
 	class(value) <- c("ordered", "factor")
 	value
@@ -54,8 +56,14 @@ any(oldClass(x) == "ordered")
 as.factor <- function(x)
 if(is.factor(x)) x else factor(x)
 
+# A factor as it is, its levels in their order.
 as.ordered <- function(x)
-if(is.ordered(x)) x else ordered(x)
+{
+	if(is.ordered(x)) return(x)
+	if(!is.factor(x)) return(ordered(x))
+	oldClass(x) <- c("ordered", oldClass(x))
+	x
+}
 
 nlevels <- function(x)
 length(levels(x))

@@ -1,7 +1,8 @@
 # Levels are distinct: factor and attr<- refuse repeats, naming the
 # argument, and levels<- on a factor merges the levels given one label (or
 # named together in a list); cut adds digits until its labels differ; a
-# factor becomes its labels as character and as a "string" object.
+# factor becomes its labels as character and as a "string" object;
+# ordered factors made from factors keep their levels' order.
 r <- try(factor(1:3, levels = c(1, 1, 2)))
 r <- try(factor(c("a", "b"), levels = c("b", "a", "b", "a")))
 r <- try(factor(1:3, labels = c("x", "y", "x")))
@@ -27,6 +28,8 @@ e <- factor(c("a", "b", "c"))
 	r <- try(levels(e) <- list(u = "a", v = c("a", "b", "c")))
 	r <- try(levels(e) <- list("a", v = c("b", "c")))
 }
+sizes <- factor(c("small", "medium", "large"), levels = c("small", "medium", "large"))
+list(as.ordered(sizes) > "medium", ordered(sizes) > "medium", levels(ordered(sizes[-1])))
 # Three digits make the breaks 1000, 1000 and 1000; four tell them apart.
 levels(cut(c(1000, 1001, 1002), 2))
 levels(cut(1:10, 3))
