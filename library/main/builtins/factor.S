@@ -134,13 +134,19 @@ summary.factor <- function(object, ...)
 
 # Values are given as levels; others become NA codes with a warning.
 "[<-.factor" <- function(x, i, value)
+if(missing(i)) .factor.replace(x, , value, sys.nframe()) else .factor.replace(x, i, value, sys.nframe())
+
+# x[i] <- value of a factor, the warning given in frame: a data frame's
+# replacement of a factor column gives its own frame, whose call is the
+# user's assignment.
+.factor.replace <- function(x, i, value, frame)
 {
 	lev <- levels(x)
 	cl <- oldClass(x)
 	if(is.factor(value)) value <- as.character(levels(value))[codes(value)]
 	m <- match(value, lev)
 	if(any(is.na(m) & !is.na(value)))
-		warning("replacement values not among the levels: NAs generated")
+		eval(call("warning", "replacement values not among the levels: NAs generated"), local = frame)
 	x <- unclass(x)
 	if(missing(i)) x[] <- m else x[i] <- m
 	attr(x, "levels") <- lev
