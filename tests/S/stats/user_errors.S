@@ -7,7 +7,7 @@ set.seed(1)
 x <- 1:20
 y <- c(3.1, 4.2, 5.8, 6.1, 8.3, 9.9, 10.2, 12.5, 13.1, 15.8, 16.2, 17.9, 19.5, 20.1, 22.8, 23.2, 25.9,
 	26.1, 28.4, 29.9)
-d <- data.frame(x = x, y = y)
+d <- data.frame(x = x, y = y, g = rep(1:4, 5))
 yinf <- y
 yinf[3] <- Inf
 cases <- list(
@@ -19,6 +19,7 @@ cases <- list(
 	loess.small.span = quote(loess(y ~ x, span = 0.1)),
 	loess.degree = quote(loess(y ~ x, degree = 3)),
 	gam.lo.span = quote(gam(y ~ lo(x, span = 0.01))),
+	lme.collinear = quote(lme(y ~ x + I(2 * x), random = ~ 1, cluster = ~ g, data = d)),
 	nls.start = quote(nls(y ~ a * x, start = list(a = NA))),
 	spectrum.constant = quote(spectrum(rep(1, 10), plot = F)),
 	rts.frequency = quote(rts(1:10, frequency = Inf)),
