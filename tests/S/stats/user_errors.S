@@ -10,10 +10,15 @@ y <- c(3.1, 4.2, 5.8, 6.1, 8.3, 9.9, 10.2, 12.5, 13.1, 15.8, 16.2, 17.9, 19.5, 2
 d <- data.frame(x = x, y = y, g = rep(1:4, 5))
 yinf <- y
 yinf[3] <- Inf
+xna <- x
+xna[4] <- NA
 cases <- list(
 	lm.inf = quote(lm(yinf ~ x)),
 	lm.zero.weights = quote(lm(y ~ x, weights = rep(0, 20))),
 	lm.unknown.variable = quote(lm(y ~ zz, data = d)),
+	lm.subset.past.end = quote(lm(y ~ x, subset = 100:200)),
+	lm.missing = quote(lm(y ~ xna)),
+	glm.subset.past.end = quote(glm(y ~ x, data = d, subset = c(1, 25))),
 	gam.df = quote(gam(y ~ s(x, df = 100))),
 	loess.span = quote(loess(y ~ x, span = Inf)),
 	loess.small.span = quote(loess(y ~ x, span = 0.1)),

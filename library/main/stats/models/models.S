@@ -271,7 +271,60 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 	}
 	# The routine evaluates the variables and extras in the caller's frame
 	# (or the data), skipping the first element of its extras list.
-	.Internal(model.frame(formula, data, na.action, c(list(NULL), extras)), "model_frame", T, 0)
+	user <- .model.user.frame()
+	action <- .model.na.action(na.action, !missing(subset), user)
+	.Internal(model.frame(formula, data, action, c(list(NULL), extras)), "model_frame", T, 0)
+}
+
+# The missing-value action the routine calls when the frame has missing
+# values: first the checks whose errors name the user's call, then the
+# action asked for (a function or its name).
+.model.na.action <- function(action, subset, user)
+{
+	if(is.character(action) && length(action) == 1 && !is.na(action)) {
+		f <- getFunction(action, mustFind = F)
+		if(!is.null(f)) action <- f
+	}
+	if(!is.function(action)) return(action)
+	eval(substitute(function(frame) .model.na.check(frame, ACTION, SUBSET, USER),
+		list(ACTION = action, SUBSET = subset, USER = user)))
+}
+
+# Rows a subset asks for past the end of the data come into the frame as
+# missing, and na.fail refuses missing values: both are said under the call
+# in frame.
+.model.na.check <- function(mf, action, subset, frame)
+{
+	stop.there <- function(message, frame) eval(call("stop", message), local = frame)
+	# A row past the end has no name.
+	rows <- attr(mf, "row.names")
+	if(subset && any(is.na(rows) | rows == ""))
+		stop.there("subset selects rows past the end of the data", frame)
+	if(identical(action, na.fail)) {
+		bad <- names(mf)[sapply(mf, function(v) any(is.na(v)))]
+		stop.there(paste("missing values in ", paste(bad, collapse = ", "),
+			": give na.action = na.omit to leave their rows out", sep = ""), frame)
+	}
+	action(mf)
+}
+
+# The frame of the call the user made that reached the model frame: the
+# nearest caller that is no model.frame function, eval or helper (a name
+# beginning with a full stop); the model frame's own when it was called from
+# the top level (also through try or source).
+.model.user.frame <- function()
+{
+	calls <- sys.calls()
+	outer <- length(calls) - 1
+	for(frame in rev(seq(length = outer))) {
+		if(frame <= 1) break
+		f <- calls[[frame]][[1]]
+		f <- if(is.name(f)) as.character(f) else ""
+		if(substring(f, 1, 11) == "model.frame") outer <- frame
+		else if(any(f == c("try", "source"))) break
+		else if(f != "eval" && substring(f, 1, 1) != ".") return(frame)
+	}
+	outer
 }
 
 .frame.list <- function(data)
