@@ -27,6 +27,8 @@ cases <- list(
 	lme.collinear = quote(lme(y ~ x + I(2 * x), random = ~ 1, cluster = ~ g, data = d)),
 	nls.start = quote(nls(y ~ a * x, start = list(a = NA))),
 	spectrum.constant = quote(spectrum(rep(1, 10), plot = F)),
+	acf.empty = quote(acf(numeric(0))),
+	acf.character = quote(acf(letters)),
 	rts.frequency = quote(rts(1:10, frequency = Inf)),
 	survfit.empty = quote(survfit(Surv(numeric(0), numeric(0)) ~ 1)),
 	diana.missing = quote(diana(matrix(NA, 3, 2))),
