@@ -139,3 +139,6 @@ sys.on.exit <- function()
 
 .caller.stop <- function(message)
 eval(call("stop", message), local = .caller.frame())
+
+.caller.warning <- function(message)
+eval(call("warning", message), local = .caller.frame())
