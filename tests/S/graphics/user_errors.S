@@ -62,7 +62,7 @@ commands <- list(
 	plot.main.number = quote(plot(1:10, main = 3)),
 	points.col.name = quote(points(1:3, col = "blue")),
 	abline.col.name = quote(abline(h = 2, col = "blue")),
-	legend.pch.numbers = quote(legend(1, 3, c("a", "b"), pch = 1:2)),
+	legend.pch.logical = quote(legend(1, 3, c("a", "b"), pch = c(T, F))),
 	legend.numbers = quote(legend(1, 3, 1:2)),
 	par.xaxs.number = quote(plot(1:3, xaxs = 1)),
 	par.mfrow.na = quote(par(mfrow = c(2, NA))),

@@ -38,7 +38,7 @@ seek(con)
 readLines(textConnection(c("one", "two")), 1)
 # Each problem runs in a session of its own, since a problem ends a script.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('writeLines(c("a", "b", "c"), "three.txt"); readLines("three.txt", 5, ok = F)')
 problem('readRaw("raw.bin", character())')
 problem('pipe("")')

@@ -304,9 +304,9 @@ predict.lme <- function(object, newdata, level = 1, ...)
 	if(!is.element(level, c(0, 1))) stop("level must be 0 or 1")
 	if(missing(newdata)) return(fitted.lme(object, level))
 	if(!is.data.frame(newdata)) stop("newdata must be a data frame")
-	rhs <- object$fixed[[3]]
-	X <- model.matrix(terms(eval(parse(text = paste("~", deparse(rhs)))[[1]])),
-		model.frame(eval(parse(text = paste("~", deparse(rhs)))[[1]]), data = newdata))
+	if(nrow(newdata) == 0) return(numeric(0))
+	rf <- eval(call("~", object$fixed[[3]]))
+	X <- model.matrix(terms(rf), model.frame(rf, data = newdata))
 	value <- as.vector(X %*% object$coefficients)
 	if(level == 0) return(value)
 	rr <- object$random[[length(object$random)]]
