@@ -172,12 +172,9 @@ s_object *with_class_vectors(s_object *x, int depth, evaluator_record *ev) {
         }
         out->value.tree[i] = w;
     }
-    // Only vectors and structures of vector data: those of list data (data
-    // frames, fits) keep their components as they are.
-    if (x->mode == S_MODE_LIST ||
-        (x->mode == S_MODE_STRUCTURE && (x->length < 1 || !x->value.tree[0] ||
-                                         !mode_is_atomic(x->value.tree[0]->mode) ||
-                                         x_which_comp("class", x, ev) > 0)))
+    // Vectors, lists and structures of either (data frames, fits) alike; a
+    // structure that already has a class component is written as it is.
+    if (x->mode == S_MODE_STRUCTURE && (x->length < 1 || !x->value.tree[0] || x_which_comp("class", x, ev) > 0))
         return out;
     s_object *chain = class_vector_of(x, ev);
     if (!chain) return out;

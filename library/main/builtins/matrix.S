@@ -19,11 +19,13 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 		stop("invalid nrow")
 	if(length(ncol) != 1 || is.na(ncol) || ncol < 0)
 		stop("invalid ncol")
-	# In doubles: the integer product of large extents would be NA.
-	if(as.double(nrow) * ncol > 2147483647)
-		stop(paste("too many elements: nrow * ncol is", as.double(nrow) * ncol))
 	# Empty data fill with NA of their own mode (NULL: logical).
-	value <- vector(if(mode(data) != "NULL") mode(data) else "logical", nrow * ncol)
+	kind <- if(mode(data) != "NULL") mode(data) else "logical"
+	# In doubles: the integer product of large extents would be NA.
+	if(as.double(nrow) * ncol > .max.length(kind))
+		stop(paste("too many elements: nrow * ncol is ", as.double(nrow) * ncol, ", more than the ",
+			.max.length(kind), " a ", kind, " matrix can hold", sep = ""))
+	value <- vector(kind, nrow * ncol)
 	if(!n) {
 		if(!is.list(value)) value[] <- NA
 	}
@@ -41,11 +43,21 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 	value
 }
 
+# The most elements a vector of the mode holds: what its elements take of
+# the largest block of storage.
+.max.length <- function(mode)
+.Machine$integer.max %/% switch(mode, logical = 4, integer = 4, single = 4, numeric = 8, complex = 16,
+	raw = 1, .Machine$sizeof.pointer)
+
 # The data recycled silently to fill the extents.
 array <- function(data = NA, dim = length(data), dimnames = NULL)
 {
 	data <- as.vector(data)
 	size <- prod(dim)
+	kind <- if(mode(data) != "NULL") mode(data) else "logical"
+	if(size > .max.length(kind))
+		stop(paste("too many elements: the extents make ", size, ", more than the ", .max.length(kind),
+			" a ", kind, " array can hold", sep = ""))
 	value <- if(length(data)) rep(data, length.out = size) else vector("logical", size)
 	dim(value) <- dim
 	if(length(dimnames))

@@ -154,7 +154,7 @@ tail <- function(x, n = 6)
 
 .head.count <- function(x, n)
 {
-	if(length(n) != 1 || is.na(n)) stop("n must be a single number")
+	if(!is.numeric(n) || length(n) != 1 || is.na(n)) .caller.stop("n must be a single number")
 	size <- if(length(dim(x)) == 2) dim(x)[1] else length(x)
 	if(n >= 0) min(n, size) else max(size + n, 0)
 }

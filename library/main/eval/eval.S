@@ -140,3 +140,6 @@ sys.on.exit <- function()
 
 .caller.stop <- function(message)
 eval(call("stop", message), local = .caller.frame())
+
+.caller.warning <- function(message)
+eval(call("warning", message), local = .caller.frame())

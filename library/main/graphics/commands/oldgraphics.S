@@ -111,6 +111,8 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 	if(missing(ylab)) ylab <- if(xy) "" else if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
 	if(xy) x <- .xy.points(x)
 	if(missing(xlim) || missing(ylim)) .plot.points.present(x, if(missing(y)) NULL else y)
+	if(missing(xlim)) .plot.within.axes(x, "x") else .plot.within.axes(xlim, "xlim")
+	if(!missing(ylim)) .plot.within.axes(ylim, "ylim") else if(!missing(y)) .plot.within.axes(y, "y")
 	more <- list(...)
 	# Parameters given per point: the plot is drawn without them and
 	# without its points (lines still broken around them for type "b"),
@@ -157,6 +159,16 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 	if(!any(present))
 		.dev.stop(if(is.null(y)) "no points to plot: every value of x is missing"
 			else "no points to plot: x or y is missing at every point")
+}
+
+# The axes of a plot hold numbers of single precision: finite values of a
+# vector (or limits) past 1e38 in size would put their ends out of range.
+.plot.within.axes <- function(v, what)
+{
+	if(!any(mode(v) == c("numeric", "logical")) || !is.null(oldClass(v))) return()
+	v <- abs(as.vector(v))
+	if(any(v > 1e38 & v < Inf, na.rm = T))
+		.dev.stop(paste(what, "has values beyond 1e38 in size, more than the axes of a plot can show"))
 }
 
 # The points or lines of x against y (or of one series against its times)

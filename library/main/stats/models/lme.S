@@ -160,6 +160,14 @@ lme <- function(fixed, random, cluster, data, subset,
 	q <- ncol(Z)
 	reml <- est.method == "RML"
 	if(N <= p) stop("there must be more observations than fixed effects")
+	# Collinear columns leave the fixed effects without one estimate.
+	qx <- qr(X)
+	if(qx$rank < p) {
+		extra <- dimnames(X)[[2]][sort(qx$pivot[-seq(length = qx$rank)])]
+		stop(paste(if(length(extra) > 1) "fixed effects" else "the fixed effect", paste(extra, collapse = ", "),
+			if(length(extra) > 1) "are" else "is", "collinear with the others: drop",
+			if(length(extra) > 1) "them" else "it", "from the fixed formula"))
+	}
 	seq.g <- .C("make_cluster_seq", codes, N, M, sizes = integer(M), offsets = integer(M),
 		maxsize = integer(1))
 	dims <- as.integer(c(p, q, N, M, reml))
