@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""The memory of a session levels off over many top-level tasks.
+
+  task_memory.py KELB S_HOME
+
+One piped session runs 2,000 tasks that each catch an error with try (the
+error's traceback replaces the one kept in the session frame), then
+12,000 more.  Between the two marks the session frame's header buckets
+must not grow and the resident size may grow by at most 3 MB: a task that
+kept 600 bytes would grow it by 7 MB.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WARM, MORE = 2000, 12000
+TASK = 'try(stop("boom"))'
+# The number of header buckets of the session frame (frame 0).
+BUCKETS = 'cat("buckets", sum(storage(T)[[7]] == 0), "\\n")'
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit(__doc__)
+    kelb, home = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
+    work = tempfile.mkdtemp()
+    env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=work)
+    env.pop("SHOME", None)
+    p = subprocess.Popen([kelb], env=env, cwd=work, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                         stderr=subprocess.DEVNULL, text=True, bufsize=1)
+
+    def resident_kb():
+        with open("/proc/%d/status" % p.pid) as fh:
+            for line in fh:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1])
+        return 0
+
+    def mark():
+        # The buckets line comes after every task before it has run.
+        p.stdin.write(BUCKETS + "\n")
+        p.stdin.flush()
+        for line in p.stdout:
+            if line.startswith("buckets"):
+                return int(line.split()[1]), resident_kb()
+        raise RuntimeError("the session ended")
+
+    def tasks(n):
+        for i in range(n):
+            p.stdin.write(TASK + "\n")
+            if i % 500 == 499:
+                mark()  # keeps the pipes from filling
+
+    failed = False
+    try:
+        tasks(WARM)
+        b0, r0 = mark()
+        tasks(MORE)
+        b1, r1 = mark()
+        print("after %d tasks: %d buckets, %d KB; after %d more: %d buckets, %d KB"
+              % (WARM, b0, r0, MORE, b1, r1))
+        if b1 > b0:
+            print("task_memory: the session frame gained %d header buckets" % (b1 - b0))
+            failed = True
+        if r1 - r0 > 3 * 1024:
+            print("task_memory: the session grew by %d KB" % (r1 - r0))
+            failed = True
+        p.stdin.write("q()\n")
+        p.stdin.flush()
+        p.wait(60)
+    except (RuntimeError, subprocess.TimeoutExpired, BrokenPipeError) as e:
+        print("task_memory: %s" % e)
+        failed = True
+    finally:
+        if p.poll() is None:
+            p.kill()
+            p.wait()
+        shutil.rmtree(work, ignore_errors=True)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
