@@ -16,13 +16,15 @@ their number took longer) and leave the session able to make the same
 call again.
 """
 import os
-import re
 import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import work_counts  # noqa: E402
 
 CALLS = [
     ("list", 'x <- do.call("list", l)'),
@@ -37,44 +39,24 @@ def environment(home, proj):
     return env
 
 
-def instructions(kelb, home, work, script):
-    path = os.path.join(work, "run.S")
-    with open(path, "w") as fh:
-        fh.write(script)
-    out = os.path.join(work, "callgrind.out")
-    proj = tempfile.mkdtemp(dir=work)
-    r = subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out, kelb, "/BATCH", path],
-                       env=environment(home, proj), capture_output=True, text=True, cwd=proj)
-    if r.returncode != 0 or "Problem" in r.stdout:
-        sys.exit("many_arguments: %s failed:\n%s%s" % (script, r.stdout, r.stderr))
-    m = re.search(r"I\s+refs:\s+([\d,]+)", r.stderr)
-    if not m:
-        sys.exit("many_arguments: no instruction count from callgrind:\n" + r.stderr)
-    return int(m.group(1).replace(",", ""))
-
-
 def counts(kelb, home):
-    if not shutil.which("valgrind"):
+    if not work_counts.available():
         print("many_arguments: valgrind is not installed; skipped")
         sys.exit(77)
-    work = tempfile.mkdtemp()
     failed = False
-    try:
-        n = 5000
-        setup = "l <- as.list(1:%d)\n"
-        for key, call in CALLS:
-            cost = []
-            for size in (n, 4 * n):
-                base = instructions(kelb, home, work, setup % size + call.split("x <-")[0] + "\n")
-                work_ir = instructions(kelb, home, work, setup % size + call + "\ncat(length(x), '\\n')\n")
-                cost.append(work_ir - base)
-            ratio = cost[1] / cost[0]
-            print("%-6s %d arguments: %d instructions, %d: %d (x%.1f)" % (key, n, cost[0], 4 * n, cost[1], ratio))
-            if ratio > 6:
-                print("many_arguments: %s costs x%.1f for four times the arguments" % (key, ratio))
-                failed = True
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    n = 5000
+    setup = "l <- as.list(1:%d)\n"
+    for key, call in CALLS:
+        cost = []
+        for size in (n, 4 * n):
+            base = work_counts.instructions(kelb, home, setup % size + call.split("x <-")[0] + "\n")
+            whole = work_counts.instructions(kelb, home, setup % size + call + "\ncat(length(x), '\\n')\n")
+            cost.append(whole - base)
+        ratio = cost[1] / cost[0]
+        print("%-6s %d arguments: %d instructions, %d: %d (x%.1f)" % (key, n, cost[0], 4 * n, cost[1], ratio))
+        if ratio > 6:
+            print("many_arguments: %s costs x%.1f for four times the arguments" % (key, ratio))
+            failed = True
     sys.exit(1 if failed else 0)
 
 
