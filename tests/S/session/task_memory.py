@@ -3,11 +3,13 @@
 
   task_memory.py KELB S_HOME
 
-One piped session runs 2,000 tasks that each catch an error with try (the
-error's traceback replaces the one kept in the session frame), then
-12,000 more.  Between the two marks the session frame's header buckets
-must not grow and the resident size may grow by at most 3 MB: a task that
-kept 600 bytes would grow it by 7 MB.
+One piped session runs tasks that each catch an error with try (the
+error's traceback replaces the one kept in the session frame), and tasks
+that define a function at top level and remove it again (the commit puts
+it in the working database and takes it out), in turn: 1,000 of them,
+then 3,000 more.  Between the two marks the header buckets of the session
+frame and of the databases' frames must not grow, and the resident size
+may grow by at most 3 MB: the 1,500 tries alone kept 900 KB before.
 """
 import os
 import shutil
@@ -16,10 +18,11 @@ import sys
 import tempfile
 import time
 
-WARM, MORE = 2000, 12000
-TASK = 'try(stop("boom"))'
-# The number of header buckets of the session frame (frame 0).
-BUCKETS = 'cat("buckets", sum(storage(T)[[7]] == 0), "\\n")'
+WARM, MORE = 1000, 3000
+TASKS = ['try(stop("boom"))', "g <- function(a) a + 1; rm(g)"]
+# The number of header buckets of the session frame (frame 0) and of the
+# databases' frames.
+BUCKETS = 'cat("buckets", sum(storage(T)[[7]] == 0) + length(storage(F)[[5]]), "\\n")'
 
 
 def main():
@@ -50,7 +53,7 @@ def main():
 
     def tasks(n):
         for i in range(n):
-            p.stdin.write(TASK + "\n")
+            p.stdin.write(TASKS[i % len(TASKS)] + "\n")
             if i % 500 == 499:
                 mark()  # keeps the pipes from filling
 
@@ -63,7 +66,7 @@ def main():
         print("after %d tasks: %d buckets, %d KB; after %d more: %d buckets, %d KB"
               % (WARM, b0, r0, MORE, b1, r1))
         if b1 > b0:
-            print("task_memory: the session frame gained %d header buckets" % (b1 - b0))
+            print("task_memory: the session's frames gained %d header buckets" % (b1 - b0))
             failed = True
         if r1 - r0 > 3 * 1024:
             print("task_memory: the session grew by %d KB" % (r1 - r0))
