@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The memory of a session levels off over many top-level tasks.
 
-  task_memory.py KELB S_HOME
+  task_memory.py KELB S_HOME [--buckets-only]
 
 One piped session runs tasks that each catch an error with try (the
 error's traceback replaces the one kept in the session frame), and tasks
@@ -10,6 +10,8 @@ it in the working database and takes it out), in turn: 1,000 of them,
 then 3,000 more.  Between the two marks the header buckets of the session
 frame and of the databases' frames must not grow, and the resident size
 may grow by at most 3 MB: the 1,500 tries alone kept 900 KB before.
+With --buckets-only (the sanitizers' build, whose allocator holds freed
+memory back) the resident size is not bounded.
 """
 import os
 import shutil
@@ -26,9 +28,11 @@ BUCKETS = 'cat("buckets", sum(storage(T)[[7]] == 0) + length(storage(F)[[5]]), "
 
 
 def main():
-    if len(sys.argv) != 3:
+    args = [a for a in sys.argv[1:] if a and a != "--buckets-only"]
+    if len(args) != 2:
         sys.exit(__doc__)
-    kelb, home = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2])
+    kelb, home = os.path.realpath(args[0]), os.path.realpath(args[1])
+    bound_resident = "--buckets-only" not in sys.argv
     work = tempfile.mkdtemp()
     env = dict(os.environ, S_HOME=home, S_SILENT_STARTUP="1", S_PROJ=work)
     env.pop("SHOME", None)
@@ -68,7 +72,7 @@ def main():
         if b1 > b0:
             print("task_memory: the session's frames gained %d header buckets" % (b1 - b0))
             failed = True
-        if r1 - r0 > 3 * 1024:
+        if bound_resident and r1 - r0 > 3 * 1024:
             print("task_memory: the session grew by %d KB" % (r1 - r0))
             failed = True
         p.stdin.write("q()\n")
