@@ -6,10 +6,11 @@
 One piped session runs tasks that each catch an error with try (the
 error's traceback replaces the one kept in the session frame), and tasks
 that define a function at top level and remove it again (the commit puts
-it in the working database and takes it out), in turn: 1,000 of them,
-then 3,000 more.  Between the two marks the header buckets of the session
+it in the working database and takes it out), and tasks that define a
+class again (its definition is kept in memory until the commit writes it),
+in turn: 1,000 of them, then 3,000 more.  Between the two marks the header buckets of the session
 frame and of the databases' frames must not grow, and the resident size
-may grow by at most 3 MB: the 1,500 tries alone kept 900 KB before.
+may grow by at most 3 MB: the 1,000 tries alone kept 600 KB before.
 With --buckets-only (the sanitizers' build, whose allocator holds freed
 memory back) the resident size is not bounded.
 """
@@ -21,7 +22,7 @@ import tempfile
 import time
 
 WARM, MORE = 1000, 3000
-TASKS = ['try(stop("boom"))', "g <- function(a) a + 1; rm(g)"]
+TASKS = ['try(stop("boom"))', "g <- function(a) a + 1; rm(g)", 'setClass("pt", representation(x = "numeric"))']
 # The number of header buckets of the session frame (frame 0) and of the
 # databases' frames.
 BUCKETS = 'cat("buckets", sum(storage(T)[[7]] == 0) + length(storage(F)[[5]]), "\\n")'
