@@ -163,6 +163,11 @@ def rows(large):
     # The append at 10^6 shows its memory: a list grown by one element at
     # a time must not keep the lists it outgrew.
     loop("lapp6", "l[[length(l) + 1]] <- i, 10^6", lists[1][2], "f(1000000)", lists[1][3], "f(1000000)")
+    # A call with 10^5 arguments, passed on through "..." to list(): its
+    # cost must grow with the number of arguments, as c()'s does.
+    loop("dots5", "f(...) list(...) called with 10^5 arguments",
+         "f <- function(...) list(...)\nl <- as.list(1:100000)", "do.call(\"f\", l)",
+         "def f(*a):\n    return list(a)\nl = list(range(1, 100001))", "f(*l)")
     # The kernel rows keep their data in the session frame (frame 0) and
     # leave a small value as the last one of both runs, so that neither the
     # task's commit (an 80 MB object written to the project chapter) nor

@@ -462,12 +462,13 @@ int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
             quiet = 1;
         }
     } else {
-        if (notifications_on(ev)) {
+        if (notifications_on(ev))
             S_SendClientMessageVargs(NOTIFY_REMOVED, 3, reinterpret_cast<intptr_t>(text),
                                      reinterpret_cast<intptr_t>(old),
                                      reinterpret_cast<intptr_t>(make_attached_object(db, ev)));
-            if (!is_placeholder(old)) s_unhashed_add(old);
-        }
+        // The copy the table kept goes at the end of the task, as one
+        // replaced by an assignment does.
+        if (!is_placeholder(old) && r->kind != DB_OBJECT) s_unhashed_add(old);
         name_unhash(name, r->table, ev);
     }
     if (r->purpose == DB_REGULAR) check_generic_assign(text, db, 2, ev);

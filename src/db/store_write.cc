@@ -593,12 +593,17 @@ int S_backup_datafile(const char *, const char *name, db_record *record, const c
 namespace {
 
 // The database's name table says the object is in its file, not read yet.
+// A copy the table held until now (the meta data a task stored, kept in
+// memory until its commit wrote it) goes at the end of the task, as one
+// replaced by an assignment does.
 void enter_placeholder(const char *name, long db_index, evaluator_record *ev) {
     db_record *record = db_at(db_index);
     if (db_index >= 0 && record && record->table) {
+        s_object *interned = make_name(name, ev);
+        auto *held = reinterpret_cast<s_object *>(name_lookup(interned, record->table, nullptr));
+        if (held && !is_placeholder(held) && record->kind != DB_OBJECT) s_unhashed_add(held);
         scoped_alloc_frame in_db(record->frame, ev);
-        name_enter(make_name(name, ev), record->table, -1, reinterpret_cast<long>(db_placeholder()),
-                   ev);
+        name_enter(interned, record->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
     }
 }
 
