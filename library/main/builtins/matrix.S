@@ -45,7 +45,8 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 array <- function(data = NA, dim = length(data), dimnames = NULL)
 {
 	data <- as.vector(data)
-	size <- prod(dim)
+	size <- prod(as.double(dim))
+	.check.length(size, "the array")
 	value <- if(length(data)) rep(data, length.out = size) else vector("logical", size)
 	dim(value) <- dim
 	if(length(dimnames))
@@ -135,6 +136,7 @@ kronecker <- function(X, Y, FUN = "*", ...)
 	k <- max(length(dx), length(dy))
 	dx <- c(dx, rep(1, k - length(dx)))
 	dy <- c(dy, rep(1, k - length(dy)))
+	.check.length(as.double(length(X)) * length(Y))
 	value <- outer(as.vector(X), as.vector(Y), FUN, ...)
 	dim(value) <- c(dx, dy)
 	# The position of Y's index runs fastest within each extent of the value.
