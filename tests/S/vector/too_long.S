@@ -1,5 +1,6 @@
-# Results too long for a vector are refused once, under the call the user
-# made, saying how long they would be; the ordinary cases still work.
+# Results too long for a vector, and arguments that cannot be used, are
+# refused once, under the call the user made, saying what is wrong; the
+# ordinary cases still work.
 r <- try(rep(1, 1e10))
 r <- try(rep(1:3, 1e9))
 r <- try(rep(1:3, c(1, 2, 2^31)))
@@ -9,6 +10,9 @@ r <- try(outer(1:1e5, 1:1e5))
 r <- try(kronecker(matrix(1, 3000, 3000), matrix(1, 3000, 3000)))
 r <- try(array(0, c(1e5, 1e5, 1e5)))
 r <- try(table(1:1e5, 1:1e5))
+r <- try(strsplit("abc", NA))
+r <- try(strsplit("abc", character(0)))
+r <- try(unpaste("a b", NA))
 rep(1:2, 3)
 rep(1:2, c(2, 1))
 rep(1:3, length.out = 5)
@@ -17,3 +21,4 @@ outer(1:2, 1:3)
 dim(kronecker(diag(2), matrix(1, 2, 3)))
 dim(array(0, c(2, 3, 4)))
 table(c(1, 1, 2), c("a", "b", "b"))
+strsplit(c("a b", "c"), " ")
