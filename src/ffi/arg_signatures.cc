@@ -269,7 +269,8 @@ class length_expression {
     // any integer but NA (a mode as well as a count): its value when
     // positive, else 0; abs(name) of one whose sign is a mode and whose
     // size is the count; len(name) the number of elements of any argument;
-    // least(name) the smallest of an int argument's values, each a count.
+    // least(name) and prod(name) the smallest and the product of an int
+    // argument's values, each a count (the extents of an array).
     long long function(std::string_view name) {
         pos_++;  // the '('
         single_ = false;
@@ -282,16 +283,23 @@ class length_expression {
             pos_++;
             long long w = sum();
             if (w > v) v = w;
-        } else if (name == "least") {
+        } else if (name == "least" || name == "prod") {
             const int k = argument_named();
             if (k < 0 || sig_.args[k].mode != S_MODE_INT) {
-                fault_ = "least() takes the name of an int argument";
+                fault_ = name == "least" ? "least() takes the name of an int argument"
+                                         : "prod() takes the name of an int argument";
                 return 0;
             }
             if (args_) {
                 const long n = data_of(args_[k])->length;
-                v = n > 0 ? count(k, 1) : 0;
-                for (long e = 2; e <= n; e++) v = std::min(v, count(k, e));
+                if (name == "least") {
+                    v = n > 0 ? count(k, 1) : 0;
+                    for (long e = 2; e <= n; e++) v = std::min(v, count(k, e));
+                } else {
+                    v = 1;
+                    for (long e = 1; e <= n; e++)
+                        if (__builtin_mul_overflow(v, count(k, e), &v)) overflow();
+                }
             }
         } else if (name == "len") {
             const int k = argument_named();
@@ -315,7 +323,7 @@ class length_expression {
             signed_ = false;
             magnitude_ = false;
         } else {
-            fault_ = "a length calls no function but max(), pos(), abs(), len() or least()";
+            fault_ = "a length calls no function but max(), pos(), abs(), len(), least() or prod()";
             return 0;
         }
         skip();

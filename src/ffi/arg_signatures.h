@@ -23,8 +23,9 @@
 // value of an int argument that may also be negative, a mode rather than a
 // count: that value when positive, else 0; NA is refused) and abs(name)
 // (the size of an int argument whose sign is a mode), len(name) (the
-// number of elements of an argument of any mode) and least(name) (the
-// smallest value of an int argument, each a count); the argument must have
+// number of elements of an argument of any mode), least(name) and
+// prod(name) (the smallest value and the product of the values of an int
+// argument, each a count: the extents of an array); the argument must have
 // at least that many elements.  Every other int argument an expression
 // names must be a count: present, not NA and not negative.  An int
 // argument whose values index another argument takes a range after its

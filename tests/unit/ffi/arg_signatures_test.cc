@@ -23,7 +23,7 @@ KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_signed", "x:dbl[abs(n)] n:int"},
     {"sig_test_index", "x:dbl[1] y:dbl[len(x)] i:int[2]{1:len(x)} k:int{-1:n} n:int"},
     {"sig_test_records", "n:int e:int[2*n]{1:n,0:n-1}"},
-    {"sig_test_least", "k:int lengths:int[k] index:int[k*least(lengths)]"},
+    {"sig_test_least", "k:int lengths:int[k] index:int[k*least(lengths)] table:dbl[prod(lengths)]"},
 };
 
 namespace {
@@ -162,7 +162,7 @@ TEST_F(ArgSignatures, AModeArgumentCountsOnlyWhenPositive) {
     struct { const char *args, *fault; } bad[] = {
         {"n:int x:dbl[max(n)]", "max() takes two lengths"},
         {"n:int x:dbl[pos(2)]", "pos() takes the name of an argument"},
-        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max(), pos(), abs(), len() or least()"},
+        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max(), pos(), abs(), len(), least() or prod()"},
         {"n:int x:dbl[abs(n@1:2)]", "abs() takes one value, not a sum"},
         {"n:int x:dbl[abs(3)]", "abs() takes the name of an argument"},
         {"n:int x:dbl[pos(n@1:2)]", "pos() takes one value, not a sum"},
@@ -216,9 +216,13 @@ TEST_F(ArgSignatures, IndexArgumentsStayInTheirRanges) {
     EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_records", good, 2, ev); }), "(no error)");
     EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_records", bad, 2, ev); }),
               "subroutine sig_test_records: argument 2 (e) has 2 at element 4, outside 0:n-1 (0 to 1)");
-    s_object *lengths[] = {ints(3), vec({4, 2, 5}), alcvec(S_MODE_INT, 5, ev)};
-    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_least", lengths, 3, ev); }),
+    s_object *lengths[] = {ints(3), vec({4, 2, 5}), alcvec(S_MODE_INT, 5, ev), doubles(40)};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_least", lengths, 4, ev); }),
               "subroutine sig_test_least: argument 3 (index) has 5 elements; k*least(lengths) needs 6");
+    lengths[2] = alcvec(S_MODE_INT, 6, ev);
+    lengths[3] = doubles(39);
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_least", lengths, 4, ev); }),
+              "subroutine sig_test_least: argument 4 (table) has 39 elements; prod(lengths) needs 40");
     struct { const char *args, *fault; } bad_texts[] = {
         {"n:int x:dbl[len(y)]", "len() takes the name of an argument"},
         {"n:dbl x:dbl[least(n)]", "least() takes the name of an int argument"},
