@@ -232,7 +232,7 @@ table <- function(..., exclude = c(NA, NaN))
 	dims <- integer(n)
 	labels <- vector("list", n)
 	bin <- 0
-	size <- 1
+	size <- as.double(1)  # the cells of many levels can pass the integers
 	for(i in 1:n) {
 		a <- args[[i]]
 		if(!is.factor(a)) a <- factor(a, exclude = exclude)
@@ -242,6 +242,7 @@ table <- function(..., exclude = c(NA, NaN))
 		labels[[i]] <- as.character(levels(a))
 		bin <- bin + size * (codes(a) - 1)
 		size <- size * dims[i]
+		.check.length(size, "the table")
 	}
 	bin <- bin[!is.na(bin)] + 1
 	value <- tabulate(bin, size)

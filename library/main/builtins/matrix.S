@@ -53,9 +53,10 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 array <- function(data = NA, dim = length(data), dimnames = NULL)
 {
 	data <- as.vector(data)
-	size <- prod(dim)
+	# In doubles: the integer product of large extents would be NA.
+	size <- prod(as.double(dim))
 	kind <- if(mode(data) != "NULL") mode(data) else "logical"
-	if(size > .max.length(kind))
+	if(is.na(size) || size > .max.length(kind))
 		stop(paste("too many elements: the extents make ", size, ", more than the ", .max.length(kind),
 			" a ", kind, " array can hold", sep = ""))
 	value <- if(length(data)) rep(data, length.out = size) else vector("logical", size)
@@ -147,6 +148,7 @@ kronecker <- function(X, Y, FUN = "*", ...)
 	k <- max(length(dx), length(dy))
 	dx <- c(dx, rep(1, k - length(dx)))
 	dy <- c(dy, rep(1, k - length(dy)))
+	.check.length(as.double(length(X)) * length(Y))
 	value <- outer(as.vector(X), as.vector(Y), FUN, ...)
 	dim(value) <- c(dx, dy)
 	# The position of Y's index runs fastest within each extent of the value.

@@ -21,6 +21,17 @@ call <- function(NAME, ...)
 unprotect <- function(x)
 .Internal(unprotect(x), "S_unprotect", F, 0)
 
+# Stops the user's call (see .caller.stop) when what it would make, as
+# `what` says, has n elements and a vector cannot hold so many; n is a
+# double, so a count past the integers is seen as it is.
+.check.length <- function(n, what = "the result")
+{
+	if(is.na(n) || n > .Machine$integer.max)
+		.caller.stop(paste(what, " would have ", format(n), " elements, more than the ",
+			.Machine$integer.max, " a vector can hold", sep = ""))
+	invisible(n)
+}
+
 vector <- function(mode = "logical", length = 0)
 .Internal(vector(mode, length), "S_new_vector", T, 0)
 

@@ -23,9 +23,27 @@ doErrorAction <- function(message, action)
 	calls <- sys.calls()
 	depth <- .set.options(list(object.depth = 0))
 	on.exit(.set.options(depth))
-	assign(".Traceback", calls[ - length(calls)], frame = 0)
+	assign(".Traceback", .traceback.calls(calls[ - length(calls)]), frame = 0)
 	.Call("s_get_last_message2", message, F, F)
 	invisible()
+}
+
+# The calls as traceback() keeps them: an argument that is a vector of more
+# than 100 values (a call made by do.call holds its data) stands as the
+# name <n values>, so that keeping the calls copies no data.
+.traceback.calls <- function(calls)
+{
+	for(k in seq(along = calls)) {
+		call <- calls[[k]]
+		if(!is.call(call)) next
+		for(i in seq(along = call)) {
+			a <- call[[i]]
+			if(is.vector(a) && !is.call(a) && !is.name(a) && length(a) > 100)
+				call[[i]] <- as.name(paste("<", length(a), " values>", sep = ""))
+		}
+		calls[[k]] <- call
+	}
+	calls
 }
 
 # The calls that were active when the last error happened, innermost first,
