@@ -242,7 +242,7 @@ table <- function(..., exclude = c(NA, NaN))
 		labels[[i]] <- as.character(levels(a))
 		bin <- bin + size * (codes(a) - 1)
 		size <- size * dims[i]
-		.check.length(size, "the table")
+		.check.length(size, "the table", "integer")
 	}
 	bin <- bin[!is.na(bin)] + 1
 	value <- tabulate(bin, size)

@@ -22,9 +22,7 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 	# Empty data fill with NA of their own mode (NULL: logical).
 	kind <- if(mode(data) != "NULL") mode(data) else "logical"
 	# In doubles: the integer product of large extents would be NA.
-	if(as.double(nrow) * ncol > .max.length(kind))
-		stop(paste("too many elements: nrow * ncol is ", as.double(nrow) * ncol, ", more than the ",
-			.max.length(kind), " a ", kind, " matrix can hold", sep = ""))
+	.check.length(as.double(nrow) * ncol, "the matrix", kind)
 	value <- vector(kind, nrow * ncol)
 	if(!n) {
 		if(!is.list(value)) value[] <- NA
@@ -43,12 +41,6 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 	value
 }
 
-# The most elements a vector of the mode holds: what its elements take of
-# the largest block of storage.
-.max.length <- function(mode)
-.Machine$integer.max %/% switch(mode, logical = 4, integer = 4, single = 4, numeric = 8, complex = 16,
-	raw = 1, .Machine$sizeof.pointer)
-
 # The data recycled silently to fill the extents.
 array <- function(data = NA, dim = length(data), dimnames = NULL)
 {
@@ -56,9 +48,7 @@ array <- function(data = NA, dim = length(data), dimnames = NULL)
 	# In doubles: the integer product of large extents would be NA.
 	size <- prod(as.double(dim))
 	kind <- if(mode(data) != "NULL") mode(data) else "logical"
-	if(is.na(size) || size > .max.length(kind))
-		stop(paste("too many elements: the extents make ", size, ", more than the ", .max.length(kind),
-			" a ", kind, " array can hold", sep = ""))
+	.check.length(size, "the array", kind)
 	value <- if(length(data)) rep(data, length.out = size) else vector("logical", size)
 	dim(value) <- dim
 	if(length(dimnames))
@@ -148,7 +138,7 @@ kronecker <- function(X, Y, FUN = "*", ...)
 	k <- max(length(dx), length(dy))
 	dx <- c(dx, rep(1, k - length(dx)))
 	dy <- c(dy, rep(1, k - length(dy)))
-	.check.length(as.double(length(X)) * length(Y))
+	.check.length(as.double(length(X)) * length(Y), mode = storage.mode(X))
 	value <- outer(as.vector(X), as.vector(Y), FUN, ...)
 	dim(value) <- c(dx, dy)
 	# The position of Y's index runs fastest within each extent of the value.

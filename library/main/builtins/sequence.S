@@ -101,7 +101,7 @@ outer <- function(X, Y, FUN = "*", ...)
 	if(is.null(dX)) dX <- length(X)
 	if(is.null(dY)) dY <- length(Y)
 	if(is.character(FUN)) FUN <- get(FUN)
-	.check.length(as.double(length(X)) * length(Y))
+	.check.length(as.double(length(X)) * length(Y), mode = storage.mode(X))
 	value <- FUN(rep(as.vector(X), length.out = length(X) * length(Y)),
 		rep(as.vector(Y), each = length(X)), ...)
 	if(length(value) != length(X) * length(Y))

@@ -21,14 +21,21 @@ call <- function(NAME, ...)
 unprotect <- function(x)
 .Internal(unprotect(x), "S_unprotect", F, 0)
 
+# The most elements a vector of the mode holds: what its elements take of
+# the largest block of storage.
+.max.length <- function(mode)
+.Machine$integer.max %/% switch(mode, logical = 4, integer = 4, single = 4, numeric = 8, double = 8, complex = 16,
+	raw = 1, .Machine$sizeof.pointer)
+
 # Stops the user's call (see .caller.stop) when what it would make, as
-# `what` says, has n elements and a vector cannot hold so many; n is a
-# double, so a count past the integers is seen as it is.
-.check.length <- function(n, what = "the result")
+# `what` says, has n elements of the mode and a vector cannot hold so
+# many; n is a double, so a count past the integers is seen as it is.
+.check.length <- function(n, what = "the result", mode = "logical")
 {
-	if(is.na(n) || n > .Machine$integer.max)
+	if(is.na(n) || n > .max.length(mode))
 		.caller.stop(paste(what, " would have ", format(n), " elements, more than the ",
-			.Machine$integer.max, " a vector can hold", sep = ""))
+			.max.length(mode), " a vector of mode ", if(mode == "double") "numeric" else mode,
+			" can hold", sep = ""))
 	invisible(n)
 }
 

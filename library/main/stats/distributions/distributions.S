@@ -145,7 +145,7 @@ sample <- function(x, size, replace = F, prob = NULL)
 	}
 	else n <- length(x)
 	if(missing(size)) size <- n
-	.check.length(as.double(size), "the sample")
+	.check.length(as.double(size), "the sample", "integer")
 	w <- n
 	# Weights the draws cannot use are errors here: a negative one made the
 	# draws without replacement redraw for ever.
