@@ -47,6 +47,7 @@ int replacing_file::begin(const std::string &target) {
     in_place_ = false;
     struct stat st;
     bool exists = QvStat(target_.c_str(), &st) == 0;
+    existed_ = exists;
     // A file the writer may not write is not replaced either.
     if (exists && QvAccess(target_.c_str(), 2) != 0) return -1;
     if (!exists || S_ISREG(st.st_mode)) {

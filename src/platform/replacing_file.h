@@ -27,6 +27,9 @@ public:
     const std::string &path() const { return write_path_; }
     const std::string &target() const { return target_; }
     bool in_place() const { return in_place_; }
+    // Whether the target was there when the file was begun (its old
+    // contents stay when the new ones are dropped).
+    bool replaces() const { return existed_; }
     int fd() const { return fd_; }
     // The writer closes the descriptor itself (a stdio stream took it);
     // commit then reopens the path for its flush.
@@ -44,5 +47,6 @@ private:
     std::string write_path_;  // the temporary, or target_ when in place
     int fd_ = -1;             // open on write_path_, or -1
     bool in_place_ = false;
+    bool existed_ = false;    // the target was there at begin
     bool active_ = false;     // begun, not committed or abandoned
 };

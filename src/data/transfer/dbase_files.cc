@@ -154,7 +154,11 @@ public:
 
 private:
     int write_all(st_env &env) override {
-        DBFHandle dbf = DBFCreate(write_path().c_str());
+        // The failure of a row is told by the error below, not on the console.
+        SAHooks hooks;
+        SASetupDefaultHooks(&hooks);
+        hooks.Error = [](const char *) {};
+        DBFHandle dbf = DBFCreateLL(write_path().c_str(), "LDID/87", &hooks);
         if (!dbf) {
             env.error = "Cannot create file: " + path_;
             return -1;
