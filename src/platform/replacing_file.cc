@@ -41,7 +41,7 @@ std::string followed(const std::string &path) {
 
 replacing_file::~replacing_file() { abandon(); }
 
-int replacing_file::begin(const std::string &target) {
+int replacing_file::begin(const std::string &target, const char *extension) {
     abandon();
     target_ = followed(target);
     in_place_ = false;
@@ -55,9 +55,10 @@ int replacing_file::begin(const std::string &target) {
         split_path(target_, &dir, &base);
         // The temporary keeps the extension: some libraries add theirs to a name without it.
         const size_t dot = base.rfind('.');
-        const std::string ext = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
-        std::string stem = (dir == "/" ? "" : dir) + "/." + base.substr(0, base.size() - ext.size()) + "." +
-                           std::to_string(::getpid()) + "~";
+        const std::string own = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
+        const std::string ext = extension ? extension : own;
+        const std::string target_stem = base.substr(0, base.size() - own.size());
+        std::string stem = (dir == "/" ? "" : dir) + "/." + target_stem + "." + std::to_string(::getpid()) + "~";
         // The first free number: a temporary lives only until its commit.
         for (int n = 0; n < 100; ++n) {
             write_path_ = stem + std::to_string(n) + ext;

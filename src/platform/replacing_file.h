@@ -3,7 +3,8 @@
 // flushed to the disk, and only then take the target's name.  A writer
 // killed at any point leaves the old file as it was, or the new one
 // complete; a temporary it left behind has the name ".<stem>.<pid>~<n><ext>"
-// (the target's name is <stem><ext>, ext its extension or nothing).
+// (the target's name is <stem><ext>, ext its extension or nothing, or the
+// extension the writer asked for).
 //
 // A target that exists and is not a regular file (a device, a pipe, a
 // terminal) cannot be replaced; it is written in place as before.
@@ -21,8 +22,10 @@ public:
 
     // Creates the temporary for target (or opens target itself where it
     // cannot be replaced); the descriptor (close-on-exec, for writing and
-    // reading), or -1 with errno set.
-    int begin(const std::string &target);
+    // reading), or -1 with errno set.  The temporary's name ends in ext
+    // when one is given (a library that puts its own extension on every
+    // name it is given writes that name), else in the target's extension.
+    int begin(const std::string &target, const char *ext = nullptr);
     // The file the writer is to write: the temporary, or the target itself.
     const std::string &path() const { return write_path_; }
     const std::string &target() const { return target_; }

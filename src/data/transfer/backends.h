@@ -127,6 +127,8 @@ public:
 
 protected:
     virtual int write_all(st_env &env) = 0;
+    // The extension the library puts on every name it writes, or null.
+    virtual const char *library_extension() const { return nullptr; }
     const std::string &write_path() const { return replace_.path(); }
     std::string path_;  // the file asked for, as messages name it
     std::vector<std::vector<st_value>> rows_;

@@ -77,7 +77,7 @@ st_file_writer::~st_file_writer() {
 }
 
 int st_buffered_writer::open(st_env &env, const std::string &path) {
-    if (replace_.begin(path) < 0) {
+    if (replace_.begin(path, library_extension()) < 0) {
         env.error = "Cannot create file: " + path;
         return -1;
     }
