@@ -5,8 +5,10 @@
 #include "platform/durable_files.h"
 #include "platform/posix.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,7 +39,45 @@ std::string followed(const std::string &path) {
     return value;
 }
 
+// The process id of a temporary's name ".<stem>.<pid>~<n><ext>", with its
+// stem, or 0 when the name is not of that form.
+long temporary_owner(const std::string &name, std::string *stem) {
+    if (name.size() < 5 || name[0] != '.') return 0;
+    for (size_t tilde = name.find('~'); tilde != std::string::npos; tilde = name.find('~', tilde + 1)) {
+        size_t n_end = tilde + 1;
+        while (n_end < name.size() && std::isdigit(static_cast<unsigned char>(name[n_end]))) n_end++;
+        if (n_end == tilde + 1 || (n_end < name.size() && name[n_end] != '.')) continue;
+        size_t pid_start = tilde;
+        while (pid_start > 1 && std::isdigit(static_cast<unsigned char>(name[pid_start - 1]))) pid_start--;
+        if (pid_start == tilde || tilde - pid_start > 9 || name[pid_start - 1] != '.' || pid_start < 2) continue;
+        *stem = name.substr(1, pid_start - 2);
+        return std::strtol(name.c_str() + pid_start, nullptr, 10);
+    }
+    return 0;
+}
+
+bool process_gone(long pid) { return pid > 0 && QvKill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+long remove_dead_replacements(const std::string &dir, const std::string *stem) {
+    qv_dir *d = QvOpenDir(dir.c_str());
+    if (!d) return 0;
+    std::vector<std::string> stale;
+    std::string of;
+    while (const char *entry = QvReadDir(d)) {
+        long pid = temporary_owner(entry, &of);
+        if (pid && (!stem || of == *stem) && pid != ::getpid() && process_gone(pid)) stale.emplace_back(entry);
+    }
+    QvCloseDir(d);
+    long removed = 0;
+    for (const std::string &name : stale) {
+        const std::string path = (dir == "/" ? "" : dir) + "/" + name;
+        struct stat st;
+        if (QvLstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && QvUnlink(path.c_str()) == 0) removed++;
+    }
+    return removed;
+}
 
 replacing_file::~replacing_file() { abandon(); }
 
@@ -58,6 +98,9 @@ int replacing_file::begin(const std::string &target, const char *extension) {
         const std::string own = dot == std::string::npos || dot == 0 ? "" : base.substr(dot);
         const std::string ext = extension ? extension : own;
         const std::string target_stem = base.substr(0, base.size() - own.size());
+        // What a killed writer of this target left goes first (one reading
+        // of the directory: names are looked at before any process).
+        remove_dead_replacements(dir, &target_stem);
         std::string stem = (dir == "/" ? "" : dir) + "/." + target_stem + "." + std::to_string(::getpid()) + "~";
         // The first free number: a temporary lives only until its commit.
         for (int n = 0; n < 100; ++n) {

@@ -53,3 +53,11 @@ private:
     bool existed_ = false;    // the target was there at begin
     bool active_ = false;     // begun, not committed or abandoned
 };
+
+// Removes from dir the temporaries that writers of files written whole left
+// when they were killed: names of that form (for any target, or only for
+// the target named stem + an extension, when stem is given) whose process
+// is gone.  A temporary whose process may still run stays.  The number
+// removed.  A write sweeps its target's, and a session its working
+// directories at start-up.
+long remove_dead_replacements(const std::string &dir, const std::string *stem = nullptr);
