@@ -28,15 +28,30 @@ void split_path(const std::string &path, std::string *dir, std::string *base) {
 }
 
 // The name a symbolic link leads to, so that the file is replaced and the
-// link kept; the path itself when it is no link or leads nowhere.
-std::string followed(const std::string &path) {
+// link kept; the path itself when it is no link or leads nowhere.  The
+// link is followed by the kernel first, as an open of the path would
+// follow it: a link the kernel refuses (one in a sticky world-writable
+// folder that another user owns, where the system protects links; a loop)
+// is refused here too, false with errno set, rather than resolved by name.
+bool followed(const std::string &path, std::string *target) {
+    *target = path;
     struct stat st;
-    if (QvLstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    char *real = QvRealpath(path.c_str());
-    if (!real) return path;
-    std::string value(real);
+    if (QvLstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    // Opened for writing, not emptied; a pipe without a reader is still
+    // one the kernel led to.
+    int fd = QvOpen(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return errno == ENOENT || errno == ENXIO || errno == EISDIR;
+    struct stat opened;
+    bool known = QvFstat(fd, &opened) == 0;
+    QvCloseFile(fd);
+    char *real = known ? QvRealpath(path.c_str()) : nullptr;
+    if (!real) return true;
+    // The name must still lead to the file the kernel opened.
+    bool same = QvStat(real, &st) == 0 && st.st_dev == opened.st_dev && st.st_ino == opened.st_ino;
+    if (same) *target = real;
     std::free(real);
-    return value;
+    if (!same) errno = EAGAIN;
+    return same;
 }
 
 // The process id of a temporary's name ".<stem>.<pid>~<n><ext>", with its
@@ -83,8 +98,9 @@ replacing_file::~replacing_file() { abandon(); }
 
 int replacing_file::begin(const std::string &target, const char *extension) {
     abandon();
-    target_ = followed(target);
     in_place_ = false;
+    existed_ = false;
+    if (!followed(target, &target_)) return -1;
     struct stat st;
     bool exists = QvStat(target_.c_str(), &st) == 0;
     existed_ = exists;
