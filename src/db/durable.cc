@@ -14,10 +14,14 @@
 #include <ctime>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
+#include "io/streams.h"
 #include "platform/durable_files.h"
 #include "platform/posix.h"
 
@@ -1416,6 +1420,57 @@ std::map<sweep_key, std::time_t> &last_sweeps() { return durable_process().last_
 // once in this many seconds, so that the commit of a task stays cheap.
 constexpr std::time_t SWEEP_INTERVAL = 60;
 
+// Takes the lock of the directory open as fd, waiting in the system's
+// queue while another process holds it.  A holder that keeps it (a session
+// stopped in its commit, a long commit) is named once on the console, and
+// an interrupt gives the wait up: it is raised as the interrupt it is.
+// false when the lock cannot be had at all.
+struct lock_wait {
+    int fd;
+    const std::string *dir;
+    long waited_ms = 0;
+    bool told = false;
+    static constexpr long PERIOD_MS = 100, QUIET_MS = 2000;  // told after QUIET_MS, at once for a stopped holder
+
+    static bool keep_waiting(void *data) {
+        auto *w = static_cast<lock_wait *>(data);
+        if (S_process.pending_signal == SIGINT && S_evaluator) return false;
+        w->waited_ms += PERIOD_MS;
+        if (!w->told) w->tell();
+        return true;
+    }
+    void tell() {
+        long holder = QvLockHolder(fd);
+        bool stopped = holder > 0 && QvProcessStopped(holder);
+        if (!stopped && waited_ms < QUIET_MS) return;
+        told = true;
+        const std::string text = "Waiting for " +
+                                 (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                                 (stopped ? " (stopped)" : "") + ", which holds the lock of \"" + *dir +
+                                 "\" (an interrupt stops the wait)\n";
+        if (S_newio_stderr) {
+            S_newio_fputs(text.c_str(), S_newio_stderr);
+            S_newio_fflush(S_newio_stderr);
+        } else {
+            std::fputs(text.c_str(), stderr);
+        }
+    }
+};
+
+bool wait_for_lock(int fd, const std::string &dir) {
+    int rc;
+    while ((rc = QvTryLockFile(fd)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    lock_wait wait{fd, &dir};
+    if (QvLockFileAsking(fd, lock_wait::PERIOD_MS, lock_wait::keep_waiting, &wait) == 0) return true;
+    // The interrupt of the task (a commit is undone; a session that was
+    // opening its working data does not start).
+    if (errno == EINTR && S_evaluator) check_signals(S_evaluator);
+    return false;
+}
+
 }  // namespace
 
 long remove_dead_temporaries(const std::string &dir) {
@@ -1461,11 +1516,14 @@ dir_lock::dir_lock(const std::string &dir) {
     }
     int fd = QvOpenAs(dir.c_str(), qv_open::directory);
     if (fd < 0) return;
-    while (QvLockFile(fd) != 0) {
-        if (errno != EINTR) {
+    try {
+        if (!wait_for_lock(fd, dir)) {
             QvCloseFile(fd);
             return;
         }
+    } catch (...) {
+        QvCloseFile(fd);  // an interrupt gave the wait up
+        throw;
     }
     // What a killed commit left is done (or dropped) before anything is read;
     // while a journal is left its temporaries stay.
