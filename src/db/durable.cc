@@ -775,6 +775,13 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
     held_ = 0;
 }
 
+std::string durable_rename_group::label_at(size_t at) const {
+    if (at < renames_.size() && !renames_[at].label.empty()) return renames_[at].label;
+    for (const pending &p : renames_)
+        if (!p.label.empty()) return p.label;
+    return label_;
+}
+
 void durable_rename_group::drop_all(int error) {
     for (const pending &p : renames_) {
         if (p.own >= 0) QvCloseFile(p.own);
@@ -782,7 +789,9 @@ void durable_rename_group::drop_all(int error) {
     }
     if (!renames_.empty() && (!failure_.error || !failure_.removed)) {
         const pending &first = renames_.front();
-        failure_ = {first.from, first.to, first.label, error ? error : EIO, true};
+        // The object the first failure met, when one did; else the first one.
+        std::string label = failure_.error && !failure_.label.empty() ? failure_.label : label_at(0);
+        failure_ = {first.from, first.to, label, error ? error : EIO, true};
     }
     renames_.clear();
     held_ = 0;
@@ -867,8 +876,9 @@ bool durable_rename_group::write_temps_of_images() {
     return true;
 }
 
-bool durable_rename_group::write_at_names() {
+bool durable_rename_group::write_at_names(size_t *failed) {
     for (pending &p : renames_) {
+        *failed = static_cast<size_t>(&p - renames_.data());
         if (!p.at_name) {
             int rc = p.from.empty() ? native_unlink(p.to.c_str()) : native_rename(p.from.c_str(), p.to.c_str());
             if (rc != 0 && !(errno == ENOENT && p.from.empty())) return false;
@@ -975,16 +985,17 @@ bool durable_rename_group::commit_all() {
     if (at_names) {
         // The commit point is passed: a file that cannot be written now is
         // written again from the journal at once, or by the next lock.
-        bool whole = write_at_names();
+        size_t at = 0;
+        bool whole = write_at_names(&at);
         // Every file is whole: the journal says so by its name, and stays
         // until the next lock.
         std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
         whole = whole && native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str()) == 0;
         int error = errno ? errno : EIO;
-        std::string label = renames_.empty() ? std::string() : renames_.front().label;
+        std::string label = label_at(at), to = at < renames_.size() ? renames_[at].to : dir_;
         renames_.clear();
         if (whole || recover_commit_journal(dir_)) return true;
-        if (!failure_.error) failure_ = {dir_ + "/" + DURABLE_WRITING_JOURNAL, dir_, label, error};
+        if (!failure_.error) failure_ = {writing, to, label, error, false, true};
         return false;
     }
     // The commit point is passed: what fails now is done by the next
@@ -994,8 +1005,10 @@ bool durable_rename_group::commit_all() {
     // again without harm).
     if (failed < entries.size() && journal) failed = carry_out(entries, true);
     if (failed < entries.size()) {
+        // With a journal the commit is made all the same: the next lock
+        // carries out what it lists.
         const pending &p = renames_[failed];
-        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno ? errno : EIO};
+        if (!failure_.error) failure_ = {p.from, p.to, label_at(failed), errno ? errno : EIO, false, journal};
         renames_.clear();
         return false;
     }

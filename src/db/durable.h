@@ -100,6 +100,7 @@ struct durable_rename_failure {
     std::string from, to, label;
     int error = 0;
     bool removed = false;  // the group's data could not be flushed: its temporaries are gone
+    bool kept = false;     // past an all-or-nothing group's commit point: the journal holds it all
 };
 //
 // An all-or-nothing group holds every rename and removal in its directory
@@ -229,8 +230,12 @@ class durable_rename_group {
     // flushed and renamed as those of the writers are; false on failure.
     bool write_temps_of_images();
     // Past the commit point of a writing journal: the images written, the
-    // renames and removals made, in the journal's order; false on failure.
-    bool write_at_names();
+    // renames and removals made, in the journal's order; false on failure,
+    // with the failing entry's index in *failed.
+    bool write_at_names(size_t *failed);
+    // The label of renames_[at], or of the first entry that has one (the
+    // special-names file and the index carry none).
+    std::string label_at(size_t at) const;
     // Whether the temporary, complete and handed over with fd, goes into
     // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
     bool take_into_journal(temp &t, int fd);
