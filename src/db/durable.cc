@@ -513,6 +513,15 @@ bool durable_rename_group::may_exist(const std::string &dir, const std::string &
     return !at->known || at->names.count(name) > 0;
 }
 
+bool durable_rename_group::is_directory_once(const std::string &path) {
+    for (const auto &[known, is] : directories_)
+        if (known == path) return is;
+    struct stat st;
+    bool is = QvStat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    directories_.emplace_back(path, is);
+    return is;
+}
+
 void durable_rename_group::named(const std::string &path) {
     for (listing &l : listings_)
         if (l.known && directly_in(l.dir, path)) l.names.emplace(path.substr(l.dir.size() + 1));

@@ -193,6 +193,9 @@ class durable_rename_group {
     void will_ask(size_t n) { expected_questions_ = n; }
     // For the durable calls: path has just been given a name.
     void named(const std::string &path);
+    // Whether path is a directory, looked at once in the group's life (the
+    // backup directories a commit asks about for every object).
+    bool is_directory_once(const std::string &path);
 
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.
@@ -265,6 +268,7 @@ class durable_rename_group {
         size_t asked = 0;
     };
     std::vector<listing> listings_;
+    std::vector<std::pair<std::string, bool>> directories_;  // see is_directory_once
     durable_rename_failure failure_;
     bool dir_dirty_ = false;
     bool all_or_nothing_ = false;
