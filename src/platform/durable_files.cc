@@ -48,6 +48,7 @@ long QvSeekFile(int fd, long offset, int whence) {
 }
 int QvTruncateFile(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
 int QvLinkFile(const char *from, const char *to) { return ::link(from, to); }
+int QvExchangeFiles(const char *a, const char *b) { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }
 
 int QvSyncFile(int fd) { return ::fsync(fd); }
 int QvSyncFileData(int fd) { return ::fdatasync(fd); }

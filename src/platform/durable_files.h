@@ -30,6 +30,9 @@ int QvDupFile(int fd);                           // close-on-exec copy, or -1
 long QvSeekFile(int fd, long offset, int whence); // whence as fseek's
 int QvTruncateFile(int fd, long length);
 int QvLinkFile(const char *from, const char *to);
+// Swaps the names of two files in one step (each name then holds the
+// other's file); -1 with errno EINVAL where the file system cannot.
+int QvExchangeFiles(const char *a, const char *b);
 
 // Flushes: the file with its metadata; its data and what reading it back
 // needs; every file of the file system that holds fd.
