@@ -577,7 +577,10 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
     if (!star && anew && !(flags & CON_NONBLOCK)) {
         // Written whole or not at all: a temporary that the close renames.
         auto file = std::make_unique<replacing_file>();
-        int fd = file->begin(path);
+        const char *slash = std::strrchr(path, '/');
+        std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<size_t>(slash - path));
+        if (io_st().swept_folders.insert(folder).second) remove_dead_replacements(folder);
+        int fd = file->begin(path, nullptr, false);
         int copy = fd >= 0 ? QvDupFile(fd) : -1;
         stream = copy >= 0 ? S_newio_fdopen(copy, (flags & CON_BINARY) ? "wb" : text) : nullptr;
         if (stream) io_st().replacing[stream] = std::move(file);

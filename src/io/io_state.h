@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -105,6 +106,10 @@ struct io_state {
     // temporary that takes the file's name when the stream is closed after
     // a whole write (see platform/replacing_file.h).
     std::map<S_newio_stream *, std::unique_ptr<replacing_file>> replacing;
+    // The folders files were written anew in this session: a killed
+    // writer's temporaries are looked for in each at its first write only
+    // (a loop that writes many files there reads it once).
+    std::set<std::string> swept_folders;
     // A file whose new contents could not be written whole, found by the
     // close under way (its old contents kept), and the cause; the close of
     // the connection reports it once its records are in order.

@@ -96,7 +96,7 @@ long remove_dead_replacements(const std::string &dir, const std::string *stem) {
 
 replacing_file::~replacing_file() { abandon(); }
 
-int replacing_file::begin(const std::string &target, const char *extension) {
+int replacing_file::begin(const std::string &target, const char *extension, bool sweep) {
     abandon();
     in_place_ = false;
     existed_ = false;
@@ -116,7 +116,7 @@ int replacing_file::begin(const std::string &target, const char *extension) {
         const std::string target_stem = base.substr(0, base.size() - own.size());
         // What a killed writer of this target left goes first (one reading
         // of the directory: names are looked at before any process).
-        remove_dead_replacements(dir, &target_stem);
+        if (sweep) remove_dead_replacements(dir, &target_stem);
         std::string stem = (dir == "/" ? "" : dir) + "/." + target_stem + "." + std::to_string(::getpid()) + "~";
         // The first free number: a temporary lives only until its commit.
         for (int n = 0; n < 100; ++n) {

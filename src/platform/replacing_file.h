@@ -25,7 +25,9 @@ public:
     // reading), or -1 with errno set.  The temporary's name ends in ext
     // when one is given (a library that puts its own extension on every
     // name it is given writes that name), else in the target's extension.
-    int begin(const std::string &target, const char *ext = nullptr);
+    // With sweep, the temporaries a killed writer of the target left go
+    // first (a writer of many files in one folder sweeps it once itself).
+    int begin(const std::string &target, const char *ext = nullptr, bool sweep = true);
     // The file the writer is to write: the temporary, or the target itself.
     const std::string &path() const { return write_path_; }
     const std::string &target() const { return target_; }
