@@ -745,18 +745,21 @@ void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev) {
     io_st().unwritten_error = error;
 }
 
-void report_unwritten_file(evaluator_record *ev) {
+std::string take_unwritten_file() {
     io_state &st = io_st();
-    if (st.unwritten_file.empty()) return;
+    if (st.unwritten_file.empty()) return "";
     std::string path;
     path.swap(st.unwritten_file);
-    int error = st.unwritten_error;
-    st.unwritten_error = 0;
-    // While an error unwinds, the write that failed has been reported.
-    if (error_nesting() > 0 || std::uncaught_exceptions() > 0) return;
     s_file_status status;
-    s_error(ev, "Could not write the file \"%s\" (%s): %s", path.c_str(), std::strerror(error),
-            con_stat_path(path.c_str(), &status) == 0 ? "it is left as it was" : "no file was made");
+    return "Could not write the file \"" + path + "\" (" + std::strerror(st.unwritten_error) +
+           (con_stat_path(path.c_str(), &status) == 0 ? "): it is left as it was" : "): no file was made");
+}
+
+void report_unwritten_file(evaluator_record *ev) {
+    std::string text = take_unwritten_file();
+    // While an error unwinds, the write that failed has been reported.
+    if (text.empty() || error_nesting() > 0 || std::uncaught_exceptions() > 0) return;
+    s_error(ev, "%s", text.c_str());
 }
 
 S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const char *note,

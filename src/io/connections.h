@@ -15,6 +15,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <string>
 
 struct evaluator_record;
 struct class_record;
@@ -208,6 +209,8 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
 void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev);
 // Raises the failure such a close found, if any (close_connection does).
 void report_unwritten_file(evaluator_record *ev);
+// The text of that failure, taken (empty when there is none).
+std::string take_unwritten_file();
 s_object *create_textConnection(s_object *strings, evaluator_record *ev);
 // A registered, readable text connection record over the strings (no S object).
 s_connection *create_text_connection_record(const char *const *lines, long n,
