@@ -37,8 +37,12 @@ bool followed(const std::string &path, std::string *target) {
     *target = path;
     struct stat st;
     if (QvLstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
-    // Opened for writing, not emptied; a pipe without a reader is still
-    // one the kernel led to.
+    // A link to a device or a pipe: it is written in place, through the
+    // kernel's own open (which a trial open would disturb: a pipe's reader
+    // would see a writer come and go).
+    if (QvStat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return true;
+    // Opened for writing, not emptied; one that leads nowhere yet, or to a
+    // directory, is for the writer to find so.
     int fd = QvOpen(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno == ENOENT || errno == ENXIO || errno == EISDIR;
     struct stat opened;
