@@ -230,10 +230,11 @@ void check_generic_assign(const char *name, long db, int mode, evaluator_record 
 namespace {
 
 [[noreturn]] void commit_failure(const durable_rename_failure &failed, evaluator_record *ev) {
+    const char *text = std::strerror(failed.error);
     // The data could not be flushed, and the temporaries are gone.
     if (failed.removed)
-        s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", failed.label.c_str(), "flushing data");
-    const char *text = std::strerror(failed.error);
+        s_error(ev, "Can't write object %s (%s): %s; nothing the task assigned was kept", failed.label.c_str(),
+                "flushing data", text ? text : "<unknown errno>");
     if (failed.from.empty())  // a removal: its file stays
         s_error(ev, "Could not commit the removal of \"%s\" - its file \"%s\" stays (errno=%d, strerror=%s)",
                 failed.label.c_str(), failed.to.c_str(), failed.error, text ? text : "<unknown errno>");
@@ -669,12 +670,22 @@ void commit_assigns(long discard, evaluator_record *ev) {
     // an interrupt waits for the close, which drops it.
     if (done && ev->running > 1) S_process.interrupt_deferred = 1;
     if (grouped) forget_special_names(work);
-    if (!done) {
+    if (!done && !failed.kept) {
         undo();
         drop_pending_meta(ev);
         commit_failure(failed, ev);
     }
     st.pending_meta.clear();
+    // Past the commit point the task is kept: its journal holds what a file
+    // could not take (a full disk), and the next lock of the directory
+    // writes it, in this session or the next.
+    if (!done) {
+        const char *text = std::strerror(failed.error);
+        s_warning(ev,
+                  "\"%s\" could not be written (%s); the task's assignments are kept, and its file is written from "
+                  "the commit's journal at the next commit or session",
+                  failed.label.c_str(), text ? text : "<unknown errno>");
+    }
     index_removals.flush(ev);
 }
 

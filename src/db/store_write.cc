@@ -555,9 +555,10 @@ int backup_regular_file(const char *name, db_record *record, const char *directo
                         evaluator_record *ev) {
     int fs_type = record ? record->fs_type : FS_UNKNOWN;
     std::string chosen;
+    durable_rename_group *group = durable_rename_group::open_here();
     for (const char *backup : {"__init", "__prev"}) {
         std::string dir = std::string(directory) + "/" + backup;
-        if (!is_directory_path(dir.c_str())) continue;
+        if (!(group ? group->is_directory_once(dir) : is_directory_path(dir.c_str()))) continue;
         if (std::strcmp(backup, "__init") == 0) {
             const char *file = true_file_name_x(name, -1, dir.c_str(), fs_type, TFN_LOOKUP, ev);
             if (file && *file && path_exists((dir + "/" + file).c_str())) continue;
@@ -624,9 +625,22 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     // backup; in a commit, only at a name its directory holds.
     struct stat present;
     durable_rename_group *group = durable_rename_group::open_here();
-    bool exists = (!group || group->may_exist(dir, file)) && QvStat(final_path.c_str(), &present) == 0;
-    if (exists && QvAccess(final_path.c_str(), 2) != 0)
-        s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+    bool exists = false;
+    if (group && group->may_exist(dir, file)) {
+        // In a commit one call tells most files: one there that may be
+        // written, or none (a commit asks this of every object).
+        if (QvAccess(final_path.c_str(), 2) == 0) {
+            exists = true;
+            present.st_mode = S_IFREG;
+        } else if (errno != ENOENT) {
+            exists = QvStat(final_path.c_str(), &present) == 0;
+            if (exists) s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+        }
+    } else if (!group) {
+        exists = QvStat(final_path.c_str(), &present) == 0;
+        if (exists && QvAccess(final_path.c_str(), 2) != 0)
+            s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+    }
 
     temp_file temp(ev);
     auto open_temp = [&] {

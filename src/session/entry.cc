@@ -23,6 +23,7 @@
 #include "language/lexer.h"
 #include "numerical/linpack/blas_switch.h"
 #include "platform/posix.h"
+#include "platform/replacing_file.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
@@ -274,6 +275,9 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
     std::string target = cwd ? cwd : (project ? project : "");
     if (!target.empty() && QvChdir(target.c_str()) != 0)
         std::fprintf(stderr, "%s: %s\n", target.c_str(), std::strerror(errno));
+    // Files a killed session was writing there left their temporaries.
+    remove_dead_replacements(".");
+    if (project && *project && target != project) remove_dead_replacements(project);
 
     if (const char *b = env_value("BOOTING_S"); b && std::strcmp(b, "TRUE") == 0) {
         std::printf("Booting S in %s ...\n", current_directory().c_str());
