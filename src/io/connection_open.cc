@@ -286,10 +286,6 @@ s_object *make_connection(s_object *object, int32_t flags, const char *mode,
     return object;
 }
 
-namespace {
-
-// The live connection writing path anew: its file, a temporary until the
-// close, has no inode under the path's name.
 s_connection *written_anew(const char *path) {
     auto &replacing = io_st().replacing;
     if (replacing.empty()) return nullptr;
@@ -309,8 +305,6 @@ s_connection *written_anew(const char *path) {
         &look);
     return look.found;
 }
-
-}  // namespace
 
 int check_already_open(s_connection *record, int32_t flags, int of_class, evaluator_record *ev) {
     if (!of_class && is_open_con(record, flags, 0, ev)) return 1;

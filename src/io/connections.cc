@@ -195,8 +195,8 @@ s_connection *live_connection_of(s_connection *record, evaluator_record *ev) {
     if (!record || !record->description || !*record->description || !con_is_class(record, "file"))
         return nullptr;
     s_file_status status{};
-    if (con_stat_path(record->description, &status) != 0) return nullptr;
-    s_connection *open = inode_lookup(&status, nullptr, ev);
+    s_connection *open = con_stat_path(record->description, &status) == 0 ? inode_lookup(&status, nullptr, ev) : nullptr;
+    if (!open) open = written_anew(record->description);
     return open && current_session(open) && con_is_class(open, "file") ? open : nullptr;
 }
 

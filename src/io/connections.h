@@ -111,6 +111,9 @@ s_connection *lookup_connection(s_connection *record, evaluator_record *ev);
 // it was before its file was opened (open(con) at an earlier top-level
 // task) stands for that connection, as opening it again would join it.
 s_connection *live_connection_of(s_connection *record, evaluator_record *ev);
+// The live connection writing the file of this path anew: until its close
+// the file is a temporary, with no inode under the path's name.
+s_connection *written_anew(const char *path);
 void store_connection(s_connection *record, long slot, evaluator_record *ev);
 s_connection *update_connection(s_connection *record, int32_t modes, evaluator_record *ev);
 void save_connection(s_connection *record, evaluator_record *ev);

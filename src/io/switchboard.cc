@@ -235,6 +235,7 @@ target find_target(s_object *x, bool refresh, evaluator_record *ev) {
     } else {
         s_file_status status{};
         if (con_stat_path(name, &status) == 0) t.live = inode_lookup(&status, nullptr, ev);
+        if (!t.live) t.live = written_anew(name);
     }
     t.object = t.live ? connection_to_object(t.live, ev) : new_connection_object("connection", nullptr, ev);
     as_s_connection(&t.record, t.object, ev);
