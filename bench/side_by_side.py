@@ -31,15 +31,17 @@ reads at 10^5.
 The commit row assigns 1,000 objects at top level in one task, so the
 task's commit writes 1,000 objects to the project chapter; its peer writes
 the same 1,000 values as one file with one fsync, one rename and one fsync
-of the directory (one group commit).  The commitfloor row runs the same
+of the directory (one group commit).  The commit2 row commits 1,000
+objects twice in one task (synchronize() between), against two group
+commits.  The commitfloor row runs the same
 work against a peer that writes the 1,000 values as 1,000 files with the
 durability of the engine's commit: what one file per object costs on the
 disk at hand, whatever the engine does.  The engine's commit puts the
 small objects' images into its journal, whose one flush makes them durable,
-writes each object's file once under its name, and leaves the flushes of
-the object files to the next lock of the directory (the next commit, or the
-next session's start in the project; one flush of the file system there
-while the machine is quiet): that later cost is not in the row.  Run it
+and writes each object's file once under its name; the journal then rests
+while the system runs (after a restart the files are written again from
+it), and the next commit carries it into its own journal, so that nothing
+flushes the files themselves (commit2 shows it).  Run it
 beside a writer (`dd if=/dev/zero of=FILE bs=1M count=400 conv=notrunc` in
 a loop) to see the busy machine.
 """
@@ -163,6 +165,11 @@ def rows(large):
     # The append at 10^6 shows its memory: a list grown by one element at
     # a time must not keep the lists it outgrew.
     loop("lapp6", "l[[length(l) + 1]] <- i, 10^6", lists[1][2], "f(1000000)", lists[1][3], "f(1000000)")
+    # A call with 10^5 arguments, passed on through "..." to list(): its
+    # cost must grow with the number of arguments, as c()'s does.
+    loop("dots5", "f(...) list(...) called with 10^5 arguments",
+         "f <- function(...) list(...)\nl <- as.list(1:100000)", "do.call(\"f\", l)",
+         "def f(*a):\n    return list(a)\nl = list(range(1, 100001))", "f(*l)")
     # The kernel rows keep their data in the session frame (frame 0) and
     # leave a small value as the last one of both runs, so that neither the
     # task's commit (an 80 MB object written to the project chapter) nor
@@ -223,6 +230,32 @@ def rows(large):
     r.append(("commit", "1000 assignments in one task (the commit)",
               S_REPORT + "\ninvisible(0)", commit_s,
               PY_REPORT + "\nimport os, pickle", commit_py))
+    # Two such commits in a row (synchronize() commits what the task has
+    # assigned so far): the second finds the first's journal of images,
+    # which it carries into its own instead of flushing the first's files;
+    # the peer makes its one group commit twice.
+    commit2_s = ("\n".join("x%d <- %d" % (i, i) for i in range(1, 1001)) + "\nsynchronize()\n" +
+                 "\n".join("x%d <- %d" % (i, i + 1) for i in range(1, 1001)) + "\nreport(x1000)")
+    commit2_py = (
+        "import os, pickle\n"
+        "d = os.environ['PEER_DIR']\n"
+        "def commit(objs):\n"
+        "    t = os.path.join(d, '.group.tmp')\n"
+        "    with open(t, 'wb') as fh:\n"
+        "        pickle.dump(objs, fh)\n"
+        "        fh.flush()\n"
+        "        os.fsync(fh.fileno())\n"
+        "    os.rename(t, os.path.join(d, 'group'))\n"
+        "    fd = os.open(d, os.O_RDONLY)\n"
+        "    os.fsync(fd)\n"
+        "    os.close(fd)\n"
+        "commit({'x%d' % i: float(i) for i in range(1, 1001)})\n"
+        "objs = {'x%d' % i: float(i + 1) for i in range(1, 1001)}\n"
+        "commit(objs)\n"
+        "report(objs['x1000'])")
+    r.append(("commit2", "two commits of 1000 assignments, one task",
+              S_REPORT + "\ninvisible(0)", commit2_s,
+              PY_REPORT + "\nimport os, pickle", commit2_py))
     # The floor of a commit that keeps one file per object: the peer makes
     # the 1,000 files as the engine's commit does, each created under a
     # temporary name, all their data flushed before the first rename (by

@@ -40,8 +40,8 @@ import side_by_side  # noqa: E402
 PEER = side_by_side.PEER
 
 # The keys of side_by_side.py's rows that the table holds, in its order.
-LOOP_ROWS = ["cstore4", "wtable", "rtable", "commit", "named", "unnamed", "defadd", "lapp5",
-             "lapp6", "order"]
+LOOP_ROWS = ["scalar", "default", "cstore4", "wtable", "rtable", "commit", "commit2", "named", "unnamed",
+             "defadd", "lapp5", "lapp6", "dots5", "order"]
 
 
 def rows():

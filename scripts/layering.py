@@ -6,8 +6,13 @@ it may use.  The uses by call in scripts/layer-baseline.txt that the block
 does not allow yet are links too, so that the programs linking the top of
 the engine still find them; they go when the baseline loses them.
 
-  layering.py --cmake OUT [--rules FILE] [--baseline FILE]
+  layering.py --cmake OUT [--rules FILE] [--baseline FILE] [--faces FILE]
       writes the CMake include that src/CMakeLists.txt reads.
+
+A folder whose face is done (a line of scripts/layer-faces.txt) has its
+sources and its unit tests compiled with KELB_IN_<FOLDER> defined
+(KELB_IN_GRAPHICS_ENGINE for graphics/engine), and each of its other
+headers refuses to compile without it.
   layering.py --links BUILD
       prints, for each unit program of the build, the folder libraries it
       links (the transitive closure of what its link line names) and the
@@ -87,6 +92,32 @@ def bottom_up(folders):
     return order
 
 
+def read_faces(path):
+    """{folder: [its face header, and its types header if it has one]} of
+    the folders whose face is done, in the order of the file; none when
+    there is no file.  A line is "folder: face.h [types.h]"; "#" starts a
+    comment."""
+    faces = {}
+    if not path or not os.path.exists(path):
+        return faces
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            line = line.split('#')[0].strip()
+            if not line:
+                continue
+            m = re.match(r'^([a-z_]+(?:/[a-z_]+)*)\s*:\s*(\S.*)$', line)
+            if not m:
+                sys.exit(f'layering: {path}:{number}: not "folder: face.h [types.h]": {line}')
+            faces[m.group(1)] = m.group(2).split()
+    return faces
+
+
+def guard_define(folder):
+    """The macro defined while the sources and tests of a folder compile,
+    which its private headers require."""
+    return 'KELB_IN_' + re.sub(r'[^A-Za-z0-9]', '_', folder).upper()
+
+
 def library(name):
     """The CMake name of the library of a folder or an entry."""
     return 'kelb_' + re.sub(r'[/.]', '_', name.rstrip('/')).removesuffix('_cc')
@@ -127,9 +158,10 @@ def link_uses(folders, entries, baseline):
     return uses
 
 
-def cmake_text(folders, entries, baseline):
+def cmake_text(folders, entries, baseline, faces=None):
     out = ['# Made by scripts/layering.py from the allowed dependencies of',
-           '# docs/ARCHITECTURE.md and scripts/layer-baseline.txt; do not edit.']
+           '# docs/ARCHITECTURE.md, scripts/layer-baseline.txt and',
+           '# scripts/layer-faces.txt; do not edit.']
     order = bottom_up(folders)
     uses = link_uses(folders, entries, baseline)
     out.append('set(KELB_LAYERS ' + ' '.join(order) + ')')
@@ -141,6 +173,10 @@ def cmake_text(folders, entries, baseline):
     for unit in order + list(entries):
         out.append(f'set(KELB_LAYER_{unit}_LIBRARY {library(unit)})')
         out.append(f'set(KELB_LAYER_{unit}_USES ' + ' '.join(library(u) for u in uses[unit]) + ')')
+        # The define of a folder whose face is done (an entry's folder's).
+        folder = unit if unit in folders else entries[unit][0]
+        out.append(f'set(KELB_LAYER_{unit}_DEFINES' + (f' {guard_define(folder)}' if folder in (faces or {}) else '')
+                   + ')')
     return '\n'.join(out) + '\n'
 
 
@@ -220,10 +256,12 @@ def main():
     p.add_argument('--links')
     p.add_argument('--rules', default=os.path.join(TOP, 'docs', 'ARCHITECTURE.md'))
     p.add_argument('--baseline', default=os.path.join(TOP, 'scripts', 'layer-baseline.txt'))
+    p.add_argument('--faces', default=os.path.join(TOP, 'scripts', 'layer-faces.txt'))
     a = p.parse_args()
     if a.cmake:
         folders, entries = read_block(a.rules)
-        write_if_changed(a.cmake, cmake_text(folders, entries, baseline_links(a.baseline, folders, entries)))
+        write_if_changed(a.cmake, cmake_text(folders, entries, baseline_links(a.baseline, folders, entries),
+                                             read_faces(a.faces)))
     elif a.links:
         programs = program_links(a.links)
         print(f'layering: the folder libraries each of the {len(programs)} unit programs links, '

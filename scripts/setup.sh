@@ -10,7 +10,8 @@
 # the reader of the Lotus and Quattro worksheets exportData writes), and the
 # Hershey glyphs that scripts/make_font_roman.py makes the stroked font of;
 # the PostgreSQL server and its ODBC driver that the database tests reach,
-# through a server of their own that scripts/pg-test-server starts).
+# through a server of their own that scripts/pg-test-server starts; valgrind
+# counts the instructions of the tests whose cost must grow linearly).
 # As root it installs what is missing; otherwise it prints the exact
 # apt-get line and fails, so nothing is half-installed behind the user's back.
 set -eu
@@ -24,7 +25,7 @@ packages=(build-essential cmake ninja-build libgtest-dev libgmock-dev
           libreadstat-dev libfreexl-dev libshp-dev libmatio-dev pxlib-dev
           mdbtools-dev unixodbc-dev odbcinst libsqliteodbc tdsodbc readstat
           python3-xlwt python3-xlrd python3-dbf hershey-fonts-data
-          postgresql odbc-postgresql libwps-tools)
+          postgresql odbc-postgresql libwps-tools valgrind)
 
 missing=()
 for p in "${packages[@]}"; do

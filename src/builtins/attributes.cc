@@ -21,6 +21,7 @@
 #include "core/errors.h"
 #include "language/token_classes.h"
 #include "storage/check.h"
+#include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"
@@ -59,6 +60,17 @@ s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
         s_object *answer = get_attribute(x, name, &need, ev);
         if (need.step == attribute_step::string_levels) return string_class_levels(need.object, nullptr, ev);
         return finish_attribute(x, answer, need, ev);
+    }
+    // A class with slots given to a plain vector converts it as class<-
+    // does (or refuses it): kept as a component beside the data, the class
+    // would read the vector and its class as that class's slots.
+    if (std::strcmp(name, "class") == 0 && value->mode == S_MODE_CHAR && value->length == 1 && mode_is_atomic(x->mode)) {
+        class_record *K = make_s_class(value->value.String[0], 0, ev);
+        complete_class(K, ev);
+        if (class_has_slots(K) && !K->is_virtual) {
+            set_class(x, value, ev);
+            return value;
+        }
     }
     s_object *answer = set_attribute(x, name, value, &need, ev);
     if (need.step == attribute_step::character) {

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "builtins/posix_backrefs.h"
 #include "builtins/string_class.h"
 #include "core/errors.h"
 #include "core/signals.h"
@@ -26,9 +27,12 @@ namespace {
 constexpr int32_t NA_INT = static_cast<int32_t>(na_pattern);
 
 // The compiled patterns of one call; equal texts share one compilation.
-// All are released on every way out, a compile error included.
+// All are released on every way out, a compile error included.  A
+// pattern with a back-reference also has a program of the bounded matcher,
+// which then matches it in place of the C library.
 struct compiled_set {
     std::vector<QvRegex *> compiled;
+    std::vector<backref_program_ptr> backrefs;
     std::vector<int> slot;  // per pattern: index into compiled, -1 not yet
     std::unordered_map<std::string_view, int> by_text;
     ~compiled_set() {
@@ -374,6 +378,7 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
                 QvRegex *r = QvRegexCompile(patterns.text[p], extended, style == 2, &message);
                 if (!r) s_error(ev, "regular expression %ld did not compile: %s", p + 1, message.c_str());
                 set.compiled.push_back(r);
+                set.backrefs.push_back(backref_compile(patterns.text[p], extended));
                 set.slot[p] = static_cast<int>(set.compiled.size() - 1);
                 set.by_text.emplace(text, set.slot[p]);
             }
@@ -385,15 +390,23 @@ s_object *reg_match_texts_worker(const reg_match_texts &patterns, const reg_matc
             continue;
         }
         long start = 0, end = 0;
-        const QvRegex *compiled = set.compiled[static_cast<size_t>(set.slot[p])];
-        // A long text is searched where a signal can end the search; a
-        // signal that does not end the task starts it again.
-        QvRegexResult found;
-        while ((found = QvRegexMatchStoppable(compiled, x.text[s], [](void *) { return signal_waiting(); }, nullptr,
-                                              style == 2 ? &start : nullptr, style == 2 ? &end : nullptr)) ==
-               QvRegexResult::stopped)
-            check_signals(ev);
-        const bool hit = found == QvRegexResult::hit;
+        const size_t slot = static_cast<size_t>(set.slot[p]);
+        bool hit;
+        if (const backref_program *b = set.backrefs[slot].get()) {
+            backref_result r = backref_match(*b, x.text[s], style == 2, &start, &end, ev);
+            if (r == backref_result::too_much)
+                s_error(ev, "Regular expression needs too much backtracking on string %ld", s + 1);
+            hit = r == backref_result::hit;
+        } else {
+            // A long text is searched where a signal can end the search; a
+            // signal that does not end the task starts it again.
+            QvRegexResult found;
+            while ((found = QvRegexMatchStoppable(set.compiled[slot], x.text[s], [](void *) { return signal_waiting(); },
+                                                  nullptr, style == 2 ? &start : nullptr,
+                                                  style == 2 ? &end : nullptr)) == QvRegexResult::stopped)
+                check_signals(ev);
+            hit = found == QvRegexResult::hit;
+        }
         switch (style) {
         case 0: result->value.Long[i] = hit; break;
         case 1:

@@ -285,17 +285,19 @@ S_EXPORT s_object *S_rcbind(s_object *call, s_object *args, evaluator_record *ev
     bool any_label = false;
     for (char *l : labels)
         if (l && *l) any_label = true;
-    s_object *label_vector = alcvec(S_MODE_CHAR, any_label ? static_cast<long>(labels.size()) : 0, ev);
+    // A side without names has NULL for its dimnames.
+    s_object *label_vector = blt_in_NULL;
     if (any_label) {
+        label_vector = alcvec(S_MODE_CHAR, static_cast<long>(labels.size()), ev);
         for (size_t j = 0; j < labels.size(); j++) label_vector->value.String[j] = labels[j];
         S_copy_strings(label_vector, label_vector, ev);
     }
-    s_object *names = other_names ? copy_data(other_names, nullptr, ev) : alcvec(S_MODE_CHAR, 0, ev);
-    if (names->name && *names->name) {
+    s_object *names = other_names ? copy_data(other_names, nullptr, ev) : blt_in_NULL;
+    if (other_names && names->name && *names->name) {
         names = s_header_for_object(names, nullptr, ev);
         names->name = Empty_name->value.Char;
     }
-    if (label_vector->length > 0 || names->length > 0) {
+    if (any_label || other_names) {
         s_object *dimnames = alcvec(S_MODE_LIST, 2, ev);
         dimnames->value.tree[d] = label_vector;
         dimnames->value.tree[1 - d] = names;

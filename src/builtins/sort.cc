@@ -21,6 +21,8 @@
 #include "builtins/components.h"
 #include "core/tokens.h"
 #include "core/errors.h"
+#include "core/evaluator.h"
+#include "core/signals.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -434,8 +436,54 @@ S_EXPORT int cmpx_cmp(const void *a, const void *b) {
     return c ? c : compare_real(x->im, y->im);
 }
 
+}  // extern "C"
+
+namespace {
+
+// Sorts v[0..n) (no NaN among them) by quicksort steps while a range is
+// long, each partition (linear work) followed by the interrupt test, and
+// std::sort for the short ranges; a range that keeps partitioning badly
+// goes to std::sort whole.
+template <typename T>
+void sort_with_checks(T *v, long n) {
+    constexpr long SHORT = 1L << 16;
+    struct range {
+        T *lo;
+        long n;
+        int depth;  // bad partitions allowed
+    };
+    std::vector<range> todo{{v, n, 2 * static_cast<int>(std::bit_width(static_cast<unsigned long>(n)))}};
+    while (!todo.empty()) {
+        range r = todo.back();
+        todo.pop_back();
+        while (r.n > SHORT && r.depth > 0) {
+            check_signals(S_evaluator);
+            T a = r.lo[0], b = r.lo[r.n / 2], c = r.lo[r.n - 1];
+            T pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+            T *less_end = std::partition(r.lo, r.lo + r.n, [pivot](T x) { return x < pivot; });
+            T *equal_end = std::partition(less_end, r.lo + r.n, [pivot](T x) { return !(pivot < x); });
+            long left = less_end - r.lo, right = r.lo + r.n - equal_end;
+            r.depth--;
+            // The shorter side waits; the longer goes on here.
+            if (left < right) {
+                todo.push_back({r.lo, left, r.depth});
+                r = {equal_end, right, r.depth};
+            } else {
+                todo.push_back({equal_end, right, r.depth});
+                r = {r.lo, left, r.depth};
+            }
+        }
+        if (r.n > SHORT) check_signals(S_evaluator);
+        std::sort(r.lo, r.lo + r.n);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
 S_EXPORT void sorti(int32_t *values, int32_t *n) {
-    if (*n > 1) std::sort(values, values + *n);
+    if (*n > 1) sort_with_checks(values, *n);
 }
 
 // Single values by their keys alone: three passes of 11 bits over the
@@ -453,6 +501,7 @@ static void radix_floats(float *v, long n) {
     }
     uint32_t *from = keys.data(), *to = other.data();
     for (int d = 0; d < 3; d++) {
+        check_signals(S_evaluator);  // a pass is linear in n
         uint32_t *c = counts.data() + d * RADIX_SIZE;
         if (c[(from[0] >> (d * RADIX_BITS)) & (RADIX_SIZE - 1)] == static_cast<uint32_t>(n)) continue;
         uint32_t at = 0;
@@ -483,7 +532,7 @@ S_EXPORT void osort(float *values, int32_t *n) {
 S_EXPORT void sortr8(double *values, int32_t *n) {
     if (*n < 2) return;
     long k = nans_last(values, *n);
-    std::sort(values, values + k);
+    sort_with_checks(values, k);
 }
 
 S_EXPORT s_object *S_sort_list(s_object *call, s_object *args, evaluator_record *ev) {

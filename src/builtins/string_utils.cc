@@ -241,7 +241,8 @@ void getCharKind(char **string, int32_t *positions, int32_t *n) {
 s_object *s_abb_names(s_object *names, s_object *minlength, s_object *use_classes) {
     evaluator_record *ev = S_evaluator;
     s_object *x = coevec(names, S_MODE_CHAR, 0, 63, ev);
-    if (x->length == 0) return x;  // one name is abbreviated like many
+    // A single name has nothing to be told apart from: it stays whole.
+    if (x->length < 2) return x;
     long min = long_value(minlength, nullptr, ev);
     bool classes = logical_value(use_classes, nullptr, ev) == 1;
     s_object *result = alcvec(S_MODE_CHAR, x->length, ev);

@@ -230,7 +230,13 @@ s_object *do_element_ix(s_object *x, s_object **subscripts, long n, s_object *va
     bool na = !only_position(record.get(), &p);
 
     if (!replacing) {
-        if (mode_is_atomic(data->mode)) return extract_subset(x, record.get(), 1, 0, nullptr, ev);
+        if (mode_is_atomic(data->mode)) {
+            // An element comes without the names it had in the vector (or
+            // the dimnames of an array); the result is a new object.
+            s_object *r = extract_subset(x, record.get(), 1, 0, nullptr, ev);
+            if (r && r->mode == S_MODE_STRUCTURE) set_names(r, blt_in_NULL);
+            return r;
+        }
         if (na || p > data->length) return blt_in_NULL;
         return data->value.tree[p - 1];
     }

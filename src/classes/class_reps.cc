@@ -253,6 +253,9 @@ void read_old_classes(class_record *cl, evaluator_record *ev) {
 s_object *permanent_copy(s_object *x, evaluator_record *ev) {
     if (!x) return nullptr;
     scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+    // The class system's own copy of a definition: options("object.depth")
+    // bounds the copies of the user's objects, not this.
+    unbounded_copies unbounded(ev);
     s_object *copy = copy_data(x, nullptr, ev);
     set_perm_ref(copy, cons_frame, ev);
     return copy;

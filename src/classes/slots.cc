@@ -63,10 +63,11 @@ long element_named(s_object *x, const char *name) {
 namespace {
 
 // Nesting of validity checks, through the elements of an object and through
-// validity methods that check again: past the limit (options("object.depth")
-// when set) a recursion through classes ends as an S error, not as a stack
-// overflow.
-constexpr long DEFAULT_CHECK_DEPTH = 10000;
+// validity methods that check again: past the limit a recursion through
+// classes ends as an S error, not as a stack overflow.  The limit is its
+// own: options("object.depth") bounds copies, and the checks of every task's
+// expressions (a few levels each) must not stop on a small value of it.
+constexpr long CHECK_DEPTH_LIMIT = 10000;
 
 [[gnu::noinline]] [[noreturn]] void too_deep(class_record *K, evaluator_record *ev) {
     s_error(ev, "validity of class \"%s\" checked more than %ld levels deep: recursive classes or validity methods?",
@@ -75,9 +76,7 @@ constexpr long DEFAULT_CHECK_DEPTH = 10000;
 
 struct check_depth_guard {
     check_depth_guard(class_record *K, evaluator_record *ev) {
-        long limit = ev->options && ev->options->object_depth > 0 ? ev->options->object_depth
-                                                                  : DEFAULT_CHECK_DEPTH;
-        if (class_st().check_depth >= limit || native_stack_exhausted(true)) too_deep(K, ev);
+        if (class_st().check_depth >= CHECK_DEPTH_LIMIT || native_stack_exhausted(true)) too_deep(K, ev);
         ++class_st().check_depth;
     }
     ~check_depth_guard() { --class_st().check_depth; }

@@ -205,6 +205,9 @@ void log_data_frame(s_object *object, const char *name, const char *action, db_r
 
 void check_generic_assign(const char *name, long db, int mode, evaluator_record *ev) {
     if (!ev->generics) return;
+    // A function of the working chapter comes before a generic of its name
+    // (the function lookup): nothing there is ignored or overridden.
+    if (db == working_db(ev)) return;
     s_object *interned = make_name(name, ev);
     if (!name_lookup(interned, ev->generics, nullptr)) return;
     f_def_entry *entry = f_entry_of(interned, ev);
@@ -227,10 +230,11 @@ void check_generic_assign(const char *name, long db, int mode, evaluator_record 
 namespace {
 
 [[noreturn]] void commit_failure(const durable_rename_failure &failed, evaluator_record *ev) {
+    const char *text = std::strerror(failed.error);
     // The data could not be flushed, and the temporaries are gone.
     if (failed.removed)
-        s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", failed.label.c_str(), "flushing data");
-    const char *text = std::strerror(failed.error);
+        s_error(ev, "Can't write object %s (%s): %s; nothing the task assigned was kept", failed.label.c_str(),
+                "flushing data", text ? text : "<unknown errno>");
     if (failed.from.empty())  // a removal: its file stays
         s_error(ev, "Could not commit the removal of \"%s\" - its file \"%s\" stays (errno=%d, strerror=%s)",
                 failed.label.c_str(), failed.to.c_str(), failed.error, text ? text : "<unknown errno>");
@@ -459,12 +463,13 @@ int do_rm(s_object *name, long db, int quiet, evaluator_record *ev) {
             quiet = 1;
         }
     } else {
-        if (notifications_on(ev)) {
+        if (notifications_on(ev))
             S_SendClientMessageVargs(NOTIFY_REMOVED, 3, reinterpret_cast<intptr_t>(text),
                                      reinterpret_cast<intptr_t>(old),
                                      reinterpret_cast<intptr_t>(make_attached_object(db, ev)));
-            if (!is_placeholder(old)) s_unhashed_add(old);
-        }
+        // The copy the table kept goes at the end of the task, as one
+        // replaced by an assignment does.
+        if (!is_placeholder(old) && r->kind != DB_OBJECT) s_unhashed_add(old);
         name_unhash(name, r->table, ev);
     }
     if (r->purpose == DB_REGULAR) check_generic_assign(text, db, 2, ev);
@@ -665,12 +670,22 @@ void commit_assigns(long discard, evaluator_record *ev) {
     // an interrupt waits for the close, which drops it.
     if (done && ev->running > 1) S_process.interrupt_deferred = 1;
     if (grouped) forget_special_names(work);
-    if (!done) {
+    if (!done && !failed.kept) {
         undo();
         drop_pending_meta(ev);
         commit_failure(failed, ev);
     }
     st.pending_meta.clear();
+    // Past the commit point the task is kept: its journal holds what a file
+    // could not take (a full disk), and the next lock of the directory
+    // writes it, in this session or the next.
+    if (!done) {
+        const char *text = std::strerror(failed.error);
+        s_warning(ev,
+                  "\"%s\" could not be written (%s); the task's assignments are kept, and its file is written from "
+                  "the commit's journal at the next commit or session",
+                  failed.label.c_str(), text ? text : "<unknown errno>");
+    }
     index_removals.flush(ev);
 }
 

@@ -172,12 +172,9 @@ s_object *with_class_vectors(s_object *x, int depth, evaluator_record *ev) {
         }
         out->value.tree[i] = w;
     }
-    // Only vectors and structures of vector data: those of list data (data
-    // frames, fits) keep their components as they are.
-    if (x->mode == S_MODE_LIST ||
-        (x->mode == S_MODE_STRUCTURE && (x->length < 1 || !x->value.tree[0] ||
-                                         !mode_is_atomic(x->value.tree[0]->mode) ||
-                                         x_which_comp("class", x, ev) > 0)))
+    // Vectors, lists and structures of either (data frames, fits) alike; a
+    // structure that already has a class component is written as it is.
+    if (x->mode == S_MODE_STRUCTURE && (x->length < 1 || !x->value.tree[0] || x_which_comp("class", x, ev) > 0))
         return out;
     s_object *chain = class_vector_of(x, ev);
     if (!chain) return out;
@@ -378,7 +375,16 @@ S_EXPORT s_object *S_data_dump2(s_object *file, s_object *names, s_object *where
         } keep{object, ev};
         bool wanted = true;
         if (call) {
-            call->value.tree[1] = object;
+            // The object goes to the test unnamed: the name it is stored
+            // under would match it to a formal of that name.
+            s_object *given = object;
+            if (object->name && *object->name) {
+                given = duplicate_header(object, ev);
+                given->name = Empty_name->value.Char;
+                given->frame = nullptr;
+                given->Type = S_TYPE_OBJECT;
+            }
+            call->value.tree[1] = given;
             s_object *keep_it = upcalls().eval_at(call, ev->cur_frame, ev);
             call->value.tree[1] = blt_in_NULL;
             wanted = logical_value(keep_it, nullptr, ev) == 1;

@@ -14,10 +14,14 @@
 #include <ctime>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
+#include "io/streams.h"
 #include "platform/durable_files.h"
 #include "platform/posix.h"
 
@@ -63,7 +67,6 @@ struct durable_process_record {
     std::map<sweep_key, std::time_t> last_sweeps;  // when each directory was last swept
     long unwritten_limit_kb = 16 * 1024;  // see durable_unwritten_limit_kb
     long journal_data_limit = 4L << 20;   // see durable_journal_data_limit
-    std::vector<std::string> own_journals;  // directories where this process left a data journal
     std::string boot_id;                  // see durable_boot_id
     bool boot_id_read = false;
 };
@@ -94,6 +97,22 @@ int native_rename(const char *from, const char *to) {
     return inject(durable_step::rename) ? -1 : QvRename(from, to);
 }
 int native_unlink(const char *path) { return inject(durable_step::unlink) ? -1 : QvUnlink(path); }
+// A new file takes the name of an old one: by an exchange of the two names
+// and the old file's removal where the file system can exchange, else by a
+// rename over it.  A rename over a file makes ext4 write the new file's
+// data to the disk at once (its guard for programs that never flush),
+// which waits for the disk on a busy machine, a thousand times in a commit
+// of a thousand objects; the commit's journal holds that data already.
+// The old file, left under the temporary's name when its removal fails, is
+// swept as a temporary is.
+int native_replace(const char *from, const char *to) {
+    if (inject(durable_step::rename)) return -1;
+    if (QvExchangeFiles(from, to) == 0) {
+        (void)QvUnlink(from);
+        return 0;
+    }
+    return QvRename(from, to);
+}
 
 // The group of replacements open on this thread, if any.
 thread_local durable_rename_group *open_group = nullptr;
@@ -165,22 +184,14 @@ const std::string &durable_boot_id() {
 
 namespace {
 
-// Checkpoints the data journal this process left in the directory that
-// holds path (or that path is in), before a name there changes: the
-// journal would otherwise be carried out over the change after a restart.
-void settle_own_journal(const std::string &path) {
-    auto &own = durable_process().own_journals;
-    if (own.empty()) return;
-    for (const std::string &dir : own) {
-        if (path == dir || (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
-                            path[dir.size()] == '/')) {
-            std::string d = dir;  // the entry goes with the journal
-            dir_lock lock(d);
-            recover_commit_journal(d);
-            return;
-        }
-    }
-}
+// Before a name changes by itself (out of a commit) in a directory where a
+// data journal rests: the journal is retired first, its files flushed,
+// since after a restart it would be carried out over the change.
+void retire_data_journal_for(const std::string &path);
+// Before another name is linked to the file at path: its data is flushed
+// when a resting journal may hold its image, so that the link holds it
+// after a restart too.
+void flush_journaled_file(const std::string &path);
 
 }  // namespace
 
@@ -332,7 +343,7 @@ bool durable_truncate(int fd, long length) { return QvTruncateFile(fd, length) =
 
 bool durable_rename(const std::string &from, const std::string &to) {
     if (open_group && open_group->defer_rename(from, to)) return true;
-    settle_own_journal(to);
+    retire_data_journal_for(to);
     if (native_rename(from.c_str(), to.c_str()) != 0) return false;
     if (open_group) open_group->named(to);
     return true;
@@ -340,13 +351,13 @@ bool durable_rename(const std::string &from, const std::string &to) {
 
 bool durable_remove(const std::string &path) {
     if (open_group && open_group->defer_remove(path)) return true;
-    settle_own_journal(path);
+    retire_data_journal_for(path);
     return native_unlink(path.c_str()) == 0;
 }
 
 bool durable_link(const std::string &from, const std::string &to) {
-    settle_own_journal(from);
-    settle_own_journal(to);
+    flush_journaled_file(from);
+    retire_data_journal_for(to);
     if (QvLinkFile(from.c_str(), to.c_str()) != 0) return false;
     if (open_group) open_group->named(to);
     return true;
@@ -507,6 +518,15 @@ bool durable_rename_group::may_exist(const std::string &dir, const std::string &
         if (!l.known) l.names.clear();
     }
     return !at->known || at->names.count(name) > 0;
+}
+
+bool durable_rename_group::is_directory_once(const std::string &path) {
+    for (const auto &[known, is] : directories_)
+        if (known == path) return is;
+    struct stat st;
+    bool is = QvStat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    directories_.emplace_back(path, is);
+    return is;
 }
 
 void durable_rename_group::named(const std::string &path) {
@@ -771,6 +791,13 @@ void durable_rename_group::flush_data(std::vector<bool> &flushed) {
     held_ = 0;
 }
 
+std::string durable_rename_group::label_at(size_t at) const {
+    if (at < renames_.size() && !renames_[at].label.empty()) return renames_[at].label;
+    for (const pending &p : renames_)
+        if (!p.label.empty()) return p.label;
+    return label_;
+}
+
 void durable_rename_group::drop_all(int error) {
     for (const pending &p : renames_) {
         if (p.own >= 0) QvCloseFile(p.own);
@@ -778,7 +805,9 @@ void durable_rename_group::drop_all(int error) {
     }
     if (!renames_.empty() && (!failure_.error || !failure_.removed)) {
         const pending &first = renames_.front();
-        failure_ = {first.from, first.to, first.label, error ? error : EIO, true};
+        // The object the first failure met, when one did; else the first one.
+        std::string label = failure_.error && !failure_.label.empty() ? failure_.label : label_at(0);
+        failure_ = {first.from, first.to, label, error ? error : EIO, true};
     }
     renames_.clear();
     held_ = 0;
@@ -863,8 +892,9 @@ bool durable_rename_group::write_temps_of_images() {
     return true;
 }
 
-bool durable_rename_group::write_at_names() {
+bool durable_rename_group::write_at_names(size_t *failed) {
     for (pending &p : renames_) {
+        *failed = static_cast<size_t>(&p - renames_.data());
         if (!p.at_name) {
             int rc = p.from.empty() ? native_unlink(p.to.c_str()) : native_rename(p.from.c_str(), p.to.c_str());
             if (rc != 0 && !(errno == ENOENT && p.from.empty())) return false;
@@ -885,7 +915,7 @@ bool durable_rename_group::write_at_names() {
         std::string temp;
         int fd = rewrite_temp(p.to, p.data.data(), p.data.size(), &temp);
         if (fd < 0) return false;
-        bool ok = durable_close(fd) && native_rename(temp.c_str(), p.to.c_str()) == 0;
+        bool ok = durable_close(fd) && native_replace(temp.c_str(), p.to.c_str()) == 0;
         if (!ok) {
             int saved = errno;
             native_unlink(temp.c_str());
@@ -901,8 +931,6 @@ bool durable_rename_group::commit_all() {
         drop_all(failure_.error);
         return false;
     }
-    // A data journal this process left here is done before this commit's.
-    settle_own_journal(dir_);
     size_t journaled = static_cast<size_t>(
         std::count_if(renames_.begin(), renames_.end(), [](const pending &p) { return p.journaled; }));
     if (journaled > 0 && journaled < DURABLE_DATA_JOURNAL_MIN) {
@@ -936,10 +964,21 @@ bool durable_rename_group::commit_all() {
         if (!p.at_name) entries.emplace_back(p.from, p.to);
     }
     bool with_data = journaled > 0;
+    // A data journal an earlier commit left resting here: its entries go
+    // into this commit's journal while it is young and small (one journal
+    // for both, and its files need no flush), else it is retired first, so
+    // that it can never be carried out over this commit's names.
+    std::string carried;
+    size_t carried_entries = 0;
+    struct stat resting;
+    if (QvLstat((dir_ + "/" + DURABLE_DATA_JOURNAL).c_str(), &resting) == 0 &&
+        !(with_data && carry_resting_journal(&carried, &carried_entries)))
+        recover_commit_journal(dir_, true);
     // One rename or removal changes the directory in one step by itself.
     bool journal = entries.size() > 1 || with_data;
     if (journal) {
-        std::string text = with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" : "S commit journal\n";
+        std::string text =
+            with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" + carried : "S commit journal\n";
         size_t skip = dir_.size() + 1;
         for (const pending &p : renames_) {
             text += p.at_name ? "n " : p.from.empty() ? "u " : p.journaled ? "w " : "r ";
@@ -954,33 +993,32 @@ bool durable_rename_group::commit_all() {
             }
             text += '\n';
         }
-        text += "end " + std::to_string(renames_.size()) + "\n";
+        text += "end " + std::to_string(renames_.size() + carried_entries) + "\n";
         // The temporaries' names in the meta data are on the disk before the journal.
         bool meta = std::any_of(entries.begin(), entries.end(),
                                 [&](const auto &e) { return directly_in(meta_, e.second); });
+        // A journal of images takes the data journal's name only once every
+        // name it lists is made (see data_journal_rests).
         if ((meta && !durable_sync_dir(meta_)) ||
-            !write_journal(dir_, text,
-                           at_names    ? DURABLE_WRITING_JOURNAL
-                           : with_data ? DURABLE_DATA_JOURNAL
-                                       : DURABLE_JOURNAL)) {
+            !write_journal(dir_, text, with_data ? DURABLE_WRITING_JOURNAL : DURABLE_JOURNAL)) {
             drop_all(errno);
             return false;
         }
-        if (with_data) durable_process().own_journals.push_back(dir_);
     }
     if (at_names) {
         // The commit point is passed: a file that cannot be written now is
         // written again from the journal at once, or by the next lock.
-        bool whole = write_at_names();
-        // Every file is whole: the journal says so by its name, and stays
-        // until the next lock.
+        size_t at = 0;
+        bool whole = write_at_names(&at);
+        // Every file is whole: the journal says so by its name, and rests
+        // (taking the place of one it carried).
         std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
         whole = whole && native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str()) == 0;
         int error = errno ? errno : EIO;
-        std::string label = renames_.empty() ? std::string() : renames_.front().label;
+        std::string label = label_at(at), to = at < renames_.size() ? renames_[at].to : dir_;
         renames_.clear();
         if (whole || recover_commit_journal(dir_)) return true;
-        if (!failure_.error) failure_ = {dir_ + "/" + DURABLE_WRITING_JOURNAL, dir_, label, error};
+        if (!failure_.error) failure_ = {writing, to, label, error, false, true};
         return false;
     }
     // The commit point is passed: what fails now is done by the next
@@ -990,15 +1028,23 @@ bool durable_rename_group::commit_all() {
     // again without harm).
     if (failed < entries.size() && journal) failed = carry_out(entries, true);
     if (failed < entries.size()) {
+        // With a journal the commit is made all the same: the next lock
+        // carries out what it lists.
         const pending &p = renames_[failed];
-        if (!failure_.error) failure_ = {p.from, p.to, p.label, errno ? errno : EIO};
+        if (!failure_.error) failure_ = {p.from, p.to, label_at(failed), errno ? errno : EIO, false, journal};
         renames_.clear();
         return false;
     }
     renames_.clear();
     // A data journal stays: it holds what the new names still need after a
-    // restart, until the next lock of the directory (see recover_commit_journal).
-    if (with_data) return true;
+    // restart (see data_journal_rests).  Every name is made: it rests under
+    // its name (a writing journal that cannot be renamed is carried out by
+    // the next lock, which writes the files again).
+    if (with_data) {
+        std::string writing = dir_ + "/" + DURABLE_WRITING_JOURNAL;
+        (void)native_rename(writing.c_str(), (dir_ + "/" + DURABLE_DATA_JOURNAL).c_str());
+        return true;
+    }
     if (std::any_of(entries.begin(), entries.end(), [&](const auto &e) { return directly_in(meta_, e.second); }))
         durable_sync_dir(meta_);
     if (journal)
@@ -1290,7 +1336,107 @@ bool carry_out_data_journal(const std::string &dir, const std::string &text, boo
 
 }  // namespace
 
-bool recover_commit_journal(const std::string &dir) {
+namespace {
+
+// The head of a data journal: its boot line; false when there is none.
+bool data_journal_boot(const std::string &dir, std::string *boot) {
+    int fd = QvOpenAs((dir + "/" + DURABLE_DATA_JOURNAL).c_str(), qv_open::read);
+    if (fd < 0) return false;
+    char head[160];
+    long n;
+    while ((n = QvReadSome(fd, head, sizeof head)) < 0 && errno == EINTR) {
+    }
+    QvCloseFile(fd);
+    const std::string text(head, n > 0 ? static_cast<size_t>(n) : 0), start = "S commit journal 2\nboot ";
+    size_t eol = text.find('\n', start.size());
+    if (text.compare(0, start.size(), start) != 0 || eol == std::string::npos) return false;
+    *boot = text.substr(start.size(), eol - start.size());
+    return true;
+}
+
+bool path_there(const std::string &path) {
+    struct stat st;
+    return QvLstat(path.c_str(), &st) == 0;
+}
+
+// Whether the data journal of dir rests: written by this engine once every
+// name it lists was made, by the system that still runs (so its files are
+// whole, in that system's cache if not yet on the disk), with no other
+// journal beside it.  It is kept only to write its files again after a
+// restart: no lock needs to carry it out, and no reader to wait for it.
+// The journal is read whole and its names looked at: a journal under that
+// name may have come before its names were made (an older build named it
+// so at once), and a file it lists may be gone.  The entries and text,
+// when asked for, are those read.
+bool data_journal_rests(const std::string &dir, std::string *text_out = nullptr,
+                        std::vector<data_entry> *entries_out = nullptr) {
+    if (path_there(dir + "/" + DURABLE_WRITING_JOURNAL) || path_there(dir + "/" + DURABLE_JOURNAL)) return false;
+    const std::string &here = durable_boot_id();
+    std::string boot;
+    // The head first: after a restart there is no need to read on.
+    if (here.empty() || !data_journal_boot(dir, &boot) || boot != here) return false;
+    std::string text;
+    std::vector<data_entry> entries;
+    if (!read_journal(dir + "/" + DURABLE_DATA_JOURNAL, &text) ||
+        !parse_data_journal(dir, text, &boot, &entries) || boot != here)
+        return false;
+    // Made: no temporary left, each file written there, each removal done
+    // (the last entry of a name tells).
+    std::unordered_set<std::string> seen;
+    for (size_t i = entries.size(); i-- > 0;) {
+        const data_entry &e = entries[i];
+        if ((e.kind == 'r' || e.kind == 'w') && path_there(e.from)) return false;
+        if (!seen.insert(e.to).second) continue;
+        if (path_there(e.to) != (e.kind != 'u')) return false;
+    }
+    if (text_out) *text_out = std::move(text);
+    if (entries_out) *entries_out = std::move(entries);
+    return true;
+}
+
+}  // namespace
+
+bool durable_rename_group::carry_resting_journal(std::string *carried, size_t *count) {
+    std::string text;
+    std::vector<data_entry> entries;
+    if (!data_journal_rests(dir_, &text, &entries)) return false;
+    // Young: its files have not been written to the disk by the system yet,
+    // and a flush of each would wait for the disk.  An older one's files
+    // most likely have: retiring it costs little then.
+    struct stat st;
+    if (QvLstat((dir_ + "/" + DURABLE_DATA_JOURNAL).c_str(), &st) != 0 ||
+        std::time(nullptr) - st.st_mtime > DURABLE_RESTING_CARRY_SECONDS)
+        return false;
+    size_t images = 0;
+    for (const data_entry &e : entries) images += e.size;
+    if (images + journal_bytes_ > static_cast<size_t>(std::max(0L, durable_process().journal_data_limit)))
+        return false;
+    // What this commit changes again is left out: its own entries follow.
+    std::unordered_set<std::string> changed;
+    for (const pending &p : renames_) changed.insert(p.to);
+    const size_t skip = dir_.size() + 1;
+    for (const data_entry &e : entries) {
+        if (changed.count(e.to)) continue;
+        *carried += e.kind;
+        *carried += ' ';
+        if (e.kind == 'r' || e.kind == 'w') {
+            put_journal_name(*carried, e.from.substr(skip));
+            *carried += ' ';
+        }
+        put_journal_name(*carried, e.to.substr(skip));
+        if (e.kind == 'w' || e.kind == 'n') {
+            *carried += ' ' + std::to_string(e.size) + '\n';
+            carried->append(text, e.at, e.size);
+        }
+        *carried += '\n';
+        ++*count;
+    }
+    return true;
+}
+
+bool recover_commit_journal(const std::string &dir, bool retire) {
+    // A resting journal is left as it is (see data_journal_rests).
+    if (!retire && path_there(dir + "/" + DURABLE_DATA_JOURNAL) && data_journal_rests(dir)) return true;
     // Out of any group: the flushes and names below are made now.
     durable_rename_group *group = open_group;
     open_group = nullptr;
@@ -1298,7 +1444,6 @@ bool recover_commit_journal(const std::string &dir) {
         durable_rename_group *g;
         ~restore_group() { open_group = g; }
     } restore{group};
-    auto &own = durable_process().own_journals;
     std::string text;
     // A journal whose files are whole, then one that was writing them.
     for (const char *name : {DURABLE_DATA_JOURNAL, DURABLE_WRITING_JOURNAL}) {
@@ -1310,7 +1455,6 @@ bool recover_commit_journal(const std::string &dir) {
             return false;
         }
     }
-    own.erase(std::remove(own.begin(), own.end(), dir), own.end());
     text.clear();
     if (!read_journal(dir + "/" + DURABLE_JOURNAL, &text)) return errno == ENOENT;
     std::vector<std::pair<std::string, std::string>> entries;
@@ -1334,12 +1478,29 @@ std::string journal_dir(const std::string &dir) {
 }  // namespace
 
 bool commit_journal_waiting(const std::string &dir) {
-    struct stat st;
     std::string home = journal_dir(dir);
-    return QvLstat((home + "/" + DURABLE_JOURNAL).c_str(), &st) == 0 ||
-           QvLstat((home + "/" + DURABLE_DATA_JOURNAL).c_str(), &st) == 0 ||
-           QvLstat((home + "/" + DURABLE_WRITING_JOURNAL).c_str(), &st) == 0;
+    return path_there(home + "/" + DURABLE_JOURNAL) || path_there(home + "/" + DURABLE_WRITING_JOURNAL) ||
+           (path_there(home + "/" + DURABLE_DATA_JOURNAL) && !data_journal_rests(home));
 }
+
+namespace {
+
+void retire_data_journal_for(const std::string &path) {
+    std::string dir = journal_dir(durable_dirname(path));
+    if (!path_there(dir + "/" + DURABLE_DATA_JOURNAL)) return;
+    dir_lock lock(dir);
+    recover_commit_journal(dir, true);
+}
+
+void flush_journaled_file(const std::string &path) {
+    if (!path_there(journal_dir(durable_dirname(path)) + "/" + DURABLE_DATA_JOURNAL)) return;
+    int fd = QvOpenAs(path.c_str(), qv_open::read);
+    if (fd < 0) return;
+    (void)durable_sync(fd);
+    QvCloseFile(fd);
+}
+
+}  // namespace
 
 void settle_commit_journal(const std::string &dir) {
     if (commit_journal_waiting(dir)) dir_lock lock(journal_dir(dir));
@@ -1416,6 +1577,57 @@ std::map<sweep_key, std::time_t> &last_sweeps() { return durable_process().last_
 // once in this many seconds, so that the commit of a task stays cheap.
 constexpr std::time_t SWEEP_INTERVAL = 60;
 
+// Takes the lock of the directory open as fd, waiting in the system's
+// queue while another process holds it.  A holder that keeps it (a session
+// stopped in its commit, a long commit) is named once on the console, and
+// an interrupt gives the wait up: it is raised as the interrupt it is.
+// false when the lock cannot be had at all.
+struct lock_wait {
+    int fd;
+    const std::string *dir;
+    long waited_ms = 0;
+    bool told = false;
+    static constexpr long PERIOD_MS = 100, QUIET_MS = 2000;  // told after QUIET_MS, at once for a stopped holder
+
+    static bool keep_waiting(void *data) {
+        auto *w = static_cast<lock_wait *>(data);
+        if (S_process.pending_signal == SIGINT && S_evaluator) return false;
+        w->waited_ms += PERIOD_MS;
+        if (!w->told) w->tell();
+        return true;
+    }
+    void tell() {
+        long holder = QvLockHolder(fd);
+        bool stopped = holder > 0 && QvProcessStopped(holder);
+        if (!stopped && waited_ms < QUIET_MS) return;
+        told = true;
+        const std::string text = "Waiting for " +
+                                 (holder > 0 ? "process " + std::to_string(holder) : std::string("another process")) +
+                                 (stopped ? " (stopped)" : "") + ", which holds the lock of \"" + *dir +
+                                 "\" (an interrupt stops the wait)\n";
+        if (S_newio_stderr) {
+            S_newio_fputs(text.c_str(), S_newio_stderr);
+            S_newio_fflush(S_newio_stderr);
+        } else {
+            std::fputs(text.c_str(), stderr);
+        }
+    }
+};
+
+bool wait_for_lock(int fd, const std::string &dir) {
+    int rc;
+    while ((rc = QvTryLockFile(fd)) != 0 && errno == EINTR) {
+    }
+    if (rc == 0) return true;
+    if (errno != EWOULDBLOCK) return false;
+    lock_wait wait{fd, &dir};
+    if (QvLockFileAsking(fd, lock_wait::PERIOD_MS, lock_wait::keep_waiting, &wait) == 0) return true;
+    // The interrupt of the task (a commit is undone; a session that was
+    // opening its working data does not start).
+    if (errno == EINTR && S_evaluator) check_signals(S_evaluator);
+    return false;
+}
+
 }  // namespace
 
 long remove_dead_temporaries(const std::string &dir) {
@@ -1461,11 +1673,14 @@ dir_lock::dir_lock(const std::string &dir) {
     }
     int fd = QvOpenAs(dir.c_str(), qv_open::directory);
     if (fd < 0) return;
-    while (QvLockFile(fd) != 0) {
-        if (errno != EINTR) {
+    try {
+        if (!wait_for_lock(fd, dir)) {
             QvCloseFile(fd);
             return;
         }
+    } catch (...) {
+        QvCloseFile(fd);  // an interrupt gave the wait up
+        throw;
     }
     // What a killed commit left is done (or dropped) before anything is read;
     // while a journal is left its temporaries stay.

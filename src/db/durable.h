@@ -100,6 +100,7 @@ struct durable_rename_failure {
     std::string from, to, label;
     int error = 0;
     bool removed = false;  // the group's data could not be flushed: its temporaries are gone
+    bool kept = false;     // past an all-or-nothing group's commit point: the journal holds it all
 };
 //
 // An all-or-nothing group holds every rename and removal in its directory
@@ -126,16 +127,25 @@ constexpr const char *DURABLE_JOURNAL = "___commit";
 // takes its name by a rename); images of files written whole and closed by
 // their writers are read back.  While the files are written the journal is
 // named DURABLE_WRITING_JOURNAL; found by the next lock (the commit was
-// killed meanwhile), all its files are written again from it.  Once they
-// are whole it is renamed DURABLE_DATA_JOURNAL (a name older sessions do
-// not read as a journal of theirs) and stays until the next lock of the
-// directory, by this process or another, which flushes the files where
-// they are (many, while the system holds little unwritten data, by one
-// flush of the file system) and then drops it.  Found after the system
-// restarted (its cache of unwritten data lost), or where a file cannot be
-// flushed, the files are written again from the journal.  A commit of
+// killed meanwhile), all its files are written again from it.  Once every
+// name it lists is made it is renamed DURABLE_DATA_JOURNAL (a name older
+// sessions do not read as a journal of theirs) and rests: while the system
+// that wrote the files runs they are whole (in its cache if not yet on the
+// disk), and nothing needs to flush them.  Found after the system
+// restarted (its cache of unwritten data lost), the files are written
+// again from it.  The next commit of images in the directory carries the
+// resting journal's entries into its own journal, whose one flush makes
+// both durable, while it is young (DURABLE_RESTING_CARRY_SECONDS) and the
+// two fit in the journal's limit; otherwise, and before any name there
+// changes out of a commit, the resting journal is retired: its files are
+// flushed where they are (many, while the system holds little unwritten
+// data, by one flush of the file system) and it is dropped.  A commit of
 // fewer such files than DURABLE_DATA_JOURNAL_MIN flushes them.
 constexpr const char *DURABLE_DATA_JOURNAL = "___commitd";
+// A resting journal older than this is retired rather than carried: the
+// system has most likely written its files to the disk by then, so that
+// their flushes cost little.
+constexpr long DURABLE_RESTING_CARRY_SECONDS = 60;
 constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 // The largest file whose image goes into the journal, and the most bytes
 // of images one journal holds by default (settable: 0 keeps every file's
@@ -192,6 +202,9 @@ class durable_rename_group {
     void will_ask(size_t n) { expected_questions_ = n; }
     // For the durable calls: path has just been given a name.
     void named(const std::string &path);
+    // Whether path is a directory, looked at once in the group's life (the
+    // backup directories a commit asks about for every object).
+    bool is_directory_once(const std::string &path);
 
     // For the durable calls: whether the group takes this rename, or
     // skips this directory flush.
@@ -229,11 +242,20 @@ class durable_rename_group {
     // flushed and renamed as those of the writers are; false on failure.
     bool write_temps_of_images();
     // Past the commit point of a writing journal: the images written, the
-    // renames and removals made, in the journal's order; false on failure.
-    bool write_at_names();
+    // renames and removals made, in the journal's order; false on failure,
+    // with the failing entry's index in *failed.
+    bool write_at_names(size_t *failed);
+    // The label of renames_[at], or of the first entry that has one (the
+    // special-names file and the index carry none).
+    std::string label_at(size_t at) const;
     // Whether the temporary, complete and handed over with fd, goes into
     // the commit journal instead of being flushed (see DURABLE_DATA_JOURNAL).
     bool take_into_journal(temp &t, int fd);
+    // The entries of the data journal resting in the directory, as lines of
+    // a journal, to go into this commit's (those of names this commit
+    // changes left out), and their count; false when it is not to be
+    // carried (see DURABLE_RESTING_CARRY_SECONDS).
+    bool carry_resting_journal(std::string *carried, size_t *count);
     size_t journal_bytes_ = 0;  // bytes of images taken so far
     std::string dir_, prefix_, label_;
     std::string meta_;  // all-or-nothing: dir_ + "/__Meta", committed with dir_
@@ -260,6 +282,7 @@ class durable_rename_group {
         size_t asked = 0;
     };
     std::vector<listing> listings_;
+    std::vector<std::pair<std::string, bool>> directories_;  // see is_directory_once
     durable_rename_failure failure_;
     bool dir_dirty_ = false;
     bool all_or_nothing_ = false;
@@ -277,13 +300,16 @@ class durable_rename_group {
 // Carries out the commit journal a process left in the directory, if any:
 // each rename whose temporary is still there is made, each removal too,
 // and the journal goes.  A journal that is not whole is dropped (its
-// temporaries are swept as those of a dead process).  false when a journal
-// is left (it could not be carried out).  The directory lock calls it
-// each time it takes the lock of the file system.
-bool recover_commit_journal(const std::string &dir);
+// temporaries are swept as those of a dead process).  A resting data
+// journal stays, unless retire asks for it to go (its files flushed).
+// false when a journal is left that should have gone (it could not be
+// carried out).  The directory lock calls it each time it takes the lock
+// of the file system.
+bool recover_commit_journal(const std::string &dir, bool retire = false);
 // Whether a commit journal waits in dir, or (for a directory's __Meta) in
 // the directory it belongs to: a commit is past its commit point there and
-// its names are changing, or it was killed then.
+// its names are changing, or it was killed then (a resting data journal
+// does not wait).
 bool commit_journal_waiting(const std::string &dir);
 // The id of the running system (changes at each start of it); empty when
 // it cannot be told.  A data journal made under another id is carried out

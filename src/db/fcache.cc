@@ -218,7 +218,7 @@ name_table *formals_name_table(s_object *def, evaluator_record *ev) {
 }
 
 s_object *read_fun(s_object *name, s_object **body, s_object **method, name_table **formals,
-                   evaluator_record *ev, int lock) {
+                   evaluator_record *ev, int lock, long positions) {
     if (!name || !name->value.Char) return nullptr;
     if (s_object *cached = get_f_from_table(name, body, method, formals, ev)) return cached;
     if (!db_at(-1)) return nullptr;
@@ -227,7 +227,8 @@ s_object *read_fun(s_object *name, s_object **body, s_object **method, name_tabl
     bool look_further = conflicts < 0 || (conflicts == 0 && text[0] != '.');
     s_object *first = nullptr;
     long first_db = DB_NONE, first_position = 0, first_how = HOW_FILE;
-    for (long p = -1; p < ev->n_search; p++) {
+    long end = positions >= 0 && positions < ev->n_search ? positions : ev->n_search;
+    for (long p = -1; p < end; p++) {
         long db = search_regular_db(p, ev);
         db_record *r = db_at(db);
         if (!r || r->kind == DB_UNUSED) continue;

@@ -24,8 +24,11 @@ struct f_def_entry {
     long db_index;          // database index; -2 for the constant frame
 };
 
+// The first function of the name on the session database and the search
+// list (the first `positions` search positions only when that is not
+// negative), cached in the function table.
 s_object *read_fun(s_object *name, s_object **body, s_object **method, name_table **formals,
-                   evaluator_record *ev, int lock);
+                   evaluator_record *ev, int lock, long positions = -1);
 s_object *get_f_from_table(s_object *name, s_object **body, s_object **method,
                            name_table **formals, evaluator_record *ev);
 void put_f_in_table(s_object *name, s_object *function, s_object *body, s_object *method,

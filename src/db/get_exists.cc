@@ -85,66 +85,74 @@ s_object *S_get(s_object *call, s_object *args, evaluator_record *ev) {
     long mode = mode_lookup(mode_text, ev);
     int keep = mode == TOK_FUNCTION ? 1 : 0;
     long meta = nargs >= 4 && a[3]->length > 0 ? long_value(a[3], call, ev) : 0;
-    long what = exists ? 0 : 1;
     const char *routine = exists ? "exists" : "get";
     long frame = calling_frame(ev);
     ensure_db_table(ev);
-    s_object *found = nullptr;
     db_file.header_error = nullptr;
 
-    if (form == 0) {
-        if (mode == TOK_FUNCTION)
-            s_warning(ev, "%s(...., mode = \"function\") is obsolete: %sFunction() is safer and more general", routine,
-                      routine);
-        if (is_reserved_name(text)) {
-            found = cons_object(text, ev);
-        } else {
-            if (meta == 0 && frame >= 1) {
-                bool inherits = nargs >= 3 && a[2]->length > 0 && logical_value(a[2], call, ev);
-                found = lookup_in_frame(name, frame, !exists, ev);
-                for (long f = frame; !found && inherits && f > 1;) {
-                    f = frame_parent(f, ev);
-                    if (f <= 1) break;
-                    found = lookup_in_frame(name, f, !exists, ev);
+    if (form == 0 && mode == TOK_FUNCTION)
+        s_warning(ev, "%s(...., mode = \"function\") is obsolete: %sFunction() is safer and more general", routine,
+                  routine);
+    // The object as the form finds it; with what 0 only its header is read.
+    auto search = [&](long what) -> s_object * {
+        s_object *found = nullptr;
+        if (form == 0) {
+            if (is_reserved_name(text)) {
+                found = cons_object(text, ev);
+            } else {
+                if (meta == 0 && frame >= 1) {
+                    bool inherits = nargs >= 3 && a[2]->length > 0 && logical_value(a[2], call, ev);
+                    found = lookup_in_frame(name, frame, !exists, ev);
+                    for (long f = frame; !found && inherits && f > 1;) {
+                        f = frame_parent(f, ev);
+                        if (f <= 1) break;
+                        found = lookup_in_frame(name, f, !exists, ev);
+                    }
+                    if (!found && frame != 1) found = lookup_in_frame(name, 1, !exists, ev);
                 }
-                if (!found && frame != 1) found = lookup_in_frame(name, 1, !exists, ev);
+                if (!found && (meta == 0 || meta == 1)) {
+                    long db = meta ? ev->session_meta_db : ev->session_db;
+                    found = read_data_ex(text, 0, what, 1, db, static_cast<int>(meta), nullptr, ev, 0, 0);
+                }
+                if (!found)
+                    found = read_data(text, keep, what, frame > 0 ? frame : 1, DB_SEARCH_LIST, static_cast<int>(meta),
+                                      nullptr, ev, 1);
             }
-            if (!found && (meta == 0 || meta == 1)) {
+        } else if (form == 1) {
+            if (nargs < 3) s_error(ev, "Missing the \"where\" argument to .Internal");
+            db_list_lock lock(ev);
+            long db = database_position(a[2], exists ? 2 : 0, static_cast<int>(meta), ev) - 1;
+            if (db >= -1) {
+                found = read_data_ex(text, keep, what, frame > 0 ? frame : 1, db, static_cast<int>(meta), nullptr, ev, 0, 1);
+                db_record *r = db_at(db);
+                if (found && r && (r->purpose == DB_TEMPORARY || r->temporary) && found != S_void &&
+                    found->mode != TOK_MISSING)
+                    found = copy_data(found, nullptr, ev);
+            } else if (!exists && meta == 0) {
+                s_error(ev, "the database is not in the search list");
+            }
+        } else {
+            if (nargs < 3) s_error(ev, "Missing the \"frame\" argument to .Internal");
+            long f = long_value(a[2], call, ev);
+            if (f > frames_in_use(ev)) s_error(ev, "Invalid frame number, %ld", f);
+            if (f > 0) {
+                found = lookup_in_frame(name, f, true, ev);
+            } else if (f < 0) {
+                long db = db_index_of_storage_frame(f);
+                if (db != DB_NONE) found = read_data_ex(text, 0, what, 1, db, 0, nullptr, ev, 0, 0);
+            } else {
+                if (meta != 0 && meta != 1) s_error(ev, "Invalid code for frame 0's meta-data: %d", static_cast<int>(meta));
                 long db = meta ? ev->session_meta_db : ev->session_db;
                 found = read_data_ex(text, 0, what, 1, db, static_cast<int>(meta), nullptr, ev, 0, 0);
             }
-            if (!found)
-                found = read_data(text, keep, what, frame > 0 ? frame : 1, DB_SEARCH_LIST, static_cast<int>(meta),
-                                  nullptr, ev, 1);
         }
-    } else if (form == 1) {
-        if (nargs < 3) s_error(ev, "Missing the \"where\" argument to .Internal");
-        db_list_lock lock(ev);
-        long db = database_position(a[2], exists ? 2 : 0, static_cast<int>(meta), ev) - 1;
-        if (db >= -1) {
-            found = read_data_ex(text, keep, what, frame > 0 ? frame : 1, db, static_cast<int>(meta), nullptr, ev, 0, 1);
-            db_record *r = db_at(db);
-            if (found && r && (r->purpose == DB_TEMPORARY || r->temporary) && found != S_void &&
-                found->mode != TOK_MISSING)
-                found = copy_data(found, nullptr, ev);
-        } else if (!exists && meta == 0) {
-            s_error(ev, "the database is not in the search list");
-        }
-    } else {
-        if (nargs < 3) s_error(ev, "Missing the \"frame\" argument to .Internal");
-        long f = long_value(a[2], call, ev);
-        if (f > frames_in_use(ev)) s_error(ev, "Invalid frame number, %ld", f);
-        if (f > 0) {
-            found = lookup_in_frame(name, f, true, ev);
-        } else if (f < 0) {
-            long db = db_index_of_storage_frame(f);
-            if (db != DB_NONE) found = read_data_ex(text, 0, what, 1, db, 0, nullptr, ev, 0, 0);
-        } else {
-            if (meta != 0 && meta != 1) s_error(ev, "Invalid code for frame 0's meta-data: %d", static_cast<int>(meta));
-            long db = meta ? ev->session_meta_db : ev->session_db;
-            found = read_data_ex(text, 0, what, 1, db, static_cast<int>(meta), nullptr, ev, 0, 0);
-        }
-    }
+        return found;
+    };
+    s_object *found = search(exists ? 0 : 1);
+    // A structure's mode is that of its data part, which a header alone
+    // does not hold: it is read whole to be asked.
+    if (found && mode != S_MODE_ANY && found->mode == S_MODE_STRUCTURE && (found->length < 1 || !found->value.Ptr))
+        found = search(1);
     if (found && !mode_matches(found, mode, ev)) found = nullptr;
     if (exists) return found ? blt_in_TRUE : blt_in_FALSE;
     const char *message = db_file.header_error;

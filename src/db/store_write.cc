@@ -555,9 +555,10 @@ int backup_regular_file(const char *name, db_record *record, const char *directo
                         evaluator_record *ev) {
     int fs_type = record ? record->fs_type : FS_UNKNOWN;
     std::string chosen;
+    durable_rename_group *group = durable_rename_group::open_here();
     for (const char *backup : {"__init", "__prev"}) {
         std::string dir = std::string(directory) + "/" + backup;
-        if (!is_directory_path(dir.c_str())) continue;
+        if (!(group ? group->is_directory_once(dir) : is_directory_path(dir.c_str()))) continue;
         if (std::strcmp(backup, "__init") == 0) {
             const char *file = true_file_name_x(name, -1, dir.c_str(), fs_type, TFN_LOOKUP, ev);
             if (file && *file && path_exists((dir + "/" + file).c_str())) continue;
@@ -593,12 +594,17 @@ int S_backup_datafile(const char *, const char *name, db_record *record, const c
 namespace {
 
 // The database's name table says the object is in its file, not read yet.
+// A copy the table held until now (the meta data a task stored, kept in
+// memory until its commit wrote it) goes at the end of the task, as one
+// replaced by an assignment does.
 void enter_placeholder(const char *name, long db_index, evaluator_record *ev) {
     db_record *record = db_at(db_index);
     if (db_index >= 0 && record && record->table) {
+        s_object *interned = make_name(name, ev);
+        auto *held = reinterpret_cast<s_object *>(name_lookup(interned, record->table, nullptr));
+        if (held && !is_placeholder(held) && record->kind != DB_OBJECT) s_unhashed_add(held);
         scoped_alloc_frame in_db(record->frame, ev);
-        name_enter(make_name(name, ev), record->table, -1, reinterpret_cast<long>(db_placeholder()),
-                   ev);
+        name_enter(interned, record->table, -1, reinterpret_cast<long>(db_placeholder()), ev);
     }
 }
 
@@ -619,9 +625,22 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     // backup; in a commit, only at a name its directory holds.
     struct stat present;
     durable_rename_group *group = durable_rename_group::open_here();
-    bool exists = (!group || group->may_exist(dir, file)) && QvStat(final_path.c_str(), &present) == 0;
-    if (exists && QvAccess(final_path.c_str(), 2) != 0)
-        s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+    bool exists = false;
+    if (group && group->may_exist(dir, file)) {
+        // In a commit one call tells most files: one there that may be
+        // written, or none (a commit asks this of every object).
+        if (QvAccess(final_path.c_str(), 2) == 0) {
+            exists = true;
+            present.st_mode = S_IFREG;
+        } else if (errno != ENOENT) {
+            exists = QvStat(final_path.c_str(), &present) == 0;
+            if (exists) s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+        }
+    } else if (!group) {
+        exists = QvStat(final_path.c_str(), &present) == 0;
+        if (exists && QvAccess(final_path.c_str(), 2) != 0)
+            s_error(ev, "Assignment error: \"%s\" exists without write permission", file);
+    }
 
     temp_file temp(ev);
     auto open_temp = [&] {

@@ -22,6 +22,8 @@ S_EXPORT int32_t condition_value(s_object *expr, s_object *call, evaluator_recor
         s_error_call(call, ev, "Can't evaluate as a logical");
     // One logical value is read as it is; anything else through a copy.
     if (v->mode == S_MODE_LGL && v->length == 1) return v->value.Long[0];
+    if (v->length == 0)
+        s_error_call(call, ev, "No data to interpret as logical value");
     s_object *l = coerced_scalar_copy(v, S_MODE_LGL, ev);
     if (!l) s_error_call(call, ev, "Can't evaluate as a logical");
     if (l->length > 1)

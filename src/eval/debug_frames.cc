@@ -103,9 +103,12 @@ extern "C" S_EXPORT s_object *S_debug(s_object *call, s_object *arglist, evaluat
         case 2: {
             label = "internal value from sys.on.exit";
             result = alcvec(S_MODE_LIST, n > 0 ? n - 1 : 0, ev);
+            // Copies: an entry is the frame's own, counted only while it
+            // runs, and a count the caller takes would free it.
             for (long k = 1; k < n; k++) {
                 s_object *e = frame_list_entry(ev->on_exit, k);
-                result->value.tree[k - 1] = e ? e : S_void;
+                if (!e) e = S_void;
+                result->value.tree[k - 1] = is_real_value(e) && e != blt_in_NULL ? copy_data(e, nullptr, ev) : e;
             }
             break;
         }

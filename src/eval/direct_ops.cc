@@ -1137,8 +1137,10 @@ s_object *direct_op_vector(const direct_value &v, evaluator_record *ev) {
     return scalar_vector(number_of(v), ev);
 }
 
-bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
-                      evaluator_record *ev) {
+namespace {
+
+bool direct_op_number_of(s_object *call, direct_value::scalar *number, s_object **object,
+                         evaluator_record *ev) {
     if (call->length == 2) {
         // Only calls by the name length or by a sign of one letter come
         // here: other one-argument calls are not to pay for the look-up.
@@ -1155,6 +1157,17 @@ bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **o
     if (!direct_op_at<true>(call, &v, ev)) return false;
     *object = v.object;
     if (!v.object) *number = number_of(v);
+    return true;
+}
+
+}  // namespace
+
+bool direct_op_number(s_object *call, direct_value::scalar *number, s_object **object,
+                      evaluator_record *ev) {
+    if (!direct_op_number_of(call, number, object, ev)) return false;
+    // A built-in operator's value is shown whatever its operands were: an
+    // operand's call may have left its own value invisible.
+    ev->visible = 1;
     return true;
 }
 

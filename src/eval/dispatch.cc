@@ -889,8 +889,10 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         if (classes) classes = coevec(classes, S_MODE_CHAR, 0, 1, ev);
         count -= 2;
     }
+    entry_point *stored = record ? record : s_entry_point_named(name, ENTRY_CALL, ev);
+    pending_argument_count pending(stored, ev);
     if (!record) {
-        record = s_find_interface(name, ENTRY_CALL, count, copy, classes, nullptr, ev);
+        record = s_merge_interface_info(stored, ENTRY_CALL, count, copy, classes, nullptr, ev);
         if (record && record->name) name = record->name;
     }
     int trace = eval_st().trace_dot_call | (record ? record->trace : 0);
@@ -955,6 +957,7 @@ s_object *dot_call(entry_point *record, void *routine, const char *name, s_objec
         }
         args[i] = h;
     }
+    pending.called();
     return do_call(routine, name, args, count, ev);
 }
 }  // namespace

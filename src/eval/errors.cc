@@ -163,6 +163,10 @@ void report_from_frame(const char *kind, const char *message, s_object *call, co
     // The frame of the caller ("stop", "warning") itself is passed over:
     // its function name, not its deparsed call, is what is compared.
     if (call) call = reported_call(call, ev);
+    // An error raised while storage went to a database or the session frame
+    // (a copy into it, say) is one of the evaluation frame that was current.
+    if (frame < 1 && ev->running && ev->cur_frame >= 1 && ev->cur_frame <= frames_in_use(ev))
+        frame = ev->cur_frame;
     const char *plain = frame_name(frame, 0, ev);
     if (plain && caller && std::strcmp(plain, caller) == 0) frame = parent_for_report(frame, ev);
     frame = report_frame(frame, ev);
@@ -273,6 +277,7 @@ void end_idle_error(evaluator_record *ev) {
 // ---- unwinding ----
 
 void do_stop(long code, evaluator_record *ev) {
+    if (error_nesting() < 2) eval_st().report_written = false;
     S_process.pending_signal = 0;
     gr_signalled(ev);
     write_mem_check(1, ev);
@@ -311,6 +316,7 @@ void do_stop(long code, evaluator_record *ev) {
         }
         if (!ev->message_consumed) print_message_buffer(ev);
         ev->message_consumed = 1;
+        eval_st().report_written = true;
         subroutine_name() = nullptr;
         ev->quick_name = nullptr;
         ev->quick_frame = 0;
@@ -349,8 +355,14 @@ void do_stop(long code, evaluator_record *ev) {
             ev->message_consumed = 0;
         }
     } else {
-        S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
-                        last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
+        // An exit action that fails while the frames of a reported error
+        // are left: its own message follows the report (a stop() without
+        // one, as in on.exit(stop()), adds nothing).
+        if (!eval_st().report_written)
+            S_newio_fprintf(err_stream(ev), "%s\nError during wrapup: %s\n", ev->message_buf,
+                            last_message_text.empty() ? "<unknown error>" : last_message_text.c_str());
+        else if (!last_message_text.empty())
+            S_newio_fprintf(err_stream(ev), "Error during wrapup: %s\n", last_message_text.c_str());
         if (error_nesting() > 3) S_terminate("Can't reset evaluation");
         ev->restart_frame = 0;
         restart_clear = 0;
@@ -361,6 +373,7 @@ void do_stop(long code, evaluator_record *ev) {
 
     write_mem_check(0, ev);
     ev->restart_frame = 0;
+    eval_st().report_written = false;
     if (jump) {
         // The frames are gone with their per-frame lists.
         empty_list(ev->special_names);

@@ -68,6 +68,11 @@ void act_on_signal(int s, evaluator_record *ev);
 inline void eval_check_signals(evaluator_record *ev) {
     if (signal_waiting()) act_on_signal(take_pending_signal(), ev);
 }
+// The same in a loop over the arguments of one call, which may be
+// millions: every 2^14 items.
+inline void check_signals_every(long i, evaluator_record *ev) {
+    if ((i & 0x3fff) == 0x3fff) eval_check_signals(ev);
+}
 // Recover with the report naming the function of frame (the allocation
 // frame when the error was raised).
 [[noreturn]] void recover_in_frame(const char *message, s_object *call, long frame, evaluator_record *ev);

@@ -630,6 +630,25 @@ s_object *eval_call(s_object *x, evaluator_record *ev, bool dropped) {
     return call_steps<false>(x, ev, dropped, nullptr);
 }
 
+s_object *eval_generic_call(s_object *x, evaluator_record *ev) {
+    s_object *fe = element_at(x, 0);
+    s_object *body = nullptr;
+    s_object *f = is_name_object(fe) ? find_generic_function(fe, &body, nullptr, nullptr, ev) : nullptr;
+    if (!f) return Eval(x, ev->cur_frame, ev);
+    int framed = 0;
+    if (!body) body = select_method(fe, x, &framed, ev);
+    if (!body) body = element_at(f, f->length - 1);
+    if (!framed) open_call_frame(f, x, fe->value.Char, ev);
+    long cf = ev->cur_frame;
+    s_object *v = Eval(body, cf, ev);
+    s_object *returned = frame_entry_within(ev->return_values, cf);
+    if (returned && returned != S_void) {
+        v = returned;
+        set_frame_entry_within(ev->return_values, cf, S_void);
+    }
+    return pop_frame(v, ev);
+}
+
 namespace {
 s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev) {
     return call_steps<true>(x, ev, false, number);

@@ -58,9 +58,15 @@ s_object *find_in_frame(s_object *name, long frame_number, evaluator_record *ev)
 // The function definition an evaluated object stands for (and its body), or null.
 s_object *function_for_call(s_object *object, s_object **body, evaluator_record *ev);
 // The first function of the name: current frame, frame 1, session database,
-// generic functions, search list.  Outputs may be null.
+// working chapter, generic functions, search list.  Outputs may be null.
 s_object *find_function(s_object *name, s_object **body, s_object **method, name_table **formals,
                         evaluator_record *ev);
+// The value of a call whose function is named: the generic function of that
+// name, whatever a frame or database holds under it (the top level shows
+// values through the generic show even when the user has a show of his
+// own); without such a generic, the call as Eval evaluates it.  The call
+// is made from the current frame.
+s_object *eval_generic_call(s_object *call, evaluator_record *ev);
 // The generic function of the name (its definition), or null.
 s_object *find_generic_function(s_object *name, s_object **body, s_object **method,
                                 name_table **formals, evaluator_record *ev);

@@ -45,6 +45,7 @@ struct eval_state {
     // ---- the error action (errors.cc) ----
     bool error_action_on = false;      // errors run doErrorAction: the session's start-up sets it, its end clears it
     s_object *error_action_call = nullptr;  // doErrorAction(message, code), built once, filled for each use
+    bool report_written = false;       // the report of the error being unwound is out: an exit action's error follows it
     // ---- an error while no task runs (errors.cc; the session's points take it) ----
     int idle_error_points = 0;         // the session's points that take such an error, open now
     bool idle_error_waiting = false;   // one was left to such a point

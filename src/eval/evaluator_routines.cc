@@ -167,24 +167,62 @@ s_object *missing_or_supplied(bool supplied, wrapper &w, evaluator_record *ev) {
     return blt_in_FALSE;
 }
 
+// on.exit(expression, add, frame, evaluate): the arguments are those of the
+// inner call, evaluated in the wrapper frame; a name of one of the
+// wrapper's formals stands for that formal (absent when the caller did not
+// supply it and it has no default), and the expression is the wrapper's
+// argument expression as the caller wrote it.  Adding applies when the
+// frame has an exit expression and add is true or the inner call has fewer
+// than two arguments: through the library's wrapper on.exit(e) replaces,
+// on.exit(e, add = T) adds, on.exit(add = T) takes back the last addition
+// and on.exit() removes the exit expression.
 s_object *on_exit(s_object *inner, wrapper &w, evaluator_record *ev) {
+    long given = inner && mode_is_recursive(inner->mode) ? inner->length - 1 : 0;
+    auto at = [&](long k) -> s_object * {
+        s_object *a = k < given ? inner->value.tree[k + 1] : nullptr;
+        return a && a->mode != TOK_MISSING ? a : nullptr;
+    };
+    // The wrapper's formal that argument k names, or -1.
+    auto formal_of = [&](long k) -> long {
+        s_object *a = at(k);
+        if (!a || !is_name_object(a)) return -1;
+        for (long j = 0; j < w.formals(); j++) {
+            const char *name = w.function->value.tree[j]->name;
+            if (name && std::strcmp(a->value.Char, name) == 0) return j;
+        }
+        return -1;
+    };
+    auto value = [&](long k) -> s_object * {
+        long j = formal_of(k);
+        if (j >= 0) return w.value(j);
+        s_object *a = at(k);
+        return a && is_code(a) ? Eval(a, w.frame, ev) : a;
+    };
     long target = w.caller;
-    if (w.count() >= 3 && w.given(2)) target = long_value(w.value(2), inner, ev);
+    if (s_object *where = value(2)) target = long_value(where, inner, ev);
     long n = frames(ev);
     if (target < 1 || target > n)
         s_error(ev, "can't set an exit action in frame %ld; must have 1 <= frame <= %ld", target, n);
-    s_object *wcall = frame_call_entry(w.frame, ev);
-    long given_count = wcall && mode_is_recursive(wcall->mode) ? wcall->length - 1 : 0;
     s_object *old = frame_list_entry(ev->on_exit, target);
     bool has_old = is_real_value(old) && old->mode != S_MODE_NULL;
-    bool add_asked = w.count() >= 2 && w.given(1) && logical_value(w.value(1), inner, ev);
-    bool adding = has_old && (add_asked || given_count < 2);
-    if (given_count >= 1) {
-        s_object *expr = w.expression(0);
-        if (w.count() >= 4 && w.given(3) && logical_value(w.value(3), inner, ev)) expr = w.value(0);
+    bool adding = false;
+    if (has_old) {
+        s_object *add = given >= 2 ? value(1) : nullptr;
+        adding = given < 2 || (add && logical_value(add, inner, ev) == 1);
+    }
+    s_object *expr = nullptr;
+    long j = formal_of(0);
+    if (j >= 0) expr = w.given(j) ? w.expression(j) : nullptr;
+    else expr = at(0);
+    if (expr) {
+        s_object *evaluate = value(3);
+        if (evaluate && logical_value(evaluate, inner, ev) == 1) expr = value(0);
+    }
+    if (expr) {
         s_object *entry;
         {
             scoped_alloc_frame in_target(eval_st().on_stop_use_cur_frame ? target : 1, ev);
+            unbounded_copies code(ev);  // the frame's own copy of code, as eval's
             expr = copy_data(expr, nullptr, ev);
             if (expr->mode == TOK_LBRACE) {
                 s_object *elements[2] = {name_object("(", ev), expr};
@@ -398,7 +436,10 @@ s_object *eval_op(s_object *, wrapper &w, evaluator_record *ev) {
     }
     if (f > frames(ev)) s_error(ev, "Invalid \"local\" argument to eval()");
     if (f < w.frame) {
+        // The evaluator's own copy of the code it runs there, which the
+        // depth option (a bound on copies of the user's data) leaves alone.
         scoped_alloc_frame older(f, ev);
+        unbounded_copies code(ev);
         expr = copy_data(expr, nullptr, ev);
     }
     return Eval_in_frame(expr, f, ev);
@@ -675,6 +716,15 @@ extern "C" S_EXPORT s_object *S_dummy(s_object *call, s_object *arglist, evaluat
         // Whether the value of a top-level expression is shown: the two
         // arguments as evaluated where the form stands (no wrapper).
         case 38: return S_ShouldAutoPrint(element_at(w.arglist, 0), element_at(w.arglist, 1));
+        case 41: {
+            // show(x) as the top level shows a value, through the generic
+            // show whatever the user calls show; x is the form's argument
+            // expression, evaluated where the form stands.
+            s_object *x = element_at(call, 1);
+            if (!x) s_error_call(call, ev, "show.value() needs the value to show");
+            s_object *elements[2] = {make_name("show", ev), x};
+            return eval_generic_call(new_node(TOK_CALL, 2, elements, ev), ev);
+        }
         default: break;
     }
     s_error_call(call, ev, "index (%ld) for S_dummy unknown", index);

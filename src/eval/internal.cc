@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <vector>
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
@@ -387,6 +388,34 @@ inline void release_taken_header(s_object *v, const s_object *slot, evaluator_re
         free_header(v, ev);
 }
 
+// Whether a result is, or holds as an element, a given header.  A few
+// probes scan the elements; many (a list of as many elements as the call
+// had arguments) search them sorted, so that the call stays linear.
+class held_elements {
+    const s_object *result_;
+    s_object *const *items_ = nullptr;
+    long count_ = 0;
+    std::vector<const s_object *> sorted_;
+
+  public:
+    held_elements(const s_object *result, long probes) : result_(result) {
+        if (!result || !is_recursive_object(result) || !result->value.tree) return;
+        items_ = result->value.tree;
+        count_ = result->length;
+        if (count_ > 8 && probes > 8) {
+            sorted_.assign(items_, items_ + count_);
+            std::sort(sorted_.begin(), sorted_.end());
+        }
+    }
+    bool holds(const s_object *h) const {
+        if (h == result_) return true;
+        if (!sorted_.empty()) return std::binary_search(sorted_.begin(), sorted_.end(), h);
+        for (long k = 0; k < count_; k++)
+            if (items_[k] == h) return true;
+        return false;
+    }
+};
+
 }  // namespace
 
 void *quick_routine_of(s_object *body, evaluator_record *ev) {
@@ -448,7 +477,10 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         for (long k = 0; k < nf; k++) {
             s_object *formal = function->value.tree[k];
             if (dots_call && formal->name && std::strcmp(formal->name, "...") == 0) {
-                while (next < na) arglist->value.tree[filled++] = header_copy(actuals[next++], ev);
+                while (next < na) {
+                    check_signals_every(next, ev);
+                    arglist->value.tree[filled++] = header_copy(actuals[next++], ev);
+                }
                 continue;
             }
             if (next < na) {
@@ -493,6 +525,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
             bool reader = facts.reader;
             long shallow = 0, uncounted = 0;
             for (long i = 0; i < na && i < filled; i++) {
+                check_signals_every(i, ev);
                 s_object *slot = arglist->value.tree[i];
                 s_object *done = i < n_given ? given[i] : nullptr;
                 if (!done && !is_code(slot)) continue;
@@ -584,12 +617,10 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
         }
         // The slot headers are this call's own: those the result does not
         // hold go back to their bucket, so long loops do not pile them up.
+        held_elements held(result, filled);
         for (long i = 0; i < filled; i++) {
             s_object *slot = arglist->value.tree[i];
-            bool held = slot == result;
-            if (result && !held && is_recursive_object(result))
-                for (long k = 0; k < result->length && !held; k++) held = result->value.tree[k] == slot;
-            if (!held && slot->Type != S_TYPE_FREED) free_header(slot, ev);
+            if (!held.holds(slot) && slot->Type != S_TYPE_FREED) free_header(slot, ev);
         }
         try_to_free(arglist, 0, c, ev);
     }

@@ -1,7 +1,7 @@
 // Function lookup (the current frame, frame 1, the session database, the
-// generic functions, the search list), its .Call entries for S code, the
-// match reports of S_amatch, and small debugging entries: the frame dump
-// DFRAME and the browser hook B_.
+// working chapter, the generic functions, the search list), its .Call
+// entries for S code, the match reports of S_amatch, and small debugging
+// entries: the frame dump DFRAME and the browser hook B_.
 #include <cstring>
 
 #include "builtins/attributes.h"
@@ -110,6 +110,22 @@ s_object *cached_answer(const function_cache_entry &c, s_object **body, s_object
     return c.function;
 }
 
+// The function the search list gives for the name when it comes from the
+// working chapter (search position 1): what the user defines there comes
+// before a generic function of the same name.  Outputs are set only then.
+s_object *working_chapter_function(s_object *name, s_object **body, s_object **method,
+                                   name_table **formals, evaluator_record *ev) {
+    s_object *b = nullptr, *m = nullptr;
+    name_table *t = nullptr;
+    s_object *f = read_fun(name, &b, &m, formals ? &t : nullptr, ev, 0, 1);
+    f_def_entry *e = f ? f_entry_of(name, ev) : nullptr;
+    if (!e || e->function != f || e->position != 1) return nullptr;
+    if (body) *body = b;
+    if (method) *method = m;
+    if (formals) *formals = t;
+    return f;
+}
+
 s_object *find_function_in(s_object *name, bool generics, s_object **body, s_object **method,
                            name_table **formals, evaluator_record *ev) {
     long here = ev->cur_frame;
@@ -156,7 +172,14 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
     if (!method) method = &m;
     if (in_frame1) f = as_function(frame_lookup(name, 1, ev), body, method, formals, ev);
     if (!f) f = as_function(db_table_lookup(name, ev->session_db, ev), body, method, formals, ev);
-    if (!f && generics) f = find_generic_function(name, body, method, formals, ev);
+    bool searched_working = false;
+    if (!f && generics) {
+        f = find_generic_function(name, body, method, formals, ev);
+        if (f) {
+            searched_working = true;
+            if (s_object *mine = working_chapter_function(name, body, method, formals, ev)) f = mine;
+        }
+    }
     // The answer is kept while nothing it came from has changed since.
     auto keep = [&](bool searched) {
         if (!f || !cached || cached->epoch != shared_names_epoch.load(std::memory_order_relaxed)) return;
@@ -167,7 +190,7 @@ s_object *find_function_in(s_object *name, bool generics, s_object **body, s_obj
         cached->functions = ev->f_def_generation;
         cached->name = name->value.Char;
     };
-    keep(false);
+    keep(searched_working);
     if (!f) {
         f = read_fun(name, body, method, formals, ev, 0);
         // The search list's answer is kept too, while the function table

@@ -110,6 +110,7 @@ void match_by_names(s_object *function, s_object *call, int keep_names, long f,
     // Exact names.
     bool unmatched_named = false;
     for (long j = 0; j < na; j++) {
+        check_signals_every(j, ev);
         if (!has_arg_name(args[j])) continue;
         long k = name_lookup(make_name(args[j]->name, ev), names, nullptr);
         if (k < 1 || k > nf || formal_arg[k - 1] < 0) {
@@ -168,6 +169,7 @@ void match_by_names(s_object *function, s_object *call, int keep_names, long f,
         dots_list->value.tree[0] = S_void;
         long k = 1;
         for (long j = 0; j < na; j++) {
+            check_signals_every(j, ev);
             if (arg_formal[j]) continue;
             s_object *a = args[j];
             dots_list->value.tree[k] = (a == S_void || a->mode == TOK_MISSING) ? missing_arg() : a;

@@ -5,6 +5,7 @@
 
 #include "ffi/ffi_state.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include <S.h>
 
@@ -39,11 +41,16 @@ KELB_ARG_SIGNATURES(interface_signatures) = {
 };
 
 constexpr int MAX_ARGS = 64;
+constexpr int MAX_RANGES = 4;
 
 struct arg_decl {
     std::string_view name;    // views into the declaration's static text
     int mode = S_MODE_ANY;
     std::string_view length;  // empty: no length rule
+    // The ranges of an index argument's values, taken in turn by its
+    // elements (one range for all, or one per place of a record); none: 0.
+    std::string_view low[MAX_RANGES], high[MAX_RANGES];
+    int ranges = 0;
 };
 
 struct parsed_signature {
@@ -102,6 +109,29 @@ parsed_signature parse(const char *text) {
             if (close == std::string_view::npos) { p.fault = "unclosed length"; return p; }
             d.length = s.substr(i + 1, close - i - 1);
             if (d.length.empty()) { p.fault = "empty length"; return p; }
+            i = close + 1;
+        }
+        // {low:high}: the values (the first length of them) index from low
+        // to high; {a:b,c:d,...}: element i within range i modulo the count.
+        if (i < s.size() && s[i] == '{') {
+            size_t close = s.find('}', i);
+            if (close == std::string_view::npos) { p.fault = "unclosed range"; return p; }
+            if (d.mode != S_MODE_INT) { p.fault = "a range on an argument that is not int"; return p; }
+            std::string_view ranges = s.substr(i + 1, close - i - 1);
+            for (;;) {
+                size_t comma = ranges.find(',');
+                std::string_view range = ranges.substr(0, comma);
+                size_t colon = range.find(':');
+                if (colon == std::string_view::npos || colon == 0 || colon + 1 == range.size()) {
+                    p.fault = "a range is not low:high";
+                    return p;
+                }
+                if (d.ranges == MAX_RANGES) { p.fault = "too many ranges"; return p; }
+                d.low[d.ranges] = range.substr(0, colon);
+                d.high[d.ranges++] = range.substr(colon + 1);
+                if (comma == std::string_view::npos) break;
+                ranges.remove_prefix(comma + 1);
+            }
             i = close + 1;
         }
         if (i < s.size() && s[i] != ' ') { p.fault = "arguments must be separated by spaces"; return p; }
@@ -172,6 +202,12 @@ class length_expression {
         if (fault_) return 0;
         if (pos_ >= s_.size()) { fault_ = "a length ends early"; return 0; }
         char c = s_[pos_];
+        if (c == '-') {  // a negative bound of a range
+            pos_++;
+            single_ = false;
+            long long v = factor();
+            return -v;
+        }
         if (c == '(') {
             pos_++;
             long long v = sum();
@@ -232,7 +268,9 @@ class length_expression {
     // max(a, b) of two lengths; pos(name) of an int argument that may hold
     // any integer but NA (a mode as well as a count): its value when
     // positive, else 0; abs(name) of one whose sign is a mode and whose
-    // size is the count.
+    // size is the count; len(name) the number of elements of any argument;
+    // least(name) and prod(name) the smallest and the product of an int
+    // argument's values, each a count (the extents of an array).
     long long function(std::string_view name) {
         pos_++;  // the '('
         single_ = false;
@@ -245,6 +283,31 @@ class length_expression {
             pos_++;
             long long w = sum();
             if (w > v) v = w;
+        } else if (name == "least" || name == "prod") {
+            const int k = argument_named();
+            if (k < 0 || sig_.args[k].mode != S_MODE_INT) {
+                fault_ = name == "least" ? "least() takes the name of an int argument"
+                                         : "prod() takes the name of an int argument";
+                return 0;
+            }
+            if (args_) {
+                const long n = data_of(args_[k])->length;
+                if (name == "least") {
+                    v = n > 0 ? count(k, 1) : 0;
+                    for (long e = 2; e <= n; e++) v = std::min(v, count(k, e));
+                } else {
+                    v = 1;
+                    for (long e = 1; e <= n; e++)
+                        if (__builtin_mul_overflow(v, count(k, e), &v)) overflow();
+                }
+            }
+        } else if (name == "len") {
+            const int k = argument_named();
+            if (k < 0) {
+                fault_ = "len() takes the name of an argument";
+                return 0;
+            }
+            v = args_ ? data_of(args_[k])->length : 1;
         } else if (name == "pos" || name == "abs") {
             skip();
             size_t at = pos_;
@@ -260,7 +323,7 @@ class length_expression {
             signed_ = false;
             magnitude_ = false;
         } else {
-            fault_ = "a length calls no function but max(), pos() or abs()";
+            fault_ = "a length calls no function but max(), pos(), abs(), len(), least() or prod()";
             return 0;
         }
         skip();
@@ -268,6 +331,16 @@ class length_expression {
         if (fault_) return 0;
         pos_++;
         return v;
+    }
+    // The argument whose name comes next, or -1.
+    int argument_named() {
+        skip();
+        size_t at = pos_;
+        while (pos_ < s_.size() && name_char(s_[pos_])) pos_++;
+        std::string_view arg = s_.substr(at, pos_ - at);
+        for (int k = 0; k < sig_.n; k++)
+            if (!arg.empty() && sig_.args[k].name == arg) return k;
+        return -1;
     }
     long long positive_part(int k, long element) {
         const s_object *x = data_of(args_[k]);
@@ -352,10 +425,15 @@ const char *arg_signature_fault(const routine_signature &sig) {
     for (int k = 0; k < p.n; k++) {
         for (int j = 0; j < k; j++)
             if (p.args[j].name == p.args[k].name) return "two arguments of one name";
-        if (p.args[k].length.empty()) continue;
-        length_expression e(p.args[k].length, p, nullptr, sig.routine, nullptr);
-        e.value();
-        if (e.fault()) return e.fault();
+        const arg_decl &d = p.args[k];
+        std::vector<std::string_view> texts{d.length};
+        for (int r = 0; r < d.ranges; r++) texts.insert(texts.end(), {d.low[r], d.high[r]});
+        for (std::string_view text : texts) {
+            if (text.empty()) continue;
+            length_expression e(text, p, nullptr, sig.routine, nullptr);
+            e.value();
+            if (e.fault()) return e.fault();
+        }
     }
     return nullptr;
 }
@@ -392,5 +470,36 @@ void check_arg_signature(const char *routine, s_object *const *args, long n, eva
             s_error(ev, "subroutine %s: count %lld is more than the %ld elements of argument %d", routine, need, have, k + 1);
         s_error(ev, "subroutine %s: argument %d (%.*s) has %ld elements; %.*s needs %lld", routine, k + 1,
                 static_cast<int>(d.name.size()), d.name.data(), have, static_cast<int>(d.length.size()), d.length.data(), need);
+    }
+    // Index arguments, once every length holds: a value outside its range
+    // would make the routine read or write outside another argument.
+    for (int k = 0; k < p.n; k++) {
+        const arg_decl &d = p.args[k];
+        if (d.ranges == 0) continue;
+        auto bound = [&](std::string_view text) {
+            length_expression e(text, p, args, routine, ev);
+            long long v = e.value();
+            if (e.fault()) s_error(ev, "subroutine %s: argument %d (%.*s): %s", routine, k + 1,
+                                   static_cast<int>(d.name.size()), d.name.data(), e.fault());
+            return v;
+        };
+        long long low[MAX_RANGES], high[MAX_RANGES];
+        for (int r = 0; r < d.ranges; r++) low[r] = bound(d.low[r]), high[r] = bound(d.high[r]);
+        const s_object *x = data_of(args[k]);
+        long n = x->length;
+        if (!d.length.empty()) {
+            length_expression e(d.length, p, args, routine, ev);
+            long long declared = e.value();
+            if (declared < n) n = static_cast<long>(declared);
+        }
+        for (long i = 0, r = 0; i < n; i++, r = r + 1 == d.ranges ? 0 : r + 1) {
+            const long long v = x->value.Long[i];
+            if (v >= low[r] && v <= high[r] && v != INT_MIN) continue;
+            std::string shown = v == INT_MIN ? "NA" : std::to_string(v);
+            s_error(ev, "subroutine %s: argument %d (%.*s) has %s at element %ld, outside %.*s:%.*s (%lld to %lld)",
+                    routine, k + 1, static_cast<int>(d.name.size()), d.name.data(), shown.c_str(), i + 1,
+                    static_cast<int>(d.low[r].size()), d.low[r].data(), static_cast<int>(d.high[r].size()),
+                    d.high[r].data(), low[r], high[r]);
+        }
     }
 }

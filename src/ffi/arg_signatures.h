@@ -22,10 +22,17 @@
 // i + 2s ... to the end), and the functions max(a, b), pos(name) (the
 // value of an int argument that may also be negative, a mode rather than a
 // count: that value when positive, else 0; NA is refused) and abs(name)
-// (the size of an int argument whose sign is a mode); the argument
-// must have at least that many elements.  Every other int
-// argument an expression names must be a count: present, not NA and not
-// negative.  Arithmetic is 64-bit and an overflow is an error.
+// (the size of an int argument whose sign is a mode), len(name) (the
+// number of elements of an argument of any mode), least(name) and
+// prod(name) (the smallest value and the product of the values of an int
+// argument, each a count: the extents of an array); the argument must have
+// at least that many elements.  Every other int argument an expression
+// names must be a count: present, not NA and not negative.  An int
+// argument whose values index another argument takes a range after its
+// length, "i:int[1]{1:len(x)}" (low and high are such expressions, which
+// may be negated): each of its values (the first length of them) must lie
+// in it, so that the routine reads and writes inside its arguments.
+// Arithmetic is 64-bit and an overflow is an error.
 #pragma once
 
 #include <cstddef>

@@ -3,11 +3,11 @@
 // (scripts/call_arities.py), so that a .Call of one of them with too few
 // arguments is refused before the routine reads words never passed.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 
 #include "ffi/entry_points.h"
-#include "ffi/ffi_state.h"
 #include "platform/dynamic_loading.h"
 
 namespace {
@@ -23,18 +23,24 @@ constexpr routine_arity arities[] = {
 };
 
 // Whether address lies in the image that holds this file: the engine's
-// own routines, not a loaded library's routine of the same name.
-// The answer for the last address asked is kept: a routine called in a
-// loop would otherwise pay two searches of the loaded images per call.
+// own routines, not a loaded library's routine of the same name.  The
+// image search reads the symbol tables of every loaded image (microseconds
+// a call), and the engine's image never moves, so each address's answer is
+// kept: a .Call in a loop asks once.
 bool in_engine_image(void *address) {
-    ffi_state &st = ffi_st();
-    if (address == st.engine_image_asked) return st.engine_image_answer;
+    struct answer {
+        void *address;
+        bool inside;
+    };
+    constexpr size_t KEPT = 64;
+    static thread_local answer kept[KEPT];
+    answer &k = kept[(reinterpret_cast<uintptr_t>(address) >> 4) % KEPT];
+    if (k.address == address) return k.inside;
     qv_dl_place here, there;
     if (!QvDlAddress(reinterpret_cast<const void *>(&engine_routine_arity), &here)) return false;
-    if (!QvDlAddress(address, &there)) return false;
-    st.engine_image_asked = address;
-    st.engine_image_answer = here.base == there.base;
-    return st.engine_image_answer;
+    bool inside = QvDlAddress(address, &there) && here.base == there.base;
+    k = {address, inside};
+    return inside;
 }
 
 }  // namespace

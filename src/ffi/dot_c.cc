@@ -523,7 +523,9 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
         classes = a[n + 4] && a[n + 4]->length > 0 ? a[n + 4] : nullptr;
     }
     std::string routine = string_value(a[0], ev);
-    entry_point *r = s_find_interface(routine.c_str(), language, n, copy, classes, naok, ev);
+    entry_point *stored = s_entry_point_named(routine.c_str(), language, ev);
+    pending_argument_count count(stored, ev);
+    entry_point *r = s_merge_interface_info(stored, language, n, copy, classes, naok, ev);
     bool nan_ok = specials == 1;
     bool inf_ok = nan_ok || specials == dPosInf || specials == dNegInf;
 
@@ -634,6 +636,7 @@ extern "C" S_EXPORT s_object *S_interface(s_object *, s_object *args, evaluator_
     for (long i = 0; i < n; i++) incr_ref_count(result->value.tree[i], 1, ev->cur_frame_obj, ev);
     {
         subroutine_naming naming(r->name);
+        count.called();
         do_x(r->symbol, words, nwords, ev);
     }
     for (long i = 0; i < n; i++) decr_ref_count(result->value.tree[i], 1, nullptr, ev);

@@ -293,6 +293,16 @@ entry_point *s_merge_interface_info(entry_point *record, long language, long n, 
     return merged;
 }
 
+pending_argument_count::pending_argument_count(entry_point *record, evaluator_record *ev) : record_(nullptr) {
+    if (!record) return;
+    if (record->has_interface == INTERFACE_UNREAD) add_interface_info_to_entry_point(record, ev);
+    if (record->has_interface != INTERFACE_REGISTERED && record->nargs < 0) record_ = record;
+}
+
+pending_argument_count::~pending_argument_count() {
+    if (record_) record_->nargs = -1;
+}
+
 entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
                               s_object *classes, s_object *naok, evaluator_record *ev) {
     entry_point *record = s_entry_point_named(name, language, ev);

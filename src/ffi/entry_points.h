@@ -52,6 +52,21 @@ entry_point *s_merge_interface_info(entry_point *record, long language, long cou
                                     s_object *classes, s_object *naok, evaluator_record *ev);
 entry_point *s_find_interface(const char *name, long language, long count, s_object *copy,
                               s_object *classes, s_object *naok, evaluator_record *ev);
+// Holds back the count a call fixes for a routine without a registered
+// interface (the count of its first call) until the routine is called: a
+// call refused before that, for its count or anything else, leaves the
+// count open.  Made before the merge, told `called` just before the call.
+class pending_argument_count {
+  public:
+    pending_argument_count(entry_point *record, evaluator_record *ev);
+    ~pending_argument_count();
+    void called() { record_ = nullptr; }
+    pending_argument_count(const pending_argument_count &) = delete;
+    pending_argument_count &operator=(const pending_argument_count &) = delete;
+
+  private:
+    entry_point *record_;  // the stored record while its count is open; else null
+};
 // Resets every record: address, interface and count are looked up again.
 void s_clear_entry_points();
 // Frees every record (session end).

@@ -74,8 +74,6 @@ struct ffi_state {
     ~ffi_state();
 
     // ---- call_arities.cc
-    void *engine_image_asked = nullptr;  // the last address whose image was looked up
-    bool engine_image_answer = false;    // whether it lies in the engine's own image
 
     // ---- dll_declarations.cc
     std::map<std::string, dll_library> dll_libraries;    // by lower-case name

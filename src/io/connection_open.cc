@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,15 +169,7 @@ s_connection *open_connection(s_connection *record, s_object *object, int32_t fl
     bool made = record == nullptr || one_shot;
     if (made) record = new_s_connection(ev);
     if (opened_here) *opened_here = 0;
-    // A file named for one call (dput(x, "f"), writeLines(text, "f")) and
-    // opened anew is written whole or not at all: no one else can see it
-    // before the call closes it.
-    struct replace_scope {
-        bool saved = io_st().replace_next_file;
-        ~replace_scope() { io_st().replace_next_file = saved; }
-    } replace_scope;
     if (object && !is_connection_object(object, ev)) {
-        io_st().replace_next_file = true;
         char *text = first_string(object);
         if (default_con && object->mode == S_MODE_CHAR && object->length == 1 && text && !*text) {
             *record = *default_con;
@@ -293,6 +286,26 @@ s_object *make_connection(s_object *object, int32_t flags, const char *mode,
     return object;
 }
 
+s_connection *written_anew(const char *path) {
+    auto &replacing = io_st().replacing;
+    if (replacing.empty()) return nullptr;
+    struct search {
+        const char *path;
+        s_connection *found;
+    } look{path, nullptr};
+    for_each_live_connection(
+        [](s_connection *live, void *data) {
+            auto *look = static_cast<search *>(data);
+            auto &replacing = io_st().replacing;
+            auto at = live->write_stream ? replacing.find(live->write_stream) : replacing.end();
+            if (!look->found && at != replacing.end() && live->description &&
+                std::strcmp(live->description, look->path) == 0)
+                look->found = live;
+        },
+        &look);
+    return look.found;
+}
+
 int check_already_open(s_connection *record, int32_t flags, int of_class, evaluator_record *ev) {
     if (!of_class && is_open_con(record, flags, 0, ev)) return 1;
     s_connection *live = lookup_connection(record, ev);
@@ -303,19 +316,27 @@ int check_already_open(s_connection *record, int32_t flags, int of_class, evalua
     }
     if (!live && record->description && *record->description && con_is_class(record, "file")) {
         s_file_status status;
-        if (con_stat_path(record->description, &status) == 0) {
-            s_connection *open = inode_lookup(&status, nullptr, ev);
+        bool known = con_stat_path(record->description, &status) == 0;
+        if (known || !io_st().replacing.empty()) {
+            s_connection *open = known ? inode_lookup(&status, nullptr, ev) : nullptr;
+            if (!open) open = written_anew(record->description);
             if (open && current_session(open) && con_is_class(open, con_class_name(record))) {
                 if (!holds(open, flags)) {
-                    trial_open(record, flags, ev);
+                    // (A file being written anew may have no name yet.)
+                    if (known) trial_open(record, flags, ev);
                     s_error(ev, "\"%s\" already opened for \"%s\": use reopen() to change it",
                             record->description, open_mode_name(open->open_flags));
                 }
-                if ((flags & CON_NONBLOCK) != (open->open_flags & CON_NONBLOCK))
+                // A request made from a mode (every mode that writes adds
+                // CON_CREATE) says how the file is to be open; one that only
+                // names the directions (writing an object to the connection)
+                // takes the file as it was opened.
+                bool from_mode = (flags & CON_CREATE) != 0 || !(flags & CON_WRITE);
+                if (from_mode && (flags & CON_NONBLOCK) != (open->open_flags & CON_NONBLOCK))
                     s_error(ev, "can't open \"%s\" for %s, file already opened for %s",
                             record->description, flags & CON_NONBLOCK ? "non-blocking" : "blocking",
                             open->open_flags & CON_NONBLOCK ? "non-blocking" : "blocking");
-                if ((flags & CON_WRITE) && (flags & CON_TRUNCATE) != (open->open_flags & CON_TRUNCATE))
+                if (from_mode && (flags & CON_WRITE) && (flags & CON_TRUNCATE) != (open->open_flags & CON_TRUNCATE))
                     s_error(ev, "can't open \"%s\" for %s, file already opened for %s",
                             record->description, flags & CON_TRUNCATE ? "truncate" : "append",
                             open->open_flags & CON_TRUNCATE ? "truncate" : "append");
@@ -551,11 +572,14 @@ static S_newio_stream *open_stream(const char *path, const char *mode, int32_t f
         if (std::strcmp(mode, "rw") == 0) text = "w+";
         else if (std::strcmp(mode, "ra") == 0) text = "a+";
     }
-    bool anew = !scratch && io_st().replace_next_file && (std::strcmp(text, "w") == 0 || std::strcmp(text, "wb") == 0);
+    bool anew = !scratch && (std::strcmp(text, "w") == 0 || std::strcmp(text, "wb") == 0);
     if (!star && anew && !(flags & CON_NONBLOCK)) {
         // Written whole or not at all: a temporary that the close renames.
         auto file = std::make_unique<replacing_file>();
-        int fd = file->begin(path);
+        const char *slash = std::strrchr(path, '/');
+        std::string folder = !slash ? "." : slash == path ? "/" : std::string(path, static_cast<size_t>(slash - path));
+        if (io_st().swept_folders.insert(folder).second) remove_dead_replacements(folder);
+        int fd = file->begin(path, nullptr, false);
         int copy = fd >= 0 ? QvDupFile(fd) : -1;
         stream = copy >= 0 ? S_newio_fdopen(copy, (flags & CON_BINARY) ? "wb" : text) : nullptr;
         if (stream) io_st().replacing[stream] = std::move(file);
@@ -597,9 +621,22 @@ int close_connection(s_connection *record, evaluator_record *ev) {
     return close_connection_modes(record, flags < 0 ? 0 : flags & CON_BOTH, ev);
 }
 
+namespace {
+int close_modes(s_connection *record, int32_t modes, evaluator_record *ev);
+}  // namespace
+
 int close_connection_modes(s_connection *record, int32_t modes, evaluator_record *ev) {
     modes &= CON_BOTH;
     if (!modes) return 1;
+    io_st().unwritten_file.clear();
+    int closed = close_modes(record, modes, ev);
+    report_unwritten_file(ev);
+    return closed;
+}
+
+namespace {
+
+int close_modes(s_connection *record, int32_t modes, evaluator_record *ev) {
     s_connection *live = lookup_connection(record, ev);
     s_connection *r = live ? live : record;
     if (con_is_class(r, "clipboardConnection")) return close_clipboard(r, modes, ev) == 0 ? 1 : 0;
@@ -664,6 +701,8 @@ int close_connection_modes(s_connection *record, int32_t modes, evaluator_record
     return 0;
 }
 
+}  // namespace
+
 void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev) {
     // A stream closed here is no longer one storage hands back.
     if (auto &released = released_map_streams(); !released.empty()) std::erase(released, stream);
@@ -681,21 +720,45 @@ void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev) {
         anew = std::move(at->second);
         replacing.erase(at);
     }
+    // A file written anew is reported by the close of its connection, with
+    // its name; other files as the close finds them.
     bool written = true;
     if (S_newio_fflush(stream) < 0) {
         written = false;
-        close_message("Could not flush to a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+        if (!anew) close_message("Could not flush to a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
     }
+    // Any write that failed before, not only the last flush.
+    int error = stream->write_error;
     if (S_newio_fclose(stream) != 0) {
+        if (written && !error) error = errno ? errno : EIO;
         written = false;
-        close_message("Could not close a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
+        if (!anew) close_message("Could not close a file (fileno->%d, errno=%d, strerror->%s)", fd, ev);
     }
     forget_open_file(fd);
+    if (!anew) return;
     // The new contents take the file's name only when all of them were written.
-    if (anew && (!written || !anew->commit())) {
-        if (written) close_message("Could not replace a file by its new contents (fileno->%d, errno=%d, strerror->%s)", fd, ev);
-        anew->abandon();
-    }
+    if (written && !error && anew->commit()) return;
+    if (!error) error = errno ? errno : EIO;
+    anew->abandon();
+    io_st().unwritten_file = anew->target();
+    io_st().unwritten_error = error;
+}
+
+std::string take_unwritten_file() {
+    io_state &st = io_st();
+    if (st.unwritten_file.empty()) return "";
+    std::string path;
+    path.swap(st.unwritten_file);
+    s_file_status status;
+    return "Could not write the file \"" + path + "\" (" + std::strerror(st.unwritten_error) +
+           (con_stat_path(path.c_str(), &status) == 0 ? "): it is left as it was" : "): no file was made");
+}
+
+void report_unwritten_file(evaluator_record *ev) {
+    std::string text = take_unwritten_file();
+    // While an error unwinds, the write that failed has been reported.
+    if (text.empty() || error_nesting() > 0 || std::uncaught_exceptions() > 0) return;
+    s_error(ev, "%s", text.c_str());
 }
 
 S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const char *note,

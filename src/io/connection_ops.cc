@@ -379,8 +379,15 @@ void push_back_text(const char *text, s_connection *record, int newline, int at_
 void push_back_object(s_object *strings, s_connection *record, int newline, evaluator_record *ev) {
     if (!is_open_con(record, CON_READ, 0, ev)) s_error(ev, "can't push data back unless open for read");
     if (!strings || strings->mode != S_MODE_CHAR) return;
-    for (long i = 0; i < strings->length; i++)
-        push_back_text(strings->value.String[i], record, newline, 0, ev);
+    // The strings go in front of the unread text, in their order: what is
+    // pushed back is read next, before the lines still to come.
+    std::string text;
+    for (long i = 0; i < strings->length; i++) {
+        const char *t = strings->value.String[i];
+        text += t ? t : "";
+        if (newline && i + 1 < strings->length) text += '\n';
+    }
+    if (strings->length > 0) push_back_text(text.c_str(), record, newline, 1, ev);
 }
 
 void pop_back_text(s_connection *record, long n, evaluator_record *ev) {
@@ -550,7 +557,7 @@ S_EXPORT s_object *s_c_push_back(s_object *strings, s_object *connection, s_obje
     evaluator_record *ev = S_evaluator;
     s_connection record;
     as_s_connection(&record, connection, ev);
-    s_connection *live = lookup_connection(&record, ev);
+    s_connection *live = live_connection_of(&record, ev);
     if (!live) s_error(ev, "not a valid connection object");
     if (!is_open_con(live, CON_READ, 0, ev)) con_err(live, "needs to be open for read to push back text");
     int add = newline && newline->mode == S_MODE_LGL && newline->length > 0 && newline->value.Long[0] == 1;

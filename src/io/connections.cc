@@ -22,6 +22,7 @@
 #include "storage/mmap.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -187,6 +188,16 @@ s_connection *find_connection(s_connection *record, long *slot, evaluator_record
 s_connection *lookup_connection(s_connection *record, evaluator_record *ev) {
     if (!record) return nullptr;
     return find_connection(record, nullptr, ev);
+}
+
+s_connection *live_connection_of(s_connection *record, evaluator_record *ev) {
+    if (s_connection *live = lookup_connection(record, ev)) return live;
+    if (!record || !record->description || !*record->description || !con_is_class(record, "file"))
+        return nullptr;
+    s_file_status status{};
+    s_connection *open = con_stat_path(record->description, &status) == 0 ? inode_lookup(&status, nullptr, ev) : nullptr;
+    if (!open) open = written_anew(record->description);
+    return open && current_session(open) && con_is_class(open, "file") ? open : nullptr;
 }
 
 void store_connection(s_connection *record, long slot, evaluator_record *ev) {
@@ -579,6 +590,26 @@ void connection_init(evaluator_record *ev) {
 void connection_initCleanup() {
     io_state &st = io_st();
     evaluator_record *ev = S_evaluator;
+    // A file written anew whose connection was never closed takes what was
+    // written, as its close would give it (one whose writes failed keeps
+    // its old contents, and the console says so).
+    std::vector<S_newio_stream *> open_anew;
+    for (const auto &kv : st.replacing) open_anew.push_back(kv.first);
+    for (S_newio_stream *stream : open_anew) {
+        st.unwritten_file.clear();
+        try {
+            ok_close(stream, 1, ev);
+        } catch (...) {
+        }
+        if (ev) {
+            if (ev->stdout_stream == stream) ev->stdout_stream = S_newio_stdout;
+            if (ev->stderr_stream == stream) ev->stderr_stream = S_newio_stderr;
+        }
+        std::string failure = take_unwritten_file();
+        if (!failure.empty()) std::fprintf(stderr, "Warning: %s\n", failure.c_str());
+    }
+    st.replacing.clear();
+    st.unwritten_file.clear();
     st.fd_tags.clear();
     st.fd_tags.shrink_to_fit();
     std::free(st.default_record);

@@ -15,6 +15,7 @@
 #include <S.h>
 
 #include <cstdint>
+#include <string>
 
 struct evaluator_record;
 struct class_record;
@@ -105,6 +106,14 @@ s_object *new_connection_object(const char *class_name, const char *mode, evalua
 int is_connection_object(s_object *object, evaluator_record *ev);
 s_connection *find_connection(s_connection *record, long *slot, evaluator_record *ev);
 s_connection *lookup_connection(s_connection *record, evaluator_record *ev);
+// lookup_connection, or for a file connection without a live entry of its
+// own the connection open on that file in this session: an object kept as
+// it was before its file was opened (open(con) at an earlier top-level
+// task) stands for that connection, as opening it again would join it.
+s_connection *live_connection_of(s_connection *record, evaluator_record *ev);
+// The live connection writing the file of this path anew: until its close
+// the file is a temporary, with no inode under the path's name.
+s_connection *written_anew(const char *path);
 void store_connection(s_connection *record, long slot, evaluator_record *ev);
 s_connection *update_connection(s_connection *record, int32_t modes, evaluator_record *ev);
 void save_connection(s_connection *record, evaluator_record *ev);
@@ -199,9 +208,17 @@ int open_pipe_connection(s_connection *record, int32_t flags, evaluator_record *
 int QvOpenPipe(const char *command, int32_t flags, int *write_fd, int *read_fd, int *pid);
 S_newio_stream *ok_open(const char *path, const char *mode, int32_t flags, const char *note,
                         s_connection *record, evaluator_record *ev);
+// A close that finds a file written anew whose writes failed leaves the
+// file's old contents and raises an error naming the file and the cause,
+// once the connection's records are in order (not while an error unwinds:
+// the write's own error has been given).
 int close_connection(s_connection *record, evaluator_record *ev);
 int close_connection_modes(s_connection *record, int32_t modes, evaluator_record *ev);
 void ok_close(S_newio_stream *stream, int quiet, evaluator_record *ev);
+// Raises the failure such a close found, if any (close_connection does).
+void report_unwritten_file(evaluator_record *ev);
+// The text of that failure, taken (empty when there is none).
+std::string take_unwritten_file();
 s_object *create_textConnection(s_object *strings, evaluator_record *ev);
 // A registered, readable text connection record over the strings (no S object).
 s_connection *create_text_connection_record(const char *const *lines, long n,

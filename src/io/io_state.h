@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -101,11 +102,19 @@ struct io_state {
     // ---- connection_open.cc
     std::string temp_name;     // the session's temporary file
     int last_pipe_status = 0;  // exit status of the last pipe closed
-    // Files named for one call and opened to be written anew ("w"): each
-    // stream writes a temporary that takes the file's name when the stream
-    // is closed.  replace_next_file: the open under way is such a one.
+    // Files opened to be written anew ("w", "wb"): each stream writes a
+    // temporary that takes the file's name when the stream is closed after
+    // a whole write (see platform/replacing_file.h).
     std::map<S_newio_stream *, std::unique_ptr<replacing_file>> replacing;
-    bool replace_next_file = false;
+    // The folders files were written anew in this session: a killed
+    // writer's temporaries are looked for in each at its first write only
+    // (a loop that writes many files there reads it once).
+    std::set<std::string> swept_folders;
+    // A file whose new contents could not be written whole, found by the
+    // close under way (its old contents kept), and the cause; the close of
+    // the connection reports it once its records are in order.
+    std::string unwritten_file;
+    int unwritten_error = 0;
 
     // ---- clipboard_connection.cc
     s_connection *clip_live = nullptr;  // the live clipboard record

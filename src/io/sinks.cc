@@ -166,11 +166,19 @@ void set_sink(int code, s_connection *record, s_connection *out, int close, eval
         *top = entry->below;
         // The popped sink's streams are no longer current.
         make_current(code, (*top)->connection, ev);
-        if (entry->close_when_popped) close_connection(entry->connection, ev);
-        S_ok_free(entry->connection, ev);
+        s_connection *popped = entry->connection;
+        bool close = entry->close_when_popped;
         S_ok_free(entry, ev);
         if (st.pushed[code] > 0) st.pushed[code]--;
         if (code == SINK_OUTPUT) sink_move(-1, ev);
+        // Last, since a file whose output could not be written whole is
+        // reported by its close.
+        struct freed {
+            s_connection *record;
+            evaluator_record *ev;
+            ~freed() { S_ok_free(record, ev); }
+        } owner{popped, ev};
+        if (close) close_connection(popped, ev);
     }
     make_current(code, (*top)->connection, ev);
     if (out) *out = *(*top)->connection;

@@ -477,8 +477,11 @@ S_EXPORT int S_newio_fflush(S_newio_stream *stream) {
         stream->nalloc = 0;
     }
     // A hook that took only part of the bytes lost the rest: that is a
-    // failure, not a flush.
-    return r >= 0 && (pending <= 0 || r >= pending) ? 0 : -1;
+    // failure, not a flush.  The stream remembers it, so that a file whose
+    // writes failed is not taken for whole at its close.
+    if (r >= 0 && (pending <= 0 || r >= pending)) return 0;
+    if (!stream->write_error) stream->write_error = errno ? errno : EIO;
+    return -1;
 }
 
 S_EXPORT size_t S_newio_write(int fd, const void *bytes, size_t n) {

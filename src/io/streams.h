@@ -54,6 +54,8 @@ struct S_newio_stream {
     long column;                     // bytes since the last newline
     int pipe_pid;                    // child process of a pipe stream (0 otherwise)
     int pipe_status;                 // exit status collected when a pipe stream closed
+    int write_error;                 // errno of the first write the hook failed, 0 while none;
+                                     // kept until the stream is closed (reads do not clear it)
 };
 
 extern "C" {

@@ -223,7 +223,7 @@ target find_target(s_object *x, bool refresh, evaluator_record *ev) {
     if (given(x) && is_connection_object(x, ev)) {
         t.object = refresh && x->frame ? copy_data(x, nullptr, ev) : x;
         as_s_connection(&t.record, t.object, ev);
-        t.live = lookup_connection(&t.record, ev);
+        t.live = live_connection_of(&t.record, ev);
         if (refresh && t.live) set_connection_object(t.object, t.live, ev);
         return t;
     }
@@ -235,6 +235,7 @@ target find_target(s_object *x, bool refresh, evaluator_record *ev) {
     } else {
         s_file_status status{};
         if (con_stat_path(name, &status) == 0) t.live = inode_lookup(&status, nullptr, ev);
+        if (!t.live) t.live = written_anew(name);
     }
     t.object = t.live ? connection_to_object(t.live, ev) : new_connection_object("connection", nullptr, ev);
     as_s_connection(&t.record, t.object, ev);

@@ -1,6 +1,8 @@
 // The two time-series printers.  Both lay the values out in blocks of
 // columns that fit the page width; a frequency below 1 is printed as one
-// column per row, so no layout step divides by zero.
+// column per row, so no layout step divides by zero.  A block or a row
+// that holds no value of the series is left out, and a block's header
+// stops at the last column that holds one.
 #include "io/tsprint.h"
 
 #include <algorithm>
@@ -53,6 +55,14 @@ long columns_per_line(long cols, long n, long f) {
         cols = f;
     }
     return cols;
+}
+
+// The cells a row prints in a block of room columns whose first cell is
+// element first (negative before the start): up to its last value, 0 when
+// it holds none.
+long row_span(long first, long room, long n) {
+    long last = std::min(n, first + room);
+    return last <= 0 || first >= n ? 0 : last - first;
 }
 
 void put_element(S_newio_stream *out, s_object *x, long idx, int cw, numsize *rec,
@@ -115,8 +125,13 @@ extern "C" void prts(s_object **series, int32_t *quote) {
     S_newio_stream *out = current_output(ev);
     for (long c0 = 0; c0 < f; c0 += cols) {
         long line = 0;
-        for (long y = S; y <= E; y += ypl) {
-            long nc = std::min({n + off, cols, ypl * f - c0});
+        long room = std::min(cols, ypl * f - c0);
+        long nc = 0;
+        for (long y = S; y <= E; y += ypl) nc = std::max(nc, row_span(c0 + (y - S) * f - off, room, n));
+        for (long y = S; y <= E && nc > 0; y += ypl) {
+            long first = c0 + (y - S) * f - off;
+            if (row_span(first, room, n) == 0) continue;
+            long last = std::min(n, first + nc);
             if (f > 1 && line % L == 0) {
                 S_newio_fprintf(out, "%*s", static_cast<int>(yw), "");
                 for (long j = 0; j < nc; j++) {
@@ -128,8 +143,6 @@ extern "C" void prts(s_object **series, int32_t *quote) {
                 line++;
             }
             S_newio_fprintf(out, "%*ld:", static_cast<int>(yw - 1), y);
-            long first = c0 + (y - S) * f - off;
-            long last = std::min(n, first + nc);
             for (long idx = first; idx < last; idx++) put_element(out, data, idx, cw, rec, ev);
             S_newio_fputs("\n", out);
             line++;
@@ -180,8 +193,13 @@ extern "C" void S_print_rts(s_object **data, char **labels, int32_t *n_ptr, int3
     S_newio_stream *out = current_output(ev);
     for (long c0 = 0; c0 < f; c0 += cols) {
         long line = 0;
-        for (long p = 0; p < n + off; p += step) {
-            long nc = std::min({n + off, cols, step - c0});
+        long room = std::min(cols, step - c0);
+        long nc = 0;
+        for (long p = 0; p < n + off; p += step) nc = std::max(nc, row_span(c0 + p - off, room, n));
+        for (long p = 0; p < n + off && nc > 0; p += step) {
+            long first = c0 + p - off;
+            if (row_span(first, room, n) == 0) continue;
+            long last = std::min(n, first + nc);
             if (f > 1 && line % L == 0) {
                 S_newio_fprintf(out, " %*s", static_cast<int>(label_width), "");
                 for (long j = 0; j < nc; j++) {
@@ -199,8 +217,6 @@ extern "C" void S_print_rts(s_object **data, char **labels, int32_t *n_ptr, int3
                 long frac = static_cast<long>(std::floor((v - i) * scale));
                 S_newio_fprintf(out, "%*ld.%0*ld:", static_cast<int>(yw), i, static_cast<int>(d), frac);
             }
-            long first = c0 + p - off;
-            long last = std::min(n, first + nc);
             for (long idx = first; idx < last; idx++) put_element(out, x, idx, cw, rec, ev);
             S_newio_fputs("\n", out);
             line++;

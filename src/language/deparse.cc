@@ -779,6 +779,17 @@ s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev
 }
 
 const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev) {
+    // For the first line alone no vector needs more of its elements than
+    // the line has characters: a call that holds millions of values (one
+    // built by do.call) is then reported at once, not after seconds.
+    long saved_limit = -1;
+    if (first_line_only) saved_limit = set_dp_element_limit(std::max<long>(page_width(), 80));
+    struct limit_scope {
+        long saved;
+        ~limit_scope() {
+            if (saved >= 0) set_dp_element_limit(saved);
+        }
+    } restore{saved_limit};
     s_object *lines = deparse(call, nullptr, ev);
     std::string text;
     for (long i = 0; i < lines->length; i++) {

@@ -7,12 +7,19 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 int QvOpenAs(const char *path, qv_open how) {
@@ -41,6 +48,7 @@ long QvSeekFile(int fd, long offset, int whence) {
 }
 int QvTruncateFile(int fd, long length) { return ::ftruncate(fd, static_cast<off_t>(length)); }
 int QvLinkFile(const char *from, const char *to) { return ::link(from, to); }
+int QvExchangeFiles(const char *a, const char *b) { return ::renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE); }
 
 int QvSyncFile(int fd) { return ::fsync(fd); }
 int QvSyncFileData(int fd) { return ::fdatasync(fd); }
@@ -115,5 +123,74 @@ long QvDescriptorLimit() {
 
 int QvLockFile(int fd) { return ::flock(fd, LOCK_EX); }
 int QvUnlockFile(int fd) { return ::flock(fd, LOCK_UN); }
+int QvTryLockFile(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB); }
+
+namespace {
+void woken(int) {}
+}  // namespace
+
+int QvLockFileAsking(int fd, long period_ms, bool (*keep_waiting)(void *), void *data) {
+    // A real-time signal no other part of the engine takes, caught without
+    // SA_RESTART so that it ends the blocked flock.
+    const int signal_number = SIGRTMIN + 3;
+    struct sigaction wake {}, saved {};
+    wake.sa_handler = woken;
+    sigemptyset(&wake.sa_mask);
+    if (::sigaction(signal_number, &wake, &saved) != 0) return ::flock(fd, LOCK_EX);
+    sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = signal_number;
+    event._sigev_un._tid = static_cast<pid_t>(::gettid());
+    timer_t timer {};
+    bool timed = ::timer_create(CLOCK_MONOTONIC, &event, &timer) == 0;
+    if (timed) {
+        itimerspec every {};
+        every.it_interval.tv_sec = period_ms / 1000;
+        every.it_interval.tv_nsec = period_ms % 1000 * 1000000;
+        every.it_value = every.it_interval;
+        timed = ::timer_settime(timer, 0, &every, nullptr) == 0;
+    }
+    int rc;
+    for (;;) {
+        rc = ::flock(fd, LOCK_EX);
+        if (rc == 0 || errno != EINTR) break;
+        if (!keep_waiting(data)) break;
+    }
+    int error = errno;
+    if (timed) ::timer_delete(timer);
+    ::sigaction(signal_number, &saved, nullptr);
+    errno = error;
+    return rc;
+}
+
+long QvLockHolder(int fd) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return 0;
+    // Lines as "1: FLOCK  ADVISORY  WRITE 4242 08:01:393219 0 EOF"; a line
+    // with "->" is a process waiting for the lock.
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string id, kind, how, mode, file;
+        long pid = 0;
+        if (!(fields >> id >> kind) || kind == "->" || kind != "FLOCK" || !(fields >> how >> mode >> pid >> file))
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(file.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
+        if (inode == st.st_ino && major == ::major(st.st_dev) && minor == ::minor(st.st_dev)) return pid;
+    }
+    return 0;
+}
+
+bool QvProcessStopped(long pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return false;
+    // The state follows the command, which is in parentheses and may hold blanks.
+    size_t close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && (text[close + 2] == 'T' || text[close + 2] == 't');
+}
 
 void QvAfterForkInChild(void (*fn)()) { pthread_atfork(nullptr, nullptr, fn); }

@@ -30,6 +30,9 @@ int QvDupFile(int fd);                           // close-on-exec copy, or -1
 long QvSeekFile(int fd, long offset, int whence); // whence as fseek's
 int QvTruncateFile(int fd, long length);
 int QvLinkFile(const char *from, const char *to);
+// Swaps the names of two files in one step (each name then holds the
+// other's file); -1 with errno EINVAL where the file system cannot.
+int QvExchangeFiles(const char *a, const char *b);
 
 // Flushes: the file with its metadata; its data and what reading it back
 // needs; every file of the file system that holds fd.
@@ -50,6 +53,19 @@ long QvDescriptorLimit();
 // The exclusive advisory lock of an open file (waits), and its release.
 int QvLockFile(int fd);
 int QvUnlockFile(int fd);
+// The same lock without waiting: -1 with errno EWOULDBLOCK while another
+// holds it.
+int QvTryLockFile(int fd);
+// The lock, waited for in the system's queue of the file's waiters, with
+// keep_waiting(data) asked every period_ms meanwhile: when it says no, the
+// wait ends, -1 with errno EINTR.  (A timer of the calling thread wakes the
+// wait; the signal that carries it does nothing else.)
+int QvLockFileAsking(int fd, long period_ms, bool (*keep_waiting)(void *), void *data);
+// The process that holds the advisory lock of the file open as fd, from
+// the system's table of locks; 0 when it cannot be told.
+long QvLockHolder(int fd);
+// Whether a process is stopped (by SIGSTOP or a terminal's stop).
+bool QvProcessStopped(long pid);
 
 // Runs fn in the child after every fork of the process.
 void QvAfterForkInChild(void (*fn)());

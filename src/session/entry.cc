@@ -23,6 +23,7 @@
 #include "language/lexer.h"
 #include "numerical/linpack/blas_switch.h"
 #include "platform/posix.h"
+#include "platform/replacing_file.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
@@ -88,12 +89,18 @@ s_object *permanent_call(s_object *call, evaluator_record *ev) {
     return call;
 }
 
-void report_failure(const std::string &what, evaluator_record *ev) {
+// A failed task's report on the error stream: the headline, then the error
+// when the evaluator has not shown it already.
+void report_failure(const std::string &headline, evaluator_record *ev) {
     S_newio_stream *err = err_stream(ev);
     S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
-    S_newio_fprintf(err, "Error during initialization (file \"%s\")\n", what.c_str());
+    S_newio_fputs(headline.c_str(), err);
     if (!ev->message_consumed && ev->message_buf && *ev->message_buf) S_newio_fputs(ev->message_buf, err);
     S_newio_fflush(err);
+}
+
+std::string initialization_failed(const std::string &what) {
+    return "Error during initialization (file \"" + what + "\")\n";
 }
 
 void set_prompt_mode(int32_t mode, evaluator_record *ev) {
@@ -268,6 +275,9 @@ S_EXPORT int QvWin32Init(int argc, char **argv, const char *const *libraries) {
     std::string target = cwd ? cwd : (project ? project : "");
     if (!target.empty() && QvChdir(target.c_str()) != 0)
         std::fprintf(stderr, "%s: %s\n", target.c_str(), std::strerror(errno));
+    // Files a killed session was writing there left their temporaries.
+    remove_dead_replacements(".");
+    if (project && *project && target != project) remove_dead_replacements(project);
 
     if (const char *b = env_value("BOOTING_S"); b && std::strcmp(b, "TRUE") == 0) {
         std::printf("Booting S in %s ...\n", current_directory().c_str());
@@ -373,7 +383,7 @@ S_EXPORT int QvConnect(int argc, char **argv) {
         } catch (const s_restart_exception &e) {
             // The init file ran inside the open task: its error ends the task here.
             close_task(e.code ? e.code : 1, ev);
-            report_failure(session_st().command_line.init_file, ev);
+            report_failure(initialization_failed(session_st().command_line.init_file), ev);
             if (!standard_events_set()) setup_standard_events(ev);
         }
         set_prompt_mode(PROMPT_READY, ev);
@@ -404,9 +414,11 @@ S_EXPORT int QvSource(const char *path) {
         call->value.tree[3] = tagged(blt_in_TRUE, "auto.print", ev);
         permanent_call(call, ev);
     }
+    // A batch file's task that fails is a failure of the run, not of the
+    // start-up: the report names the file.
     if (do_task(call, ev) != 0) {
         session_st().failures++;
-        report_failure(file, ev);
+        report_failure("Task of batch file \"" + file + "\" failed\n", ev);
     }
     ev->quit_flag = 0;
     return 1;
@@ -427,7 +439,7 @@ S_EXPORT int QvSyncParseEval(const char *text) {
         call->value.tree[1] = parse;
         permanent_call(call, ev);
     }
-    if (do_task(call, ev) != 0) report_failure(t, ev);
+    if (do_task(call, ev) != 0) report_failure(initialization_failed(t), ev);
     ev->quit_flag = 0;
     return 1;
 }

@@ -202,6 +202,11 @@ void quit_session(int status, evaluator_record *ev) {
     }
     st.quitting = true;
     set_wrapup(1);
+    // An end that S_terminate asked for (a signal that ends the session, a
+    // fatal error) can come in the middle of a task: what the task assigned
+    // so far is half of it, and goes as a failed task's would.  q() and
+    // exit() end their task whole.
+    if (terminating && ev->running) flush_data(1, ev);
     if (!ev->running) eval_init(ev);
 
     for (const char *fn : {"closeDBConnection", "closeStatTransfer", ".Last", ".Last.Sys"}) {

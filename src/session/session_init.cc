@@ -52,6 +52,7 @@
 #include "numerical/optimisation/nonlin/model_frame.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
+#include "storage/copy.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
@@ -538,6 +539,10 @@ extern "C" S_EXPORT void S_init(int argc, char **argv) {
     set_mode_classes(ev);
 
     if (session_st().booting) boot_and_exit(ev);
+    // Both variables set leave the removable-character mode undecided: the
+    // session starts and says so, as the error of a task of its own.
+    if (env_set("S_REMOVABLE_CHAR") && env_set("S_NO_REMOVABLE_CHAR"))
+        run_as_task([](evaluator_record *) { S_c_is_env_removable_char(nullptr); }, ev);
     if (!session_st().command_line.has_reload) run_as_task(set_groups_list, ev);
     S_InitEvaluatingCallback();
     ev->notify_state = 0;

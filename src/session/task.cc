@@ -262,16 +262,18 @@ int DoLastValueAndShouldShow(int kind, long mode, s_object *value, evaluator_rec
 
 namespace {
 
+// The show is the library's generic: a function of the user's named show
+// is for the user's own calls of it.
 s_object *DoShouldShow(int how, s_object *expression, s_object *call, evaluator_record *ev) {
     if (how == 1) {
         s_object *fresh = build_call("show", &expression, nullptr, 1, ev);
-        return Eval(fresh, ev->cur_frame, ev);
+        return eval_generic_call(fresh, ev);
     }
     if (!call) {
         make_cached_objects(ev);
         call = session_st().show_call;
     }
-    return Eval(call, ev->cur_frame, ev);
+    return eval_generic_call(call, ev);
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ void drop_temporary_step(evaluator_record *ev) {
 }
 
 std::string last_message(evaluator_record *ev) {
-    return ev->last_message && *ev->last_message ? ev->last_message : "unknown error";
+    std::string text = ev->last_message && *ev->last_message ? ev->last_message : "unknown error";
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 void say(const std::string &text, evaluator_record *ev) {
@@ -154,7 +156,13 @@ bool open_working_data(bool batch, evaluator_record *ev) {
 
     std::string what = "the working data \"" + data + "\" can't be opened" +
                        (writable ? "" : " for writing") + " (" + problem + ")";
-    if (batch) {
+    // An interrupt while the attach waited for another session (one that
+    // holds the lock of the data, stopped say) asks not to start.
+    if (batch || stop_code == SIGINT) {
+        if (!batch) {
+            S_newio_fflush(ev->stdout_stream ? ev->stdout_stream : S_newio_stdout);
+            S_terminate(("the session is not started: " + what).c_str());
+        }
         say("Problem: " + what + ": the session is not started\n", ev);
         return false;
     }

@@ -57,25 +57,51 @@ S_arena *pointer_arena(const s_object *object) {
 
 }  // namespace
 
+// ---- copies the depth option does not bound ---------------------------------------
+
+unbounded_copies::unbounded_copies(evaluator_record *ev) : ev_(ev), saved_(0) {
+    if (ev_ && ev_->options) {
+        saved_ = ev_->options->object_depth;
+        ev_->options->object_depth = 0;
+    }
+}
+
+unbounded_copies::~unbounded_copies() {
+    if (ev_ && ev_->options) ev_->options->object_depth = saved_;
+}
+
 // ---- removable-character mode ------------------------------------------------
 
-int S_is_env_removable_char() {
-    if (removable_char >= 0) return removable_char;
+namespace {
+
+// The mode the environment asks for: 1 on, 0 off, -1 when both variables
+// are set and nothing is decided.
+int removable_char_from_env() {
     const char *yes = std::getenv("S_REMOVABLE_CHAR");
     const char *no = std::getenv("S_NO_REMOVABLE_CHAR");
     bool has_yes = yes && *yes, has_no = no && *no;
-    if (has_yes && has_no)
-        s_error(S_evaluator, "Both S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR defined");
-    if (has_yes)
-        removable_char = std::strcmp(yes, "yes") == 0;
-    else if (has_no)
-        removable_char = std::strcmp(no, "yes") != 0;
-    else
-        removable_char = 1;
+    if (has_yes && has_no) return -1;
+    if (has_yes) return std::strcmp(yes, "yes") == 0;
+    if (has_no) return std::strcmp(no, "yes") != 0;
+    return 1;
+}
+
+}  // namespace
+
+int S_is_env_removable_char() {
+    if (removable_char >= 0) return removable_char;
+    int mode = removable_char_from_env();
+    // Undecided, the question stays open (asked again on the next use) and
+    // the default mode serves meanwhile: storage never stops on it.  The
+    // session reports the conflict (S_c_is_env_removable_char).
+    if (mode < 0) return 1;
+    removable_char = mode;
     return removable_char;
 }
 
 extern "C" S_EXPORT void S_c_is_env_removable_char(int *value) {
+    if (removable_char < 0 && removable_char_from_env() < 0)
+        s_error(S_evaluator, "Both S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR defined");
     if (value) *value = S_is_env_removable_char();
 }
 

@@ -50,7 +50,9 @@ void store_strings(char **to_values, char *const *from_values, long count, evalu
 // Frees a packed strings block in removable-character mode; else does nothing.
 void S_remove_strings(s_object *strings, evaluator_record *ev);
 
-// Removable-character mode (decided once, on first use).
+// Removable-character mode (decided once, on first use; while both
+// S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR are set it stays undecided and
+// the default, on, serves).
 int S_is_env_removable_char();
 int S_is_removable_char(s_object *object, evaluator_record *ev);
 int S_get_arena_why(s_object *object, evaluator_record *ev);
@@ -62,6 +64,21 @@ int s_free_new_in_copy_if_needed();
 // Resets the process-wide state of this module (the mode decision, switches).
 void copy_stateCleanup();
 
+// While it lives, copies are not bounded by options("object.depth"): for
+// the engine's own copies of definitions it keeps (methods, classes), which
+// the option, a bound on copies of the user's objects, must not stop.
+class unbounded_copies {
+  public:
+    explicit unbounded_copies(evaluator_record *ev);
+    ~unbounded_copies();
+    unbounded_copies(const unbounded_copies &) = delete;
+    unbounded_copies &operator=(const unbounded_copies &) = delete;
+
+  private:
+    evaluator_record *ev_;
+    int32_t saved_;
+};
+
 extern "C" {
 // Deep copy (copy_lev at level 1), with the options(check) checks.
 S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object, evaluator_record *ev);
@@ -69,5 +86,7 @@ S_EXPORT s_object *copy_data(s_object *object, s_object *frame_object, evaluator
 S_EXPORT char *c_s_cpy(const char *text, evaluator_record *ev);
 // .C switches: a nonnegative *value sets, the old value comes back in *value.
 S_EXPORT void S_free_new_in_copy_if_needed(int *value);
+// The mode in *value; raises "Both S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR
+// defined" while it is undecided.
 S_EXPORT void S_c_is_env_removable_char(int *value);
 }

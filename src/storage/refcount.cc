@@ -497,6 +497,16 @@ void try_to_free_slow(s_object *obj, int level, long frame, evaluator_record *ev
                 s_object *el = obj->value.tree[i];
                 if (!el) continue;
                 el->frame = nullptr;
+                // A leaf (a name, NULL, a missing argument) has no values
+                // to count: its header, made in the frame with the copy
+                // that holds it, goes back here or never.
+                if (!has_counted_values(el) && !el->map) {
+                    if (el->Type != S_TYPE_FREED && in_bucket(el, frame, ev)) {
+                        scoped_alloc_frame in_frame(frame, ev);
+                        free_header(el, ev);
+                    }
+                    continue;
+                }
                 try_to_free(el, -1, frame, ev);
             }
         free_object_in_frame(obj, frame, true, ev);

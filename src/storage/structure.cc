@@ -208,6 +208,15 @@ void insert_slot_names(s_object *object, class_record *cl, evaluator_record *ev)
 
 void remove_class(s_object *object, evaluator_record *ev) {
     tag_named_components(object, ev);
+    // A structure may hold its class vector as a component (one restored
+    // from a dump does): the class goes with it.
+    if (object->mode == S_MODE_STRUCTURE) {
+        long p = x_which_comp("class", object, ev);
+        if (p > 0) {
+            s_copy_if_needed(object, object->Type == S_TYPE_REFERENCE, ev);
+            del_comp(object, p, ev);
+        }
+    }
     class_record *old = object->Class;
     complete_class_record(old, ev);
     class_record *fresh =

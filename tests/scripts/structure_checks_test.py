@@ -1,6 +1,7 @@
 """Tests of the structure checks in scripts/: the mutable-object filter on a
 compiled fixture, the table and function-pointer scans on small source
-trees, and the header rules of the native-header check."""
+trees, the layered build, the faces' declarations and guards, and the
+header rules of the native-header check."""
 import importlib.machinery
 import importlib.util
 import os
@@ -271,6 +272,11 @@ class LayerLinks(unittest.TestCase):
                                 'graphics/engine/hook.cc': ['graphics/engine', 'db', 'core']})
         self.assertEqual(layering.library('graphics/engine/hook.cc'), 'kelb_graphics_engine_hook')
         self.assertRaises(SystemExit, layering.bottom_up, {'a': ['b'], 'b': ['a']})
+        # A folder whose face is done compiles with its define, its entry too.
+        text = layering.cmake_text(folders, entries, set(), {'graphics/engine': ['graphics/engine/engine.h']})
+        self.assertIn('set(KELB_LAYER_graphics/engine_DEFINES KELB_IN_GRAPHICS_ENGINE)\n', text)
+        self.assertIn('set(KELB_LAYER_graphics/engine/hook.cc_DEFINES KELB_IN_GRAPHICS_ENGINE)\n', text)
+        self.assertIn('set(KELB_LAYER_db_DEFINES)\n', text)
 
     def check(self, tmp, baseline):
         write_tree(tmp, {'ARCHITECTURE.md': self.RULES, 'baseline.txt': baseline})
@@ -300,6 +306,57 @@ class LayerLinks(unittest.TestCase):
             run = self.check(tmp, 'call db/table.cc -> graphics/engine: draw_value\n')
             self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
             self.assertIn('(1 calls of the baseline let through)', run.stdout)
+
+
+class LayerFaces(unittest.TestCase):
+    """scripts/layer-faces: the names a header declares, and the guard it
+    writes into a folder's private headers."""
+    # Each case: a header's text and the names it declares, with their kinds.
+    DECLARATIONS = {
+        'functions': ('int f(int x, evaluator_record *ev);\n[[noreturn]] void g();\n'
+                      'S_EXPORT s_object *alcvec(long mode, long n, evaluator_record *ev) S_PRINTF(1, 2);\n'
+                      'inline int h(int x) { return x + (x ? 1 : 0); }\ntemplate <class T> T pick(T a, T b);\n',
+                      {'f': 'function', 'g': 'function', 'alcvec': 'function', 'h': 'function', 'pick': 'function'}),
+        'types': ('struct rec { int a; int (*f)(int); };\nstruct fwd;\nusing handle = int *;\n'
+                  'typedef void (*callback)(int);\nenum class step { none, settle };\n',
+                  {'rec': 'type', 'handle': 'type', 'callback': 'type', 'step': 'type'}),
+        'constants and macros': ('#ifndef KELB_X_H\n#define KELB_X_H\n#define MAX_X 3\nenum { A = 1, B };\n'
+                                 'extern int counter;\ninline constexpr int LIMIT = 64;\n'
+                                 'constexpr int table[] = {1, 2};\n#endif\n',
+                                 {'MAX_X': 'macro', 'A': 'constant', 'B': 'constant', 'counter': 'constant',
+                                  'LIMIT': 'constant', 'table': 'constant'}),
+        'blocks': ('namespace n {\nint k();\n}\nextern "C" {\nvoid j_(const int *n);\n}\n',
+                   {'k': 'function', 'j_': 'function'}),
+    }
+
+    def test_declared_names(self):
+        faces = load('layer-faces')
+        for name, (text, names) in self.DECLARATIONS.items():
+            with self.subTest(name):
+                self.assertEqual(faces.declared(text), names)
+
+    def test_guard_goes_into_each_private_header_once(self):
+        faces = load('layer-faces')
+        guarded = '#pragma once\n#ifndef KELB_IN_CORE\n#error "x"\n#endif\nint b();\n'
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, {'docs/ARCHITECTURE.md': LayerOrder.RULES,
+                             'src/core/core.h': '#pragma once\nint face();\n',
+                             'src/core/a.h': '// A.\n#pragma once\nint a();\n',
+                             'src/core/b.h': guarded,
+                             'src/core/inner/c.h': 'int c();\n',
+                             'src/db/d.h': '#pragma once\n'})
+            table = {'core': ['core/core.h']}
+            changed = faces.guard(faces.Tree(tmp), 'core', table)
+            again = faces.guard(faces.Tree(tmp), 'core', table)
+            texts = {rel: faces.read(os.path.join(tmp, 'src', rel))
+                     for rel in ('core/core.h', 'core/a.h', 'core/b.h', 'core/inner/c.h', 'db/d.h')}
+        self.assertEqual(changed, ['core/a.h', 'core/inner/c.h'])
+        self.assertEqual(again, [])
+        self.assertEqual(texts['core/a.h'], '// A.\n#pragma once\n#ifndef KELB_IN_CORE\n'
+                         '#error "core/a.h is private to src/core/: include core/core.h"\n#endif\nint a();\n')
+        self.assertTrue(texts['core/inner/c.h'].startswith('#ifndef KELB_IN_CORE\n'))
+        self.assertEqual((texts['core/core.h'], texts['core/b.h'], texts['db/d.h']),
+                         ('#pragma once\nint face();\n', guarded, '#pragma once\n'))
 
 
 class NativeHeaders(unittest.TestCase):

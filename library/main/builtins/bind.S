@@ -5,13 +5,23 @@ rep <- function(x, times = 1, length.out = NULL, each = 1)
 	n <- length(x)
 	if(n == 0) return(x)
 	i <- 1:n
-	if(each != 1) i <- .Internal(rep(i, rep(each, n)), "S_rep", T, 0)
+	# Counts past the integers are refused here: made integer they would
+	# be missing values.
+	if(each != 1) {
+		.check.length(as.double(n) * each, mode = storage.mode(x))
+		i <- .Internal(rep(i, rep(each, n)), "S_rep", T, 0)
+	}
 	if(length(length.out)) {
+		.check.length(as.double(length.out), mode = storage.mode(x))
 		if(length.out < 1) return(x[integer(0)])
 		i <- .Internal(rep(i, ceiling(length.out/length(i))), "S_rep", T, 0)
 		i <- i[1:length.out]
 	}
-	else i <- .Internal(rep(i, times), "S_rep", T, 0)
+	else {
+		if(is.numeric(times) && !any(is.na(times)))
+			.check.length(if(length(times) == 1) length(i) * as.double(times) else sum(as.double(times)), mode = storage.mode(x))
+		i <- .Internal(rep(i, times), "S_rep", T, 0)
+	}
 	x[i]
 }
 

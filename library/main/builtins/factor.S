@@ -35,11 +35,13 @@ factor <- function(x = character(0), levels, labels, exclude = NA)
 paste("duplicated levels in ", what, ": ",
 	paste(unique(levels[duplicated(levels)]), collapse = ", "), sep = "")
 
-# A factor whose levels are ordered as given.
+# A factor whose levels are ordered as given; those of a factor keep their
+# order (the ones that occur).
 ordered <- function(x, levels, labels, exclude = NA)
 {
-	value <- if(missing(levels)) factor(x, exclude = exclude)
-		else factor(x, levels, exclude = exclude)
+	value <- if(!missing(levels)) factor(x, levels, exclude = exclude)
+		else if(is.factor(x)) factor(x, attr(x, "levels")[sort(unique(codes(x)))], exclude = exclude)
+		else factor(x, exclude = exclude)
 	if(!missing(labels)) value <- factor(value, labels = labels)
 	class(value) <- c("ordered", "factor")
 	value
@@ -54,8 +56,14 @@ any(oldClass(x) == "ordered")
 as.factor <- function(x)
 if(is.factor(x)) x else factor(x)
 
+# A factor as it is, its levels in their order.
 as.ordered <- function(x)
-if(is.ordered(x)) x else ordered(x)
+{
+	if(is.ordered(x)) return(x)
+	if(!is.factor(x)) return(ordered(x))
+	oldClass(x) <- c("ordered", oldClass(x))
+	x
+}
 
 nlevels <- function(x)
 length(levels(x))
@@ -126,17 +134,69 @@ summary.factor <- function(object, ...)
 
 # Values are given as levels; others become NA codes with a warning.
 "[<-.factor" <- function(x, i, value)
+if(missing(i)) .factor.replace(x, , value, sys.nframe()) else .factor.replace(x, i, value, sys.nframe())
+
+# x[i] <- value of a factor, the warning given in frame: a data frame's
+# replacement of a factor column gives its own frame, whose call is the
+# user's assignment.
+.factor.replace <- function(x, i, value, frame)
 {
 	lev <- levels(x)
 	cl <- oldClass(x)
 	if(is.factor(value)) value <- as.character(levels(value))[codes(value)]
 	m <- match(value, lev)
 	if(any(is.na(m) & !is.na(value)))
-		warning("replacement values not among the levels: NAs generated")
+		eval(call("warning", "replacement values not among the levels: NAs generated"), local = frame)
 	x <- unclass(x)
 	if(missing(i)) x[] <- m else x[i] <- m
 	attr(x, "levels") <- lev
 	class(x) <- cl
+	x
+}
+
+# New labels for the levels.  Levels given one label are merged into one
+# level, as are those a list names: list(x = c("a", "b"), y = "c") makes
+# the old levels a and b the level x and c the level y.
+"levels<-.factor" <- function(x, value)
+{
+	old <- levels(x)
+	if(is.list(value)) {
+		new <- names(value)
+		if(is.null(new) || any(is.na(new) | new == ""))
+			stop("each element of the list must be named by its new level")
+		if(any(duplicated(new))) stop(.repeated.levels(new, "the names of the list"))
+		to <- rep(NA, length(old))
+		for(k in seq(along = value)) {
+			from <- as.character(value[[k]])
+			at <- match(from, old)
+			if(any(is.na(at)))
+				stop(paste("not levels of the factor:", paste(from[is.na(at)], collapse = ", ")))
+			if(any(!is.na(to[at])))
+				stop(paste("levels given two new levels:", paste(from[!is.na(to[at])], collapse = ", ")))
+			to[at] <- k
+		}
+		if(any(is.na(to)))
+			stop(paste("levels given no new level:", paste(old[is.na(to)], collapse = ", ")))
+	}
+	else {
+		value <- as.character(value)
+		if(length(value) < length(old) && any(codes(x) > length(value), na.rm = T))
+			stop(paste("value has", length(value), "labels for the", length(old), "levels of the factor"))
+		new <- value[!is.na(value)]
+		# Distinct labels are the levels themselves.
+		if(!any(duplicated(new))) {
+			attr(x, "levels") <- value
+			return(x)
+		}
+		new <- unique(new)
+		to <- match(value, new)
+	}
+	cl <- oldClass(x)
+	x <- unclass(x)
+	x[] <- to[x]
+	attr(x, "levels") <- new
+	attr(x, "contrasts") <- NULL
+	oldClass(x) <- cl
 	x
 }
 
@@ -172,7 +232,7 @@ table <- function(..., exclude = c(NA, NaN))
 	dims <- integer(n)
 	labels <- vector("list", n)
 	bin <- 0
-	size <- 1
+	size <- as.double(1)  # the cells of many levels can pass the integers
 	for(i in 1:n) {
 		a <- args[[i]]
 		if(!is.factor(a)) a <- factor(a, exclude = exclude)
@@ -182,6 +242,7 @@ table <- function(..., exclude = c(NA, NaN))
 		labels[[i]] <- as.character(levels(a))
 		bin <- bin + size * (codes(a) - 1)
 		size <- size * dims[i]
+		.check.length(size, "the table", "integer")
 	}
 	bin <- bin[!is.na(bin)] + 1
 	value <- tabulate(bin, size)

@@ -357,7 +357,9 @@ if(is.character(j)) match(j, names(columns)) else seq(along = columns)[j]
 	}
 	for(k in seq(along = at)) {
 		column <- if(at[k] <= length(columns)) columns[[at[k]]] else rep(NA, n)
-		column[chosen] <- values[[(k - 1) %% length(values) + 1]]
+		v <- values[[(k - 1) %% length(values) + 1]]
+		if(is.factor(column)) column <- .factor.replace(column, chosen, v, sys.nframe())
+		else column[chosen] <- v
 		columns[[at[k]]] <- column
 	}
 	# All columns (j left empty) keep their names.

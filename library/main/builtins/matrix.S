@@ -19,11 +19,11 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 		stop("invalid nrow")
 	if(length(ncol) != 1 || is.na(ncol) || ncol < 0)
 		stop("invalid ncol")
-	# In doubles: the integer product of large extents would be NA.
-	if(as.double(nrow) * ncol > 2147483647)
-		stop(paste("too many elements: nrow * ncol is", as.double(nrow) * ncol))
 	# Empty data fill with NA of their own mode (NULL: logical).
-	value <- vector(if(mode(data) != "NULL") mode(data) else "logical", nrow * ncol)
+	kind <- if(mode(data) != "NULL") mode(data) else "logical"
+	# In doubles: the integer product of large extents would be NA.
+	.check.length(as.double(nrow) * ncol, "the matrix", kind)
+	value <- vector(kind, nrow * ncol)
 	if(!n) {
 		if(!is.list(value)) value[] <- NA
 	}
@@ -45,7 +45,10 @@ matrix <- function(data = NA, nrow = 1, ncol = 1, byrow = F, dimnames = NULL)
 array <- function(data = NA, dim = length(data), dimnames = NULL)
 {
 	data <- as.vector(data)
-	size <- prod(dim)
+	# In doubles: the integer product of large extents would be NA.
+	size <- prod(as.double(dim))
+	kind <- if(mode(data) != "NULL") mode(data) else "logical"
+	.check.length(size, "the array", kind)
 	value <- if(length(data)) rep(data, length.out = size) else vector("logical", size)
 	dim(value) <- dim
 	if(length(dimnames))
@@ -135,6 +138,7 @@ kronecker <- function(X, Y, FUN = "*", ...)
 	k <- max(length(dx), length(dy))
 	dx <- c(dx, rep(1, k - length(dx)))
 	dy <- c(dy, rep(1, k - length(dy)))
+	.check.length(as.double(length(X)) * length(Y), mode = storage.mode(X))
 	value <- outer(as.vector(X), as.vector(Y), FUN, ...)
 	dim(value) <- c(dx, dy)
 	# The position of Y's index runs fastest within each extent of the value.

@@ -101,6 +101,7 @@ outer <- function(X, Y, FUN = "*", ...)
 	if(is.null(dX)) dX <- length(X)
 	if(is.null(dY)) dY <- length(Y)
 	if(is.character(FUN)) FUN <- get(FUN)
+	.check.length(as.double(length(X)) * length(Y), mode = storage.mode(X))
 	value <- FUN(rep(as.vector(X), length.out = length(X) * length(Y)),
 		rep(as.vector(Y), each = length(X)), ...)
 	if(length(value) != length(X) * length(Y))
@@ -115,16 +116,27 @@ outer <- function(X, Y, FUN = "*", ...)
 outer(X, Y)
 
 # Differences of elements lag apart, taken differences times; a matrix by
-# its rows.
+# its rows.  A series keeps its time base, starting lag x differences
+# periods later.
 diff <- function(x, lag = 1, differences = 1)
 {
 	if(lag < 1 || differences < 1) stop("lag and differences must be positive")
 	rows <- length(dim(x)) == 2
+	p <- tsp(x)
+	cl <- oldClass(x)
+	if(!is.null(p)) {
+		x <- unclass(x)
+		tsp(x) <- NULL
+	}
 	for(k in 1:differences) {
 		n <- if(rows) dim(x)[1] else length(x)
 		if(n <= lag) return(if(rows) x[integer(0), , drop = F] else x[integer(0)])
 		if(rows) x <- x[-(1:lag), , drop = F] - x[1:(n - lag), , drop = F]
 		else x <- x[-(1:lag)] - x[1:(n - lag)]
+	}
+	if(!is.null(p)) {
+		tsp(x) <- c(p[1] + (lag * differences)/p[3], p[2], p[3])
+		oldClass(x) <- cl
 	}
 	x
 }

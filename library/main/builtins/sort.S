@@ -46,7 +46,8 @@ sort <- function(x, partial = NULL, na.last = NA)
 	# Time objects order by their instants, not by their .Data lists.
 	if(inherits(x, "timeDate") || inherits(x, "timeSpan")) return(.time.sort(x, na.last))
 	ok <- !is.na(x)
-	y <- x[ok]
+	# Without missing values x is taken whole: no copy of millions of values.
+	y <- if(all(ok)) x else x[ok]
 	if(length(partial)) {
 		y <- y[sort.list(as.vector(y), as.integer(partial))]
 	}

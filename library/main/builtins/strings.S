@@ -103,6 +103,8 @@ unpaste <- function(x, sep = " ")
 	x <- as.character(x)
 	x[is.na(x)] <- "NA"
 	n <- length(x)
+	if(length(sep) == 0 || is.na(sep[1]))
+		stop(paste("sep must be a string, not", if(length(sep)) "NA" else "an empty vector"))
 	white <- as.integer(sep == "")
 	counts <- .C("S_cnt_flds_str", x, n, sep, white, counts = integer(n))$counts
 	nfields <- max(c(1, counts))
@@ -116,6 +118,8 @@ strsplit <- function(x, split = "")
 	# The field counter reads the separator as text (a number would be
 	# taken for a pointer to it).
 	split <- as.character(split)
+	if(length(split) == 0 || is.na(split[1]))
+		stop(paste("split must be a string, not", if(length(split)) "NA" else "an empty vector"))
 	n <- length(x)
 	value <- vector("list", n)
 	if(n == 0) return(value)

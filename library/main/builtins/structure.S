@@ -87,7 +87,9 @@ oldClass <- function(x)
 is.null <- function(x)
 .Internal(is.null(x), "Is_vector", T, 0)
 
-# .Data with the attributes given by name: structure(1:6, dim = 2:3).
+# .Data with the attributes given by name: structure(1:6, dim = 2:3).  The
+# attributes are set by attr<-'s own .Internal, so that an attribute
+# refused is reported under the call of structure.
 structure <- function(.Data, ...)
 {
 	attrib <- list(...)
@@ -100,7 +102,7 @@ structure <- function(.Data, ...)
 		name <- which[i]
 		if(name == "")
 			stop("attributes to structure() must be named")
-		attr(.Data, name) <- attrib[[i]]
+		.Data <- .Internal("attr<-"(.Data, name, attrib[[i]]), "S_replace", T, 4)
 	}
 	.Data
 }

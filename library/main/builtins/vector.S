@@ -21,6 +21,24 @@ call <- function(NAME, ...)
 unprotect <- function(x)
 .Internal(unprotect(x), "S_unprotect", F, 0)
 
+# The most elements a vector of the mode holds: what its elements take of
+# the largest block of storage.
+.max.length <- function(mode)
+.Machine$integer.max %/% switch(mode, logical = 4, integer = 4, single = 4, numeric = 8, double = 8, complex = 16,
+	raw = 1, .Machine$sizeof.pointer)
+
+# Stops the user's call (see .caller.stop) when what it would make, as
+# `what` says, has n elements of the mode and a vector cannot hold so
+# many; n is a double, so a count past the integers is seen as it is.
+.check.length <- function(n, what = "the result", mode = "logical")
+{
+	if(is.na(n) || n > .max.length(mode))
+		.caller.stop(paste(what, " would have ", format(n), " elements, more than the ",
+			.max.length(mode), " a vector of mode ", if(mode == "double") "numeric" else mode,
+			" can hold", sep = ""))
+	invisible(n)
+}
+
 vector <- function(mode = "logical", length = 0)
 .Internal(vector(mode, length), "S_new_vector", T, 0)
 
@@ -154,7 +172,7 @@ tail <- function(x, n = 6)
 
 .head.count <- function(x, n)
 {
-	if(length(n) != 1 || is.na(n)) stop("n must be a single number")
+	if(!is.numeric(n) || length(n) != 1 || is.na(n)) .caller.stop("n must be a single number")
 	size <- if(length(dim(x)) == 2) dim(x)[1] else length(x)
 	if(n >= 0) min(n, size) else max(size + n, 0)
 }

@@ -142,6 +142,9 @@ searchpaths <- function()
 # frame, or another list with attributes, gives its components.
 attach <- function(what, pos = 2, name = "")
 {
+	# A list (or data frame) goes under the name the user wrote for it,
+	# which detach takes back.
+	if(name == "" && is.list(what)) name <- deparse(substitute(what))[1]
 	if(name == "" && is.character(what)) name <- what
 	if(is.list(what) && length(attributes(what))) {
 		tags <- names(what)

@@ -46,7 +46,8 @@ source <- function(file, local = F, auto.print = F)
 		.Internal(show.next(), "S_dummy", F, 37)
 		value <- eval(expr, local)
 		if(auto.print) if(.Internal(eval.visible(), "S_dummy", T, 40)) if(.Auto.print)
-			if(.Internal(should.show(expr, value), "S_dummy", T, 38)) show(value)
+			if(.Internal(should.show(expr, value), "S_dummy", T, 38))
+				.Internal(show.value(value), "S_dummy", F, 41)
 	}
 	invisible(value)
 }
@@ -139,3 +140,6 @@ sys.on.exit <- function()
 
 .caller.stop <- function(message)
 eval(call("stop", message), local = .caller.frame())
+
+.caller.warning <- function(message)
+eval(call("warning", message), local = .caller.frame())

@@ -17,11 +17,33 @@ doErrorAction <- function(message, action)
 		if(!exists(".Dbg.halted", frame = 1)) .dbg.at.error(message, sys.parent())
 	}
 	# The calls active at the error, kept for traceback() in the session
-	# frame: the last one is this action's own.
+	# frame: the last one is this action's own.  They are kept whole:
+	# options("object.depth") bounds copies of the user's objects, and the
+	# record of an error must not fail on it.
 	calls <- sys.calls()
-	assign(".Traceback", calls[ - length(calls)], frame = 0)
+	depth <- .set.options(list(object.depth = 0))
+	on.exit(.set.options(depth))
+	assign(".Traceback", .traceback.calls(calls[ - length(calls)]), frame = 0)
 	.Call("s_get_last_message2", message, F, F)
 	invisible()
+}
+
+# The calls as traceback() keeps them: an argument that is a vector of more
+# than 100 values (a call made by do.call holds its data) stands as the
+# name <n values>, so that keeping the calls copies no data.
+.traceback.calls <- function(calls)
+{
+	for(k in seq(along = calls)) {
+		call <- calls[[k]]
+		if(!is.call(call)) next
+		for(i in seq(along = call)) {
+			a <- call[[i]]
+			if(is.vector(a) && !is.call(a) && !is.name(a) && length(a) > 100)
+				call[[i]] <- as.name(paste("<", length(a), " values>", sep = ""))
+		}
+		calls[[k]] <- call
+	}
+	calls
 }
 
 # The calls that were active when the last error happened, innermost first,

@@ -9,6 +9,7 @@
 
 #include "core/errors.h"
 #include "core/na.h"
+#include "core/signals.h"
 #include "data/dates/dates_state.h"
 #include "data/dates/relative_time.h"
 #include "data/dates/time_objects.h"
@@ -112,6 +113,7 @@ extern "C" S_EXPORT s_object *time_rel_seq(s_object *start, s_object *end, s_obj
             }
         }
         if (static_cast<long>(days.size()) >= limit) s_error(ev, "Could not allocate memory in C function time_rel_seq");
+        if ((days.size() & 65535) == 0) check_signals(ev);  // millions of steps take seconds
         int32_t nd = pd, nm = pm;
         if (!rtime_move_gmt(&nd, &nm, zone, step, hp, hn))
             s_error(ev, "Could not add relative time in C function time_rel_seq");

@@ -3,6 +3,7 @@
 // reading blocks of rows into the variables' buffers with factor codes that
 // stay the same from one block to the next.
 #include "core/na.h"
+#include "core/signals.h"
 #include "data/import/dataset.h"
 
 #include <algorithm>
@@ -680,6 +681,9 @@ long STQV_ReadRows(st_dataset *ds, long n) {
     int r = 0;
     for (;;) {
         if ((ds->max_alloc_row == 0 || ds->cur_row >= ds->max_alloc_row) && STQV_AllocateRows(ds, n) < 0) return -2;
+        // A file of millions of rows takes seconds: an interrupt is taken
+        // between rows (the caller closes the dataset as it unwinds).
+        if ((ds->cur_row & 4095) == 4095) check_signals(S_evaluator);
         r = ST_ReadRecord(h);
         if (tracing) STQV_Trace(nullptr, "%d = ST_ReadRecord(%d)\r\n", r, h);
         if (r < 0) break;

@@ -273,7 +273,13 @@ s_object *open_or_import(s_object **a, int decimal, int thousands) {
     st_dataset *ds = BaseOpenDataFile(a, decimal, thousands);
     if (ds->lRowsToRead < 1) {
         STDH_GetNextHandle(ds);
-        return BaseReadNextRows(ds, true);
+        // A whole import that an interrupt or an error ends closes its file.
+        try {
+            return BaseReadNextRows(ds, true);
+        } catch (...) {
+            if (STDH_GetHandleFromDataSet(ds) >= 0) STDH_CloseDataSet(ds);
+            throw;
+        }
     }
     s_object *h = MakeSDataHandle(ds);
     return h;

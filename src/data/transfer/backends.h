@@ -85,10 +85,19 @@ protected:
     virtual int finish(st_env &) { return 0; }
 
 private:
+    // A failure with its cause; the file keeps its old contents.
+    int fail(st_env &env, int error);
     std::FILE *file_ = nullptr;
     bool failed_ = false;     // a write failed: the file keeps its old contents
     replacing_file replace_;  // the file takes its name at a good close
 };
+
+// What a failed write of a file written anew says after the writer's own
+// text: the cause (an errno that names one, else nothing) and what became
+// of the file (left as it was, or not made).
+std::string st_write_failure(const replacing_file &file, int error);
+// The same when error names a failure of the file system, else nothing.
+std::string st_failed_write(const replacing_file &file, int error);
 
 // A reader that holds the whole file as columns, filled at open; next
 // hands out one row of them at a time.
@@ -108,7 +117,8 @@ private:
 // A writer whose library wants every row before it writes (the row count
 // first): open checks the file can be made, write keeps the row, close
 // hands the rows to write_all once.  write_all writes write_path(), a
-// temporary beside path_ that takes its name when write_all succeeds.
+// temporary beside path_ that takes its name when write_all succeeds; when
+// it fails, errno tells the cause where the library's write found one.
 class st_buffered_writer : public st_writer {
 public:
     int open(st_env &env, const std::string &path) override;
@@ -117,6 +127,8 @@ public:
 
 protected:
     virtual int write_all(st_env &env) = 0;
+    // The extension the library puts on every name it writes, or null.
+    virtual const char *library_extension() const { return nullptr; }
     const std::string &write_path() const { return replace_.path(); }
     std::string path_;  // the file asked for, as messages name it
     std::vector<std::vector<st_value>> rows_;

@@ -14,6 +14,7 @@
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
+#include "platform/posix.h"
 
 namespace {
 
@@ -59,6 +60,29 @@ std::string dbase_damage(const std::string &path) {
     return what;
 }
 
+// shapelib opens <name without its extension>.dbf whatever name it is
+// given: a file named otherwise (notes.txt) is opened through hooks that
+// give it for that name.
+thread_local const char *dbf_named = nullptr;
+
+SAFile open_as_named(const char *name, const char *access) {
+    const size_t n = std::strlen(name);
+    const bool dbf = n >= 4 && QvStrcasecmp(name + n - 4, ".dbf") == 0;
+    return reinterpret_cast<SAFile>(std::fopen(dbf && dbf_named ? dbf_named : name, access));
+}
+
+DBFHandle open_dbf(const std::string &path) {
+    const size_t n = path.size();
+    if (n >= 4 && QvStrcasecmp(path.c_str() + n - 4, ".dbf") == 0) return DBFOpen(path.c_str(), "rb");
+    SAHooks hooks;
+    SASetupDefaultHooks(&hooks);
+    hooks.FOpen = open_as_named;
+    dbf_named = path.c_str();
+    DBFHandle dbf = DBFOpenLL(path.c_str(), "rb", &hooks);
+    dbf_named = nullptr;
+    return dbf;
+}
+
 class dbase_reader : public st_reader {
 public:
     ~dbase_reader() override {
@@ -70,7 +94,7 @@ public:
             env.error = "Cannot read file " + path + ": damaged " + damage;
             return -1;
         }
-        dbf_ = DBFOpen(path.c_str(), "rb");
+        dbf_ = open_dbf(path);
         if (!dbf_) {
             env.error = "Cannot open file: " + path;
             return -1;
@@ -153,8 +177,14 @@ public:
     }
 
 private:
+    // shapelib writes <name without its extension>.dbf whatever it is given.
+    const char *library_extension() const override { return ".dbf"; }
     int write_all(st_env &env) override {
-        DBFHandle dbf = DBFCreate(write_path().c_str());
+        // The failure of a row is told by the error below, not on the console.
+        SAHooks hooks;
+        SASetupDefaultHooks(&hooks);
+        hooks.Error = [](const char *) {};
+        DBFHandle dbf = DBFCreateLL(write_path().c_str(), "LDID/87", &hooks);
         if (!dbf) {
             env.error = "Cannot create file: " + path_;
             return -1;

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
@@ -158,6 +160,7 @@ int delimited_reader::open(st_env &env, const std::string &path) {
     long r = 0;
     rows_ = 0;
     for (size_t q = data_start_; (last < 0 || r <= last) && cut(q); ++r) {
+        if ((r & 4095) == 4095) check_signals(S_evaluator);  // a file of millions of rows
         if (blank()) { --r; continue; }
         if (r < first) continue;
         ++rows_;

@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
+#include "platform/durable_files.h"
 
 namespace {
 
@@ -230,8 +232,9 @@ std::string inflate_element(const unsigned char *data, size_t size, bool swap, s
     return "";
 }
 
-// Empty when the file's layout holds, else the damaged part.
-std::string mat5_damage(const std::string &path) {
+// Empty when the file's layout holds, else the damaged part; elements,
+// when given, counts the file's variables.
+std::string mat5_damage(const std::string &path, size_t *elements = nullptr) {
     std::ifstream in(path, std::ios::binary);
     std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (file.size() < kMatHeader) return "header";
@@ -263,9 +266,32 @@ std::string mat5_damage(const std::string &path) {
             w.damaged("data element");
             break;
         }
+        if (elements) ++*elements;
         at = next;
     }
     return w.what;
+}
+
+// Why a file the library wrote came out short: matio does not look at its
+// writes.  The bytes it lost are written again at the file's end, and the
+// error of that write is the cause (0 when it goes through).
+int cause_of_short_file(const std::string &path) {
+    int fd = QvOpenAs(path.c_str(), qv_open::update);
+    if (fd < 0) return errno;
+    long end = QvSeekFile(fd, 0, SEEK_END);
+    static const char zeros[65536] = {};
+    int error = 0;
+    for (size_t done = 0; end >= 0 && done < sizeof zeros;) {
+        long r = QvWriteSomeAt(fd, zeros + done, sizeof zeros - done, end + static_cast<long>(done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) {
+            error = r < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<size_t>(r);
+    }
+    QvCloseFile(fd);
+    return error;
 }
 
 // Whether the variable matio read holds the bytes its dimensions ask for.
@@ -445,6 +471,16 @@ class matlab_writer : public st_buffered_writer {
         if (Mat_Close(mat) != 0 && rc == 0) {
             env.error = "Error writing file " + path_;
             rc = -1;
+        }
+        // A write that failed (a full disk, a file-size limit) shows only
+        // in the file: every variable must be there whole.
+        size_t written = 0, asked = static_cast<size_t>(
+            std::count_if(env.vars.begin(), env.vars.end(), [](const st_var &v) { return v.selected; }));
+        if (rc == 0 && (!mat5_damage(write_path(), &written).empty() || written != asked)) {
+            const int cause = cause_of_short_file(write_path());
+            env.error = "Error writing file " + path_;
+            rc = -1;
+            errno = cause;
         }
         return rc;
     }

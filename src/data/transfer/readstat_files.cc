@@ -302,6 +302,10 @@ std::string sas7bdat_damage(const std::string &path) {
     if (page < kSasPageLeast || page > kSasPageMost) return "page size";
     if (pages > (static_cast<uint64_t>(size) - header) / page)
         return "file: it is shorter than its " + std::to_string(pages) + " pages (truncated)";
+    // The pages fill the file to its end: bytes put in anywhere shift every
+    // page after them, which ReadStat would read as pages of nothing.
+    if (header + pages * page != static_cast<uint64_t>(size))
+        return "file: it is longer than its header and " + std::to_string(pages) + " pages";
     // The subheader pointers of each page lie within the page, and so do
     // the subheaders they point at.
     const size_t page_head = wide ? 32 : 16, pointer = wide ? 24 : 12, word = wide ? 8 : 4;

@@ -6,7 +6,8 @@
 // and commands too long for their fields: cut, they would name or run
 // something else.  method and paper are cut to their fields.  A device
 // without a save operation (the file devices) is refused under the
-// command's name; the S function copies such a picture to a file itself.
+// command's name, after the line's echo; given a file and no print, the
+// command answers "copy" and the S function copies the picture there.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -77,17 +78,25 @@ int32_t zprint_(const int32_t *code) {
                               " characters");
         }
     }
-    if (drawing_mode(S_evaluator) && device_usable() && !current_device()->ops.dev_save) {
-        const device_template *from = current_device()->from;
-        const std::string name = from && from->name && *from->name ? from->name : "current";
-        return f.fail("the " + name + " device cannot print its picture: give file = to copy it into a PostScript file");
-    }
+    // The line is made (and echoed with debug) before the device is asked.
     char line[line_room];
     const int32_t length =
         encpar_(values, fields[0].c_str(), fields[1].c_str(), fields[2].c_str(), fields[3].c_str(),
                 fields[4].c_str(), line, fields[0].size(), fields[1].size(), fields[2].size(), fields[3].size(),
                 fields[4].size(), sizeof line - 1);
     line[length] = '\0';
+    if (drawing_mode(S_evaluator) && device_usable() && !current_device()->ops.dev_save) {
+        // A file named and no print asked: the S function copies the
+        // picture into that file, told so by the component "copy".
+        if (!fields[2].empty() && values[2] == 0) {
+            const int32_t logical = OLD_S_LOGICAL, one = 1, yes = 1;
+            f.add(alcvesl_(&logical, &one, &yes, &one), "copy");
+            return f.finish();
+        }
+        const device_template *from = current_device()->from;
+        const std::string name = from && from->name && *from->name ? from->name : "current";
+        return f.fail("the " + name + " device cannot print its picture: give file = to copy it into a PostScript file");
+    }
     zsavez_(line, &length, static_cast<size_t>(length));
     return f.finish();
 }

@@ -21,7 +21,7 @@ namespace {
 using namespace bgrp_word;
 
 constexpr int32_t first_state_boundary = 25, last_outline = 24, last_state_boundary = 73, last_square = 75;
-constexpr int32_t longest_record = 227;  // the room usabdy_ fills
+constexpr int32_t longest_record = 44;  // the room usabdy_ fills
 constexpr float longitude_scale = 0.8f;
 
 // Whether all n values lie beyond one end of [lo, hi].

@@ -206,11 +206,13 @@ int close_whole_file(S_newio_stream *stream, bool keep) {
         file = std::move(at->second);
         files.erase(at);
     }
-    const bool written = (stream->flags & S_NEWIO_ERR) == 0;
+    // Any write that failed, not only the last.
+    const int failed = stream->write_error;
+    const bool written = (stream->flags & S_NEWIO_ERR) == 0 && !failed;
     const int closed = S_newio_fclose(stream);
     if (!file) return closed;
     if (closed == 0 && written && keep && file->commit()) return 0;
-    const int e = errno;
+    const int e = failed ? failed : errno;
     file->abandon();
     errno = e ? e : EIO;
     return -1;

@@ -4,6 +4,7 @@
 #include "graphics/devices/wmf_writer.h"
 #include "graphics/devices/file_output.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,21 +50,25 @@ void put32(std::vector<uint8_t> &b, uint32_t v) {
     put16(b, static_cast<uint16_t>(v >> 16));
 }
 
-// The first failure of a file: a warning, held back while the file is
-// being closed so that a warning turned into an error cannot leave the
-// stream open.
-void fault(wmf_handle *h, const char *message) {
+// The first failure of a file: an error naming the file and the cause,
+// held back while the file is being closed so that the stream is closed
+// (its temporary removed, the old file kept) first.  The file stays open
+// until the eject, which writes nothing more to it.
+void fault(wmf_handle *h, int error) {
     if (h->failed) return;
     h->failed = true;
+    if (!error) error = h->stream && h->stream->write_error ? h->stream->write_error : EIO;
+    std::string message = "wmf.graph: cannot write the file \"" + h->path + "\": " + std::strerror(error);
     if (h->closing)
         h->deferred = message;
     else
-        s_warning(S_evaluator, "%s", message);
+        s_error(S_evaluator, "%s", message.c_str());
 }
 
 bool write_bytes(wmf_handle *h, const std::vector<uint8_t> &b) {
+    errno = 0;
     if (S_newio_fwrite(b.data(), 1, b.size(), h->stream) == b.size()) return true;
-    fault(h, "Cannot write metafile record");
+    fault(h, errno);
     return false;
 }
 
@@ -195,16 +200,26 @@ uint16_t wmf_placeable_checksum(uint16_t right, uint16_t bottom) {
 
 wmf_handle *wmf_open(const char *name) {
     auto *h = new wmf_handle();
+    h->path = name;
     h->stream = open_whole_file(name, true);
     if (!h->stream) {
         s_warning(S_evaluator, "Cannot open metafile %s", name);
         delete h;
         return nullptr;
     }
+    // A failure here is raised once the file is closed: no handle is left.
+    h->closing = true;
     h->placeable_pos = S_newio_ftell(h->stream);
     if (write_bytes(h, placeable_bytes(h))) {
         h->header_pos = S_newio_ftell(h->stream);
         write_bytes(h, header_bytes(h));
+    }
+    h->closing = false;
+    if (h->failed) {
+        close_whole_file(h->stream, false);
+        const std::string message = h->deferred;
+        delete h;
+        s_error(S_evaluator, "%s", message.c_str());
     }
     return h;
 }
@@ -214,30 +229,32 @@ void wmf_close(wmf_handle *h) {
     h->closing = true;
     simple(h, 0x0000, {});
     // Buffered records reach the file here: a full disc shows first now.
-    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, "Cannot write metafile record");
+    errno = 0;
+    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, errno);
     // Both headers again, now with their final values.
     const struct {
         long pos;
         std::vector<uint8_t> bytes;
-        const char *fault;
-    } headers[2] = {{h->placeable_pos, placeable_bytes(h), "Cannot rewrite placeable metafile header"},
-                    {h->header_pos, header_bytes(h), "Cannot rewrite metafile header"}};
+    } headers[2] = {{h->placeable_pos, placeable_bytes(h)}, {h->header_pos, header_bytes(h)}};
     for (const auto &head : headers) {
         if (h->failed || head.pos < 0) continue;
+        errno = 0;
         if (S_newio_fseek(h->stream, head.pos, SEEK_SET) != 0)
-            fault(h, head.fault);
+            fault(h, errno);
         else
             write_bytes(h, head.bytes);
     }
-    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, "Cannot write metafile record");
-    if (close_whole_file(h->stream, !h->failed) != 0 && !h->failed) fault(h, "Cannot write metafile record");
+    errno = 0;
+    if (!h->failed && S_newio_fflush(h->stream) != 0) fault(h, errno);
+    const bool failed = h->failed;
+    if (close_whole_file(h->stream, !failed) != 0 && !failed) fault(h, errno);
     for (wmf_object *&o : h->selected) {
         delete o;
         o = nullptr;
     }
     const std::string deferred = h->deferred;
     delete h;
-    if (!deferred.empty()) s_warning(S_evaluator, "%s", deferred.c_str());
+    if (!deferred.empty()) s_error(S_evaluator, "%s", deferred.c_str());
 }
 
 void wmf_background_mode(wmf_handle *h, int16_t mode) { simple(h, 0x0102, {mode}); }

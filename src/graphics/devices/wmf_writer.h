@@ -50,8 +50,9 @@ struct wmf_handle {
     S_newio_stream *stream = nullptr;  // binary output
     long placeable_pos = -1;           // offsets of the two headers (-1 not written)
     long header_pos = -1;
+    std::string path;                  // the file, as the error of a failed write names it
     bool failed = false;               // a write or seek failed: nothing more is written
-    bool closing = false;              // in wmf_close: a failure's warning waits in deferred
+    bool closing = false;              // in wmf_close: a failure's error waits in deferred
     std::string deferred;
     // placeable header fields that change
     uint16_t right = 0, bottom = 0;
@@ -65,10 +66,11 @@ struct wmf_handle {
 };
 
 // Creates the file and writes both headers; null (after a warning) when it
-// cannot be created.
+// cannot be created.  The first write that fails is an S error naming the
+// file and the cause; the file then keeps its old contents (or is not made).
 wmf_handle *wmf_open(const char *name);
 // Writes the end record, rewrites both headers, closes the file and frees
-// the handle and the objects still selected.
+// the handle and the objects still selected; a failure is raised after.
 void wmf_close(wmf_handle *h);
 
 // The placeable header's checksum: the XOR of its first ten 16-bit words.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/errors.h"
+#include "core/signals.h"
 #include "core/upcalls.h"
 #include "ffi/index_memory.h"
 #include "graphics/engine/bgrp.h"
@@ -198,14 +199,36 @@ std::vector<raster_point> clip_polygon(const far_box &b, std::vector<raster_poin
     return v;
 }
 
+// A device writes the points or the line of one call as one burst, which
+// for millions of points takes seconds: such a call reaches the device in
+// parts of this many points, with the interrupt test between parts (a
+// line's parts share their end points).
+constexpr int32_t DEVICE_PART = 1 << 16;
+
 void draw_points(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
-    ops().dev_points(x, y, n, ev);
+    if (*n <= DEVICE_PART) {
+        ops().dev_points(x, y, n, ev);
+    } else {
+        for (int32_t at = 0; at < *n; at += DEVICE_PART) {
+            check_signals(ev);
+            const int32_t k = std::min(DEVICE_PART, *n - at);
+            ops().dev_points(x + at, y + at, &k, ev);
+        }
+    }
     disp_saveam();
     disp_zpntsz(x, y, n);
 }
 
 void draw_lines(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
-    ops().dev_lines(x, y, n, ev);
+    if (*n <= DEVICE_PART) {
+        ops().dev_lines(x, y, n, ev);
+    } else {
+        for (int32_t at = 0; at + 1 < *n; at += DEVICE_PART - 1) {
+            check_signals(ev);
+            const int32_t k = std::min(DEVICE_PART, *n - at);
+            ops().dev_lines(x + at, y + at, &k, ev);
+        }
+    }
     disp_saveam();
     disp_zlinsz(x, y, n);
 }

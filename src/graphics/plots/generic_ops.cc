@@ -18,7 +18,6 @@
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
 #include "io/streams.h"
-#include "platform/posix.h"
 
 KELB_ARG_SIGNATURES(grz_generic_signatures) = {
     {"blinsz_", "x:real[n] y:real[n] n:int"},
@@ -269,18 +268,15 @@ void bpolyz_(const float *x, const float *y, const int32_t *n) {
 }
 
 void bquxyz_(int32_t *ix, int32_t *iy, int32_t *status) {
-    // Only a person at a terminal can answer.  Piped or redirected input
-    // holds the script's next lines, which are no positions: nothing is
-    // read from it, and the position counts as not read.
+    // The session's own input stream: in a piped session the next lines
+    // are the user's answers, not the C run time's buffered standard input.
+    S_newio_fputs("x,y: ", S_newio_stderr);
+    S_newio_fflush(S_newio_stderr);
     char line[100];
     float x = 0, y = 0;
     *status = -1;
-    if (QvIsATerminal(S_newio_fileno(S_newio_stdin))) {
-        S_newio_fputs("x,y: ", S_newio_stderr);
-        S_newio_fflush(S_newio_stderr);
-        if (S_newio_fgets(line, sizeof line, S_newio_stdin) && std::sscanf(line, "%f%*[ ,\t\n]%f ", &x, &y) == 2)
-            *status = 0;
-    }
+    if (S_newio_fgets(line, sizeof line, S_newio_stdin) && std::sscanf(line, "%f%*[ ,\t\n]%f ", &x, &y) == 2)
+        *status = 0;
     const float *w = bgrp();
     *ix = cut(w[x_scale] * x + w[x_offset]);
     *iy = cut(w[y_scale] * y + w[y_offset]);

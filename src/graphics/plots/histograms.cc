@@ -24,7 +24,7 @@ KELB_ARG_SIGNATURES(grz_histogram_signatures) = {
     {"hhbrkz_", "x:real[n] n:int k:int nb:int[1] breaks:real[2*k+7]"},
     {"hhcntz_", "x:real[n] n:int nb:int breaks:real[nb] c:real[nb-1] prob:lgl[1]"},
     {"hhistz_", "x:real[n] n:int prob:lgl[1] counts:lgl[1] nbreak:int[1] breaks:real[max(1, pos(nbreak))]"},
-    {"hhpltz_", "x:real[n] n:int nclass:int[1]"},
+    {"hhpltz_", "x:real[n] n:int nclass:int[1]{0:nclass}"},  // a negative count would be taken for breaks given
 };
 
 namespace {

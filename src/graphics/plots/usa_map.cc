@@ -1,7 +1,10 @@
 // The built-in map of the United States: 75 polylines of longitudes and
-// latitudes (tables generated once from the Digital Chart of the World by
-// usa_map/make_usa_map.py), drawn as the outline alone or with the state
-// boundaries, or handed out one polyline per call.
+// latitudes (tables generated once from the Digital Chart of the World and
+// the GSHHG shorelines by usa_map/make_usa_map.py): the outline's path in
+// 22 pieces that join end to start and two closed loops, the boundaries
+// between the states, and two squares west of the coast.  Drawn as the
+// outline alone or with the boundaries, or handed out one polyline per
+// call.
 #include <algorithm>
 #include <cstdint>
 
@@ -15,7 +18,7 @@ namespace {
 
 constexpr int32_t polylines = 75, outline_polylines = 24;
 // The most points of one polyline: the room usabdy_'s x and y must have.
-constexpr int32_t longest = 227;
+constexpr int32_t longest = 44;
 
 constexpr int32_t longest_in_tables() {
     int32_t m = 0;
@@ -35,7 +38,7 @@ void draw(int32_t count) {
 }  // namespace
 
 KELB_ARG_SIGNATURES(grz_usa_map_signatures) = {
-    {"usabdy_", "x:real[227] y:real[227] n:int[1] k:int[1]"},
+    {"usabdy_", "x:real[44] y:real[44] n:int[1] k:int[1]"},
     {"pltusa_", ""},
 };
 

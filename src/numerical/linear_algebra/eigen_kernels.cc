@@ -29,14 +29,14 @@ template <typename V>
 // The kernels are templates on the element type's operations so that their
 // vectors stay inside the clones for every compiler.
 template <typename V, typename S>
-[[gnu::always_inline]] inline void rotate_one(V &x, V &y, S c, S s) {
+[[gnu::always_inline]] inline void rotate_one(V &x, V &y, const S &c, const S &s) {
     const V y0 = y;
     y = s * x + c * y0;
     x = c * x - s * y0;
 }
 
 template <typename V, typename S>
-[[gnu::always_inline]] inline void reflect_one(V &a, V &b, V *c, S x, S y, S zz, S q, S r) {
+[[gnu::always_inline]] inline void reflect_one(V &a, V &b, V *c, const S &x, const S &y, const S &zz, const S &q, const S &r) {
     V p = x * a + y * b;
     if (c) {
         p += zz * *c;

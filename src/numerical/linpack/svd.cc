@@ -12,6 +12,7 @@
 #include <type_traits>
 
 #include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/interrupts.h"
 #include "numerical/linpack/linpack.h"
 
 namespace linpack {
@@ -73,7 +74,11 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
 
     int nct = std::min(n - 1, p), nrt = std::max(0, std::min(p - 2, n));
     int lu = std::max(nct, nrt);
+    // Each step of the reduction, of U and of V is O(n p) work, each QR
+    // sweep O(m (n + p)): the interrupt is tested once per step, and within
+    // a sweep every 256 rotations.
     for (int l = 1; l <= lu; l++) {
+        linpack_check_interrupt();
         if (l <= nct) {
             s[l - 1] = nrm2(n - l + 1, &X(l, l));
             if (threshold && re(s[l - 1]) < eps * (1 + modulus(s[0]))) s[l - 1] = 0;
@@ -124,6 +129,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             U(j, j) = 1;
         }
         for (int l = nct; l >= 1; l--) {
+            linpack_check_interrupt();
             if (mag(s[l - 1]) != 0) {
                 for (int j = l + 1; j <= ncu; j++) {
                     T t = -quot(dot(n - l + 1, &U(l, l), &U(l, j)), U(l, l));
@@ -140,6 +146,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     }
     if (wantv)
         for (int l = p; l >= 1; l--) {
+            linpack_check_interrupt();
             if (l <= nrt && mag(e[l - 1]) != 0)
                 for (int j = l + 1; j <= p; j++) {
                     T t = -quot(dot(p - l, &V(l + 1, l), &V(l + 1, j)), V(l + 1, l));
@@ -156,6 +163,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
     int mm = m, iter = 0;
     R cs, sn, f, g;
     while (m > 0) {
+        linpack_check_interrupt();
         if (iter >= maxit) {
             *info = m;
             return;
@@ -237,6 +245,7 @@ void svdc(T *x, int ldx, int n, int p, T *s, T *e, T *u, int ldu, T *v, int ldv,
             f = (sl + sm) * (sl - sm) + shift;
             g = sl * el;
             for (int k = l; k <= m - 1; k++) {
+                if (((k - l) & 255) == 255) linpack_check_interrupt();  // a sweep of a large matrix
                 rotg(&f, &g, &cs, &sn);
                 if (k != l) e[k - 2] = f;
                 f = cs * re(s[k - 1]) + sn * re(e[k - 1]);

@@ -88,6 +88,7 @@ struct nl_model_state {
     long n = 0;
     s_object *model = nullptr;  // private copy, referenced by the frame
     long gradient_length = 0, hessian_length = 0;
+    std::vector<double> gradient_pad, hessian_pad;  // patterned derivatives shorter than the drivers read, zero-padded
     s_object *last_value = nullptr;
     alloc_ptr_mark mark{nullptr, nullptr};
     alloc_ptr_threshold threshold{0, 0};

@@ -10,10 +10,13 @@
 #include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_interp_location_signatures) = {
-    {"idlctn_", "ndp:int xd:real[ndp] yd:real[ndp] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] xii:real[1] yii:real[1] "
-                "iti:int[1] iwk:int[18*ndp] wk:real[4*nt]"},
-    {"idgrid_", "xd:real[1] yd:real[1] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] nxi:int nyi:int xi:real[nxi] "
-                "yi:real[nyi] ngp:int[2*(nt+2*nl)] igp:int[nxi*nyi]"},
+    // The triangles' vertices and the border segments' two end points
+    // index the points; a segment's third value is its triangle.
+    {"idlctn_", "ndp:int xd:real[ndp] yd:real[ndp] nt:int ipt:int[3*nt]{1:ndp} nl:int "
+                "ipl:int[3*nl]{1:ndp,1:ndp,1:nt} xii:real[1] yii:real[1] iti:int[1] iwk:int[18*ndp] wk:real[4*nt]"},
+    {"idgrid_", "xd:real[1] yd:real[len(xd)] nt:int ipt:int[3*nt]{1:len(xd)} nl:int "
+                "ipl:int[3*nl]{1:len(xd),1:len(xd),1:nt} nxi:int nyi:int xi:real[nxi] yi:real[nyi] "
+                "ngp:int[2*(nt+2*nl)] igp:int[nxi*nyi]"},
 };
 
 namespace {
@@ -103,8 +106,10 @@ void idlctn_(const int32_t *ndp, const float *xd, const float *yd, const int32_t
     }
     if (answer == 0) {
         const int s = (x0 >= bounds[0]) + (x0 >= bounds[1]) + 3 * ((y0 >= bounds[2]) + (y0 >= bounds[3]));
-        for (long k = 0; k < counts[s] && answer == 0; k++) {
+        // The table of an earlier call, whose triangles need not be these.
+        for (long k = 0; k < counts[s] && answer == 0 && 9 * k + s < 18L * *ndp; k++) {
             const long t = iwk[9 * k + s];
+            if (t < 1 || t > nt) continue;
             const float *box = wk + 4 * (t - 1);
             if (x0 < box[0] || x0 > box[1] || y0 < box[2] || y0 > box[3]) continue;
             if (in_triangle(t)) answer = t;

@@ -5,17 +5,23 @@
 // is written in coordinates u, v of the triangle (or strip); the last
 // piece's coefficients are kept with its region code.
 #include <cmath>
+#include <string>
 
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
+#include "ffi/line_output.h"
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(statlib_interp_polynomial_signatures) = {
-    {"idptip_", "xd:real[1] yd:real[1] zd:real[1] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] pdd:real[1] iti:int[1] "
-                "xii:real[1] yii:real[1] zii:real[1] naout:lgl[1]"},
-    {"idplin_", "xd:real[1] yd:real[1] zd:real[1] nt:int ipt:int[3*nt] nl:int ipl:int[3*nl] iti:int[1] xii:real[1] "
-                "yii:real[1] zii:real[1]"},
+    // Vertices and segment ends index the points (five derivatives each in
+    // pdd), a segment's third value its triangle; iti is checked by the
+    // routine, which knows which numbers name a piece.
+    {"idptip_", "xd:real[1] yd:real[len(xd)] zd:real[len(xd)] nt:int ipt:int[3*nt]{1:len(xd)} nl:int "
+                "ipl:int[3*nl]{1:len(xd),1:len(xd),1:nt} pdd:real[5*len(xd)] iti:int[1] xii:real[1] yii:real[1] "
+                "zii:real[1] naout:lgl[1]"},
+    {"idplin_", "xd:real[1] yd:real[len(xd)] zd:real[len(xd)] nt:int ipt:int[3*nt]{1:len(xd)} nl:int "
+                "ipl:int[3*nl]{1:len(xd),1:len(xd),1:nt} iti:int[1] xii:real[1] yii:real[1] zii:real[1]"},
 };
 
 namespace {
@@ -170,11 +176,15 @@ void idptip_(const float *xd, const float *yd, const float *zd, const int32_t *n
         setna2_(zii, &real_mode);
         return;
     }
+    // A triangle 1..nt, or beyond the hull il1 * (nt + nl) + il2 for two
+    // border segments (as the location routine numbers them).
+    const long il1 = code / ntl, il2 = code - il1 * ntl;
+    if (code < 1 || (code > nt && (code <= ntl || il1 > nl || il2 < 1 || il2 > nl)))
+        rtl_abort(("Error: interp: no triangle or border piece is numbered " + std::to_string(code)).c_str());
     if (code != st.piece_code) {
-        if (code <= ntl) {
+        if (code <= nt) {
             triangle_piece(st.piece, xd, yd, zd, ipt + 3 * (code - 1), pdd);
         } else {
-            const long il1 = code / ntl, il2 = code - il1 * ntl;
             if (il2 == il1) strip_piece(st.piece, xd, yd, zd, ipl + 3 * (il1 - 1), pdd);
             else corner_piece(st.piece, xd, yd, zd, ipl[3 * (il2 - 1)], pdd);
         }
@@ -190,6 +200,8 @@ void idplin_(const float *xd, const float *yd, const float *zd, const int32_t *n
         setna2_(zii, &real_mode);
         return;
     }
+    if (*iti < 1 || *iti > *nt_)
+        rtl_abort(("Error: interp: no triangle is numbered " + std::to_string(*iti)).c_str());
     const int32_t *v = ipt + 3 * (*iti - 1);
     const float x1 = xd[v[0] - 1], y1 = yd[v[0] - 1], z1 = zd[v[0] - 1];
     const float x21 = xd[v[1] - 1] - x1, x31 = xd[v[2] - 1] - x1, y21 = yd[v[1] - 1] - y1, y31 = yd[v[2] - 1] - y1;

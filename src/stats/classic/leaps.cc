@@ -27,12 +27,15 @@ KELB_ARG_SIGNATURES(statlib_leaps_signatures) = {
                "crit:real[nbest*m] sizes:int[nbest*m] count:int[1] "
                "rwork:real[(m+1)*(m+2)/2+3*ld+2*((m+1)*(m+2)*(m+3)/6)+(nbest+1)*(m+1)] "
                "iwork:int[4*ld*ld+8*ld+(nbest+1)*ld]"},
-    {"pivot_", "w:real[n*(n+1)/2] n:int k:int[1] map:int[ld*ld] ld:int p:int[1]"},
-    {"vexalleapsstore_", "value:real[1] label:int[1] nbest:int labtab:int[ldb*ld] valtab:real[ldb*ld] col:int[1] "
-                         "ldb:int ld:int"},
-    {"back_", "wsrc:real[n*(n+1)/2] wdst:real[n*(n+1)/2] n:int map:int[ld*ld] ld:int pivots:int[npiv] npiv:int "
-              "tree:int[1] rss0:real[1] rss:real[npiv] var:int[1] last_rss:real[1] thresholds:real[n] "
-              "eligible:lgl[1] copy:lgl[1] first:int[1] ierr:int[1]"},
+    // map's entries are places in the packed matrix, its leading extent
+    // ld at least the order n; a kept list holds nbest entries of a
+    // column of ldb.
+    {"pivot_", "w:real[n*(n+1)/2] n:int k:int[1]{1:n} map:int[ld*ld]{1:n*(n+1)/2} ld:int{n:ld} p:int[1]"},
+    {"vexalleapsstore_", "value:real[1] label:int[1] nbest:int{0:ldb} labtab:int[ldb*ld] valtab:real[ldb*ld] "
+                         "col:int[1]{1:ld} ldb:int ld:int"},
+    {"back_", "wsrc:real[n*(n+1)/2] wdst:real[n*(n+1)/2] n:int map:int[ld*ld]{1:n*(n+1)/2} ld:int{n:ld} "
+              "pivots:int[npiv] npiv:int tree:int[1] rss0:real[1] rss:real[npiv] var:int[1] last_rss:real[1] "
+              "thresholds:real[n] eligible:lgl[1] copy:lgl[1] first:int[1]{1:npiv+1} ierr:int[1]"},
 };
 
 namespace {
@@ -204,9 +207,10 @@ void vexalleapsstore_(const float *value, const int32_t *label, const int32_t *n
     int32_t *labs = labtab + static_cast<long>(*col - 1) * *ldb;
     for (long i = 0; i < *nbest; i++)
         if (labs[i] == *label) return;
-    // Row nbest + 1 holds -BIG, which stops the walk.
+    // Row nbest + 1 holds -BIG, which stops the walk; the column's end
+    // stops it where no such row was made.
     long i = 0;
-    while (*value <= vals[i + 1]) {
+    while (i + 1 < *ldb && *value <= vals[i + 1]) {
         vals[i] = vals[i + 1];
         labs[i] = labs[i + 1];
         i++;

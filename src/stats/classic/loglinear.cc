@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "ffi/arg_signatures.h"
@@ -19,15 +20,17 @@
 // state: loglin's S function checks them; here the counts and the margin
 // list's bound are checked before anything is written.
 KELB_ARG_SIGNATURES(statlib_loglinear_signatures) = {
-    {"loglin8_", "table:dbl[1] nvar:int dim:int[nvar] margin:int[2] fit:dbl[1] maxdev:dbl[1] maxit:int[1] "
-                 "lastdev:dbl[1] nlast:int[1]"},
+    // The margin list is read up to its bound of 500 for its double 0.
+    {"loglin8_", "table:dbl[prod(dim)] nvar:int dim:int[nvar] margin:int[500] fit:dbl[prod(dim)] maxdev:dbl[1] "
+                 "maxit:int[1] lastdev:dbl[1] nlast:int[1]"},
     {"logli18_", "nvar:int dim:int[nvar] ncon:int config:int[nvar*ncon] ntab:int table:dbl[ntab] fit:dbl[ntab] "
                  "locmar:int[ncon] nmar:int marg:dbl[nmar] nu:int u:dbl[nu] maxdev:dbl[1] maxit:int "
                  "dev:dbl[maxit] nlast:int[1]"},
-    {"collap8_", "nvar:int x:dbl[nx] y:dbl[ny] locx:int[1] locy:int[1] nx:int ny:int dim:int[nvar] "
-                 "config:int[nvar] zerofl:lgl[1]"},
-    {"adjust8_", "nvar:int x:dbl[nx] y:dbl[ny] z:dbl[nz] locx:int[1] locy:int[1] locz:int[1] nx:int ny:int "
-                 "nz:int dim:int[nvar] config:int[nvar] d:dbl[1]"},
+    // The tables' extents are checked by the routines against nx, ny, nz.
+    {"collap8_", "nvar:int x:dbl[nx] y:dbl[ny] locx:int[1]{1:nx} locy:int[1]{1:ny} nx:int ny:int dim:int[nvar] "
+                 "config:int[nvar]{0:nvar} zerofl:lgl[1]"},
+    {"adjust8_", "nvar:int x:dbl[nx] y:dbl[ny] z:dbl[nz] locx:int[1]{1:nx} locy:int[1]{1:ny} locz:int[1]{1:nz} "
+                 "nx:int ny:int nz:int dim:int[nvar] config:int[nvar]{0:nvar} d:dbl[1]"},
 };
 
 namespace {
@@ -67,6 +70,21 @@ long marginal_size(int32_t nvar, const int32_t *dim, const int32_t *config) {
     return s;
 }
 
+// The sizes of the full table and of the marginal one of a configuration,
+// refused unless both fit in their vectors from their offsets.
+long checked_sizes(const char *routine, int32_t nvar, const int32_t *dim, const int32_t *config, long full_room,
+                   long marginal_room) {
+    if (nvar < 1 || nvar > max_variables) rtl_abort((std::string("Error: ") + routine + ": Bad nvar").c_str());
+    long full = 1;
+    for (int32_t j = 0; j < nvar; j++) {
+        if (dim[j] < 1) rtl_abort((std::string("Error: ") + routine + ": Non-positive dimension").c_str());
+        full *= dim[j];
+    }
+    if (full > full_room || marginal_size(nvar, dim, config) > marginal_room)
+        rtl_abort((std::string("Error: ") + routine + ": Table too small").c_str());
+    return full;
+}
+
 double *double_work(int32_t n) {
     const int32_t mode = 4;
     return double_address(jstkgt_(&n, &mode));
@@ -75,8 +93,9 @@ double *double_work(int32_t n) {
 }  // namespace
 
 void collap8_(const int32_t *nvar, double *x, double *y, const int32_t *locx, const int32_t *locy,
-              const int32_t * /*nx*/, const int32_t * /*ny*/, const int32_t *dim, const int32_t *config,
+              const int32_t *nx, const int32_t *ny, const int32_t *dim, const int32_t *config,
               const int32_t *zerofl) {
+    checked_sizes("collap", *nvar, dim, config, *nx - (*locx - 1), *ny - (*locy - 1));
     double *xs = x + (*locx - 1), *ys = y + (*locy - 1);
     if (*zerofl & 1) {
         std::fill(ys, ys + marginal_size(*nvar, dim, config), 0.0);
@@ -87,8 +106,10 @@ void collap8_(const int32_t *nvar, double *x, double *y, const int32_t *locx, co
 }
 
 void adjust8_(const int32_t *nvar, double *x, const double *y, const double *z, const int32_t *locx,
-              const int32_t *locy, const int32_t *locz, const int32_t * /*nx*/, const int32_t * /*ny*/,
-              const int32_t * /*nz*/, const int32_t *dim, const int32_t *config, double *d) {
+              const int32_t *locy, const int32_t *locz, const int32_t *nx, const int32_t *ny,
+              const int32_t *nz, const int32_t *dim, const int32_t *config, double *d) {
+    checked_sizes("adjust", *nvar, dim, config, *nx - (*locx - 1),
+                  std::min(*ny - (*locy - 1), *nz - (*locz - 1)));
     double *xs = x + (*locx - 1);
     const double *ys = y + (*locy - 1), *zs = z + (*locz - 1);
     const long size = marginal_size(*nvar, dim, config);
@@ -106,8 +127,8 @@ void logli18_(const int32_t *nvar, const int32_t *dim, const int32_t *ncon, cons
     for (int32_t j = 0; j < nv; j++) {
         if (dim[j] < 1) rtl_abort("Error: logli1: Non-positive dimension");
         size *= dim[j];
+        if (size > *ntab) rtl_abort("Error: logli1: Table size too small");
     }
-    if (*ntab < size) rtl_abort("Error: logli1: Table size too small");
     double xsum = 0, ysum = 0;
     for (long i = 0; i < size; i++) {
         if (table[i] < 0 || fit[i] < 0) rtl_abort("Error: logli1: Table or Fit negative");

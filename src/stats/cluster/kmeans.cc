@@ -59,6 +59,7 @@ void optra_(const double *a, const int32_t *m, const int32_t *d, double *c, cons
     for (int64_t l = 0; l < kk; l++)
         if (qt[l] == 1) live[l] = static_cast<int32_t>(mm + 1);
     for (int64_t i = 1; i <= mm; i++) {
+        if ((i & 1023) == 0) cluster_check_interrupt();  // each point is O(k d) work
         ++*quiet;
         int64_t l1 = own[i - 1];
         if (size[l1 - 1] != 1) {
@@ -98,6 +99,7 @@ void qtran_(const double *a, const int32_t *m, const int32_t *d, double *c, cons
     for (;;) {
         cluster_check_interrupt();
         for (int64_t i = 1; i <= mm; i++) {
+            if ((i & 65535) == 0) cluster_check_interrupt();
             since++, s++;
             int64_t l1 = own[i - 1], l2 = alt[i - 1];
             if (size[l1 - 1] != 1) {
@@ -128,6 +130,7 @@ void kmns_(const double *a, const int32_t *m, const int32_t *d, double *c, const
     if (kk <= 1 || kk >= mm) return;
     points pt{a, c, mm, dd, kk};
     for (int64_t i = 1; i <= mm; i++) {
+        if ((i & 1023) == 0) cluster_check_interrupt();
         own[i - 1] = 1, alt[i - 1] = 2;
         double t1 = pt.dist(i, 1), t2 = pt.dist(i, 2);
         if (t1 > t2) {

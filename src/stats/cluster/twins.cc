@@ -81,7 +81,10 @@ int64_t split_block(cluster::meet_view d, int32_t *order, int64_t a, int64_t b) 
     }
     std::rotate(order + pick - 1, order + pick, order + b);
     int64_t rend = b - 1;  // R is a..rend, S is rend+1..b
+    // Each move of an object to the splinter group is O(size^2) work, and
+    // a block of n objects may take n of them: the interrupt is tested per move.
     while (rend - a + 1 >= 2) {
+        cluster_check_interrupt();
         double r = static_cast<double>(rend - a + 1), t = static_cast<double>(b - rend);
         best = -1;
         pick = 0;
@@ -184,6 +187,7 @@ void splyt_(const int32_t *nobj, int32_t *csize, int32_t *order, double *height,
     double top = cluster::largest_dissimilarity(diss + 1, n * (n - 1) / 2);
     int64_t clusters = 1, a = 1;
     while (clusters < n) {
+        cluster_check_interrupt();
         // The next block of size >= 2, from position a on, wrapping round.
         while (csize[a - 1] < 2) {
             a += std::max<int64_t>(csize[a - 1], 1);

@@ -280,6 +280,17 @@ struct design_call {
         if (!source) source = functions->value.tree[has_old_class(value, "ordered", ev) ? 1 : 0];
         s_object *cm = source;
         if (source->mode == S_MODE_FUNCTION) {
+            // A function makes nl by nl - 1 contrasts: refused here when
+            // there are none or no matrix holds them, before the function
+            // tries.
+            const long most = max_length(S_MODE_DOUBLE);
+            if (nl < 2)
+                s_error(ev, "factor %s has %s: it has no contrasts", name.c_str(), nl ? "only one level" : "no levels");
+            if (nl - 1 > most / nl)
+                s_error(ev,
+                        "the contrasts of factor %s, of %ld levels, would have %ld rows and %ld columns, more "
+                        "values than the %ld a matrix can hold",
+                        name.c_str(), nl, nl, nl - 1, most);
             s_object *levels = coevec(levels_of(value, ev), S_MODE_CHAR, 0, 1, ev);
             int32_t yes = 1, lengths[2] = {static_cast<int32_t>(levels->length), 1};
             void *arguments[2] = {levels->value.String, &yes};
@@ -406,8 +417,8 @@ void check_total(long rows, long columns, s_object *formula, evaluator_record *e
     s_object *f = strip_formula_class(formula);
     const char *text = f ? deparse_call_text(f, 1, ev) : nullptr;
     s_error(ev,
-            "model.matrix: the model matrix of %s would have %ld rows and %ld columns, more values than the %ld a "
-            "matrix can hold",
+            "the model matrix of %s would have %ld rows and %ld columns, more values than the %ld a matrix can "
+            "hold",
             text && *text ? text : "the model", rows, columns, most);
 }
 

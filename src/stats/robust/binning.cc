@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(robust_binning_signatures) = {
@@ -14,9 +16,11 @@ KELB_ARG_SIGNATURES(robust_binning_signatures) = {
     {"sshexbin_", "x:real[n] y:real[n] cell:int[n] cnt:int[bnd*bnd@2] xcm:real[bnd*bnd@2] ycm:real[bnd*bnd@2] "
                   "size:real[1] shape:real[1] rx:real[2] ry:real[2] bnd:int[2] n:int"},
     {"sshexcel_", "x:real[n] y:real[n] cell:int[n] size:real[1] shape:real[1] rx:real[2] ry:real[2] bnd:int[2] n:int"},
-    {"ssherode_", "cell:int[n] cnt:int[n] n:int bnd:int[2] erode:int[bnd*bnd@2] wcnt:int[bnd*bnd@2] "
+    {"ssherode_", "cell:int[n]{1:bnd*bnd@2} cnt:int[n] n:int bnd:int[2] erode:int[bnd*bnd@2] wcnt:int[bnd*bnd@2] "
                   "list:int[bnd*bnd@2] nfree:int[bnd*bnd@2] nbor:int[6*bnd*bnd@2] occ:int[bnd*bnd@2+1]"},
-    {"sshexsmo_", "cell:int[lmax] cnt:int[lmax] n:int[1] lmax:int sm:int[lmax] jinc:int[1] wts:int[3]"},
+    // The first n cells (checked by the routine) are places in the lattice.
+    {"sshexsmo_", "cell:int[lmax] cnt:int[lmax] n:int[1]{0:lmax} lmax:int sm:int[lmax] jinc:int[1]{1:lmax} "
+                  "wts:int[3]"},
 };
 
 namespace {
@@ -104,6 +108,9 @@ void sshexcel_(const float *x, const float *y, int32_t *cell, const float *size,
 void sshexsmo_(int32_t *cell, int32_t *cnt, int32_t *n, const int32_t *lmax, int32_t *sm, const int32_t *jinc_,
                const int32_t *wts) {
     const long J = *jinc_;
+    for (int32_t i = 0; i < *n; i++)
+        if (cell[i] < 1 || cell[i] > *lmax)
+            s_error(S_evaluator, "cell %d of the %d is %d, outside the lattice's 1 to %d", i + 1, *n, cell[i], *lmax);
     for (int32_t i = 0; i < *n; i++) sm[cell[i] - 1] = wts[0] * cnt[i];
     // Offsets of the first and second rings, for even and for odd rows.
     const long ring1[2][6] = {{-1, J - 1, J, 1, -J, -J - 1}, {-1, J, J + 1, 1, -J + 1, -J}};

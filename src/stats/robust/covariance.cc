@@ -9,6 +9,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
+#include "core/signals.h"
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(robust_covariance_signatures) = {
@@ -240,6 +241,7 @@ void S_PairwiseNotmissing1_NA(const int32_t *n_, const int32_t *p_, const double
         pairs[j + j * p] = counts[j];
     }
     for (long i = 0; i + 1 < p; i++) {
+        check_signals(S_evaluator);
         if (counts[i] == n) {
             for (long j = i + 1; j < p; j++) pairs[i + j * p] = counts[j];
         } else {
@@ -264,12 +266,14 @@ void S_PairwiseNotmissing2_NA(const int32_t *n_, const int32_t *p_, const double
     const std::vector<std::vector<long>> rx = missing_rows(n, p, x), ry = missing_rows(n, q, y);
     for (long i = 0; i < p; i++) countx[i] = static_cast<int32_t>(n - static_cast<long>(rx[static_cast<size_t>(i)].size()));
     for (long j = 0; j < q; j++) county[j] = static_cast<int32_t>(n - static_cast<long>(ry[static_cast<size_t>(j)].size()));
-    for (long i = 0; i < p; i++)
+    for (long i = 0; i < p; i++) {
+        check_signals(S_evaluator);
         for (long j = 0; j < q; j++) {
             if (countx[i] == n) pairs[i + j * p] = county[j];
             else if (county[j] == n) pairs[i + j * p] = countx[i];
             else pairs[i + j * p] = present_pairs(n, rx[static_cast<size_t>(i)], ry[static_cast<size_t>(j)]);
         }
+    }
 }
 
 void S_Var1_NA(const int32_t *n_, const int32_t *p_, double *x, int32_t *nacode, int32_t *counts,
@@ -283,7 +287,11 @@ void S_Var1_NA(const int32_t *n_, const int32_t *p_, double *x, int32_t *nacode,
     const long total = s.centre(code);
     if (code != NA_TREAT_NONE && total == 0) *nacode = code = NA_TREAT_NONE;
     if (code == NA_TREAT_FAIL) missing_under_fail(total, ev);
-    for (long j = 0; j < p; j++) products_against(n, x, j + 1, x + j * n, result + j * p);
+    // A column's products are O(n p) work: the interrupt is tested per column.
+    for (long j = 0; j < p; j++) {
+        check_signals(ev);
+        products_against(n, x, j + 1, x + j * n, result + j * p);
+    }
     if (n > 0) {
         const std::vector<double> sums = s.column_sums();
         for (long j = 0; j < p; j++)
@@ -306,7 +314,10 @@ void S_Var2_NA(const int32_t *n_, const int32_t *p_, double *x, const int32_t *q
     const long total = sx.centre(code) + sy.centre(code);
     if (code != NA_TREAT_NONE && total == 0) *nacode = code = NA_TREAT_NONE;
     if (code == NA_TREAT_FAIL) missing_under_fail(total, ev);
-    for (long j = 0; j < q; j++) products_against(n, x, p, y + j * n, result + j * p);
+    for (long j = 0; j < q; j++) {
+        check_signals(ev);
+        products_against(n, x, p, y + j * n, result + j * p);
+    }
     if (n > 0) {
         const std::vector<double> su = sx.column_sums(), sv = sy.column_sums();
         for (long j = 0; j < q; j++)
@@ -319,13 +330,15 @@ void S_Var2_NA(const int32_t *n_, const int32_t *p_, double *x, const int32_t *q
 
 void S_cov_inner_prod(const double *x, const int32_t *n_, const int32_t *p_, double *result) {
     const long n = *n_, p = *p_;
-    for (long i = 0; i < p; i++)
+    for (long i = 0; i < p; i++) {
+        check_signals(S_evaluator);
         for (long j = 0; j <= i; j++) {
             const double *a = x + i * n, *b = x + j * n;
             double s = 0;
             for (long k = 0; k < n; k++) s += a[k] * b[k];
             result[i + j * p] = result[j + i * p] = s;
         }
+    }
 }
 
 void mahala_(const double *x, const double *center, const double *ainv, const int32_t *n_, const int32_t *p_,

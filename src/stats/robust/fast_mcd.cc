@@ -29,8 +29,10 @@ KELB_ARG_SIGNATURES(robust_fast_mcd_signatures) = {
                       "det:dbl[1] weights:int[n] status:int[1] coef:dbl[5*p] count:int[1] cov:dbl[p*p] lwork:int "
                       "iwork1:int[lwork] iwork2:int[lwork] iwork3:int[lwork] dwork1:dbl[lwork] dwork2:dbl[lwork] "
                       "dwork3:dbl[lwork] dwork4:dbl[lwork] dwork5:dbl[lwork]"},
-    {"vexalstore1_", "p:int ctab:dbl[rows*2500] mtab:dbl[rows*50] nvar2:int[1] nvar:int[1] kmini:int[1] cov:dbl[p*p] "
-                     "mean:dbl[p] i:int[1] rows:int s:int[1] itab:dbl[100] count:int[1]"},
+    // List s of five holds ten slots from row 10 (s - 1) of the tables, for
+    // at most 50 variables.
+    {"vexalstore1_", "p:int{0:50} ctab:dbl[rows*2500] mtab:dbl[rows*50] nvar2:int[1] nvar:int[1] kmini:int[1] "
+                     "cov:dbl[p*p] mean:dbl[p] i:int[1] rows:int{10*s:rows} s:int[1]{1:5} itab:dbl[100] count:int[1]"},
     {"vexalstore2_", "p:int ctab:dbl[25000] mtab:dbl[500] nvar2:int[1] nvar:int[1] kmini:int[1] cov:dbl[p*p] "
                      "mean:dbl[p] i:int[1] itab:dbl[100] count:int[1]"},
 };

@@ -10,9 +10,9 @@
 #include "stats/robust/subset_kernels.h"
 
 KELB_ARG_SIGNATURES(robust_lms_helper_signatures) = {
-    {"pull_", "a:dbl[n] b:dbl[n] n:int k:int"},
+    {"pull_", "a:dbl[n] b:dbl[n] n:int k:int{1:n}"},
     {"rangs_", "a:dbl[n] n:int"},
-    {"lmsloc_", "x:dbl[n] n:int h:int loc:dbl[1] s:dbl[1] tol:dbl[1] work:dbl[n] const:dbl[1]"},
+    {"lmsloc_", "x:dbl[n] n:int h:int{1:n} loc:dbl[1] s:dbl[1] tol:dbl[1] work:dbl[n] const:dbl[1]"},
     {"ranpn_", "n:int p:int idx:int[p] x4:any seed:int[1] count:int[1] maxcount:int"},
 };
 

@@ -15,13 +15,14 @@ KELB_ARG_SIGNATURES(robust_mcd_kernel_signatures) = {
     {"vexalcorrel_", "p:int cov:dbl[p*p] cor:dbl[p*p] sd:dbl[p]"},
     {"vexalcovmult_", "a:dbl[r*c] r:int c:int f:dbl[1]"},
     {"vexalmahad_", "row:dbl[p] p:int mean:dbl[p] ainv:dbl[p*p]"},
-    {"vexalfindq_", "a:dbl[n] n:int k:int idx:int[n]"},
+    {"vexalfindq_", "a:dbl[n] n:int k:int{1:n} idx:int[n]"},
     {"vexalshsort_", "a:dbl[n] n:int"},
     {"vexalishsort_", "a:int[n] n:int"},
     {"vexalodd_", "n:int[1]"},
     {"vexalnbreak_", "h:int[1] n:int[1] p:int[1]"},
-    {"vexalmcduni_", "y:dbl[n] n:int h:int sums:dbl[len] scale:dbl[1] aw:dbl[len] aw2:dbl[len] factor:dbl[1] "
-                     "len:int"},
+    // len windows of h values each: y holds len + h - 1 of them.
+    {"vexalmcduni_", "y:dbl[max(n,len+h-1)] n:int h:int{1:n} sums:dbl[len] scale:dbl[1] aw:dbl[len] aw2:dbl[len] "
+                     "factor:dbl[1] len:int"},
     {"vexaldis_", "x:dbl[ldx*p] z:dbl[p] d:dbl[nc] ldx:int ldz:int[1] nc:int p:int mean:dbl[p]"},
     {"vexalexact_", "count:int[1] n:int d:dbl[n] z:any ldz:int[1] ldz1:int[1] p:int sscp:dbl[p1*p1] row:dbl[p] "
                     "x:dbl[n*p] lwork:int[1] cov:dbl[p*p] mean:dbl[p] sd:dbl[p] p1:int weights:int[n]"},

@@ -10,23 +10,23 @@
 
 KELB_ARG_SIGNATURES(robust_mm_covariance_signatures) = {
     {"s_ktasmm_",
-     "x:dbl[mdx*np] n:int np:int mdx:int ncov:int tau:dbl[1] "
+     "x:dbl[mdx*np] n:int np:int mdx:int{n:mdx} ncov:int tau:dbl[1] "
      "f:dbl[1] a:dbl[np*(np+1)/2] "
      "cov:dbl[np*(np+1)/2] info:int[1]"},
     {"s_kiasmm_",
-     "xt:dbl[mdx*np] k:int np:int mdx:int ncov:int fu:dbl[1] "
+     "xt:dbl[mdx*np] k:int{0:np} np:int mdx:int{k:mdx} ncov:int fu:dbl[1] "
      "fb:dbl[1] cov:dbl[np*(np+1)/2]"},
     {"s_kfasmm_",
-     "xt:dbl[mdx*np] cov:dbl[np*(np+1)/2] k:int np:int mdx:int "
+     "xt:dbl[mdx*np] cov:dbl[np*(np+1)/2] k:int{0:np} np:int mdx:int{k:mdx} "
      "ncov:int f:dbl[1] work:dbl[np] "
-     "sg:dbl[np] ip:int[np]"},
+     "sg:dbl[np] ip:int[np]{1:np}"},
     {"s_kffamm_", "rs:dbl[n] n:int np:int sigma:dbl[1] fh:dbl[1] ipsi:int[1] c:dbl[1]"},
     {"s_mchlmm_", "a:dbl[n*(n+1)/2] n:int nn:any info:int[1]"},
     {"s_minvmm_", "a:dbl[n*(n+1)/2] n:int nn:any tau:dbl[1] info:int[1]"},
     {"s_mtt1mm_", "a:dbl[n*(n+1)/2] b:dbl[n*(n+1)/2] n:int nn:any"},
     {"s_exchmm_", "s:dbl[np*(np+1)/2] np:int ncov:any i:int[1] j:int[1]"},
     {"s_vsvmm_",
-     "lpivot:int[1] l1:int[1] m:int u:dbl[1] iue:int[1] up:dbl[1] "
+     "lpivot:int[1]{1:m} l1:int[1] m:int u:dbl[max(1,(m-1)*iue+1)] iue:int[1] up:dbl[1] "
      "s:dbl[m*(m+1)/2] ncov:any "
      "work:dbl[m]"},
     {"s_facsmm_",

@@ -11,12 +11,14 @@
 KELB_ARG_SIGNATURES(robust_mm_householder_signatures) = {
     {"s_h12mm_", "mode:int[1] lpivot:int[1] l1:int[1] m:int[1] u:dbl[1] iue:int[1] up:dbl[1] c:dbl[1] ice:int[1] "
                  "icv:int[1] ncv:int[1] ignored:any"},
-    {"s_rmtrmm_", "x:dbl[mdx*np] n:int np:int mdx:int intch:int[1] tau:dbl[1] k:int[1] sf:dbl[np] sg:dbl[np] "
+    // A column holds mdx values, of which n are read; ip is a permutation.
+    {"s_rmtrmm_", "x:dbl[mdx*np] n:int np:int mdx:int{n:mdx} intch:int[1] tau:dbl[1] k:int[1] sf:dbl[np] sg:dbl[np] "
                   "sh:dbl[np] ip:int[np]"},
-    {"s_solvmm_", "x:dbl[mdx*k] theta:dbl[k] np:any k:int mdx:int ignored:any"},
-    {"s_riclmm_", "x:dbl[mdx*np] y:dbl[n] n:int np:int mdx:int theta:dbl[n] sh:dbl[np] ip:int[np]"},
-    {"s_permmm_", "v:dbl[n] ip:int[n] n:int ignored:any"},
-    {"s_resdmm_", "x:dbl[mdx*np] y:dbl[n] theta:dbl[np] n:int np:int mdx:int rs:dbl[n]"},
+    {"s_solvmm_", "x:dbl[mdx*k] theta:dbl[k] np:any k:int mdx:int{k:mdx} ignored:any"},
+    {"s_riclmm_", "x:dbl[mdx*np] y:dbl[n] n:int np:int{0:n} mdx:int{n:mdx} theta:dbl[n] sh:dbl[np] "
+                  "ip:int[np]{1:np}"},
+    {"s_permmm_", "v:dbl[n] ip:int[n]{1:n} n:int ignored:any"},
+    {"s_resdmm_", "x:dbl[mdx*np] y:dbl[n] theta:dbl[np] n:int np:int mdx:int{n:mdx} rs:dbl[n]"},
     {"s_xsymm_", "x:dbl[np] y:dbl[np] s:dbl[np*(np+1)/2] np:int ncov:any r:dbl[1]"},
 };
 

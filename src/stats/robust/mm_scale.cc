@@ -14,7 +14,7 @@ KELB_ARG_SIGNATURES(robust_mm_scale_signatures) = {
     {"s_nsigmm_", "rs:dbl[n] wgt:dbl[n] sc:dbl[n] sigmai:dbl[1] sigmaf:dbl[1] n:int itype:int[1] ipsi:int[1] "
                   "c:dbl[1] d:dbl[1]"},
     {"s_isigmm_", "s1:dbl[1] s2:dbl[1] tol:dbl[1]"},
-    {"s_stormm_", "a:dbl[n] n:int k:int r:dbl[1]"},
+    {"s_stormm_", "a:dbl[n] n:int k:int{1:n} r:dbl[1]"},
 };
 
 namespace {

@@ -45,7 +45,7 @@ KELB_ARG_SIGNATURES(robust_mm_sestimate_signatures) = {
      "fit:dbl[hi] yy:dbl[hi] sh:dbl[np] xx:dbl[hi*np] "
      "cand:int[hi] ipsi:int[1] c:dbl[1] b:dbl[1] bet0:dbl[1]"},
     {"s_gen2mm_",
-     "x:dbl[n*np] y:dbl[n] ind:int[m] m:int n:int np:int hi:int "
+     "x:dbl[n*np] y:dbl[n] ind:int[m]{1:n} m:int{0:hi} n:int np:int hi:int "
      "xx:dbl[hi*np] yy:dbl[hi] fit:dbl[hi] "
      "rs:dbl[n] sigma:dbl[1] sf:dbl[np] sg:dbl[np] sh:dbl[np] "
      "ip:int[np] sz:dbl[n] intch:int[1] tolr:dbl[1] "

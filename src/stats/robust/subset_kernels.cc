@@ -12,8 +12,8 @@ KELB_ARG_SIGNATURES(robust_subset_kernel_signatures) = {
     {"vexalcovinit_", "a:dbl[n*m] n:int m:int"},
     {"vexalcovcopy_", "a:dbl[n*m] b:dbl[n*m] n:int m:int"},
     {"vexalcovmulmat_", "a:dbl[n*m] n:int m:int f:dbl[1]"},
-    {"vexalcovsweep_", "a:dbl[n*n] n:int k:int"},
-    {"vexalfindqs_", "a:dbl[n] n:int k:int q:dbl[1]"},
+    {"vexalcovsweep_", "a:dbl[n*n] n:int k:int{1:n}"},
+    {"vexalfindqs_", "a:dbl[n] n:int k:int{1:n} q:dbl[1]"},
     {"covari_", "x:dbl[n*p] n:int p:int c:dbl[p*p] mean:dbl[p] f:dbl[1]"},
     {"mahads_", "x:dbl[p] p:int mean:dbl[p] a:dbl[p*p] d:dbl[1]"},
 };

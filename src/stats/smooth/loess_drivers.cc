@@ -37,7 +37,7 @@ KELB_ARG_SIGNATURES(smooth_loess_signatures) = {
     {"lowesl_", "iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv] m:int[1] z:dbl[m*iv@2] L:dbl[m*iv@3]"},
     {"lowesr_", "y:dbl[iv@3] iv:int[liv] liv:int[1] lv:int[1] v:dbl[lv]"},
     {"lowesc_", "n:int[1] L:dbl[n*n] LL:dbl[n*n] trl:dbl[1] delta1:dbl[1] delta2:dbl[1]"},
-    {"lowesa_", "trl:dbl[1] n:int[1] d:int[1] tau:int[1] nsing:int[1] delta1:dbl[1] delta2:dbl[1]"},
+    {"lowesa_", "trl:dbl[1] n:int[1] d:int[1]{1:d} tau:int[1] nsing:int[1] delta1:dbl[1] delta2:dbl[1]"},
     {"ehg196_", "tau:int[1] d:int[1] f:dbl[1] trl:dbl[1]"},
     {"lowesw_", "res:dbl[n] n:int[1] rw:dbl[n] pi:int[n]"},
     {"lowesp_", "n:int[1] y:dbl[n] yhat:dbl[n] pwgts:dbl[n] rwgts:dbl[n] pi:int[n] ytilde:dbl[n]"},

@@ -18,11 +18,13 @@
 // The steps whose tables S could hand over whole; the others take slices
 // of work arrays that only the entry operations lay out.
 KELB_ARG_SIGNATURES(smooth_loess_step_signatures) = {
-    {"ehg106_", "il:int ir:int k:int nk:int p:dbl[nk*n] pi:int[max(ir,k)] n:int"},
-    {"ehg126_", "d:int n:int vc:int x:dbl[n*d] v:dbl[nvmax*d] nvmax:int[1]"},
-    {"ehg129_", "l:int u:int dd:int x:dbl[n*dd] pi:int[u] n:int sigma:dbl[dd]"},
+    // The positions il..ir (and k among them) and u index pi, whose values
+    // are observations; the box's vc corners fit in its nvmax vertices.
+    {"ehg106_", "il:int{1:ir} ir:int k:int{il:ir} nk:int{1:nk} p:dbl[nk*n] pi:int[max(ir,k)]{1:n} n:int"},
+    {"ehg126_", "d:int n:int vc:int{1:nvmax} x:dbl[n*d] v:dbl[nvmax*d] nvmax:int[1]"},
+    {"ehg129_", "l:int{1:u+1} u:int dd:int x:dbl[n*dd] pi:int[u]{1:n} n:int sigma:dbl[dd]"},
     {"ehg176_", "z:dbl[1]"},
-    {"ehg141_", "trl:dbl[1] n:int[1] deg:int[1] k:int[1] d:int[1] nsing:int[1] dk:dbl[1] "
+    {"ehg141_", "trl:dbl[1] n:int[1] deg:int[1]{1:2} k:int[1] d:int[1]{1:d} nsing:int[1] dk:dbl[1] "
                 "delta1:dbl[1] delta2:dbl[1]"},
     {"ehg197_", "deg:int[1] tau:int[1] d:int[1] f:dbl[1] dk:dbl[1] trl:dbl[1]"},
     {"ifloor_", "x:dbl[1]"},

@@ -4,6 +4,7 @@
 // fits' one; a maxiter of 0 reports flag 0.
 #include "stats/survival/agexact.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ffi/arg_signatures.h"
@@ -12,7 +13,7 @@
 
 KELB_ARG_SIGNATURES(survival_agexact_signatures) = {
     {"S_agexact",
-     "maxiter:int n:int p:int start:dbl[n] stop:dbl[n] event:int[n] x:dbl[n*p] offset:dbl[n] strata:int[n] "
+     "maxiter:int n:int p:int start:dbl[n] stop:dbl[n] event:int[n]{0:1} x:dbl[n*p] offset:dbl[n] strata:int[n] "
      "means:dbl[p] beta:dbl[p] u:dbl[p] imat:dbl[p*p] loglik:dbl[2] flag:int[1] work:dbl[p*p+3*p+n] "
      "work2:int[2*n] eps:dbl[1] toler:dbl[1] sctest:dbl[1]"},
 };
@@ -160,11 +161,25 @@ void S_agexact(int32_t *maxiter, const int32_t *np, const int32_t *pp, const dou
         means[q] = n > 0 ? s / n : 0;
     }
     // The largest tied set sizes the recursion's buffer.
+    // The most deaths at one time, counted as exact_pass counts them, so
+    // that the sums' buffer holds them also for data out of time order.
     int32_t dmax = 1;
-    for (int32_t i = 0, run = 0; i < n; i++) {
-        const bool same = i > 0 && stop[i] == stop[i - 1] && strata[i - 1] != 1;
-        run = (same ? run : 0) + (event[i] == 1);
-        if (run > dmax) dmax = run;
+    for (int32_t person = 0; person < n;) {
+        if (event[person] == 0) {
+            person++;
+            continue;
+        }
+        const double time = stop[person];
+        int32_t deaths = 0;
+        for (int32_t k = person; k < n; k++) {
+            if (stop[k] == time) deaths += event[k];
+            if (strata[k] == 1) break;
+        }
+        dmax = std::max(dmax, deaths);
+        for (int32_t k = person; k < n && stop[k] == time;) {
+            person++;
+            if (strata[k++] == 1) break;
+        }
     }
     auto *buf = static_cast<double *>(S_alloc((dmax + 1) * (1 + p + p2), sizeof(double), S_evaluator));
     exact_data c{n, p, start, stop, event, x, offset, strata, work, work + p2, work + p2 + 2 * p, work2 + n, buf};

@@ -6,25 +6,34 @@
 
 #include <cstdint>
 
+#include "S.h"
+
+// The toolkit is exported under these names, so that compiled code loaded
+// by users can factor and solve the survival fits' information matrices as
+// the fits do.
+extern "C" {
+
 // Row-pointer view of a column-major block: pointer i is data + i * row_length.
 // The pointers come from S_alloc in the current storage frame.
-double **S_dmatrix(double *data, int32_t row_length, int32_t row_count);
+S_EXPORT double **S_dmatrix(double *data, int32_t row_length, int32_t row_count);
 
 // Full form over an n x n row-pointer matrix; reads the diagonal and upper
 // triangle.  Returns the rank, negated when A is not non-negative definite.
-int32_t S_cholesky2(double **m, int32_t n, double toler);
+S_EXPORT int32_t S_cholesky2(double **m, int32_t n, double toler);
 // y becomes the solution of A x = y; components of singular pivots are 0.
-void S_chsolve2(double **m, int32_t n, double *y);
+S_EXPORT void S_chsolve2(double **m, int32_t n, double *y);
 // The generalized inverse into the diagonal and upper triangle.
-void S_chinv2(double **m, int32_t n);
+S_EXPORT void S_chinv2(double **m, int32_t n);
 
 // Block form, n = sparse + dense terms: diag holds the sparse diagonal, m
 // has one row of n per dense term.
-int32_t S_cholesky3(double **m, int32_t n, int32_t sparse, double *diag, double toler);
-void S_chsolve3(double **m, int32_t n, int32_t sparse, const double *diag, double *y);
-void S_chinv3(double **m, int32_t n, int32_t sparse, double *diag);
+S_EXPORT int32_t S_cholesky3(double **m, int32_t n, int32_t sparse, double *diag, double toler);
+S_EXPORT void S_chsolve3(double **m, int32_t n, int32_t sparse, const double *diag, double *y);
+S_EXPORT void S_chinv3(double **m, int32_t n, int32_t sparse, double *diag);
 // After S_chinv3: the dense block of the inverse, on and right of its diagonal.
-void S_chprod3(double **m, int32_t n, int32_t sparse);
+S_EXPORT void S_chprod3(double **m, int32_t n, int32_t sparse);
+
+}  // extern "C"
 
 // Copies the upper triangle of an n x n row-pointer matrix into the lower.
 void mirror_upper(double **m, int32_t n);

@@ -5,11 +5,13 @@
 
 #include <cmath>
 
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(survival_survdiff_signatures) = {
     {"S_survdiff2",
-     "n:int ngroup:int nstrat:int rho:dbl[1] time:dbl[n] status:int[n] group:int[n] strata:int[n] "
+     "n:int ngroup:int nstrat:int rho:dbl[1] time:dbl[n] status:int[n] group:int[n]{1:ngroup} strata:int[n] "
      "obs:dbl[ngroup*nstrat] exp:dbl[ngroup*nstrat] var:dbl[ngroup*ngroup] risk:dbl[ngroup] kaplan:dbl[n]"},
 };
 
@@ -19,6 +21,12 @@ void S_survdiff2(const int32_t *np, const int32_t *ngroup, const int32_t *nstrat
     const int32_t n = *np, k = *ngroup;
     for (int64_t i = 0; i < static_cast<int64_t>(k) * k; i++) var[i] = 0;
     for (int64_t i = 0; i < static_cast<int64_t>(k) * *nstrat; i++) obs[i] = exp[i] = 0;
+    // A 1 in strata ends a stratum (the last one may end with the data):
+    // each has its block of obs and exp.
+    int32_t blocks = 0;
+    for (int32_t i = 0; i < n; i++)
+        if (strata[i] == 1 || i == n - 1) blocks++;
+    if (blocks > *nstrat) s_error(S_evaluator, "strata mark %d strata, more than nstrat (%d)", blocks, *nstrat);
     int64_t block = 0;
     for (int32_t first = 0; first < n; block += k) {
         int32_t end = first;

@@ -30,8 +30,9 @@ KELB_ARG_SIGNATURES(ts_fracdiff_covariance_signatures) = {
     {"fdcov", "x:real[1] d:dbl[1] delta:dbl[1] hd:dbl[ldcov] cov:dbl[ldcov*ldcov] ldcov:int w:dbl info:int[1]"},
 };
 
-// The restored problem must fit the workspace the fit was given, and the
-// arrays must hold its parameters.
+// The routines that read the workspace check that the restored problem
+// fits the workspace the fit was given and that the arrays hold its
+// parameters; restoring it (fdcom) only sets the record.
 void check_restored(const fracdiff_common &c, int32_t ld, const char *routine) {
     const long n = c.n_par;
     if (c.lenw_given <= 0 || c.lenw_needed > c.lenw_given + 1 || c.off_y + 3 * n + 2 * n * n > c.lenw_given + 1)
@@ -83,7 +84,6 @@ void fdcom_(const int32_t *n, const int32_t *nterm, const int32_t *np, const int
     c.loglik = *loglik;
     fracdiff_constants(c, *epsmax, *flmin, *flmax, *epsdiv);
     fracdiff_layout(c, *n, *nterm, *np, *nq);
-    check_restored(c, c.n_par, "fdcom");
 }
 
 void gradpq_(double *g, const double *resid, const double *jac, const int32_t *ldjac) {

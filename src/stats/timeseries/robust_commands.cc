@@ -249,7 +249,9 @@ int32_t acm_command(int32_t *argdir, acm_kind kind) {
     const float s0 = s0_given ? single_values(s0_e)[0] : (filter ? 0.0f : 0.001f * sinnov);
     const float s02 = s0 * s0;
     if (!smoother && !(s02 + s2 > 0) && !std::isnan(s02 + s2)) return call.fail("zero or negative scale value");
-    std::vector<float> x(single_values(data), single_values(data) + n);
+    // The output series start as copies of x as given (not centred): what
+    // a call without passes returns.
+    std::vector<float> x(single_values(data), single_values(data) + n), out = x, st = x;
     const float minus_rmu = -rmu;
     center_(x.data(), &n, &rmu);
     const int32_t np = p * (p + 1) / 2, m = n - p, iter = integer_values(iter_e)[0];
@@ -257,8 +259,7 @@ int32_t acm_command(int32_t *argdir, acm_kind kind) {
     const float a = single_values(a_e)[0], b = single_values(b_e)[0];
     std::vector<float> xhats(static_cast<size_t>(p) * n), phat(static_cast<size_t>(np) * n), mhat(phat.size()),
         phim(static_cast<size_t>(p) * p), rm(phim.size()), za(phim.size()), zb(phim.size()),
-        zv(static_cast<size_t>(p)), zw(zv.size()), out(static_cast<size_t>(n)), st(static_cast<size_t>(n)),
-        r(static_cast<size_t>(n)), xmat(static_cast<size_t>(m) * p), rminv, pm, pn, xhatn;
+        zv(static_cast<size_t>(p)), zw(zv.size()), r(static_cast<size_t>(n)), xmat(static_cast<size_t>(m) * p), rminv, pm, pn, xhatn;
     std::vector<double> xd(static_cast<size_t>(m) * p), dwork(static_cast<size_t>(p)), dalpha(dwork.size()),
         yd(static_cast<size_t>(m)), xqr, sum, alpha, yy;
     std::vector<int32_t> pivot(static_cast<size_t>(p));

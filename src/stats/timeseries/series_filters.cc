@@ -69,8 +69,10 @@ S_EXPORT void recfil8_(const double *x, const double *f, const double *init, con
 }
 
 // A value is a peak when it is the largest of the 2h + 1 values centred
-// on it.  A missing value is marked NA, and a window holding one marks
-// nothing: what the missing value was cannot be known.
+// on it; the first and last h values of a column are none.  A comparison
+// with a missing value on either side is false and so never disqualifies:
+// a missing value inside the rows is a peak, and so is a value whose other
+// neighbours it exceeds.  Only the peaks are marked (1.0).
 S_EXPORT void peaks_(const double *x, const int32_t *h_, const int32_t *strict, const int32_t *nrow_,
                      const int32_t *ncol_, double *out) {
     const long h = std::max(*h_, 0), nrow = *nrow_, ncol = *ncol_;
@@ -78,19 +80,11 @@ S_EXPORT void peaks_(const double *x, const int32_t *h_, const int32_t *strict, 
     for (long c = 0; c < ncol; ++c) {
         const double *col = x + c * nrow;
         double *mark = out + c * nrow;
-        for (long i = 0; i < nrow; ++i) {
-            if (ts_missing(col[i])) {
-                ts_set_missing(mark[i]);
-                continue;
-            }
-            if (i - h < 0 || i + h >= nrow) continue;
+        for (long i = h; i + h < nrow; ++i) {
             const double v = col[i];
             bool peak = true;
-            for (long j = i - h; j <= i + h && peak; ++j) {
-                if (j == i) continue;
-                if (ts_missing(col[j])) peak = false;
-                else if (strictly ? v <= col[j] : v < col[j]) peak = false;
-            }
+            for (long j = i - h; j <= i + h && peak; ++j)
+                if (j != i && (strictly ? v <= col[j] : v < col[j])) peak = false;
             if (peak) mark[i] = 1.0;
         }
     }

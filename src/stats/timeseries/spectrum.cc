@@ -110,7 +110,9 @@ void pgram8_(const double *x, const int32_t *ldx_, const int32_t *n_, const int3
             }
         }
     }
-    const double scale = 0.5 / (nf * dt);
+    // Ordinate k sits at the Fourier frequency k/(nfft dt): for an odd
+    // transform the last one falls short of the Nyquist frequency.
+    const double scale = 1 / (nfft * dt);
     for (int32_t i = 1; i < nser; ++i)
         for (int32_t j = i + 1; j <= nser; ++j) {
             double acc = 0;

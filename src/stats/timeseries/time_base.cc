@@ -8,20 +8,26 @@
 #include <cmath>
 #include <vector>
 
+#include "core/errors.h"
+#include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 
-// Counts the walks read through their pointers; the per-series vectors and
-// the sums of lengths are the S code's to size (they depend on the data).
+// An intersection has at most the shortest series' length of common
+// times, with k positions each; a union's ends are cumulative (checked to
+// be ordered by the routines) and its times at most the last end.
 KELB_ARG_SIGNATURES(ts_time_base_signatures) = {
-    {"S_ts_intersect", "k:int lengths:int[k] index:int times:dbl step:dbl[1] freq:dbl[1] eps:dbl[1]"},
-    {"S_ts_union", "k:int ends:int[k] index:int times:dbl step:dbl[1] freq:dbl[1] eps:dbl[1]"},
+    {"S_ts_intersect", "k:int lengths:int[k] index:int[k*least(lengths)] times:dbl[lengths@1:1] step:dbl[1] "
+                       "freq:dbl[1] eps:dbl[1]"},
+    {"S_ts_union", "k:int ends:int[k]{0:len(times)} index:int[len(times)] times:dbl step:dbl[1] freq:dbl[1] "
+                   "eps:dbl[1]"},
     {"S_is_rts", "n:int times:dbl[n] step:dbl[1] freq:dbl[1] eps:dbl[1]"},
     {"S_time_rts", "n:int tsp:dbl[3] times:dbl[n]"},
     {"S_window_rts", "n:int start:dbl[1] end:dbl[1] tsp:dbl[3] eps:dbl[1]"},
-    {"S_rts_intersect", "k:int lengths:int[k] index:int tsp:dbl[3*k] times:dbl eps:dbl[1]"},
-    {"S_rts_union", "k:int ends:int[k] index:int times:dbl tsp:dbl[3*k] eps:dbl[1]"},
-    {"S_cts_intersect", "k:int lengths:int[k] index:int times:int"},
-    {"S_cts_union", "k:int ends:int[k] index:int times:int"},
+    {"S_rts_intersect", "k:int lengths:int[k] index:int[k*least(lengths)] tsp:dbl[3*k] times:dbl[least(lengths)] "
+                        "eps:dbl[1]"},
+    {"S_rts_union", "k:int ends:int[k]{0:len(index)} index:int times:dbl[len(index)] tsp:dbl[3*k] eps:dbl[1]"},
+    {"S_cts_intersect", "k:int lengths:int[k] index:int[k*least(lengths)] times:int[lengths@1:1]"},
+    {"S_cts_union", "k:int ends:int[k]{0:len(times)} index:int[len(times)] times:int"},
 };
 
 void regular_step(long n, const double *d, double eps, double *step, double *freq) {
@@ -195,6 +201,18 @@ void test_times(const std::vector<double> &t, double eps, double *step, double *
 
 }  // namespace
 
+namespace {
+
+// Cumulative ends must not go back: a series from one end to an earlier
+// one would make the union longer than the last end.
+void ordered_ends(const int32_t *k, const int32_t *ends) {
+    for (long i = 1; i < *k; i++)
+        if (ends[i] < ends[i - 1])
+            s_error(S_evaluator, "the ends of the series must not decrease: %d after %d", ends[i], ends[i - 1]);
+}
+
+}  // namespace
+
 extern "C" void S_ts_intersect(int32_t *k, int32_t *lengths, int32_t *index, double *times,
                                double *step, double *freq, double *eps) {
     std::vector<cursor> s;
@@ -218,6 +236,7 @@ extern "C" void S_ts_intersect(int32_t *k, int32_t *lengths, int32_t *index, dou
 
 extern "C" void S_ts_union(int32_t *k, int32_t *ends, int32_t *index, double *times, double *step,
                            double *freq, double *eps) {
+    ordered_ends(k, ends);
     std::vector<cursor> s;
     long first = 0;
     for (long i = 0; i < *k; i++) {
@@ -277,6 +296,7 @@ extern "C" void S_rts_intersect(int32_t *k, int32_t *lengths, int32_t *index, do
 
 extern "C" void S_rts_union(int32_t *k, int32_t *ends, int32_t *index, double *times, double *tsp,
                             double *eps) {
+    ordered_ends(k, ends);
     std::vector<cursor> s;
     long first = 0;
     for (long i = 0; i < *k; i++) {
@@ -326,6 +346,7 @@ extern "C" void S_cts_intersect(int32_t *k, int32_t *lengths, int32_t *index, in
 }
 
 extern "C" void S_cts_union(int32_t *k, int32_t *ends, int32_t *index, int32_t *times) {
+    ordered_ends(k, ends);
     const long ns = *k;
     std::vector<long> pos(ns), end(ns);
     long off = 0;

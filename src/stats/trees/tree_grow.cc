@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/evaluator.h"
+#include "core/signals.h"
 #include "ffi/arg_signatures.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
@@ -35,7 +37,9 @@ void indexx(long n, const double *value, long *index) {
     for (long j = 1; j <= n; j++) index[j - 1] = j;
     if (n < 2) return;
     long l = n / 2 + 1, ir = n;
-    for (;;) {
+    // A heap of a million indices takes a good part of a second.
+    for (unsigned long steps = 0;; steps++) {
+        if ((steps & 65535) == 65535) check_signals(S_evaluator);
         long indxt;
         double q;
         if (l > 1) {
@@ -385,7 +389,10 @@ struct grower {
             tree_error("factor response cannot have more than " + std::to_string(most_classes) + " levels");
         long best_j = -1;
         split_choice best;
+        // A candidate split is O(node size) work (more for a factor of many
+        // levels): the interrupt is tested before each.
         for (long j = 0; j < nvar; j++) {
+            check_signals(S_evaluator);
             split_choice s = vsplit(j, obs, sorted[j], node, counts);
             if (s.criterion < 0 || s.criterion == dev) continue;
             if (best_j < 0 || s.criterion < best.criterion) {
@@ -446,6 +453,7 @@ struct grower {
         level.assign(n * p, 0);
         sorted.assign(p, {});
         for (long j = 0; j < p; j++) {
+            check_signals(S_evaluator);
             const long nlev = levels[j];
             if (nlev < 0) tree_error("negative number of levels");
             if (nlev > 0) {
@@ -518,6 +526,7 @@ void grow(const double *x, const double *y, const double *w, const int32_t *leve
     const long rows = g.splitvar(1, 0, std::move(obs), std::move(sorted));
     *nrow = static_cast<int32_t>(rows);
     for (long i = 0; i < n; i++) {
+        if ((i & 65535) == 65535) check_signals(S_evaluator);
         const long r = descend_table(node_number, split_var, left_label, right_label, levels, rows,
                                      [&](long j) { return x[i + j * n]; });
         leaf_row[i] = static_cast<int32_t>(r + 1);

@@ -105,7 +105,8 @@ def check_directory(data):
             continue
         if re.fullmatch(r"__\d+", entry) and entry not in listed:
             problems.append(f"orphan file {entry}")
-        if entry.startswith("___") and entry not in ("___nonfi", "___nonfile"):
+        # A journal of images rests once its names are made (___commitd).
+        if entry.startswith("___") and entry not in ("___nonfi", "___nonfile", "___commitd"):
             problems.append(f"temporary {entry} left")
     return problems
 

@@ -6,7 +6,7 @@
 # as a session of its own over the same project, which shows what a later
 # task finds.  Each problem runs in such a session, since it ends a file.
 assign("session", function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = ""))),
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = ""))),
 	frame = 1)
 
 # The working database: a top-level assignment is seen at once in this

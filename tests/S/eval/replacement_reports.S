@@ -22,6 +22,10 @@ r <- try(h[1] <- 7)
 d <- data.frame(a = 1:4)
 r <- try(d$a <- 1:3)
 r <- try(d[7] <- 1)
+d$g <- factor(c("a", "b", "a", "b"))
+d[1, "g"] <- "z"
+fix <- function(d) { d[2, ] <- list(0, "q"); d }
+d2 <- fix(d)
 # The user's own replacement functions are reported the same way, and so
 # are nested assignments: the user's assignment, never the call
 # limit(x, 20) nor a step through the temporaries .A0, .A1.

@@ -12,5 +12,5 @@ x
 # back as the caller's own.
 .C("ff_named_through_S", list(function(a, b) a), "text", integer(1))[[3]]
 problem <- function(text)
-	invisible(system(paste("echo 'dyn.load(\"", lib, "\"); ", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo 'dyn.load(\"", lib, "\"); ", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('.C("ff_call_any", list(1))')

@@ -25,7 +25,7 @@ c(is.loaded("ff_scale"), is.loaded("nope"), is.loaded("ff_scale", lib))
 c(symbol.C("dqrdc"), symbol.For("dqrdc"))
 # Each problem in a session of its own, since a problem ends a script.
 problem <- function(text)
-	invisible(system(paste("echo 'dyn.load(\"", lib, "\"); ", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo 'dyn.load(\"", lib, "\"); ", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('.C("nope")')
 problem('.Fortran("nope")')
 problem('.C("ff_scale", c(1.5, NA), as.integer(2), 2.5)')

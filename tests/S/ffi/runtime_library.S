@@ -11,7 +11,7 @@ invisible(.Fortran("enco00", as.integer(8), as.integer(4)))
 invisible(.Fortran("prtfil", as.integer(1)))
 # Each problem in a session of its own, since a problem ends a script.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('options(warn = 1); .Fortran("xerror", "something bad", as.integer(13), as.integer(7), as.integer(2))')
 problem('options(warn = 0); .Fortran("xerror", "a warning from compiled code", as.integer(28), as.integer(4), as.integer(0))[[3]]')
 problem('.Fortran("psort8", as.double(c(1, NA)), as.integer(2), as.integer(1), as.integer(1), NAOK = T)')

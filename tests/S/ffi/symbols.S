@@ -12,6 +12,6 @@ other <- paste(getenv("S_HOME"), "/../tests/ffi_libs/./kelbtest_c.so", sep = "")
 .C("S_IsOpenedLibrary", c(lib, other, "nowhere.so"), as.integer(3), integer(3))[[3]]
 .C("makeEntryNames", c("print.default", "[.data.frame", "%in%", "2way"), as.integer(4))[[1]]
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('.C("S_c_symbols", c("a", "b"), character(1), as.integer(2))')
 problem('.C("makeEntryNames", "a.b", as.integer(1000))')

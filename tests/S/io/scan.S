@@ -87,7 +87,7 @@ readLines("msgs.txt")
 each(scan(textConnection("1 2 3 4"), what = list(0, 0), n = 3))
 # Each problem runs in a session of its own, since a problem ends a script.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 problem('scan(textConnection("1 2 x3"))')
 problem('scan(textConnection("12abc"))')
 problem('scan(textConnection(c("1 2 3", "4")), what = list(0, 0))')

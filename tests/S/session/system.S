@@ -4,7 +4,7 @@
 # this machine vary, so only their shape and their relations are printed.
 # The problems run each in a session of its own, since a problem ends a script.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 
 # identical: equal objects, then objects that differ in values, length,
 # mode, sign of a zero, a component and the class.

@@ -23,6 +23,12 @@ passes()
 kept <- function() { v <- quiet(); v }
 kept()
 (quiet())
+# A built-in operator's value shows whatever its operands were.
+quiet() + 1
+-quiet()
+quiet() * 2 > 10
+hidden <- function(x) invisible(x)
+hidden(T) && T
 picked <- function(k) switch(k, a = invisible(1), b = 2)
 picked("a")
 picked("b")

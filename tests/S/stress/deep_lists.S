@@ -23,4 +23,4 @@ options(object.depth = 0)
 # names its file).
 invisible(system(paste("echo 'deep <- function(n) { x <- NULL; for (i in 1:n) x <- list(x); x }",
 	"y <- deep(50000)", "exists(\"y\")' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe <case.S 2>&1;",
-	"S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v \"^Error during\"; echo done", sep = "\n")))
+	"S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v \"^Task of batch file\"; echo done", sep = "\n")))

@@ -3,7 +3,7 @@
 # arguments against a function's formals, and masked names.  Problems end a
 # batch file, so each runs in a session of its own.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 
 # pmatch: exact matches first, then unique beginnings; an ambiguous or
 # unknown string gives nomatch, and so does the empty string.

@@ -3,7 +3,7 @@
 # that text here.  Problems end a batch file, so each runs in a session of
 # its own.
 problem <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 
 # Zero bytes of a length; a structure name gives its size in bytes.
 z <- raw(6)

@@ -245,4 +245,47 @@ TEST_F(SortTest, LongSingleSortsMatchTheComparisonSort) {
     for (size_t i = 0; i + 1 < v.size(); i++) ASSERT_EQ(v[i], expected[i]) << i;
 }
 
+// Long double and integer vectors are sorted by partitions with the
+// interrupt test between them: the values as std::sort has them (many
+// ties, sorted and reversed runs, NaN at the end), and a pending interrupt
+// stops the sort.
+TEST_F(SortTest, LongSortsAreExactAndStopOnAnInterrupt) {
+    std::mt19937 gen(3);
+    const long n = 1 << 20;
+    const struct {
+        const char *what;
+        std::function<double(long)> value;
+    } cases[] = {
+        {"random", [&](long) { return std::uniform_real_distribution<double>(-1, 1)(gen); }},
+        {"few values", [&](long) { return static_cast<double>(gen() % 7); }},
+        {"ascending", [](long i) { return static_cast<double>(i); }},
+        {"descending", [](long i) { return static_cast<double>(-i); }},
+        {"one value", [](long) { return 2.5; }},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> v(static_cast<size_t>(n));
+        for (long i = 0; i < n; i++) v[static_cast<size_t>(i)] = c.value(i);
+        v[17] = NAN;
+        std::vector<int32_t> w(v.size());
+        for (size_t i = 0; i < v.size(); i++) w[i] = std::isnan(v[i]) ? 0 : static_cast<int32_t>(v[i] * 1000);
+        std::vector<double> expected(v);
+        std::sort(expected.begin(), expected.end(), [](double a, double b) {
+            return !std::isnan(a) && (std::isnan(b) || a < b);
+        });
+        std::vector<int32_t> expected_ints(w);
+        std::sort(expected_ints.begin(), expected_ints.end());
+        int32_t count = static_cast<int32_t>(n);
+        sortr8(v.data(), &count);
+        sorti(w.data(), &count);
+        EXPECT_TRUE(std::isnan(v.back())) << c.what;
+        EXPECT_TRUE(std::equal(v.begin(), v.end() - 1, expected.begin())) << c.what;
+        EXPECT_EQ(w, expected_ints) << c.what;
+    }
+    std::vector<double> v(static_cast<size_t>(n));
+    for (double &x : v) x = std::uniform_real_distribution<double>(0, 1)(gen);
+    int32_t count = static_cast<int32_t>(n);
+    vecfuns_test::pending_interrupt interrupt;
+    EXPECT_EQ(interrupt.outcome([&] { sortr8(v.data(), &count); }), "Interrupt");
+}
+
 }  // namespace

@@ -170,7 +170,7 @@ TEST_F(StringsTest, AbbreviationsAndNames) {
     EXPECT_EQ(strings(s_abb_names(chr({"New York", "Los Angeles"}), int1(4), F())), (S{"NeYo", "LAng"}));
     EXPECT_EQ(strings(s_abb_names(chr({"New York", "Los Angeles"}), int1(20), F())),
               (S{"NewYork", "LosAngeles"}));
-    EXPECT_EQ(strings(s_abb_names(str("New York"), int1(4), F())), (S{"NeYo"}));  // one name too
+    EXPECT_EQ(strings(s_abb_names(str("New York"), int1(4), F())), (S{"New York"}));  // one name stays whole
     EXPECT_EQ(abbreviate_one("Mississippi", 7, true), "Msssspp");
     EXPECT_EQ(abbreviate_one("Mississippi", 4, true), "Msss");
     EXPECT_EQ(abbreviate_one("ABCDEF", 2, true), "ABCDEF");

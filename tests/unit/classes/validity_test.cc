@@ -135,13 +135,16 @@ TEST_F(ValidityTest, OldCommentExpressionsTakeTheirCurrentForm) {
 }
 
 TEST_F(ValidityTest, NestingEndsAsAnError) {
+    // The checks have a bound of their own: options("object.depth") bounds
+    // copies only, so a small value of it stops no check.
     s_object *x = num({1});
     for (int i = 0; i < 6; i++) x = list({x});
     ev->options->object_depth = 4;
-    EXPECT_EQ(error_of(ev, [&] { validity_check(x, "", false, ev); }),
-              "validity of class \"list\" checked more than 4 levels deep: recursive classes or validity methods?");
-    ev->options->object_depth = 8;
     EXPECT_EQ(validity_check(x, "", false, ev), "");
+    ev->options->object_depth = 0;
+    for (int i = 0; i < 10000; i++) x = list({x});
+    EXPECT_EQ(error_of(ev, [&] { validity_check(x, "", false, ev); }),
+              "validity of class \"list\" checked more than 10000 levels deep: recursive classes or validity methods?");
 }
 
 TEST_F(ValidityTest, VerifyIsQuietUntilAskedFor) {

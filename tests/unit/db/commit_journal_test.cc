@@ -120,7 +120,10 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
             ASSERT_EQ(listed(n_name(i)), *is_new) << round << " " << n_name(i);
         }
         ASSERT_EQ(stored_value(data + "/keep"), 42);
-        std::vector<std::string> entries = list_dir(data);
+        // A journal of images may rest beside them (see DURABLE_DATA_JOURNAL).
+        std::vector<std::string> entries;
+        for (const std::string &e : list_dir(data))
+            if (e != DURABLE_DATA_JOURNAL) entries.push_back(e);
         std::string others;
         for (const std::string &e : entries)
             if (!(e == "__Meta" || e == "keep" || e[0] == 'r' || (*is_new && e[0] == 'n'))) others += " " + e;
@@ -129,7 +132,9 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
             ASSERT_TRUE(e == "__Meta" || e == "keep" || e[0] == 'r' || (*is_new && e[0] == 'n')) << e;
         if (*is_new) {
             generation++;
-            // The next task adds them again.
+            // The next task adds them again (the journal that rests gone
+            // first, as any removal out of a commit makes it go).
+            recover_commit_journal(data, true);
             for (int i = 1; i <= added; i++) QvUnlink((data + "/" + n_name(i)).c_str());
         }
     };
@@ -137,6 +142,11 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
     bool is_new = false;
     ASSERT_NO_FATAL_FAILURE(commit_in_child(0, FAULT_KILL, &steps));
     ASSERT_NO_FATAL_FAILURE(next_session("whole", &is_new));
+    ASSERT_TRUE(is_new);
+    // The steps of a commit as the killed ones find the chapter: after
+    // another commit, whose journal of images may rest there.
+    ASSERT_NO_FATAL_FAILURE(commit_in_child(0, FAULT_KILL, &steps));
+    ASSERT_NO_FATAL_FAILURE(next_session("whole again", &is_new));
     ASSERT_TRUE(is_new);
     int kills = 0, before = 0, after = 0;
     auto killed_at = [&](long step, int how = FAULT_KILL) {
@@ -244,8 +254,9 @@ TEST_F(CommitJournalTest, AFailureAtAnyStepLeavesTheOldStateOrTheNew) {
             }
             std::string upper;
             for (const std::string &e : list_dir(data)) {
-                // Nothing is left behind: no journal, no temporary.
-                ASSERT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+                // Nothing is left behind: no temporary, no journal but one of
+                // images that rests once the names are made.
+                ASSERT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi" || (is_new && e == DURABLE_DATA_JOURNAL)) << e;
                 if (e.rfind("__", 0) == 0 && e != "__Meta" && e != "___nonfi") upper = e;
             }
             ASSERT_EQ(names, is_new ? "\"Upper\"\n\"" + upper + "\"\n" : "");
@@ -408,12 +419,14 @@ TEST_F(CommitJournalTest, TheNextLockWritesTheFilesOfAWritingJournalAgain) {
     }
 }
 
-// The next lock after a commit of many small objects flushes their files
-// by one flush of the file system while the system holds little unwritten
-// data; when that flush fails, or with much unwritten data, by a flush of
-// each file (the first failing here: that file is written again from the
-// journal).  Either way the journal goes and every file holds its value.
-TEST_F(CommitJournalTest, TheNextLockFlushesManyFilesAtOnceWhenItCan) {
+// A resting journal that is retired (before a name changes out of a
+// commit, or when it is too old or large to be carried) has its files
+// flushed by one flush of the file system while the system holds little
+// unwritten data; when that flush fails, or with much unwritten data, by a
+// flush of each file (the first failing here: that file is written again
+// from the journal).  Either way the journal goes and every file holds its
+// value.
+TEST_F(CommitJournalTest, ARetiredJournalFlushesManyFilesAtOnceWhenItCan) {
     chapter_in_memory();
     attach();
     const int n = int(DURABLE_GROUP_FLUSH_MIN);
@@ -432,7 +445,7 @@ TEST_F(CommitJournalTest, TheNextLockFlushesManyFilesAtOnceWhenItCan) {
         {
             failing_syncfs flush(c.error, c.limit_kb);
             failing_call first_file(libc_call::fdatasync, 1, EIO);
-            lock_again();
+            recover_commit_journal(data, true);
             EXPECT_EQ(first_file.failed() >= 1, c.each_file);
         }
         for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), v + i) << i;
@@ -440,41 +453,73 @@ TEST_F(CommitJournalTest, TheNextLockFlushesManyFilesAtOnceWhenItCan) {
     }
 }
 
-// A task's commit of small objects while the system holds much unwritten
-// data: their images go into the journal, which stays when the commit
-// returns; the next lock flushes the files (one flush failing: that file
-// is written again from the journal) and drops it.  An older session's
-// journal of renames is still carried out (above); this one has its own
-// name, which such a session does not take for one of its journals.
-TEST_F(CommitJournalTest, ImagesInTheJournalUntilTheNextLock) {
+// A task's commit of small objects: their images go into the journal,
+// which rests when the commit returns; the next lock leaves it and flushes
+// nothing, and the next commit of images carries it into its own journal
+// (one journal, one flush).  An older session's journal of renames is
+// still carried out (above); this one has its own name, which such a
+// session does not take for one of its journals.  A commit that changes a
+// name out of a journal of images (one image is not worth a journal)
+// retires it first: its files are flushed (one flush failing: that file
+// is written again from the journal) and it goes.
+TEST_F(CommitJournalTest, ImagesRestInTheJournalUntilACommitCarriesOrRetiresIt) {
     chapter_in_memory();
     attach();
     failing_syncfs journal_road(0, -1);
+    auto journal_text = [&] {
+        bytes b = read_file(data + "/" + DURABLE_DATA_JOURNAL);
+        return std::string(b.begin(), b.end());
+    };
     const int n = 40;
     for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(i, 3));
     commit_assigns(0, ev);
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
+    EXPECT_FALSE(commit_journal_waiting(data));
     for (int i = 1; i <= n; i++) ASSERT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
     {
-        failing_call fifth_flush(libc_call::fdatasync, 5, EIO);
+        failing_call any_flush(libc_call::fdatasync, 1, EIO, "", LONG_MAX);
         lock_again();
+        EXPECT_EQ(any_flush.failed(), 0);
+    }
+    EXPECT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    // The next commit carries the entries it does not change: v21..v40.
+    for (int i = 1; i <= n / 2; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(100 + i, 3));
+    {
+        failing_call any_flush(libc_call::fdatasync, 1, EIO, "", LONG_MAX);
+        commit_assigns(0, ev);
+        EXPECT_EQ(any_flush.failed(), 0);
+    }
+    for (int i = 1; i <= n; i++)
+        EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i <= n / 2 ? 100 + i : i) << i;
+    const std::string text = journal_text();
+    EXPECT_EQ(text.substr(text.rfind("end ")), "end " + std::to_string(n) + "\n");
+    // Written again from it after a restart, every file holds its last value.
+    std::string restarted = text;
+    restarted.replace(restarted.find("\nboot ") + 6, durable_boot_id().size(), "another-start");
+    write_text(data + "/" + DURABLE_DATA_JOURNAL, restarted);
+    for (int i = 1; i <= n; i++) write_text(data + "/v" + std::to_string(i), "");
+    EXPECT_TRUE(commit_journal_waiting(data));
+    lock_again();
+    EXPECT_FALSE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    for (int i = 1; i <= n; i++)
+        EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i <= n / 2 ? 100 + i : i) << i;
+    // Resting again; one image is not worth a journal: the resting one is
+    // retired and the file flushed.
+    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(200 + i, 3));
+    commit_assigns(0, ev);
+    ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
+    assign_top("v1", filled(7, 3));
+    {
+        failing_call fifth_flush(libc_call::fdatasync, 5, EIO);
+        commit_assigns(0, ev);
         EXPECT_GE(fifth_flush.failed(), 1);
     }
-    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
-    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0) << e;
-    // The next commit leaves a journal of its own.
-    for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(100 + i, 3));
-    commit_assigns(0, ev);
-    for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 100 + i) << i;
-    EXPECT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
-    // One image is not worth a journal: the file is flushed.
-    lock_again();
-    assign_top("v1", filled(7, 3));
-    commit_assigns(0, ev);
     EXPECT_FALSE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_EQ(stored_value(data + "/v1"), 7);
+    for (int i = 2; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 200 + i) << i;
+    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
 }
 
 }  // namespace

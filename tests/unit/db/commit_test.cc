@@ -36,7 +36,7 @@ class CommitTest : public ChapterTest {
         return object->length > 0 ? object->value.Double[0] : -1;
     }
     // Takes the directory's lock as the next session would: a journal the
-    // commit left is done then.
+    // commit left is carried out then (one of images that rests stays).
     void lock_again() { dir_lock lock(data); }
     void commit_value(const char *name, double v) {
         assign_top(name, num({v}));
@@ -251,7 +251,9 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
     commit_assigns(0, ev);
     for (int i = 1; i <= 100; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), i) << i;
     lock_again();
-    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+    // Only a journal of images that rests (see DURABLE_DATA_JOURNAL) is left.
+    for (const std::string &e : list_dir(data))
+        EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi" || e == DURABLE_DATA_JOURNAL) << e;
 }
 
 // An object whose image fails part way, among many: the failure is
@@ -281,7 +283,9 @@ TEST_F(CommitTest, AFailedImageAmongManyLeavesTheOthersWhole) {
     commit_assigns(0, ev);
     for (int i = 1; i <= n; i++) EXPECT_EQ(stored_value(data + "/v" + std::to_string(i)), 100 + i) << i;
     lock_again();
-    for (const std::string &e : list_dir(data)) EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi") << e;
+    // Only a journal of images that rests (see DURABLE_DATA_JOURNAL) is left.
+    for (const std::string &e : list_dir(data))
+        EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi" || e == DURABLE_DATA_JOURNAL) << e;
 }
 
 // A commit of many objects whose one flush of the file system fails

@@ -214,3 +214,57 @@ TEST_F(WriteFaultTest, TheDirectoryLockIsWaitedForOrDoneWithout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A commit of many small objects on a disk that fills: before its commit
+// point (the journal) nothing of the task is kept, past it everything is,
+// the files the disk could not take being written from the journal once
+// it can; either way the report names an object, says whether the task was
+// kept, and gives the cause (a failure past the commit point was reported
+// as an assignment that could not be committed, of an object named "", and
+// one before it named no cause).
+TEST_F(WriteFaultTest, AFullDiskSaysWhetherTheTaskWasKept) {
+    const int n = 40;
+    const struct {
+        long nth;  // the write into the directory that is the first to fail
+        bool kept;
+    } cases[] = {{1, false}, {2, true}, {10, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nth);
+        reset_search_list();
+        std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "/__Meta'").c_str());
+        attach();
+        for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), num({double(i)}));
+        kelb_test::clear_queued_warnings();
+        std::string got;
+        std::vector<std::string> warned;
+        {
+            failing_call full({libc_call::write, libc_call::pwrite}, c.nth, ENOSPC, "/.Data/", LONG_MAX);
+            got = error_of(ev, [&] { commit_assigns(0, ev); });
+            warned = kelb_test::queued_warnings();
+        }
+        kelb_test::clear_queued_warnings();
+        if (c.kept) {
+            EXPECT_EQ(got, "(no error)");
+            ASSERT_EQ(warned.size(), 1u);
+            EXPECT_EQ(warned[0].find("\"v"), 0u) << warned[0];
+            EXPECT_NE(warned[0].find("\" could not be written (No space left on device); the task's assignments are "
+                                     "kept"),
+                      std::string::npos)
+                << warned[0];
+        } else {
+            EXPECT_EQ(got.find("Can't write object v"), 0u) << got;
+            EXPECT_NE(got.find(" (flushing data): No space left on device; nothing the task assigned was kept"),
+                      std::string::npos)
+                << got;
+            EXPECT_TRUE(warned.empty());
+        }
+        // With room on the disk again, the next session finds all of the task or none of it.
+        for (int i = 1; i <= n; i += 13)
+            EXPECT_EQ(next_session_value(("v" + std::to_string(i)).c_str()), c.kept ? i : -1) << i;
+        EXPECT_TRUE(temporaries(data).empty());
+    }
+}
+
+}  // namespace

@@ -71,9 +71,17 @@ TEST_F(EvalTest, OnExitAddAndUndo) {
     EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); 0 }; f()"), "0");
     EXPECT_EQ(notes(), "ab");
     notes().clear();
-    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); on.exit(); 0 }; f()"),
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); on.exit(add = T); 0 }; f()"),
               "0");
     EXPECT_EQ(notes(), "a");
+    notes().clear();
+    // Without add, a new expression replaces the old one and none removes it.
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\")); 0 }; f()"), "0");
+    EXPECT_EQ(notes(), "b");
+    notes().clear();
+    EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(note(\"b\"), add = T); on.exit(); 0 }; f()"),
+              "0");
+    EXPECT_EQ(notes(), "");
     notes().clear();
     EXPECT_EQ(run("f <- function() { on.exit(note(\"a\")); on.exit(); on.exit(); 0 }; f()"), "0");
     EXPECT_EQ(notes(), "");

@@ -21,6 +21,9 @@ KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_strided", "orders:int coef:dbl[orders@1:3+orders@3:3]"},
     {"sig_test_mode", "n:int k:int v:dbl[max(1, pos(k) * n)]"},
     {"sig_test_signed", "x:dbl[abs(n)] n:int"},
+    {"sig_test_index", "x:dbl[1] y:dbl[len(x)] i:int[2]{1:len(x)} k:int{-1:n} n:int"},
+    {"sig_test_records", "n:int e:int[2*n]{1:n,0:n-1}"},
+    {"sig_test_least", "k:int lengths:int[k] index:int[k*least(lengths)] table:dbl[prod(lengths)]"},
 };
 
 namespace {
@@ -159,7 +162,7 @@ TEST_F(ArgSignatures, AModeArgumentCountsOnlyWhenPositive) {
     struct { const char *args, *fault; } bad[] = {
         {"n:int x:dbl[max(n)]", "max() takes two lengths"},
         {"n:int x:dbl[pos(2)]", "pos() takes the name of an argument"},
-        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max(), pos() or abs()"},
+        {"n:int x:dbl[min(n, 1)]", "a length calls no function but max(), pos(), abs(), len(), least() or prod()"},
         {"n:int x:dbl[abs(n@1:2)]", "abs() takes one value, not a sum"},
         {"n:int x:dbl[abs(3)]", "abs() takes the name of an argument"},
         {"n:int x:dbl[pos(n@1:2)]", "pos() takes one value, not a sum"},
@@ -184,6 +187,51 @@ TEST_F(ArgSignatures, ASignedCountIsReadBySize) {
         EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_signed", args, 2, ev); }), c.message)
             << c.n << " " << c.xlen;
     }
+}
+
+// An index argument's values must lie in their range (each place of a
+// record in its own, taken in turn), after every length holds; len() is
+// the length of an argument of any mode and least() the smallest count.
+TEST_F(ArgSignatures, IndexArgumentsStayInTheirRanges) {
+    auto vec = [&](std::initializer_list<int32_t> v) {
+        s_object *x = alcvec(S_MODE_INT, static_cast<long>(v.size()), ev);
+        std::copy(v.begin(), v.end(), x->value.Long);
+        return x;
+    };
+    struct { long xlen, ylen; std::initializer_list<int32_t> i; int32_t k; const char *message; } cases[] = {
+        {3, 3, {1, 3}, -1, "(no error)"},
+        {3, 5, {3, 2, 9}, 4, "(no error)"},  // only the first two of i; k up to n
+        {3, 3, {1, 4}, 0, "subroutine sig_test_index: argument 3 (i) has 4 at element 2, outside 1:len(x) (1 to 3)"},
+        {3, 3, {0, 1}, 0, "subroutine sig_test_index: argument 3 (i) has 0 at element 1, outside 1:len(x) (1 to 3)"},
+        {3, 3, {INT_MIN, 1}, 0,
+         "subroutine sig_test_index: argument 3 (i) has NA at element 1, outside 1:len(x) (1 to 3)"},
+        {3, 3, {1, 1}, -2, "subroutine sig_test_index: argument 4 (k) has -2 at element 1, outside -1:n (-1 to 4)"},
+        {3, 2, {1, 1}, 0, "subroutine sig_test_index: argument 2 (y) has 2 elements; len(x) needs 3"},
+    };
+    for (auto &c : cases) {
+        s_object *args[] = {doubles(c.xlen), doubles(c.ylen), vec(c.i), ints(c.k), ints(4)};
+        EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_index", args, 5, ev); }), c.message) << c.k;
+    }
+    s_object *good[] = {ints(2), vec({1, 0, 2, 1})}, *bad[] = {ints(2), vec({1, 0, 2, 2})};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_records", good, 2, ev); }), "(no error)");
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_records", bad, 2, ev); }),
+              "subroutine sig_test_records: argument 2 (e) has 2 at element 4, outside 0:n-1 (0 to 1)");
+    s_object *lengths[] = {ints(3), vec({4, 2, 5}), alcvec(S_MODE_INT, 5, ev), doubles(40)};
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_least", lengths, 4, ev); }),
+              "subroutine sig_test_least: argument 3 (index) has 5 elements; k*least(lengths) needs 6");
+    lengths[2] = alcvec(S_MODE_INT, 6, ev);
+    lengths[3] = doubles(39);
+    EXPECT_EQ(error_of(ev, [&] { check_arg_signature("sig_test_least", lengths, 4, ev); }),
+              "subroutine sig_test_least: argument 4 (table) has 39 elements; prod(lengths) needs 40");
+    struct { const char *args, *fault; } bad_texts[] = {
+        {"n:int x:dbl[len(y)]", "len() takes the name of an argument"},
+        {"n:dbl x:dbl[least(n)]", "least() takes the name of an int argument"},
+        {"n:int x:dbl{1:n}", "a range on an argument that is not int"},
+        {"n:int i:int{1}", "a range is not low:high"},
+        {"n:int i:int{1:n", "unclosed range"},
+        {"n:int i:int{1:m}", "a length names no argument"},
+    };
+    for (auto &b : bad_texts) EXPECT_STREQ(arg_signature_fault({"t", b.args}), b.fault) << b.args;
 }
 
 }  // namespace

@@ -111,14 +111,25 @@ TEST_F(ConnectionsTest, SameFileByNameIsTheSameConnection) {
 TEST_F(ConnectionsTest, ReopeningWithOtherDirectionsOrTruncationIsRefused) {
     scratch_dir dir;
     std::string path = dir.file("kept");
+    write_file(path, "precious\n");
     s_connection *w = open_path_connection(path.c_str(), "file", "w", 1, ev);
-    ok_puts("precious\n", w->write_stream, ev);
+    ok_puts("new\n", w->write_stream, ev);
     ok_flush(w->write_stream, ev);
     EXPECT_EQ(error_of([&] { open_path_connection(path.c_str(), "file", "r", 1, ev); }),
               "\"" + path + "\" already opened for \"write only\": use reopen() to change it");
+    // Neither the trial open nor the writes so far touched the file: it
+    // takes its new contents at the close.
     EXPECT_EQ(read_file(path), "precious\n") << "the trial open does not truncate";
     EXPECT_EQ(error_of([&] { open_path_connection(path.c_str(), "file", "w", 0, ev); }),
               "can't open \"" + path + "\" for non-blocking, file already opened for blocking");
+    close_connection(w, ev);
+    EXPECT_EQ(read_file(path), "new\n");
+    // A file written anew that has no name yet is the open connection too.
+    std::string fresh = dir.file("fresh");
+    w = open_path_connection(fresh.c_str(), "file", "w", 1, ev);
+    EXPECT_EQ(error_of([&] { open_path_connection(fresh.c_str(), "file", "r", 1, ev); }),
+              "\"" + fresh + "\" already opened for \"write only\": use reopen() to change it");
+    EXPECT_EQ(open_path_connection(fresh.c_str(), "file", "w", 1, ev), w);
     close_connection(w, ev);
 }
 

@@ -131,16 +131,17 @@ TEST_F(SinksTest, EchoCopiesOutputToTheEchoConnection) {
     EXPECT_EQ(ev->options->echo, 1);
     S_newio_fputs("echoed line\n", ev->stdout_stream);
     stdout_flush(ev);
-    EXPECT_EQ(read_file(path), "echoed line\n");
     EXPECT_EQ(screen.take(), "echoed line\n");
     set_echo_record(nullptr, nullptr, 1, ev);
     EXPECT_EQ(ev->options->echo, 0);
+    // A file opened "w" takes what was written at its close.
+    close_connection(target, ev);
+    EXPECT_EQ(read_file(path), "echoed line\n");
     bottom->write_stream = keep;
     ev->stdout_stream = keep;
     S_newio_stdout = standard;  // the captured screen goes with this test
     echo_cleanup(ev);
     set_io_work_directory(nullptr);
-    close_connection(target, ev);
 }
 
 TEST_F(SinksTest, ErrorTextsGoThroughTheMessageStream) {

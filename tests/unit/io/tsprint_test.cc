@@ -82,6 +82,26 @@ TEST_F(TsPrintTest, NarrowPageMakesBlocks) {
               "1991:  19  20  21  22  23  24\n");
 }
 
+// A block or row without values is left out; a header stops at the last
+// column with a value.
+TEST_F(TsPrintTest, NarrowPageLeavesOutEmptyCells) {
+    ev->options->width = 30;
+    struct row {
+        long n;
+        double start;
+        const char *text;
+    } rows[] = {
+        {4, 1990, "      Jan Feb Mar Apr\n1990:   1   2   3   4\n"},
+        {8, 1990,
+         "      Jan Feb Mar Apr May Jun\n1990:   1   2   3   4   5   6\n"
+         "      Jul Aug\n1990:   7   8\n"},
+        {8, 1990 + 10.0 / 12,
+         "      Jan Feb Mar Apr May Jun\n1991:   3   4   5   6   7   8\n"
+         "      Jul Aug Sep Oct Nov Dec\n1990:                   1   2\n"},
+    };
+    for (const auto &r : rows) EXPECT_EQ(print(series(r.n, r.start, 12)), r.text);
+}
+
 TEST_F(TsPrintTest, ZeroFrequencyIsOneColumn) {
     std::string text = print(series(2, 1990, 0.2));  // rounds to 0
     EXPECT_NE(text.find("1990:"), std::string::npos);

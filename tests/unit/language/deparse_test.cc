@@ -11,6 +11,7 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -216,6 +217,26 @@ TEST_F(DeparseTest, LongVectorsWrapAtThePageWidth) {
     EXPECT_EQ(std::string(lines->value.String[1]).substr(0, 2), "  ");
     s_object *again = parse1(text(doubles(v)));
     EXPECT_EQ(again->length, 41);  // c and its 40 arguments
+}
+
+// The first line of a call for a report: the same line as the whole
+// deparse gives, made without deparsing the millions of values a call
+// built by do.call may hold, and the element limit left as it was.
+TEST_F(DeparseTest, AReportsFirstLineReadsOnlyWhatItShows) {
+    std::vector<double> few, many(10000000);
+    for (int i = 1; i <= 100; i++) few.push_back(i * 1000 + 0.5);
+    for (size_t i = 0; i < many.size(); i++) many[i] = i < few.size() ? few[i] : 7;
+    s_object *small = parse1("f(x = 1, y)"), *large = parse1("f(x = 1, y)");
+    small->value.tree[1] = doubles(few);
+    large->value.tree[1] = doubles(many);
+    small->value.tree[1]->name = large->value.tree[1]->name = make_name("x", ev)->value.Char;
+    std::string whole = text(small);
+    auto began = std::chrono::steady_clock::now();
+    std::string first = deparse_call_text(large, 1, ev);
+    EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(1));
+    EXPECT_EQ(first, whole.substr(0, whole.find('\n')));
+    EXPECT_EQ(dp_element_limit(), 0);
+    EXPECT_EQ(std::string(deparse_call_text(small, 0, ev)), whole);
 }
 
 TEST_F(DeparseTest, ShortFormsStayWithinTheirWidth) {

@@ -124,4 +124,38 @@ TEST(ReplacingFile, KeepsLinksAndPermissions) {
     EXPECT_EQ(errno, ENOENT);
 }
 
+// A link the kernel would not follow is not followed by name either: the
+// file is not written, and the link and what it leads to stay.
+TEST(ReplacingFile, RefusesALinkLoop) {
+    platform_test::TempDir dir;
+    const std::string a = dir.file("a.txt"), b = dir.file("b.txt");
+    ASSERT_EQ(::symlink(b.c_str(), a.c_str()), 0);
+    ASSERT_EQ(::symlink(a.c_str(), b.c_str()), 0);
+    replacing_file loop;
+    EXPECT_LT(loop.begin(a), 0);
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(std::filesystem::is_symlink(a));
+    EXPECT_EQ(entries(dir.path()), 2u);
+}
+
+// Where the system protects links in sticky world-writable folders, a link
+// there that another user owns leads nowhere for this one.
+TEST(ReplacingFile, RefusesAnotherUsersLinkInASharedFolder) {
+    platform_test::TempDir dir;
+    std::ifstream protect("/proc/sys/fs/protected_symlinks");
+    int on = 0;
+    if (!(protect >> on) || on != 1 || ::geteuid() != 0)
+        GTEST_SKIP() << "links are not protected here, or no other user can own one";
+    const std::string shared = dir.file("shared"), mine = dir.file("mine.txt");
+    ASSERT_EQ(::mkdir(shared.c_str(), 01777), 0);
+    ASSERT_TRUE(write_whole(mine, 'a', 4));
+    const std::string planted = shared + "/report.txt";
+    ASSERT_EQ(::symlink(mine.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), 65534, 65534), 0);
+    replacing_file through;
+    EXPECT_LT(through.begin(planted), 0);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(slurp(mine), "aaaa");
+}
+
 }  // namespace

@@ -252,7 +252,7 @@ TEST_F(SessionRuns, StartUpFilesAndBatchFilesThatFail) {
         {"an unreadable batch file fails the run, the next still runs", {"/BATCH", "missing.S", "/BATCH", "good.S"}, 1,
          {"Cannot read file \"" + (dir / "missing.S") + "\": No such file or directory", "good file ran"}},
         {"a failing batch file fails the run", {"/BATCH", "fails.S", "/BATCH", "good.S"}, 1,
-         {"before", "the batch file fails", "Error during initialization (file \"" + (dir / "fails.S") + "\")",
+         {"before", "the batch file fails", "Task of batch file \"" + (dir / "fails.S") + "\" failed",
           "good file ran"}},
         // Typed: a batch file's quit only ends its own task.
         {"quit ends a session with its status", {}, 3, {"quitting"},

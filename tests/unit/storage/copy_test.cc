@@ -204,10 +204,18 @@ TEST_F(CopyTest, RemovableModeDecision) {
     copy_stateCleanup();
     setenv("S_REMOVABLE_CHAR", "yes", 1);
     setenv("S_NO_REMOVABLE_CHAR", "yes", 1);
-    EXPECT_EQ(error_of([&] { S_is_env_removable_char(); }),
+    // Both set: the S query raises, storage goes on in the default mode
+    // without deciding, and the next use asks the environment again.
+    int value = -1;
+    EXPECT_EQ(error_of([&] { S_c_is_env_removable_char(&value); }),
               "Both S_REMOVABLE_CHAR and S_NO_REMOVABLE_CHAR defined");
+    EXPECT_EQ(S_is_env_removable_char(), 1);
     unsetenv("S_NO_REMOVABLE_CHAR");
-    EXPECT_EQ(S_is_env_removable_char(), 1);  // the decision stayed open
+    setenv("S_REMOVABLE_CHAR", "no", 1);
+    EXPECT_EQ(S_is_env_removable_char(), 0);  // the decision stayed open
+    unsetenv("S_REMOVABLE_CHAR");
+    EXPECT_EQ(S_is_env_removable_char(), 0);  // and is made once
+    copy_stateCleanup();
 }
 
 TEST_F(CopyTest, PlainCharacterCopiesWithoutRemovableMode) {

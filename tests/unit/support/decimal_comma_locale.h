@@ -3,6 +3,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace kelb_test {
@@ -17,6 +18,11 @@ inline bool decimal_comma_locale() {
         char tmpl[] = "/tmp/kelb-locale-XXXXXX";
         if (!mkdtemp(tmpl)) return false;
         dir = tmpl;
+        // The scratch locale goes with the test program (3 MB a run).
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        });
         std::string cmd = "localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1";
         if (std::system(cmd.c_str()) != 0) return false;
         setenv("LOCPATH", dir.c_str(), 1);

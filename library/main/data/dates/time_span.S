@@ -9,9 +9,9 @@ timeSpan <- function(charvec, in.format, format, julian, ms)
 	if(!missing(charvec)) {
 		if(!missing(julian) || !missing(ms)) stop("give charvec or julian and ms, not both")
 		if(!is.character(charvec)) stop("argument charvec must be character")
-		if(missing(in.format)) in.format <- "%d[d] [%H[:%M[:%S[.%N]]]]"
-		in.format <- .time.string(in.format, "in.format")
-		data <- .Call("tspan_from_string", as.vector(charvec), in.format)
+		charvec <- as.vector(charvec)
+		if(missing(in.format)) data <- .tspan.read(charvec)
+		else data <- .Call("tspan_from_string", charvec, .time.string(in.format, "in.format"))
 	}
 	else {
 		total <- .time.total.ms(julian, ms, missing(julian), missing(ms))
@@ -20,6 +20,22 @@ timeSpan <- function(charvec, in.format, format, julian, ms)
 		data <- .time.pieces(days, total - 86400000 * days)
 	}
 	new("timeSpan", .Data = data, format = format)
+}
+
+# Spans as text by default: days and a clock time ("2d 3:00:00", "3"), or
+# parts each with its unit as spans print ("3d 6h", "30m", "20d 0h 0m 0s
+# 0MS").  The (days, ms) list.
+.tspan.read <- function(text)
+{
+	data <- .Call("tspan_from_string", text, "%d[d] [%H[:%M[:%S[.%N]]]]")
+	# Text without a digit is no span: the units form would read it as 0.
+	again <- is.na(data[[1]]) & !is.na(text) & regexpr("[0-9]", text) > 0
+	if(any(again)) {
+		units <- .Call("tspan_from_string", text[again], "[%dd] [%Hh] [%Mm] [%Ss] [%NMS]")
+		data[[1]][again] <- units[[1]]
+		data[[2]][again] <- units[[2]]
+	}
+	data
 }
 
 format.timeSpan <- function(x, ...)

@@ -111,6 +111,9 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 		if(!missing(to)) stop("give either to or length.out, not both")
 		if(!is.numeric(length.out) || length(length.out) != 1 || is.na(length.out) || length.out < 0)
 			stop("argument length.out must be a number not below 0")
+		if(length.out > .max.length("integer"))
+			stop(paste("argument length.out is ", length.out, ", more than the ", .max.length("integer"),
+				" times a timeDate holds", sep = ""))
 		x <- if(calendar) .time.calendar.seq(from, NULL, as.integer(length.out), step, unit, k.by, hol)
 			else .Call("time_rel_seq", from, from, as.integer(length.out), T, step, hol, .time.zone.list)
 	}
@@ -122,6 +125,11 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 			if(length(up) && !is.na(up@.Data[[1]])) to <- up
 		}
 		else if(extend) to <- timeRelative(to, step)
+		n <- .time.seq.size(from, to, step)
+		if(n > .max.length("integer"))
+			stop(paste("the sequence from ", as.character(from[1]), " to ", as.character(to[1]), " by ", by,
+				" would have about ", signif(n, 3), " times, more than the ", .max.length("integer"),
+				" a timeDate holds", sep = ""))
 		# From a time to itself the sequence is that time.
 		same <- length(to) && all(c(from@.Data[[1]][1], from@.Data[[2]][1]) == c(to@.Data[[1]][1], to@.Data[[2]][1]))
 		x <- if(!is.na(same) && same) from[1]
@@ -130,6 +138,24 @@ timeSeq <- function(from, to, by = "days", length.out, k.by = 1, align.by = F, e
 	}
 	if(!missing(format)) x@format <- .time.string(format, "format")
 	x
+}
+
+# At most how many times a sequence from one time to another holds, by a
+# step "+k unit" (its shortest length: 28 days a month ...); 0 for a step
+# of another form.
+.time.seq.size <- function(from, to, step)
+{
+	count <- sub("^[+-]a?", "", step)
+	unit <- sub("^[0-9]*", "", count)
+	if(nchar(unit) == nchar(count)) return(0)
+	k <- as.numeric(substring(count, 1, nchar(count) - nchar(unit)))
+	days <- c(ms = 1/86400000, sec = 1/86400, min = 1/1440, hr = 1/24, day = 1, wkd = 1, biz = 1, wk = 7,
+		tdy = 10, mth = 28, qtr = 89, yr = 365, sun = 7, mon = 7, tue = 7, wed = 7, thu = 7, fri = 7,
+		sat = 7)[unit]
+	if(is.na(days) || is.na(k) || k < 1) return(0)
+	span <- abs(as.numeric(to[1]) - as.numeric(from[1]))
+	if(is.na(span)) return(0)
+	floor(span/(k * days)) + 2
 }
 
 # A sequence by whole months, quarters or years: element k is the first

@@ -174,9 +174,14 @@ help <- function(topic, file = "", offline = F)
 	.show.help(if(is.character(name)) name else deparse(name))
 }
 
-# Runs the example of a topic's page at the top level, each expression
-# echoed after the prompt as if typed and its value shown as the console
-# shows it.
+# Runs the example of a topic's page, each expression echoed after the
+# prompt as if typed and its value shown as the console shows it.  The
+# example works in a scratch chapter attached at the head of the search
+# list for the run: what it assigns goes there, so the user's objects are
+# seen but never replaced, and the chapter goes when the run ends, also
+# after an error or an interrupt.  Each line is evaluated in a frame of its
+# own whose objects then move to the scratch chapter, where the functions
+# the example defines find them.
 example <- function(topic, echo = T)
 {
 	name <- substitute(topic)
@@ -189,18 +194,37 @@ example <- function(topic, echo = T)
 		return(invisible(NULL))
 	}
 	exprs <- parse(path)
+	scratch <- paste("example(", topic, ")", sep = "")
+	folder <- tempfile("example")
+	if(!makeChapter("", folder))
+		stop("can't make a scratch chapter for the example")
+	on.exit(.example.detach(scratch, folder))
+	attach(folder, pos = 1, name = scratch)
 	value <- NULL
 	for(expr in exprs) {
 		if(echo) {
 			lines <- deparse(expr)
 			cat(paste(c("> ", rep("+ ", length(lines) - 1)), lines, sep = ""), sep = "\n")
 		}
+		line <- new.frame()
 		.Internal(show.next(), "S_dummy", F, 37)
-		value <- eval(expr, F)
-		if(.Auto.print) if(.Internal(should.show(expr, value), "S_dummy", T, 38))
-			show(value)
+		value <- eval(expr, line)
+		if(.Internal(eval.visible(), "S_dummy", T, 40)) if(.Auto.print)
+			if(.Internal(should.show(expr, value), "S_dummy", T, 38))
+				.Internal(show.value(value), "S_dummy", F, 41)
+		for(object in objects(frame = line))
+			assign(object, get(object, frame = line), where = 1, immediate = T)
 	}
 	invisible(value)
+}
+
+# Detaches the scratch chapter of an example, wherever the example's own
+# attachments have moved it, and removes its folder.
+.example.detach <- function(scratch, folder)
+{
+	at <- match(scratch, search())
+	if(!is.na(at)) detach(at)
+	unlink(folder, recursive = T)
 }
 
 # The names of the functions on the search list that the regular

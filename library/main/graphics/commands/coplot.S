@@ -1,7 +1,9 @@
 # Conditioning plots: y against x in one panel for each interval (or level)
 # of a given variable, the panels on common scales, laid out from the
 # bottom left along the rows as the intervals increase, each headed by the
-# interval it shows.
+# interval it shows, under the given panel: the intervals (or levels) drawn
+# as bars along the given variable's axis, one above the other in the
+# order of the panels.
 
 # Intervals that cover x, each holding about the same number of values, with
 # neighbours sharing about the fraction overlap of them: a two-column
@@ -29,6 +31,15 @@ co.intervals <- function(x, number = 6, overlap = 0.5)
 	cbind(lower, upper)
 }
 
+# The fewest significant digits that keep the values apart, at most 7.
+.co.digits <- function(v)
+{
+	v <- unique(v[!is.na(v)])
+	for(d in 1:7)
+		if(length(unique(signif(v, d))) == length(v)) return(d)
+	7
+}
+
 coplot <- function(formula, data, given.values, panel = points, rows, columns,
 	show.given = T, xlab, ylab, number = 6, overlap = 0.5, ...)
 {
@@ -48,7 +59,8 @@ coplot <- function(formula, data, given.values, panel = points, rows, columns,
 	if(missing(ylab)) ylab <- deparse(terms[[1]])
 	given.name <- deparse(terms[[3]])
 	# Which observations go into each panel, and the panel's heading.
-	if(is.factor(a) || is.character(a)) {
+	levels.given <- is.factor(a) || is.character(a)
+	if(levels.given) {
 		a <- as.factor(a)
 		if(missing(given.values)) given.values <- levels(a)
 		given.values <- as.character(given.values)
@@ -63,8 +75,10 @@ coplot <- function(formula, data, given.values, panel = points, rows, columns,
 		panels <- nrow(given.values)
 		inside <- function(k, a, given.values)
 			a >= given.values[k, 1] & a <= given.values[k, 2]
-		headings <- paste(given.name, ": ", format(given.values[, 1]), " to ",
-			format(given.values[, 2]), sep = "")
+		# the ends with the digits that tell them apart
+		d <- .co.digits(as.vector(given.values))
+		headings <- paste(given.name, ": ", as.character(signif(given.values[, 1], d)), " to ",
+			as.character(signif(given.values[, 2], d)), sep = "")
 	}
 	if(panels < 1)
 		stop("'given.values' gives no panels")
@@ -72,24 +86,45 @@ coplot <- function(formula, data, given.values, panel = points, rows, columns,
 	if(missing(rows)) rows <- ceiling(panels / columns)
 	if(rows * columns < panels)
 		stop("'rows' times 'columns' is less than the number of panels")
-	old <- par(mfrow = c(rows, columns), mar = c(4.1, 4.1, if(show.given) 2.6 else 1.1, 1.1))
-	on.exit(par(old))
+	# Each panel is a figure of its own (fig): the given panel across the
+	# top quarter of the page, the others in a grid below it, the
+	# characters as small as a layout of as many rows and columns has.
+	most <- max(rows, columns)
+	op <- par(mfrow = c(1, 1), fig = c(0, 1, 0, 1), mar = par("mar"), cex = par("cex"))
+	on.exit({
+		par(op)
+		par(new = F)
+	})
+	.own.page()
+	par(cex = op$cex * if(most > 2) 0.66 else if(most == 2) 0.83 else 1)
+	below <- 0.75
+	par(fig = c(0, 1, below, 1), mar = c(3.1, 4.1, 2.6, 1.1), new = T)
+	if(levels.given) {
+		plot(c(0.5, panels + 0.5), c(0.5, panels + 0.5), type = "n", xaxt = "n", yaxt = "n",
+			xlab = "", ylab = "", main = paste("Given :", given.name))
+		axis(1, at = 1:panels, labels = given.values)
+		for(k in 1:panels)
+			polygon(k + c(-0.4, 0.4, 0.4, -0.4), k + c(-0.3, -0.3, 0.3, 0.3))
+	}
+	else {
+		ends <- range(c(given.values, a[!is.na(a)]))
+		plot(ends, c(0.5, panels + 0.5), type = "n", yaxt = "n", xlab = "", ylab = "",
+			main = paste("Given :", given.name))
+		for(k in 1:panels)
+			polygon(given.values[k, c(1, 2, 2, 1)], k + c(-0.3, -0.3, 0.3, 0.3))
+	}
 	xlim <- range(x[!is.na(x)])
 	ylim <- range(y[!is.na(y)])
-	# The first interval at the bottom left: the panels are drawn row by row
-	# from the top, so the rows are taken in reverse.
-	order <- integer()
-	for(r in rows:1)
-		order <- c(order, (r - 1) * columns + 1:columns)
-	for(slot in order) {
-		if(slot > panels) {
-			plot(xlim, ylim, type = "n", axes = F, xlab = "", ylab = "")
-			next
-		}
+	# The first interval at the bottom left, the later ones along the rows.
+	for(slot in 1:panels) {
+		r <- (slot - 1) %/% columns
+		c <- (slot - 1) %% columns
+		par(fig = c(c / columns, (c + 1) / columns, below * r / rows, below * (r + 1) / rows),
+			mar = c(4.1, 4.1, if(show.given) 2.6 else 1.1, 1.1), new = T)
 		take <- inside(slot, a, given.values)
 		take <- !is.na(take) & take
-		plot(xlim, ylim, type = "n", xlab = xlab, ylab = ylab,
-			main = if(show.given) headings[slot] else "")
+		plot(xlim, ylim, type = "n", xlab = xlab, ylab = ylab)
+		if(show.given) mtext(headings[slot], side = 3, line = 0.5)
 		panel(x[take], y[take], ...)
 	}
 	invisible(given.values)

@@ -10,6 +10,76 @@
 .axes.command <- function(...) .S(axes(...))
 .title.command <- function(...) .S(title(...))
 
+# The points of an x-y structure (a list with a component named "x"): its
+# components x and y alone, so that the fitted models, smooths and other
+# results that hold x and y beside a call or a list are drawn as points.
+# Without a y the atomic components go on, for the command to refuse.
+.xy.points <- function(x)
+{
+	if(mode(x) != "list" || !any(names(x) == "x")) return(x)
+	if(any(names(x) == "y")) return(list(x = x$x, y = x$y))
+	x[sapply(x, function(v) any(mode(v) == c("numeric", "logical", "character", "complex")))]
+}
+
+# The names among col, pch and cex of the arguments (a list) given one
+# value per point: a vector of more than one value.  A string of several
+# characters given as pch is one plotting character per point as well.
+.per.point.names <- function(args)
+{
+	nm <- names(args)
+	if(is.null(nm)) return(character(0))
+	keep <- character(0)
+	for(a in c("col", "pch", "cex"))
+		if(any(nm == a)) {
+			v <- args[[a]]
+			if(length(v) > 1 || (a == "pch" && is.character(v) && length(v) == 1 && nchar(v) > 1))
+				keep <- c(keep, a)
+		}
+	keep
+}
+
+# The points x, y drawn with the parameters given per point (recycled
+# along the points): one call of the points command for each combination
+# that occurs, in the order of the points' first use.
+.points.each <- function(x, y, args, per)
+{
+	n <- length(x)
+	values <- list()
+	for(a in per) {
+		v <- args[[a]]
+		if(a == "pch" && is.character(v) && length(v) == 1) v <- substring(v, 1:nchar(v), 1:nchar(v))
+		values[[a]] <- rep(v, length = n)
+	}
+	key <- do.call("paste", c(values, list(sep = "\r")))
+	rest <- args[is.na(match(names(args), c(per, "type")))]
+	for(k in unique(key)) {
+		take <- key == k
+		one <- lapply(values, function(v, take) v[take][1], take)
+		do.call(".points.command", c(list(x = x[take], y = y[take], type = "p"), one, rest))
+	}
+	invisible()
+}
+
+# The coordinates of points given as x and y, an x-y structure, or one
+# series (against its times, a plain vector against 1..n).
+.points.xy <- function(x, y)
+{
+	if(!is.null(y)) return(list(x = as.double(x), y = as.double(y)))
+	if(mode(x) == "list" && any(names(x) == "x")) return(list(x = as.double(x$x), y = as.double(x$y)))
+	v <- as.double(as.vector(unclass(x)))
+	p <- tsp(x)
+	t <- if(is.null(p)) seq(along = v) else p[1] + (seq(along = v) - 1)/p[3]
+	list(x = t, y = v)
+}
+
+# A page of its own for a picture that lays out its figures itself (par
+# fig): a new page when the current one has been drawn on, nothing drawn.
+.own.page <- function()
+{
+	par(new = F)
+	plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
+}
+
 # The given arguments of a call: a list of the named values whose flags
 # are true, then the further arguments.
 .given.args <- function(values, given, more)
@@ -35,16 +105,43 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 {
 	if(missing(x)) stop("argument x is missing")
 	if(inherits(x, "formula")) stop("x is a formula: plot takes the vectors themselves, plot(x, y)")
+	# an x-y structure is labelled by its own expression on x
+	xy <- missing(y) && mode(x) == "list" && any(names(x) == "x")
+	if(missing(xlab)) xlab <- if(missing(y) && !xy) "" else deparse(substitute(x))
+	if(missing(ylab)) ylab <- if(xy) "" else if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
+	if(xy) x <- .xy.points(x)
 	if(missing(xlim) || missing(ylim)) .plot.points.present(x, if(missing(y)) NULL else y)
-	if(missing(xlab)) xlab <- if(missing(y)) "" else deparse(substitute(x))
-	if(missing(ylab)) ylab <- if(missing(y)) deparse(substitute(x)) else deparse(substitute(y))
-	values <- list(x = x, y = if(missing(y)) NULL else y, type = type,
+	if(missing(xlim)) .plot.within.axes(x, "x") else .plot.within.axes(xlim, "xlim")
+	if(!missing(ylim)) .plot.within.axes(ylim, "ylim") else if(!missing(y)) .plot.within.axes(y, "y")
+	more <- list(...)
+	# Parameters given per point: the plot is drawn without them and
+	# without its points (lines still broken around them for type "b"),
+	# then the points.
+	per <- .per.point.names(more)
+	letter <- substring(type[1], 1, 1)
+	points.per <- length(per) > 0 && any(letter == c("p", "b", "o"))
+	if(points.per) {
+		frame <- more
+		for(a in per) frame[[a]] <- NULL
+		if(letter == "b") frame$pch <- " "
+		plot.type <- switch(letter, p = "n", b = "b", o = "l")
+	}
+	else {
+		frame <- more
+		plot.type <- type
+	}
+	values <- list(x = x, y = if(missing(y)) NULL else y, type = plot.type,
 		xlim = if(missing(xlim)) NULL else xlim, ylim = if(missing(ylim)) NULL else ylim,
 		log = log, main = if(missing(main)) NULL else main, sub = if(missing(sub)) NULL else sub,
 		xlab = xlab, ylab = ylab, axes = axes)
 	given <- c(T, !missing(y), T, !missing(xlim), !missing(ylim),
 		nchar(log) > 0, !missing(main), !missing(sub), T, T, T)
-	invisible(do.call(".plot.command", .given.args(values, given, list(...))))
+	do.call(".plot.command", .given.args(values, given, frame))
+	if(points.per) {
+		at <- .points.xy(x, if(missing(y)) NULL else y)
+		.points.each(at$x, at$y, more, per)
+	}
+	invisible()
 }
 
 # Plain vectors to be plotted, whose ranges are to set the axes, must give
@@ -64,12 +161,36 @@ plot.default <- function(x, y, type = "p", xlim, ylim, log = "", main, sub, xlab
 			else "no points to plot: x or y is missing at every point")
 }
 
+# The axes of a plot hold numbers of single precision: finite values of a
+# vector (or limits) past 1e38 in size would put their ends out of range.
+.plot.within.axes <- function(v, what)
+{
+	if(!any(mode(v) == c("numeric", "logical")) || !is.null(oldClass(v))) return()
+	v <- abs(as.vector(v))
+	if(any(v > 1e38 & v < Inf, na.rm = T))
+		.dev.stop(paste(what, "has values beyond 1e38 in size, more than the axes of a plot can show"))
+}
+
 # The points or lines of x against y (or of one series against its times)
 # added to the current plot.  The command is called directly rather than
 # through do.call, whose call object would copy the data vectors.
 points <- function(x, y, type = "p", ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	if(missing(y) || is.null(y)) x <- .xy.points(x)
+	per <- .per.point.names(list(...))
+	if(length(per) && any(substring(type[1], 1, 1) == c("p", "b", "o"))) {
+		xy <- .points.xy(x, if(missing(y)) NULL else y)
+		letter <- substring(type[1], 1, 1)
+		if(letter != "p") {
+			frame <- list(...)
+			for(a in per) frame[[a]] <- NULL
+			if(letter == "b") frame$pch <- " "
+			do.call(".points.command", c(list(x = xy$x, y = xy$y, type = if(letter == "b") "b" else "l"),
+				frame))
+		}
+		return(.points.each(xy$x, xy$y, list(...), per))
+	}
 	invisible(if(missing(y) || is.null(y)) .points.command(x = x, type = type, ...)
 		else .points.command(x = x, y = y, type = type, ...))
 }
@@ -77,6 +198,9 @@ points <- function(x, y, type = "p", ...)
 lines <- function(x, y, type = "l", ...)
 {
 	if(missing(x)) stop("argument x is missing")
+	# a survival curve adds its steps
+	if(inherits(x, "survfit")) return(lines.survfit(x, ...))
+	if(missing(y) || is.null(y)) x <- .xy.points(x)
 	invisible(if(missing(y) || is.null(y)) .lines.command(x = x, type = type, ...)
 		else .lines.command(x = x, y = y, type = type, ...))
 }

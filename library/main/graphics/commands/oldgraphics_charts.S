@@ -42,15 +42,21 @@ legend <- function(x, y, legend, angle, density, fill, col, lty, lwd, marks, pch
 	}
 	if(missing(x)) stop("argument x is missing")
 	if(missing(legend)) stop("argument legend is missing")
+	# numbered plotting characters are the marks of those numbers
+	if(!missing(pch) && is.numeric(pch) && missing(marks)) {
+		marks <- pch
+		pch <- NULL
+		not.given[8:9] <- c(F, T)
+	}
 	values <- list(x = x, y = if(missing(y)) NULL else y, legend = legend,
 		angle = if(missing(angle)) NULL else angle,
 		density = if(missing(density)) NULL else density,
 		fill = if(missing(fill)) NULL else fill, col = if(missing(col)) NULL else col,
 		lty = if(missing(lty)) NULL else lty, lwd = if(missing(lwd)) NULL else lwd,
-		marks = if(missing(marks)) NULL else marks, pch = if(missing(pch)) NULL else pch,
+		marks = if(not.given[8]) NULL else marks, pch = if(not.given[9]) NULL else pch,
 		ncol = ncol, background = background)
 	given <- !c(F, missing(y), F, missing(angle), missing(density), missing(fill),
-		missing(col), missing(lty), missing(lwd), missing(marks), missing(pch), F, F)
+		missing(col), missing(lty), missing(lwd), not.given[8:9], F, F)
 	invisible(do.call(".legend.command", c(.given.list(values, given), list(...))))
 }
 
@@ -177,13 +183,15 @@ barplot <- function(height, width = 1, names, legend, space = 0.2, inside = T, b
 }
 
 # A histogram of x (NA and infinite values left out): counts in the
-# classes (a, b] of breaks, or densities with probability.  With plot
-# false the list(breaks, counts); otherwise drawn as touching bars and the
-# bar centres are returned.
+# classes (a, b] of breaks, the lowest [a, b], or densities with
+# probability.  With plot false the list(breaks, counts); otherwise drawn
+# as touching bars and the bar centres are returned.
 hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 {
 	if(missing(x)) stop("argument x is missing")
-	if(!is.numeric(x)) stop("x must be numeric")
+	# Missing values alone are logical: say so rather than call them not numbers.
+	all.missing <- length(x) > 0 && all(is.na(x))
+	if(!is.numeric(x) && !(is.logical(x) && all.missing)) stop("x must be numeric")
 	x <- as.double(x)
 	x <- x[!is.na(x) & abs(x) != Inf]
 	n <- length(x)
@@ -195,10 +203,11 @@ hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 			any(abs(breaks) == Inf)) stop("breaks must be at least two finite numbers")
 		breaks <- as.double(breaks)
 		if(any(diff(breaks) <= 0)) stop("breaks must be strictly increasing")
-		if(n > 0 && (min(x) <= breaks[1] || max(x) > breaks[length(breaks)]))
-			stop("some values lie outside the classes of breaks (a class is (a, b])")
+		if(n > 0 && (min(x) < breaks[1] || max(x) > breaks[length(breaks)]))
+			stop("some values lie outside the classes of breaks (a class is (a, b], the lowest [a, b])")
 	}
 	else {
+		if(all.missing) stop("all the values of x are missing")
 		if(n == 0) stop("no values to count")
 		k <- if(missing(nclass)) .C("hhdonz_", as.single(x), as.integer(n), k = integer(1),
 			ks = integer(1))$k else nclass
@@ -207,12 +216,18 @@ hist <- function(x, nclass, breaks, plot = T, probability = F, ...)
 		k <- as.integer(k)
 		z <- .C("hhbrkz_", as.single(x), as.integer(n), k, nb = integer(1), b = single(2 * k + 7))
 		breaks <- as.double(z$b[seq(length = z$nb)])
+		# The routine puts the lowest break below the minimum; a class
+		# that would hold only values on its upper end goes, since the
+		# lowest class takes its lower end.
+		while(length(breaks) > 2 && breaks[2] <= min(x)) breaks <- breaks[-1]
 	}
 	nb <- length(breaks)
 	counts <- if(n == 0) rep(0, nb - 1) else
 		.C("hhcntz_", as.single(x), as.integer(n), as.integer(nb), as.single(breaks),
 		c = single(nb - 1), F)$c
 	counts <- as.double(counts)
+	# the values on the lowest break, in the routine's single precision
+	if(n > 0) counts[1] <- counts[1] + sum(as.double(as.single(x)) <= as.double(as.single(breaks[1])))
 	if(probability && n > 0) counts <- counts / (n * diff(breaks))
 	if(!plot) return(list(breaks = breaks, counts = counts))
 	barplot(counts, width = breaks, space = 0, histo = T, ...)

@@ -130,22 +130,6 @@ spin <- function(x, collab, highlight, type = "p", equalscale = F, labex = 0.8)
 printgraph <- function(horizontal, print, dpi, paper, method, command, file, tempfile, maximize,
 	width, height, debug = F)
 {
-	if(!missing(file) && (missing(print) || !.ps.flag(print, "print")) &&
-		dev.cur() > 1 && .C("S_device_saves", saves = integer(1))$saves == 0) {
-		settings <- list(file = .ps.text(file, "file"))
-		if(!missing(horizontal)) settings$horizontal <- .ps.flag(horizontal, "horizontal")
-		if(!missing(width)) settings$width <- .ps.size(width, "width")
-		if(!missing(height)) settings$height <- .ps.size(height, "height")
-		if(!missing(paper)) settings$paper <- .ps.text(paper, "paper")
-		from <- dev.cur()
-		do.call("postscript", settings)
-		on.exit({
-			dev.off()
-			dev.set(from)
-		})
-		dev.copy(from)
-		return(invisible())
-	}
 	args <- list(debug = .ps.flag(debug, "debug"))
 	if(missing(method)) {
 		m <- .env.text("envmethod")
@@ -171,7 +155,23 @@ printgraph <- function(horizontal, print, dpi, paper, method, command, file, tem
 	if(!missing(maximize)) args$maximize <- .ps.flag(maximize, "maximize")
 	if(!missing(width)) args$width <- .ps.size(width, "width")
 	if(!missing(height)) args$height <- .ps.size(height, "height")
-	invisible(do.call(".printgraph.command", args))
+	# The command checks and encodes the settings (echoing them with
+	# debug); a file device, which cannot print, answers copy when a file
+	# is named: the picture is copied into it as PostScript, the device
+	# staying current.
+	copy <- do.call(".printgraph.command", args)
+	if(!identical(copy, T)) return(invisible())
+	settings <- list(file = args$file)
+	if(!missing(horizontal)) settings$horizontal <- args$horizontal
+	for(a in c("width", "height", "paper")) if(!is.null(args[[a]])) settings[[a]] <- args[[a]]
+	from <- dev.cur()
+	do.call("postscript", settings)
+	on.exit({
+		dev.off()
+		dev.set(from)
+	})
+	dev.copy(from)
+	invisible()
 }
 
 # Switch a device that has a text and a graphics screen; redraw its picture.

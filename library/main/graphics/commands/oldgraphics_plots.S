@@ -281,9 +281,12 @@ perspp <- function(x, y, z, view)
 	list(x = r$iu, y = r$iv)
 }
 
-# The scatter plots of every pair of columns of x, the labels on the
-# diagonal, main once over the whole page (in an outer margin made for
-# it); the layout is put back afterwards.
+# The scatter plots of every pair of columns of x in square panels of one
+# size that nearly touch, centred on the page, the labels filling the boxes
+# of the diagonal, the axes along the outside of the array on alternate
+# sides at the page's own character size, main once above them all.  Each
+# panel is a figure of its own (fig), whose margins are the room of the
+# axes on the outside of the array; the layout is put back afterwards.
 pairs <- function(x, labels, main, ...)
 {
 	if(missing(x)) stop("argument x is missing")
@@ -300,18 +303,53 @@ pairs <- function(x, labels, main, ...)
 	if(length(labels) != p) stop("labels must hold one label per column")
 	if(!missing(main) && (!is.character(main) || length(main) != 1))
 		stop("main must be one character string")
-	op <- if(missing(main)) par(mfrow = c(p, p)) else par(mfrow = c(p, p), oma = c(0, 0, 3, 0))
-	on.exit(par(op))
+	op <- par(mfrow = c(1, 1), fig = c(0, 1, 0, 1), mai = par("mai"), cex = par("cex"))
+	# the page counts as drawn in, so that the next plot starts a new one
+	on.exit({
+		par(op)
+		par(new = F)
+	})
+	.own.page()
+	# In inches: the room of an axis, the gap between panels, the side of
+	# a panel, and the array's lower left corner.
+	din <- par("din")
+	room <- 2.5 * par("csi")
+	gap <- 0.04
+	top <- room * if(missing(main)) 1 else 2.5
+	side <- min((din[1] - 2 * room - (p - 1) * gap) / p, (din[2] - room - top - (p - 1) * gap) / p)
+	x0 <- (din[1] - p * side - (p - 1) * gap) / 2
+	y0 <- room + (din[2] - room - top - p * side - (p - 1) * gap) / 2
 	for(i in 1:p)
 		for(j in 1:p) {
+			left <- x0 + (j - 1) * (side + gap)
+			bottom <- y0 + (p - i) * (side + gap)
+			# the margins: room on the outside of the array, and inside
+			# half of it, so that labels at the panels' ends are not cut
+			# (the figures overlap, their panels do not)
+			inside <- room / 2
+			mai <- c(if(i == p) room else inside, if(j == 1) room else inside, if(i == 1) room else inside,
+				if(j == p) room else inside)
+			fig <- c(left - mai[2], left + side + mai[4], bottom - mai[1], bottom + side + mai[3]) /
+				din[c(1, 1, 2, 2)]
+			par(fig = fig, mai = mai, new = T)
 			if(i == j) {
 				plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
-				box()
-				text(0.5, 0.5, labels[i])
+				fit <- min(0.8 * side / (nchar(labels[i]) * par("cin")[1]), 0.35 * side / par("cin")[2])
+				text(0.5, 0.5, labels[i], cex = fit)
 			}
-			else plot(x[, j], x[, i], xlab = "", ylab = "", ...)
+			else plot(x[, j], x[, i], axes = F, xlab = "", ylab = "", ...)
+			# the frame alone: its margins have no room for the axes it is not asked to draw
+			box(err = -1)
+			if(i == 1 && j %% 2 == 0) axis(3)
+			if(i == p && j %% 2 == 1) axis(1)
+			if(j == 1 && i %% 2 == 0) axis(2)
+			if(j == p && i %% 2 == 1) axis(4)
 		}
-	if(!missing(main)) mtext(main, side = 3, line = 1, outer = T, cex = 1.5)
+	if(!missing(main)) {
+		par(fig = c(0, 1, (y0 + p * side + (p - 1) * gap + room) / din[2], 1), mai = rep(0, 4), new = T)
+		plot(0:1, 0:1, type = "n", axes = F, xlab = "", ylab = "")
+		text(0.5, 0.4, main, cex = 1.5)
+	}
 	invisible()
 }
 

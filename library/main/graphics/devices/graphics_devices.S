@@ -26,12 +26,21 @@ dev.list <- function()
 	out
 }
 
+# which is one device number, else an error of the user's call.
+.dev.number <- function(which)
+{
+	if(!is.numeric(which) || length(which) != 1 || is.na(which))
+		.caller.stop(paste("which must be one device number, not",
+			if(length(which) == 1) format(which) else paste(length(which), "values")))
+	as.integer(which)
+}
+
 # A number that is no open device is warned about under the user's call,
 # and the next open device is chosen.
 dev.set <- function(which = dev.next())
 {
-	which <- as.integer(which)
-	if(length(which) == 1 && !is.na(which) && which != 1 && !any(dev.list() == which)) {
+	which <- .dev.number(which)
+	if(which != 1 && !any(dev.list() == which)) {
 		warning("No such device, setting device to next device")
 		which <- dev.next(which)
 	}
@@ -43,8 +52,8 @@ dev.set <- function(which = dev.next())
 # warned about under the user's call.
 dev.off <- function(which = dev.cur())
 {
-	which <- as.integer(which)
-	if(length(which) == 1 && !is.na(which) && !any(dev.list() == which))
+	which <- .dev.number(which)
+	if(!any(dev.list() == which))
 		warning(paste("Device", which, "does not exist"))
 	else .C("S_shutdown_device", which)
 	invisible(dev.cur())

@@ -182,6 +182,7 @@ postscript <- function(file = if(onefile) "postscript.ps" else "postscript%03d.p
 		if(is.null(region)) stop("paper must be one of \"letter\", \"a4\", \"legal\"")
 	}
 	region <- .ps.size(region, "region", 4)
+	.ps.check.pointsize(pointsize, width, height, region, horizontal)
 	fonts <- .ps.text(fonts, "fonts")
 	if(length(fonts) == 0) stop("fonts must name at least one font")
 	bad <- grep("[^A-Za-z0-9._+-]", fonts)
@@ -209,6 +210,27 @@ postscript <- function(file = if(onefile) "postscript.ps" else "postscript%03d.p
 		as.integer(font), fonts, length(fonts), as.integer(grey), as.single(colors),
 		as.integer(ncolors), preamble, length(preamble))
 	invisible(dev.cur())
+}
+
+# A pointsize whose lines of text leave no room for a plot inside the
+# standard margins (5.1 + 4.1 lines high, 4.1 + 2.1 wide) is refused: the
+# page is fitted into the region as the device fits it, a line is 1.2 times
+# the pointsize, and pointsize 0 is the device's choice from the height.
+.ps.check.pointsize <- function(pointsize, width, height, region, horizontal)
+{
+	if(region[3] <= region[1] || region[4] <= region[2]) return()
+	size <- c(width, height) * 72
+	room <- 0.99 * c(region[3] - region[1], region[4] - region[2])
+	if(horizontal) size <- rev(size)
+	size[size <= 0 | size > room] <- room[size <= 0 | size > room]
+	if(horizontal) size <- rev(size)
+	inches <- size/72
+	points <- if(pointsize == 0) inches[2] * 0.75 + 5.75 else pointsize
+	most <- 60 * min(inches[2]/9.2, inches[1]/6.2)
+	if(points >= most)
+		.dev.stop(paste("pointsize ", points, " leaves no room for a plot inside the margins on the ",
+			format(signif(inches[1], 3)), " by ", format(signif(inches[2], 3)),
+			" inch page: give a pointsize below ", floor(most), sep = ""))
 }
 
 # Copies lines of PostScript into the current page of the current device,

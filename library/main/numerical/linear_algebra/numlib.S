@@ -27,12 +27,12 @@
 }
 
 # The right-hand sides y as an n-row matrix (complex for a complex
-# decomposition).
-.numlib.rhs <- function(y, n, fresh = T, complex = F)
+# decomposition); what names them in errors.
+.numlib.rhs <- function(y, n, fresh = T, complex = F, what = "y")
 {
-	y <- .numlib.matrix(y, "y", fresh, complex)
+	y <- .numlib.matrix(y, what, fresh, complex)
 	if(nrow(y) != n)
-		.caller.stop(paste("y has", nrow(y), "rows, not the", n, "of the decomposition"))
+		.caller.stop(paste(what, "has", nrow(y), "rows, not the", n, "of the decomposition"))
 	y
 }
 
@@ -73,15 +73,15 @@ is.qr <- function(x) inherits(x, "qr")
 
 # One dqrsl_ (complex: zqrsl_) job over every column of y: the second
 # output's rows.
-.qr.apply <- function(qr, y, job, rows2)
+.qr.apply <- function(qr, y, job, rows2, what = "y")
 {
 	if(!is.qr(qr)) .caller.stop("argument is not a QR decomposition")
 	n <- nrow(qr$qr)
 	cplx <- is.complex(qr$qr)
-	if(is.complex(y) && !cplx) .caller.stop("complex y needs the decomposition of a complex matrix")
-	y <- if(cplx) .numlib.rhs(y, n, complex = T) else .numlib.rhs(y, n)
-	if(any(is.na(y))) .caller.stop("missing values in y")
-	if(any(Mod(y) == Inf)) .caller.stop("infinite values in y")
+	if(is.complex(y) && !cplx) .caller.stop(paste("complex", what, "needs the decomposition of a complex matrix"))
+	y <- .numlib.rhs(y, n, complex = cplx, what = what)
+	if(any(is.na(y))) .caller.stop(paste("missing values in", what))
+	if(any(Mod(y) == Inf)) .caller.stop(paste("infinite values in", what))
 	ny <- ncol(y)
 	k <- qr$rank
 	zero <- if(cplx) 0i else 0
@@ -125,11 +125,11 @@ qr.fitted <- function(qr, y) .qr.shape(.qr.apply(qr, y, 1, nrow(qr$qr))$out2, y,
 # name the function the user called.
 qr.coef <- function(qr, y) .qr.coef(qr, y)
 
-.qr.coef <- function(qr, y)
+.qr.coef <- function(qr, y, what = "y")
 {
 	k <- qr$rank
 	p <- ncol(qr$qr)
-	z <- .qr.apply(qr, y, 100, max(k, 1))
+	z <- .qr.apply(qr, y, 100, max(k, 1), what)
 	ny <- ncol(z$y)
 	value <- matrix(as.double(NA), p, ny)
 	if(k > 0)
@@ -148,12 +148,18 @@ qr.coef <- function(qr, y) .qr.coef(qr, y)
 qr.solve <- function(a, b, tol = 1e-07)
 {
 	tol <- .number.argument(tol, "tol")
+	if(missing(b)) .qr.solve(a, tol = tol) else .qr.solve(a, b, tol)
+}
+
+# qr.solve, for solve too: its errors name the function the user called.
+.qr.solve <- function(a, b, tol)
+{
 	if(!is.qr(a)) a <- qr(a, tol = tol)
 	n <- nrow(a$qr)
 	p <- ncol(a$qr)
-	if(a$rank < p) stop("apparently singular matrix")
+	if(a$rank < p) .caller.stop("apparently singular matrix")
 	if(missing(b)) b <- diag(1, n)
-	.qr.coef(a, b)
+	.qr.coef(a, b, "b")
 }
 
 qr.Q <- function(qr, complete = F)
@@ -189,7 +195,7 @@ solve <- function(a, b, tol = 1e-07)
 	tol <- .number.argument(tol, "tol")
 	# A missing b passed on would be a promise of one: the inverse is asked
 	# for without it.
-	if(is.qr(a)) return(if(missing(b)) qr.solve(a, tol = tol) else qr.solve(a, b, tol = tol))
+	if(is.qr(a)) return(if(missing(b)) .qr.solve(a, tol = tol) else .qr.solve(a, b, tol))
 	cplx <- is.complex(a) || (if(missing(b)) F else is.complex(b))
 	# s_dqrls and qr decompose a copy of data that a variable holds.
 	a <- .numlib.matrix(a, "a", fresh = F, complex = cplx)
@@ -205,7 +211,7 @@ solve <- function(a, b, tol = 1e-07)
 	if(cplx) {
 		q <- qr(a, tol = tol)
 		if(q$rank < n) stop("apparently singular matrix")
-		return(.qr.coef(q, if(missing(b)) y else b))
+		return(.qr.coef(q, if(missing(b)) y else b, "b"))
 	}
 	z <- .Call("s_dqrls", a, y, as.double(tol))
 	if(z[[8]] < n) stop("apparently singular matrix")
@@ -242,7 +248,8 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	x <- .numlib.matrix(x, fresh = F)
 	tolerance <- .number.argument(tolerance, "tolerance")
 	xnames <- dimnames(x)[[2]]
-	if(!length(xnames)) xnames <- paste("X", seq(length = ncol(x)), sep = "")
+	if(!length(xnames)) xnames <- if(ncol(x)) paste("X", seq(length = ncol(x)), sep = "") else character(0)
+	if(!intercept && !length(xnames)) stop("x has no columns and there is no intercept: nothing to fit")
 	if(intercept) {
 		x <- cbind(1, x)
 		xnames <- c("Intercept", xnames)
@@ -257,7 +264,9 @@ lsfit <- function(x, y, wt = NULL, intercept = T, tolerance = 1e-07, yname = NUL
 	if(any(is.na(ymat)) || any(abs(ymat) == Inf)) stop("missing or infinite values in y")
 	ny <- ncol(ymat)
 	if(length(wt)) {
+		if(!is.numeric(wt)) stop("wt must be numeric")
 		if(length(wt) != n) stop("wt must have one value per row of x")
+		if(any(is.na(wt))) stop("missing values in wt")
 		if(any(wt < 0)) stop("negative weights")
 		sw <- sqrt(as.double(wt))
 		x <- x * sw

@@ -38,6 +38,7 @@ loglin <- function(table, margin, start, fit = F, eps = 0.1, iter = 20, param = 
 	for(m in margin) marg <- c(marg, m, 0)
 	marg <- c(marg, 0)
 	if(length(marg) > 500) stop("margin lists too many variables")
+	marg <- c(marg, integer(500 - length(marg)))  # the list's room the routine reads
 	z <- .Fortran("loglin8",
 		as.double(table),
 		as.integer(nvar),

@@ -45,9 +45,16 @@ mclust <- function(x, method = "S*", noise = F, scale = rep(1, ncol(x)), shape =
 	model <- a$model
 	n <- nrow(x)
 	p <- ncol(x)
-	if(missing(digits)) digits <- rep(7, p)
+	# The resolution of each variable is its last significant digit at the
+	# size of its largest value (3 digits by default), so that it follows
+	# the data's scale: a resolution far below the clusters' spread makes
+	# every single point look like a tight cluster, and the merges then
+	# chain single points onto a few clusters.
+	if(missing(digits)) digits <- rep(3, p)
 	digits <- as.integer(digits)
 	if(length(digits) != p || any(is.na(digits))) stop(paste("digits must have", p, "integer values"))
+	big <- apply(abs(x), 2, max)
+	decimals <- as.integer(digits - ifelse(big > 0, floor(log10(ifelse(big > 0, big, 1))) + 1, 0))
 	# The fixed arrays, the cost triangle with its scratch and the records
 	# of at most n/2 clusters formed from two singletons, in doubles so that
 	# a large n is caught here rather than wrapping.
@@ -59,7 +66,7 @@ mclust <- function(x, method = "S*", noise = F, scale = rep(1, ncol(x)), shape =
 	if(!missing(workspace)) lw <- max(lw, workspace)
 	if(lw <= 0 || lw > 2147483647) stop(paste("mclust cannot allocate a workspace of", format(lw),
 			"words for", n, "observations"))
-	z <- .Fortran("mclust", as.single(x), n, n, p, digits, scale = as.single(a$scale), shape = as.single(a$shape),
+	z <- .Fortran("mclust", as.single(x), n, n, p, decimals, scale = as.single(a$scale), shape = as.single(a$shape),
 		model, as.integer(a$noise), single(lw), as.integer(lw), ierr = integer(1), size = integer(n - 1),
 		merge = integer(2 * (n - 1)), crit = single(n - 1), as.single(0), as.single(1e-30), as.single(1e30),
 		integer(1))

@@ -128,15 +128,24 @@ rgamma <- function(n, shape, rate = 1)
 }
 
 # size values drawn from x (from 1:x when x is one number of at least 1),
-# with or without replacement, uniformly or with the weights prob.
+# with or without replacement, uniformly or with the weights prob.  One
+# number must be finite and whole, and at most 2^53, past which not every
+# whole number has a double of its own.
 sample <- function(x, size, replace = F, prob = NULL)
 {
-	if(length(x) == 1 && is.numeric(x) && x >= 1) {
+	if(length(x) == 1 && is.numeric(x) && (is.na(x) || x >= 1)) {
+		if(is.na(x) || x == Inf)
+			stop(paste("x must be a finite number of values to draw from, not",
+				if(is.nan(x)) "NaN" else format(x)))
+		if(x != floor(x))
+			stop(paste("x must be a whole number of values to draw from, not", format(x)))
+		if(x > 2^53) stop("x is too large: sample draws from 1:x for x up to 2^53")
 		n <- x
 		x <- NULL
 	}
 	else n <- length(x)
 	if(missing(size)) size <- n
+	.check.length(as.double(size), "the sample", "integer")
 	w <- n
 	# Weights the draws cannot use are errors here: a negative one made the
 	# draws without replacement redraw for ever.

@@ -142,9 +142,12 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 # ---- the fit ---------------------------------------------------------------------
 
 # Iteratively reweighted least squares of y on X: each step the weighted fit
-# of the working response; stops when the deviance changes by less than
-# epsilon relative to itself.  Its errors are raised in the caller's frame,
-# so that they name the user's call.
+# of the working response; converged when the deviance changes by less than
+# epsilon relative to itself.  The deviance settles long before the
+# coefficients and the weights behind the standard errors do, so the
+# steps go on (a few at most) until the linear predictor stops moving.
+# Its errors are raised in the caller's frame, so that they name the
+# user's call.
 .glm.fit <- function(X, y, w, offset, family, control, start = NULL, mu = NULL)
 {
 	n <- length(y)
@@ -162,13 +165,14 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 	}
 	dev.old <- sum(family$deviance(y, mu, w))
 	converged <- F
-	iter <- 0
+	iter <- settling <- 0
 	while(iter < control$maxit) {
 		iter <- iter + 1
 		d <- family$deriv(mu)
 		z <- eta - off + (y - mu) * d
 		ww <- w / (family$variance(mu) * d^2)
 		fit <- .lm.wfit(X, z, ww)
+		eta.old <- eta
 		eta <- fit$fitted.values + off
 		mu <- family$inverse(eta)
 		dev <- sum(family$deviance(y, mu, w))
@@ -176,9 +180,14 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 		if(is.na(dev))
 			eval(quote(stop("the deviance became NA; the starting values or the link do not suit the data")),
 				local = sys.parent())
-		if(abs(dev - dev.old) <= control$epsilon * (abs(dev) + control$epsilon)) {
-			converged <- T
-			break
+		if(!converged) converged <- abs(dev - dev.old) <= control$epsilon * (abs(dev) + control$epsilon)
+		if(converged) {
+			# Settled when the step moved no linear predictor by more than
+			# 1e-9 of the largest; a fit that diverges (separated data)
+			# gets a few steps only.
+			moved <- max(abs(eta - eta.old))
+			if(is.na(moved) || moved <= 1e-9 * max(abs(eta)) || settling >= 4) break
+			settling <- settling + 1
 		}
 		dev.old <- dev
 	}
@@ -224,15 +233,19 @@ glm.control <- function(epsilon = 0.0001, maxit = 10, trace = F, ...)
 	if(!is.null(problem)) return(list(problem = problem))
 	if(is.null(w)) w <- rep(1, NROW(yv))
 	if(family$family[1] == "Binomial") {
-		# Successes and failures, a factor (its first level failure), or
-		# proportions whose trials are the weights.
+		# Successes and failures, a factor (its first level that occurs
+		# failure, every other success), or proportions whose trials are
+		# the weights.
 		if(length(dim(yv)) == 2) {
 			if(ncol(yv) != 2) return(list(problem = "a binomial response matrix must have two columns, successes and failures"))
 			trials <- yv[, 1] + yv[, 2]
 			yv <- ifelse(trials > 0, yv[, 1] / trials, 0)
 			w <- w * trials
 		}
-		else if(is.factor(yv)) yv <- as.numeric(as.integer(yv) != 1)
+		else if(is.factor(yv)) {
+			codes <- as.integer(unclass(yv))
+			yv <- as.numeric(codes != min(codes, na.rm = T))
+		}
 		else if(is.logical(yv)) yv <- as.numeric(yv)
 		if(any(is.na(yv) | yv < 0 | yv > 1))
 			return(list(problem = "a binomial response must lie between 0 and 1"))

@@ -594,6 +594,12 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 	for(v in vars[vars != "."])
 		if(is.na(match(v, have)) && !exists(v))
 			.caller.stop(paste("variable", v, "of the fit is not in newdata"))
+	# No rows: the fit's columns with none of them (the compiled model
+	# matrix wants rows to name).
+	if(is.list(newdata) && length(newdata) && NROW(newdata[[1]]) == 0) {
+		X <- model.matrix(object)[integer(0),  , drop = F]
+		return(list(X = X, offset = if(!is.null(object$offset)) numeric(0)))
+	}
 	pv <- attr(object$terms, "predvars")
 	if(!is.null(pv)) {
 		# The variables remade with the fit's parameters, under their own names.
@@ -616,7 +622,17 @@ print.anova <- function(x, digits = max(3, options("digits")[[1]] - 3), ...)
 			else factor(x, levels = lv)
 	}
 	X <- .lm.model.matrix(Terms, m, object$contrasts)
-	list(X = X, offset = model.offset(m))
+	off <- model.offset(m)
+	# An offset given as the fit's argument, not in its formula, is
+	# evaluated over newdata as well.
+	given <- object$call$offset
+	if(!is.null(given)) {
+		o <- eval(given, if(is.list(newdata)) as.list(newdata) else list())
+		if(length(o) != nrow(X))
+			.caller.stop(paste("the offset has", length(o), "values at newdata, which has", nrow(X), "rows"))
+		off <- if(is.null(off)) o else off + o
+	}
+	list(X = X, offset = off)
 }
 
 predict.lm <- function(object, newdata, type = c("response", "terms"), se.fit = F, ...)

@@ -160,6 +160,14 @@ lme <- function(fixed, random, cluster, data, subset,
 	q <- ncol(Z)
 	reml <- est.method == "RML"
 	if(N <= p) stop("there must be more observations than fixed effects")
+	# Collinear columns leave the fixed effects without one estimate.
+	qx <- qr(X)
+	if(qx$rank < p) {
+		extra <- dimnames(X)[[2]][sort(qx$pivot[-seq(length = qx$rank)])]
+		stop(paste(if(length(extra) > 1) "fixed effects" else "the fixed effect", paste(extra, collapse = ", "),
+			if(length(extra) > 1) "are" else "is", "collinear with the others: drop",
+			if(length(extra) > 1) "them" else "it", "from the fixed formula"))
+	}
 	seq.g <- .C("make_cluster_seq", codes, N, M, sizes = integer(M), offsets = integer(M),
 		maxsize = integer(1))
 	dims <- as.integer(c(p, q, N, M, reml))
@@ -296,9 +304,9 @@ predict.lme <- function(object, newdata, level = 1, ...)
 	if(!is.element(level, c(0, 1))) stop("level must be 0 or 1")
 	if(missing(newdata)) return(fitted.lme(object, level))
 	if(!is.data.frame(newdata)) stop("newdata must be a data frame")
-	rhs <- object$fixed[[3]]
-	X <- model.matrix(terms(eval(parse(text = paste("~", deparse(rhs)))[[1]])),
-		model.frame(eval(parse(text = paste("~", deparse(rhs)))[[1]]), data = newdata))
+	if(nrow(newdata) == 0) return(numeric(0))
+	rf <- eval(call("~", object$fixed[[3]]))
+	X <- model.matrix(terms(rf), model.frame(rf, data = newdata))
 	value <- as.vector(X %*% object$coefficients)
 	if(level == 0) return(value)
 	rr <- object$random[[length(object$random)]]

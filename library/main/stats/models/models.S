@@ -271,7 +271,61 @@ model.frame.default <- function(formula, data = NULL, subset, na.action = na.fai
 	}
 	# The routine evaluates the variables and extras in the caller's frame
 	# (or the data), skipping the first element of its extras list.
-	.Internal(model.frame(formula, data, na.action, c(list(NULL), extras)), "model_frame", T, 0)
+	user <- .model.user.frame()
+	action <- .model.na.action(na.action, !missing(subset), user)
+	.Internal(model.frame(formula, data, action, c(list(NULL), extras)), "model_frame", T, 0)
+}
+
+# The missing-value action the routine calls when the frame has missing
+# values: first the checks whose errors name the user's call, then the
+# action asked for (a function or its name).
+.model.na.action <- function(action, subset, user)
+{
+	if(is.character(action) && length(action) == 1 && !is.na(action)) {
+		f <- getFunction(action, mustFind = F)
+		if(!is.null(f)) action <- f
+	}
+	if(!is.function(action)) return(action)
+	eval(substitute(function(frame) .model.na.check(frame, ACTION, SUBSET, USER),
+		list(ACTION = action, SUBSET = subset, USER = user)))
+}
+
+# Rows a subset asks for past the end of the data come into the frame as
+# missing, and na.fail refuses missing values: both are said under the call
+# in frame.
+.model.na.check <- function(mf, action, subset, frame)
+{
+	stop.there <- function(message, frame) eval(call("stop", message), local = frame)
+	# A row past the end has no name.
+	rows <- attr(mf, "row.names")
+	if(subset && any(is.na(rows) | rows == ""))
+		stop.there("subset selects rows past the end of the data", frame)
+	if(identical(action, na.fail)) {
+		bad <- names(mf)[sapply(mf, function(v) any(is.na(v)))]
+		stop.there(paste("missing values in ", paste(bad, collapse = ", "),
+			": give na.action = na.omit to leave their rows out", sep = ""), frame)
+	}
+	action(mf)
+}
+
+# The frame of the call the user made that reached the model frame or
+# matrix: the nearest caller that is no model.frame or model.matrix
+# function, eval or helper (a name beginning with a full stop); the model
+# function's own when it was called from the top level (also through try or
+# source).
+.model.user.frame <- function()
+{
+	calls <- sys.calls()
+	outer <- length(calls) - 1
+	for(frame in rev(seq(length = outer))) {
+		if(frame <= 1) break
+		f <- calls[[frame]][[1]]
+		f <- if(is.name(f)) as.character(f) else ""
+		if(substring(f, 1, 11) == "model.frame" || substring(f, 1, 12) == "model.matrix") outer <- frame
+		else if(any(f == c("try", "source"))) break
+		else if(f != "eval" && substring(f, 1, 1) != ".") return(frame)
+	}
+	outer
 }
 
 .frame.list <- function(data)
@@ -321,13 +375,17 @@ x
 
 # ---- contrasts ------------------------------------------------------------------
 
+# The levels of n (levels, or their number); the contrast functions make a
+# square matrix of them on the way.
 .contrast.levels <- function(n)
 {
-	if(length(n) <= 1) {
-		if(is.numeric(n) && length(n) == 1 && n > 1) as.character(seq(length = n))
-		else stop(paste("contrasts not defined for", length(n) - 1, "degrees of freedom"))
-	}
-	else as.character(n)
+	k <- if(length(n) <= 1 && is.numeric(n)) n else length(n)
+	if(length(n) <= 1 && !(is.numeric(n) && length(n) == 1 && n > 1))
+		.caller.stop(paste("contrasts not defined for", length(n) - 1, "degrees of freedom"))
+	if(as.double(k) * k > .max.length("numeric"))
+		.caller.stop(paste("the contrasts of ", k, " levels would take a ", k, " by ", k, " matrix, more than the ",
+			.max.length("numeric"), " values a matrix can hold", sep = ""))
+	if(length(n) <= 1) as.character(seq(length = n)) else as.character(n)
 }
 
 .identity.contrast <- function(levels)
@@ -476,8 +534,11 @@ model.matrix.default <- function(object, data = NULL, contrasts = NULL)
 			f <- if(is.character(c) && length(c) == 1 && exists(c)) get(c)
 			if(is.function(f)) contrasts[[k]] <- f
 		}
-	.Internal(model.matrix(t, frame, funs, attr(data, "row.names"), as.logical(attr(t, "intercept")),
-		contrasts), "do_model_matrix", T, 0)
+	# Run in the frame of the user's call, so that its refusals (a matrix
+	# too large, contrasts that cannot be made) name that call.
+	eval(substitute(.Internal(model.matrix(TERMS, FRAME, FUNS, ROWS, INTERCEPT, CONTRASTS), "do_model_matrix",
+		T, 0), list(TERMS = t, FRAME = frame, FUNS = funs, ROWS = attr(data, "row.names"),
+		INTERCEPT = as.logical(attr(t, "intercept")), CONTRASTS = contrasts)), local = .model.user.frame())
 }
 
 # A variable as the model matrix sees it: data frames as matrices, logical

@@ -14,11 +14,12 @@ nlme.control <- function(max.iter = 50, pnls.max.iter = 50, pnls.min.factor = 1/
 list(max.iter = max.iter, pnls.max.iter = pnls.max.iter, pnls.min.factor = pnls.min.factor,
 	pnls.tol = pnls.tol, tolerance = tolerance, lme = lme)
 
-# The names an expression uses as values (not those it calls).
+# The names an expression uses as values (not those it calls); a
+# parenthesised part is not a call but holds names too.
 .nlme.names <- function(e)
 {
 	if(is.name(e)) return(as.character(e))
-	if(!is.call(e)) return(NULL)
+	if(!is.call(e) && mode(e) != "(") return(NULL)
 	v <- NULL
 	for(i in seq(along = e)[-1]) v <- c(v, .nlme.names(e[[i]]))
 	unique(v)

@@ -77,7 +77,7 @@ extractAIC.glm <- function(fit, scale = 0, k = 2, ...)
 	cand[ok]
 }
 
-.step.table <- function(object, changes, fits, scale, k, what)
+.step.table <- function(object, changes, fits, scale, k, what, test = "none")
 {
 	base <- extractAIC(object, scale, k)
 	aic <- edf <- dev <- numeric(length(fits) + 1)
@@ -94,18 +94,41 @@ extractAIC.glm <- function(fit, scale = 0, k = 2, ...)
 		RSS = dev, AIC = aic, row.names = c("<none>", changes))
 	names(table) <- c("Df", "Sum of Sq", if(inherits(object, "glm")) "Deviance" else "RSS",
 		if(scale > 0 && !inherits(object, "glm")) "Cp" else "AIC")
+	if(test != "none") {
+		# Each change against the model's own scale: the residual mean
+		# square of an lm, the dispersion of a glm (a scale given for
+		# the chi-squared test replaces either).
+		rdf <- object$df.residual
+		df <- table$Df
+		change <- table[["Sum of Sq"]]
+		disp <- if(inherits(object, "glm")) .glm.dispersion(object) else dev[1] / rdf
+		none <- c(NA, rep(0, length(df) - 1))
+		if(test == "Chisq") {
+			if(scale > 0) disp <- scale
+			table[["Pr(Chi)"]] <- none + c(0, .pchisq.upper(change[-1] / disp, df[-1]))
+		}
+		else {
+			f <- change / df / disp
+			table[["F Value"]] <- f
+			table[["Pr(F)"]] <- none + c(0, .lm.p.F(f[-1], df[-1], rdf))
+		}
+	}
 	.anova.table(table, c(paste(what, "\n", sep = ""), paste("Model:",
 		paste(deparse(formula(object)), collapse = ""), "\n")))
 }
 
-drop1 <- function(object, scope, scale = 0, k = 2, ...)
+drop1 <- function(object, scope, scale = 0, test = "none", k = 2, ...)
 {
+	tests <- c("none", "Chisq", "F")
+	if(!is.character(test) || length(test) != 1 || is.na(pmatch(test, tests)))
+		stop("test must be \"none\", \"Chisq\" or \"F\"")
+	test <- tests[pmatch(test, tests)]
 	labels <- .step.droppable(object$terms)
 	if(!missing(scope)) labels <- intersect(labels, if(is.character(scope)) scope else .step.labels(scope))
 	current <- attr(object$terms, "term.labels")
 	fits <- lapply(labels, function(t, object, current) .step.refit(object, current[current != t]),
 		object, current)
-	.step.table(object, labels, fits, scale, k, "Single term deletions")
+	.step.table(object, labels, fits, scale, k, "Single term deletions", test)
 }
 
 add1 <- function(object, scope, scale = 0, k = 2, ...)

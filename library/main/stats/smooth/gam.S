@@ -109,6 +109,8 @@ gam.control <- function(epsilon = 0.0001, bf.epsilon = 0.00001, maxit = 10, bf.m
 			if(length(ukey) < 4)
 				stop(paste("the term ", labels[j], " has ", length(ukey),
 					" distinct points: a smooth needs at least 4", sep = ""))
+			.loess.span.check(attr(x, "span"), length(ukey), attr(x, "degree"), d,
+				paste("the term ", labels[j], " has a span of ", attr(x, "span"), ", which", sep = ""))
 			first <- match(ukey, key)
 			cols <- attr(X, "assign")[[labels[j]]]
 			out[[j]] <- list(kind = "lo", label = labels[j], column = cols, x = xl[first, , drop = F],

@@ -36,7 +36,7 @@ loess.control <- function(surface = c("interpolate", "direct"),
 {
 	if(is.logical(arg)) return(rep(arg, length = length(names)))
 	at <- match(arg, names)
-	if(any(is.na(at))) stop(paste(what, "names a variable that is not a predictor"))
+	if(any(is.na(at))) .caller.stop(paste(what, "names a variable that is not a predictor"))
 	match(seq(along = names), at, 0) > 0
 }
 
@@ -83,23 +83,37 @@ loess <- function(formula, data = NULL, weights, subset, na.action = na.fail, mo
 	fit
 }
 
+# Each local fit takes floor(n span) of the n points, which must be more
+# than the coefficients of the local polynomial of its degree in d
+# variables; what names the span in the message.
+.loess.span.check <- function(span, n, degree, d, what)
+{
+	k <- if(degree == 0) 1 else if(degree == 1) d + 1 else ((d + 1) * (d + 2))/2
+	taken <- min(n, floor(n * span))
+	if(taken > k) return()
+	.caller.stop(paste(what, " takes ", taken, " of the ", n, " points into each local fit: a fit of degree ",
+		degree, if(d > 1) paste(" in", d, "variables"), " needs at least ", k + 1,
+		if(n > k) paste("; give a span of at least", ceiling(1000 * (k + 1)/n)/1000), sep = ""))
+}
+
 .loess.fit <- function(y, x, weights, span, degree, parametric, drop.square, normalize,
 	family, control)
 {
 	D <- ncol(x)
 	n <- length(y)
 	weights <- as.double(weights)
-	if(n < 1) stop("loess needs observations: the data are empty")
-	if(D > 8) stop("loess takes at most 8 predictors")
-	if(any(is.na(x)) || any(is.na(y))) stop("missing values in loess data")
-	if(!match(degree, 0:2, 0)) stop("degree must be 0, 1 or 2")
+	if(n < 1) .caller.stop("loess needs observations: the data are empty")
+	if(D > 8) .caller.stop("loess takes at most 8 predictors")
+	if(any(is.na(x)) || any(is.na(y))) .caller.stop("missing values in loess data")
+	if(length(degree) != 1 || !match(degree, 0:2, 0)) .caller.stop("degree must be 0, 1 or 2")
 	if(!is.numeric(span) || length(span) != 1 || is.na(span) || span <= 0)
-		stop("span must be a positive number")
+		.caller.stop("span must be a positive number")
+	.loess.span.check(span, n, degree, D, paste("span", span))
 	pnames <- dimnames(x)[[2]]
 	if(is.null(pnames)) pnames <- paste("x", 1:D, sep = "")
 	for(k in 1:D)
 		if(n > 1 && all(x[, k] == x[1, k]))
-			stop(paste("predictor", pnames[k], "is constant: it cannot be smoothed over"))
+			.caller.stop(paste("predictor", pnames[k], "is constant: it cannot be smoothed over"))
 	parametric <- .loess.pick(parametric, pnames, "parametric")
 	drop.square <- .loess.pick(drop.square, pnames, "drop.square")
 	divisor <- rep(1, D)

@@ -111,7 +111,7 @@ smooth <- function(x, twiceit = F)
 		.C(routine, b$n, b$nb, b$d, b$cnt, as.double(h), u = double(1))$u
 	tol <- 0.001 * lower
 	h <- optimize(f, lower = lower, upper = upper, tol = tol, routine = routine, b = b)$minimum
-	if(h < lower + 2 * tol || h > upper - 2 * tol) warning("minimum occurred at one end of the range")
+	if(h < lower + 2 * tol || h > upper - 2 * tol) .caller.warning("minimum occurred at one end of the range")
 	h
 }
 

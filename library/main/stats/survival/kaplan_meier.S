@@ -30,8 +30,9 @@ kaplanMeier.control <- function(maxit = 5000, tolerance = 1e-8, maxfree = 1000, 
 	"no observation is usable (all weights below 1?)", "the start values do not match the innermost intervals",
 	"an observation lies outside its truncation range")
 
-# The labels of the groups of a fit's terms, as the curves name them:
-# "x=value" for each term, joined by ", " (a strata() term gives its own).
+# The groups of a fit's terms, labelled as the curves name them: "x=value"
+# for each term, joined by ", " (a strata() term gives its own); a factor
+# whose levels follow the terms' values.
 .surv.group.labels <- function(m, ll)
 {
 	label <- function(l, m) {
@@ -40,7 +41,7 @@ kaplanMeier.control <- function(maxit = 5000, tolerance = 1e-8, maxfree = 1000, 
 	}
 	g <- label(ll[1], m)
 	for(l in ll[-1]) g <- paste(g, ", ", label(l, m), sep = "")
-	g
+	.surv.ordered.groups(g, lapply(ll, function(l, m) m[[l]], m))
 }
 
 # A formula with terms estimates one distribution per group of their
@@ -74,7 +75,8 @@ kaplanMeier <- function(formula, data, weights, subset, truncation, control = ka
 	}
 	else {
 		group <- .surv.group.labels(m, ll)
-		lev <- sort(unique(group))
+		lev <- .surv.levels(group)
+		group <- as.character(group)
 		parts <- lapply(lev, function(g, group, yy, w, tr, control) {
 			r <- group == g
 			.kaplanMeier.one(yy[r, , drop = F], w[r], if(is.null(tr)) NULL else tr[r, , drop = F], control,

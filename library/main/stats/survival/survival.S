@@ -191,8 +191,8 @@ survfit <- function(formula, data, weights, subset, na.action, type = "kaplan-me
 	n <- length(time)
 	if(!grouped) return(list(ord = sort.list(time), ends = c(integer(n - 1), 1:1), lev = 1,
 		gi = rep(1:1, n)))
-	lev <- sort(unique(group))
-	gi <- match(group, lev)
+	lev <- .surv.levels(group)
+	gi <- match(as.character(group), lev)
 	ord <- order(gi, time)
 	gs <- gi[ord]
 	list(ord = ord, ends = as.integer(c(gs[-1] != gs[-n], T)), lev = lev, gi = gi)
@@ -513,21 +513,33 @@ coxph.control <- function(eps = 1e-9, toler.chol = 1e-10, iter.max = 20)
 	list(eps = eps, toler.chol = toler.chol, iter.max = as.integer(iter.max))
 }
 
+# The groups of the rows labelled by labels, one text per row, as a factor
+# whose levels come in the order of the variables' values (the first
+# variable slowest), a factor's in the order of its levels: not in the
+# order of the labels' spelling, which puts "g=10" before "g=2".
+.surv.ordered.groups <- function(labels, values)
+{
+	rank <- function(x) if(is.factor(x)) as.integer(unclass(x)) else match(x, sort(unique(x)))
+	key <- rank(values[[1]])
+	for(v in values[-1]) {
+		r <- rank(v)
+		key <- key * (max(c(0, r), na.rm = T) + 1) + r
+	}
+	factor(labels, levels = unique(labels[order(key)]))
+}
+
+# The levels of a grouping that some row has, in the grouping's order.
+.surv.levels <- function(group)
+if(is.factor(group)) levels(group)[sort(unique(as.integer(unclass(group))))] else sort(unique(group))
+
 strata <- function(...)
 {
 	args <- list(...)
 	nm <- as.character(sys.call())[-1]
-	# The strata come in the order of their variables' values, a factor's
-	# in the order of its levels (not of the labels' spelling).
-	rank <- function(x) if(is.factor(x)) as.integer(unclass(x)) else match(x, sort(unique(x)))
 	value <- paste(nm[1], "=", format(args[[1]]), sep = "")
-	key <- rank(args[[1]])
-	if(length(args) > 1) for(k in 2:length(args)) {
+	if(length(args) > 1) for(k in 2:length(args))
 		value <- paste(value, ", ", nm[k], "=", format(args[[k]]), sep = "")
-		r <- rank(args[[k]])
-		key <- key * (max(c(0, r), na.rm = T) + 1) + r
-	}
-	factor(value, levels = unique(value[order(key)]))
+	.surv.ordered.groups(value, args)
 }
 
 coxph <- function(formula, data, weights, subset, na.action, init,
@@ -1149,9 +1161,9 @@ survdiff <- function(formula, data, subset, na.action, rho = 0)
 	sgroup <- if(any(is.strata)) as.integer(factor(m[[ll[is.strata][1]]])) else rep(1, n)
 	gl <- ll[!is.strata]
 	if(length(gl) == 0) stop("There is only 1 group")
-	g <- m[[gl[1]]]
+	g <- as.character(m[[gl[1]]])
 	if(length(gl) > 1) for(l in gl[-1]) g <- paste(g, m[[l]], sep = ", ")
-	lev <- sort(unique(g))
+	lev <- .surv.levels(.surv.ordered.groups(g, lapply(gl, function(l, m) m[[l]], m)))
 	k <- length(lev)
 	if(k < 2) stop("There is only 1 group")
 	gi <- match(g, lev)

@@ -385,6 +385,7 @@ print.summary.survreg <- function(x, digits = max(options()$digits - 4, 3), ...)
 	Terms <- object$terms
 	rhs <- eval(call("~", Terms[[3]]))
 	m <- model.frame(rhs, newdata)
+	if(nrow(m) == 0) return(numeric(0))
 	X <- .survreg.matrix(attr(m, "terms"), m, nrow(m))
 	b <- object$coefficients
 	if(ncol(X) != length(b)) stop("newdata does not give the fit's columns")

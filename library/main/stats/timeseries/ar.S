@@ -13,7 +13,8 @@
 # stays one, which the compiled code takes as the matrix's one column.
 .ar.data <- function(x)
 {
-	if(mode(x) != "numeric" || length(x) == 0) return("x must be a numeric series")
+	if(mode(x) != "numeric") return("x must be a numeric series")
+	if(length(x) == 0) return("x is empty: a series needs at least one observation")
 	X <- unclass(x)
 	if(!is.null(dim(X))) X <- as.matrix(X)
 	storage.mode(X) <- "double"

@@ -26,7 +26,8 @@
 .fracdiff.cov.status <- c("a gamma function warning in the differences for d",
 	"the Hessian is numerically singular: singular values were dropped",
 	"the singular value decomposition of the Hessian failed",
-	"a gamma function error in the differences for d")
+	"a gamma function error in the differences for d",
+	"the likelihood is not concave at the estimate (d at a limit of its range?): d has no variance")
 
 fracdiff <- function(x, nar = 0, nma = 0, ar = rep(NA, max(nar, 1)), ma = rep(NA, max(nma, 1)), dtol = NULL,
 	drange = c(0, 0.5), h, M = 100)
@@ -93,6 +94,21 @@ fracdiff <- function(x, nar = 0, nma = 0, ar = rep(NA, max(nar, 1)), ma = rep(NA
 		hd = double(N), cov = hess, as.integer(N), w, info = integer(1))
 	names.dpq <- c("d", if(p) paste("ar", 1:p, sep = ""), if(q) paste("ma", 1:q, sep = ""))
 	covariance <- matrix(cv$cov, N, N, dimnames = list(names.dpq, names.dpq))
+	if(cv$info == 0 && any(diag(covariance) < 0)) {
+		# Where the likelihood is not concave (d at a limit of its range,
+		# where its slope is not zero) minus the inverse Hessian is no
+		# covariance: d gets none, and the ARMA part that of its own block,
+		# with d held at its estimate, when that block is concave.
+		covariance[] <- NA
+		if(s > 0) {
+			h <- hess[-1, -1, drop = F]
+			low <- row(h) > col(h)
+			h[low] <- t(h)[low]
+			v <- -solve(h)
+			if(all(diag(v) > 0)) covariance[-1, -1] <- v
+		}
+		cv$info <- 5
+	}
 	se <- sqrt(pmax(diag(covariance), 0))
 	names(se) <- names.dpq
 	correlation <- covariance/outer(se, se)

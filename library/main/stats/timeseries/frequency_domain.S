@@ -92,7 +92,7 @@ spec.pgram <- function(x, spans = 1, kernel = NULL, taper = 0.1, pad = 0, fast =
 		ierr = integer(1))
 	if(z$ierr != 0) stop(paste("the spectrum code cannot transform a series of length", nfft))
 	u <- .Fortran("spcout8", z$spec, nfreq, nser, spec = double(nfreq * nser), coh = double(max(nfreq * npair, 1)),
-		phase = double(max(nfreq * npair, 1)), integ = double(max(npair, 1)))
+		phase = double(max(nfreq * npair, 1)), integ = double(max(npair, 1)), NAOK = T)
 	value <- list(freq = z$freq[1:nfreq],
 		spec = if(nser == 1) u$spec else matrix(u$spec, nfreq, nser),
 		coh = if(nser > 1) matrix(u$coh, nfreq, npair) else NULL,
@@ -120,13 +120,13 @@ spectrum <- function(x, method = "pgram", plot = T, ...)
 				stop(paste(if(ncol(v) > 1) paste("series", j, "of x") else "x",
 					"is constant: it has no spectrum to estimate"))
 		}
-	if(method == "ar") {
-		if(!exists("spec.ar")) stop("method \"ar\" needs spec.ar, which is not available")
-		return(spec.ar(x, plot = plot, ...))
-	}
-	value <- spec.pgram(x, plot = plot, ...)
+	if(method == "ar" && !exists("spec.ar")) stop("method \"ar\" needs spec.ar, which is not available")
+	# estimated unplotted, so that the plot is titled with the user's series
+	value <- if(method == "ar") spec.ar(x, plot = F, ...) else spec.pgram(x, plot = F, ...)
 	value$series <- deparse(substitute(x))
-	value
+	if(!plot) return(value)
+	plot.spec(value)
+	invisible(value)
 }
 
 print.spec <- function(x, ...)

@@ -119,6 +119,64 @@ window <- function(x, start, end)
 	y
 }
 
+# The series with its times moved k periods earlier: the value at time t
+# of lag(x, k) is that of x at t + k.
+lag <- function(x, k = 1)
+{
+	if(!is.numeric(k) || length(k) != 1 || is.na(k)) stop("k must be one number of periods")
+	p <- .ts.tsp(x)
+	y <- x
+	tsp(y) <- c(p[1] - k/p[3], p[2] - k/p[3], p[3])
+	if(is.null(oldClass(y))) class(y) <- "rts"
+	y
+}
+
+# The values of a series without its time base or class.
+.ts.values <- function(x)
+{
+	x <- unclass(x)
+	if(!is.null(tsp(x))) tsp(x) <- NULL
+	x
+}
+
+# Arithmetic, comparison and logic on series: two series are taken on the
+# times they share (at one frequency and on one grid); a series with a
+# plain vector or number keeps its time base.  A result whose length the
+# time base does not fit (a longer vector recycled the series) is a plain
+# vector.
+Ops.rts <- function(e1, e2)
+{
+	op <- get(.Generic)
+	if(missing(e2)) {
+		p <- tsp(e1)
+		value <- op(.ts.values(e1))
+	}
+	else {
+		p1 <- tsp(e1)
+		p2 <- tsp(e2)
+		eps <- .ts.eps()
+		if(!is.null(p1) && !is.null(p2) && any(abs(p1 - p2) > eps)) {
+			op.name <- paste("operator", .Generic)
+			if(abs(p1[3] - p2[3]) > eps)
+				stop(paste(op.name, "needs series of one frequency, not", p1[3], "and", p2[3]))
+			s <- max(p1[1], p2[1])
+			e <- min(p1[2], p2[2])
+			if(s > e + eps) stop(paste(op.name, "found no times common to the series"))
+			if(abs((p1[1] - p2[1]) * p1[3] - round((p1[1] - p2[1]) * p1[3])) > eps * p1[3])
+				stop(paste(op.name, "needs series on one grid of times"))
+			e1 <- window(e1, s, e)
+			e2 <- window(e2, s, e)
+			p1 <- tsp(e1)
+		}
+		p <- if(is.null(p1)) p2 else p1
+		value <- op(.ts.values(e1), .ts.values(e2))
+	}
+	if(is.null(p) || .ts.n(value) != round((p[2] - p[1]) * p[3]) + 1) return(value)
+	tsp(value) <- p
+	class(value) <- "rts"
+	value
+}
+
 # The series of a call to ts.intersect or ts.union with their column names.
 .ts.series <- function(series, labels)
 {
@@ -256,8 +314,10 @@ print.rts <- function(x, quote = F, ...)
 	whole <- abs(p[3] - f) < .ts.eps() && f >= 1
 	offset <- if(whole) round((p[1] - floor(p[1] + .ts.eps())) * f) else 0
 	if(offset >= f) offset <- 0
-	.C("S_print_rts", list(v), .ts.labels(f), as.integer(length(v)), 1:1, as.integer(offset),
-		4:4, as.integer(quote), p, .ts.eps())
+	# Columns at least as wide as their labels, so the values sit under them.
+	labels <- .ts.labels(f)
+	.C("S_print_rts", list(v), labels, as.integer(length(v)), as.integer(max(nchar(labels))),
+		as.integer(offset), 4:4, as.integer(quote), p, .ts.eps())
 	invisible(x)
 }
 
@@ -421,12 +481,20 @@ arima.mle <- function(x, model, n.cond, xreg = NULL, max.iter = 50, ...)
 	}
 	vc <- .arima.var.coef(comps, z$n.used)
 	nreg <- length(reg.coef)
+	# The residuals of the observations after the conditioning ones keep
+	# those times, so that they plot against the series' time axis.
+	resid <- z$resid[seq(length = z$n.used)]
+	if(z$n.used == n - z$n.cond) {
+		p <- .ts.tsp(x)
+		tsp(resid) <- c(p[2] - (z$n.used - 1)/p[3], p[2], p[3])
+		class(resid) <- "rts"
+	}
 	result <- list(model = if(length(comps) == 1) comps[[1]] else comps, var.coef = vc$var,
 		var.coef.reason = vc$reason, method = if(method) "Kalman filter" else
 		"band likelihood", series = deparse(substitute(x)), n.cond = z$n.cond,
 		n.used = z$n.used, sigma2 = z$sigma2, loglik = z$m2loglik,
 		aic = z$m2loglik + 2 * (k + nreg), reg.coef = if(nreg) reg.coef else NULL,
-		residuals = z$resid[seq(length = z$n.used)], converged = converged, conv.type = message)
+		residuals = resid, converged = converged, conv.type = message)
 	class(result) <- "arima"
 	result
 }

@@ -81,17 +81,16 @@ ksmooth <- function(x, y, kernel = "box", bandwidth = 0.5, x.points, n.points)
 		as.integer(code), as.double(bandwidth), NAOK = T)$yp)
 }
 
-# T where a value is the largest of the span values centred on it; NA at
-# missing values, and F where the span holds one.
+# T where a value is the largest of the span values centred on it.  A
+# missing value compares as neither larger nor smaller: it is a peak itself,
+# and does not keep its neighbours from being one.
 peaks <- function(x, span = 3, strict = T)
 {
 	if(!is.numeric(span) || length(span) != 1 || is.na(span) || span < 1) stop("span must be one positive count")
 	X <- .ts.columns(x)
-	z <- .Fortran("peaks", X, as.integer(span %/% 2), as.logical(strict), nrow(X), ncol(X), out = X * 0,
-		NAOK = T)$out
+	z <- .Fortran("peaks", X, as.integer(span %/% 2), as.logical(strict), nrow(X), ncol(X),
+		out = double(length(X)), NAOK = T)$out
 	value <- z == 1
-	value[is.na(value)] <- F
-	value[is.na(X)] <- NA
 	if(is.matrix(x)) {
 		dim(value) <- dim(X)
 		dimnames(value) <- dimnames(x)

@@ -1,3 +1,12 @@
+# A regular series is drawn as a line against its time axis (several
+# series, the columns of a matrix, on one time axis by tsplot).
+plot.rts <- function(x, type = "l", xlab = "Time", ylab, ...)
+{
+	if(missing(ylab)) ylab <- deparse(substitute(x))
+	if(is.matrix(x)) return(invisible(tsplot(x, type = type, xlab = xlab, ylab = ylab, ...)))
+	plot.default(x, type = type, xlab = xlab, ylab = ylab, ...)
+}
+
 # The pictures of the time-series estimates: the correlogram of acf (and
 # of an autoregression's partial autocorrelations) with its approximate
 # 95% band, and the spectrum in decibels with the bandwidth and the 95%

@@ -45,11 +45,14 @@ plot.tree <- function(x, y = NULL, type = c("proportional", "uniform"), ...)
 	invisible(list(x = p$x, y = p$y, type = type))
 }
 
-# The split of every split written under its bar, between its branches
-# (the condition of its left branch; all = T also the fitted value), and
-# the fitted value under every leaf; label names the frame's column to
-# write.  The nodes are where the last plot of a tree put them (type as
-# it had it).
+# The split of every split written left of its node (the condition of its
+# left branch) above its bar, or under it where the bar above is too
+# near; all = T also writes the fitted value of every split under its
+# bar; the fitted value under every leaf.  label names the frame's column
+# to write.  The characters are made small enough that a leaf's label fits
+# in the unit between leaves and a split's over the leaves of its left
+# part, so that no label crosses a line.  The nodes are where the
+# last plot of a tree put them (type as it had it).
 text.tree <- function(x, splits = T, label = "yval", all = F, pretty = NULL, digits = 3, type, cex, ...)
 {
 	if(!inherits(x, "tree")) stop("x must be a tree from tree")
@@ -63,14 +66,33 @@ text.tree <- function(x, splits = T, label = "yval", all = F, pretty = NULL, dig
 	if(is.null(value)) stop(paste("the tree's frame has no column", label))
 	value <- if(is.numeric(value)) as.character(signif(value, digits)) else as.character(value)
 	if(missing(cex)) cex <- par("cex")
-	dy <- par("cxy")[2] * cex/par("cex")
-	if(splits) {
-		lab <- labels.tree(x, pretty = if(is.null(pretty)) 0 else pretty)
-		inner <- seq(along = p$node)[!p$leaf]
-		left <- match(2 * p$node[inner], p$node)
-		text(p$x[inner], p$y[inner] - 0.7 * dy, lab[left], cex = cex, ...)
-	}
+	# The width of n characters and the height of a line at cex 1, in
+	# user units.
+	cw <- par("cxy")[1]/par("cex")
+	ch <- par("cxy")[2]/par("cex")
+	inner <- seq(along = p$node)[!p$leaf]
+	left <- match(2 * p$node[inner], p$node)
 	shown <- if(all) seq(along = p$node) else seq(along = p$node)[p$leaf]
+	leaves <- seq(along = p$node)[p$leaf]
+	room <- 0.9/(cw * nchar(value[leaves]))
+	if(splits) {
+		lab <- labels.tree(x, pretty = if(is.null(pretty)) 0 else pretty)[left]
+		# a split's label runs left from its node over the leaves of its
+		# subtree, under which nothing reaches above its bar
+		first <- p$x
+		for(i in rev(inner)) first[i] <- first[match(2 * p$node[i], p$node)]
+		room <- c(room, (p$x[inner] - first[inner] + 0.4)/(cw * nchar(lab)))
+	}
+	cex <- min(cex, room)
+	dy <- ch * cex
+	if(splits) {
+		# above the bar, unless the bar of the split's parent is nearer
+		# than two lines; then under it
+		parent <- match(p$node[inner] %/% 2, p$node)
+		gap <- ifelse(is.na(parent), Inf, p$y[parent] - p$y[inner])
+		at <- ifelse(gap > 2 * dy, p$y[inner] + 0.6 * dy, p$y[inner] - 0.6 * dy)
+		text(p$x[inner] - 0.5 * cw * cex, at, lab, cex = cex, adj = 1, ...)
+	}
 	below <- ifelse(p$leaf[shown] | !splits, 0.7, 1.7)
 	text(p$x[shown], p$y[shown] - below * dy, value[shown], cex = cex, ...)
 	invisible()

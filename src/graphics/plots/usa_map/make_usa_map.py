@@ -1,29 +1,46 @@
 #!/usr/bin/python3
 # Generates usa_map_data.inc, the built-in map of the United States, from
 # the state boundaries of the Digital Chart of the World as Debian's
-# gmt-dcw package ships them (/usr/share/gmt-dcw/dcw-gmt.nc, read with
-# python3-h5py; licence in LICENSE.dcw beside this file).  Run once with
-# Debian's /usr/bin/python3; the tables are committed and the package is
-# not needed at run time.
+# gmt-dcw package ships them (/usr/share/gmt-dcw/dcw-gmt.nc) and the Great
+# Salt Lake of the GSHHG shorelines of gmt-gshhg-low
+# (/usr/share/gmt-gshhg/binned_GSHHS_l.nc), both read with python3-h5py
+# (licences in LICENSE.dcw beside this file).  Run once with Debian's
+# /usr/bin/python3; the tables are committed and the packages are not
+# needed at run time.
 #
-# Layout of the tables: 1562 points in 75 polylines; polylines 1-24 (points
-# 1-961) are the outline of the 48 contiguous states (coasts and borders,
-# two of them small closed island outlines), polyline 1 of 44 points;
-# polylines 25-75 (points 962-1562) are the boundaries between states.
+# Layout of the tables: 1562 points in 75 records (polylines).
+# - 1-22: the outline of the 48 contiguous states as one path cut into
+#   pieces that join end to start, from the Detroit River (-82.968, 42.315)
+#   round the coasts and borders to Lake Superior's shore by the Pigeon
+#   River (-89.797, 47.881); 44 points each except records 5 (23), 6 (36),
+#   7 (42) and 22 (31).
+# - 23, 24: two closed loops of the outline, the Great Salt Lake (14
+#   points) and Long Island (23 points).
+# - 25-73: the boundaries between the states, 2 to 44 points each, the
+#   last three of 2, 7 and 3 points; the water border from the Pigeon
+#   River back to Detroit, which the outline's path leaves out, is one of
+#   them.
+# - 74, 75: two closed squares of 1.5 degrees west of the coast, for
+#   fifty = T.
 #
-# The method: each state's largest rings are thinned, each edge is told
-# outline or internal by whether a point just outside it lies in another
-# state, runs of edges of each kind are chained, merged or split to the
-# layout's polyline counts, and every polyline is thinned (least-area
-# points first) to its share of the point budget.
+# The method: each state's largest ring is thinned, each edge is told
+# outline or internal by whether another state's boundary passes near it,
+# the outline's runs are chained into one loop, which is cut at the two
+# ends above, the internal runs are merged or split to the layout's
+# counts, and every polyline is thinned (least-area points first) to its
+# share of the point budget.
 import os
 import h5py
 import numpy as np
 
 STATES = ("AL AR AZ CA CO CT DC DE FL GA IA ID IL IN KS KY LA MA MD ME MI MN MO MS MT NC ND NE NH NJ NM NV NY "
           "OH OK OR PA RI SC SD TN TX UT VA VT WA WI WV WY").split()
-OUTLINE_LINES, OUTLINE_POINTS, FIRST_POINTS = 24, 961, 44
-INNER_LINES, INNER_POINTS = 51, 601
+START, END = (-82.968, 42.315), (-89.797, 47.881)
+PATH_SIZES = [44, 44, 44, 44, 23, 36, 42] + [44] * 14 + [31]
+LOOP_SIZES = (14, 23)
+INNER_LINES, INNER_POINTS, LAST_SIZES = 49, 591, (2, 7, 3)
+MOST = 44
+SQUARES = [(-128.0, 48.5), (-127.0, 31.0)]
 
 
 def rings(f, code):
@@ -103,15 +120,103 @@ def length(p):
     return float(np.sum(np.hypot(*np.diff(p, axis=0).T))) if len(p) > 1 else 0.0
 
 
+def great_salt_lake():
+    """The Great Salt Lake: the lake (level 2) of the GSHHG low-resolution
+    bin that holds it, whole in its bin."""
+    f = h5py.File("/usr/share/gmt-gshhg/binned_GSHHS_l.nc", "r")
+    size = f["Bin_size_in_minutes"][0] / 60.0
+    across = f["N_bins_in_360_longitude_range"][0]
+    first, count = f["Id_of_first_segment_in_a_bin"][:], f["N_segments_in_a_bin"][:]
+    info, start = f["Embedded_npts_levels_exit_entry_for_a_segment"][:], f["Id_of_first_point_in_a_segment"][:]
+    dx = f["Relative_longitude_from_SW_corner_of_bin"][:].astype(np.int64) & 0xffff
+    dy = f["Relative_latitude_from_SW_corner_of_bin"][:].astype(np.int64) & 0xffff
+    for b in range(len(first)):
+        lon0, lat0 = (b % across) * size, 90 - (b // across + 1) * size
+        for s in range(first[b], first[b] + count[b]):
+            n, level, p = info[s] >> 9, (info[s] >> 6) & 7, start[s]
+            x = lon0 + dx[p:p + n] / 65535 * size
+            x = np.where(x > 180, x - 360, x)
+            y = lat0 + dy[p:p + n] / 65535 * size
+            if level == 2 and -114 < x.min() and x.max() < -111 and 40 < y.min() and y.max() < 42:
+                return np.column_stack([x, y])
+    raise SystemExit("the Great Salt Lake is not in the GSHHG file")
+
+
+def closed(p, k):
+    """A ring thinned to k - 1 points and closed by its first point."""
+    p = [tuple(v) for v in p]
+    if p[0] == p[-1]:
+        p = p[:-1]
+    # the point farthest from the first starts the thinning's run, so
+    # that the ring is thinned through its far side too
+    p = thin_to(p + [p[0]], k)
+    return p[:-1] + [p[0]]
+
+
+def chain(runs, start):
+    """The runs joined into one loop: from the run nearest start, each
+    next run the one whose end lies nearest, turned as it must go, until
+    the loop's own start is nearer than any run left.  What is left is
+    pieces of the boundaries between states the neighbour test missed
+    (the bends of rivers), and is dropped."""
+    runs = [np.array(r) for r in runs]
+    at = min(range(len(runs)), key=lambda k: np.min(np.hypot(*(runs[k] - start).T)))
+    loop = list(map(tuple, runs.pop(at)))
+    while runs:
+        end = np.array(loop[-1])
+        best = min([(np.hypot(*(r[0] - end)), k, False) for k, r in enumerate(runs)] +
+                   [(np.hypot(*(r[-1] - end)), k, True) for k, r in enumerate(runs)])
+        d, k, turn = best
+        if d > np.hypot(*(np.array(loop[0]) - end)):
+            break
+        r = runs.pop(k)
+        r = r[::-1] if turn else r
+        loop += list(map(tuple, r[1:] if d < 1e-6 else r))
+    return loop
+
+
+def arc_length(p):
+    return length(np.array(p))
+
+
+def cut_path(path, sizes):
+    """The path thinned to the points the records hold and cut into them,
+    each record starting at the end of the one before."""
+    distinct = sum(sizes) - (len(sizes) - 1)
+    path = thin_to(path, distinct)
+    records, at = [], 0
+    for n in sizes:
+        records.append(path[at:at + n])
+        at += n - 1
+    assert at == len(path) - 1, (at, len(path))
+    return records
+
+
+def shares(lines, total):
+    """Points for each line in proportion to its length, 2 to MOST each."""
+    L = [max(length(np.array(p)), 1e-9) for p in lines]
+    share = [min(MOST, max(2, int(total * l / sum(L)))) for l in L]
+    while sum(share) != total:
+        if sum(share) < total:
+            k = max((k for k in range(len(lines)) if share[k] < MOST), key=lambda k: L[k] / share[k])
+            share[k] += 1
+        else:
+            k = max((k for k in range(len(lines)) if share[k] > 2), key=lambda k: share[k] / L[k])
+            share[k] -= 1
+    return share
+
+
+def resize(p, n):
+    return thin_to(p, n) if len(p) >= n else densify_to(p, n)
+
+
 def main():
     f = h5py.File("/usr/share/gmt-dcw/dcw-gmt.nc", "r")
-    state_rings = {}
-    islands = []
+    state_rings, all_rings = {}, {}
     for s in STATES:
         rs = sorted(rings(f, s), key=area, reverse=True)
-        main_ring = douglas_peucker(rs[0], 0.01)
-        state_rings[s] = main_ring
-        islands += [(area(r), s, douglas_peucker(r, 0.01)) for r in rs[1:3]]
+        state_rings[s] = douglas_peucker(rs[0], 0.01)
+        all_rings[s] = rs
     boxes = {s: (r[:, 0].min(), r[:, 0].max(), r[:, 1].min(), r[:, 1].max()) for s, r in state_rings.items()}
 
     def near(pt, ring, tol):
@@ -137,10 +242,7 @@ def main():
         if np.allclose(r[0], r[-1]):
             r = r[:-1]
         n = len(r)
-        kinds = []
-        for i in range(n):
-            a, b = r[i], r[(i + 1) % n]
-            kinds.append(neighbour((a + b) / 2, s))
+        kinds = [neighbour((r[i] + r[(i + 1) % n]) / 2, s) for i in range(n)]
         # Start the walk where the kind changes, so runs do not wrap.
         start = next((i for i in range(n) if kinds[i] != kinds[i - 1]), 0)
         run, kind = [r[start]], kinds[start]
@@ -151,10 +253,36 @@ def main():
                 run, kind = [r[i]], kinds[i]
             run.append(r[(i + 1) % n])
         (outline_runs if kind is None else inner_runs).append((s, kind, run))
-    # Each shared boundary once: from the state earlier in the list.
-    inner = [np.array(run) for s, o, run in inner_runs if s < o and len(run) >= 2]
-    outline = [np.array(run) for s, o, run in outline_runs if len(run) >= 2]
 
+    # The outline: one loop, from the vertex nearest START the long way
+    # round to the vertex nearest END; the short way back is the water
+    # border through the lakes, kept with the boundaries.
+    loop = chain([run for s, o, run in outline_runs if len(run) >= 2], np.array(START))
+    if np.allclose(loop[0], loop[-1]):
+        loop = loop[:-1]
+    i0 = min(range(len(loop)), key=lambda k: np.hypot(loop[k][0] - START[0], loop[k][1] - START[1]))
+    loop = loop[i0:] + loop[:i0]
+    i1 = min(range(len(loop)), key=lambda k: np.hypot(loop[k][0] - END[0], loop[k][1] - END[1]))
+    forward, back = loop[:i1 + 1], loop[i1:] + [loop[0]]
+    if arc_length(forward) < arc_length(back):
+        loop = [loop[0]] + loop[1:][::-1]
+        i1 = len(loop) - i1
+        forward, back = loop[:i1 + 1], loop[i1:] + [loop[0]]
+    path = [START] + forward[1:-1] + [END]
+    border = [END] + back[1:-1] + [START]
+    # no jump across the country (the 49th parallel's pieces are the longest)
+    assert max(np.hypot(*np.diff(np.array(path), axis=0).T)) < 10, 'a jump in the outline'
+    records = cut_path(path, PATH_SIZES)
+
+    # The two loops: the Great Salt Lake and Long Island (New York's ring
+    # of greatest extent east of -74.1).
+    lake = closed(great_salt_lake(), LOOP_SIZES[0])
+    island = max((r for r in all_rings["NY"] if r[:, 0].min() > -74.1 and r[:, 1].max() < 41.2),
+                 key=lambda r: r[:, 0].max() - r[:, 0].min())
+    records += [lake, closed(douglas_peucker(island, 0.005), LOOP_SIZES[1])]
+
+    # The boundaries: each shared boundary once (from the state earlier in
+    # the list), joined or split to the count less the border's.
     def fit(lines, count):
         lines = list(lines)
         while len(lines) > count:  # join the two lines whose ends lie closest
@@ -182,42 +310,31 @@ def main():
             lines += [p[:h + 1], p[h:]]
         return sorted(lines, key=length, reverse=True)
 
-    def budget(lines, total, first=None):
-        L = [length(p) for p in lines]
-        fixed = 0 if first is None else first
-        rest = total - fixed
-        share = [max(2, int(rest * l / sum(L[1 if first else 0:]))) for l in L]
-        if first is not None:
-            share[0] = first
-        k = 1 if first else 0
-        while sum(share) != total:
-            i = k + (int(np.argmax(L[k:])) if sum(share) < total else int(np.argmax(share[k:])))
-            share[i] += 1 if sum(share) < total else -1
-        return [thin_to(p, c) if len(p) >= c else densify_to(p, c) for p, c in zip(lines, share)], share
+    inner = [np.array(run) for s, o, run in inner_runs if s < o and len(run) >= 2]
+    inner = fit(inner, INNER_LINES - 1) + [np.array(border)]
+    inner.sort(key=length, reverse=True)
+    last, rest = inner[-len(LAST_SIZES):], inner[:-len(LAST_SIZES)]
+    sizes = shares(rest, INNER_POINTS - sum(LAST_SIZES))
+    records += [resize(p, n) for p, n in zip(rest, sizes)]
+    records += [resize(p, n) for p, n in zip(last, LAST_SIZES)]
 
-    big_islands = sorted(islands, key=lambda t: t[0], reverse=True)[:2]
-    outline = fit(outline, OUTLINE_LINES - 2) + [isl[2] for isl in big_islands]
-    inner = fit(inner, INNER_LINES)
-    # Polyline 1 is the outline piece whose fair share of the points is
-    # nearest the 44 it gets.
-    total_length = sum(length(p) for p in outline)
-    first = min(range(len(outline)), key=lambda k: abs(OUTLINE_POINTS * length(outline[k]) / total_length -
-                                                     FIRST_POINTS))
-    outline.insert(0, outline.pop(first))
-    outline_pts, shares = budget(outline, OUTLINE_POINTS, FIRST_POINTS)
-    inner_pts, _ = budget(inner, INNER_POINTS)
-    lines = outline_pts + inner_pts
-    counts = [len(p) for p in lines]
-    assert len(lines) == 75 and counts[0] == FIRST_POINTS, counts
-    assert sum(counts[:24]) == OUTLINE_POINTS and sum(counts) == 1562, (sum(counts[:24]), sum(counts))
+    for x, y in SQUARES:
+        records.append([(x, y), (x + 1.5, y), (x + 1.5, y + 1.5), (x, y + 1.5), (x, y)])
 
-    xs = [v[0] for p in lines for v in p]
-    ys = [v[1] for p in lines for v in p]
+    counts = [len(p) for p in records]
+    assert len(records) == 75 and max(counts) <= MOST and min(counts) >= 2, counts
+    assert counts[:22] == PATH_SIZES and tuple(counts[22:24]) == LOOP_SIZES, counts
+    assert tuple(counts[70:73]) == LAST_SIZES and sum(counts) == 1562, counts
+
+    xs = [v[0] for p in records for v in p]
+    ys = [v[1] for p in records for v in p]
     starts = [1]
     for c in counts:
         starts.append(starts[-1] + c)
     out = ["// Written by make_usa_map.py from the state boundaries of the Digital Chart",
-           "// of the World (gmt-dcw, LGPL-3+; see LICENSE.dcw); do not edit.", ""]
+           "// of the World (gmt-dcw, LGPL-3+; see LICENSE.dcw) and the GSHHG shorelines",
+           "// (gmt-gshhg-low, LGPL-3+); do not edit.", ""]
+
     def table(name, kind, vals, fmt):
         out.append("constexpr %s %s[%d] = {" % (kind, name, len(vals)))
         for i in range(0, len(vals), 8):

@@ -6,6 +6,7 @@
 #include "numerical/optimisation/nonlin/model_frame.h"
 
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -68,9 +69,9 @@ void count_nas(const double *x, long len, const char *what, evaluator_record *ev
     if (count > 1) s_error(ev, "%ld NAs found in %s", count, what);
 }
 
-// Moves the elements whose pattern word is nonzero to the front; the
-// number kept.
-long compact(double *x, long len, s_object *pattern, const char *pattern_name,
+// Moves the elements whose pattern word is nonzero to the front, in
+// order; those behind the kept ones stay as they were.
+void compact(double *x, long len, s_object *pattern, const char *pattern_name,
              evaluator_record *ev) {
     if (pattern->mode != S_MODE_INT)
         s_error(ev, "Internal error: %s should be integer", pattern_name);
@@ -80,13 +81,15 @@ long compact(double *x, long len, s_object *pattern, const char *pattern_name,
     long kept = 0;
     for (long i = 0; i < len; ++i)
         if (pattern->value.Long[i] != 0) x[kept++] = x[i];
-    return kept;
 }
 
 // A derivative component of the value: its data, checked against the
-// expected element count (compacted by its pattern when there is one).
+// expected element count, or compacted by its pattern when there is one.
+// A pattern says which derivatives the model returns, so their count is not
+// tested; the drivers read the expected count, and a component shorter than
+// that is read through a copy padded with zeros (pad).
 double *derivative(s_object *value, const char *component, const char *pattern_name,
-                   long expected, long &length, evaluator_record *ev) {
+                   long expected, long &length, std::vector<double> &pad, evaluator_record *ev) {
     s_object *c = value->mode == S_MODE_STRUCTURE ? xact_comp(value, component, ev) : nullptr;
     if (!c) {
         if (std::strcmp(component, "gradient") == 0)
@@ -97,15 +100,19 @@ double *derivative(s_object *value, const char *component, const char *pattern_n
     double *x = data->value.Double;
     count_nas(x, data->length, component, ev);
     length = data->length;
-    s_object *pattern = find_model_variable(pattern_name, ev);
-    long have = length;
-    if (pattern) have = compact(x, length, pattern, pattern_name, ev);
-    if (have != expected) {
+    if (s_object *pattern = find_model_variable(pattern_name, ev)) {
+        compact(x, length, pattern, pattern_name, ev);
+        if (length >= expected) return x;
+        pad.assign(static_cast<size_t>(expected), 0.0);
+        std::copy(x, x + length, pad.begin());
+        return pad.data();
+    }
+    if (length != expected) {
         long n = nl_model().n, p = nl_model().p;
         if (std::strcmp(component, "gradient") == 0)
-            s_error(ev, "expected %ld (%ld * %ld) gradient elements, got %ld", expected, n, p, have);
+            s_error(ev, "expected %ld (%ld * %ld) gradient elements, got %ld", expected, n, p, length);
         s_error(ev, "expected %ld (%ld * %ld * %ld) hessian elements, got %ld", expected, n, p, p,
-                have);
+                length);
     }
     return x;
 }
@@ -129,10 +136,10 @@ void check_value(s_object *value, evaluator_record *ev) {
     }
     if (nl_model().level >= 1)
         nl_results.gradient = derivative(value, "gradient", ".grad.pat", nl_model().n * nl_model().p,
-                                         nl_model().gradient_length, ev);
+                                         nl_model().gradient_length, nl_model().gradient_pad, ev);
     if (nl_model().level >= 2)
         nl_results.hessian = derivative(value, "hessian", ".hess.pat", nl_model().n * nl_model().p * nl_model().p,
-                                        nl_model().hessian_length, ev);
+                                        nl_model().hessian_length, nl_model().hessian_pad, ev);
 }
 
 bool is_tilde_call(s_object *x, evaluator_record *) {

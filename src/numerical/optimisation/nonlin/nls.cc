@@ -360,7 +360,10 @@ void do_nls(double *parameters, int32_t *dims, double *control, double *extra, s
         s_error(ev, "The model has gradients but none were returned");
     if ((method == 3 || method == 5) && nl_level() < 2)
         s_error(ev, "nls method %ld needs a model that returns \"gradient\" and \"hessian\"", method);
-    if (run.n < run.p)
+    // Newton's method sums the values and their derivatives, so one value
+    // can carry any number of parameters; the least-squares criteria need
+    // as many values as parameters.
+    if (method != 5 && run.n < run.p)
         s_error(ev, "The model has %ld values for %ld parameters", run.n, run.p);
     run.method.initialise(run, ev);
     iterate(run, ev);

@@ -15,3 +15,11 @@ timeSpan(character(0))
 r <- try(timeSpan("1", format = "%q"))
 r <- try(print(timeSpan("1", format = "%q")))
 r <- try(timeSpan(1))
+# Spans as they print read back, each part by its unit; read so, they
+# compare and summarise as spans: the mean of 3d 6h and 20d is 11d 15h.
+s2 <- timeSpan(c("3d 6h", "20d 0h 0m 0s 0MS", "30m", "-2d -3h", "3d 6h x", ""))
+s2
+y <- timeSpan(julian = c(1.5, -0.25, 400), ms = 4)
+identical(format(timeSpan(format(y))), format(y))
+c(s2[1] <= s2[1:2], s2[2] < s2[1])
+c(format(mean(s2[1:2])), format(median(s2[1:3])), format(range(s2[1:4])), format(sort(s2[1:3])))

@@ -68,6 +68,10 @@ r <- try(timeSeq("1/1/1999", "1/5/1999", by = "-1day"))
 r <- try(timeSeq("1/1/1999", by = "fortnights", length.out = 2))
 r <- try(timeSeq("1/1/1999", "1/5/1999", length.out = 2))
 r <- try(timeSeq("1/1/1999", by = "days", length.out = -1))
+# More times than a timeDate holds are refused before any is made.
+r <- try(timeSeq("1/1/1960", "1/1/2500", by = "seconds"))
+r <- try(timeSeq("1/1/1960", "1/1/1961", by = "+2ms"))
+r <- try(timeSeq("1/1/1960", by = "seconds", length.out = 1e9))
 r <- try(timeSeq("1/1/1999", timeDate(julian = NA, ms = NA)))
 # From a day to itself: that one day, whatever the start setting; months
 # from the end of a month keep to the last day of each month.

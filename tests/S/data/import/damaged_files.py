@@ -12,8 +12,9 @@ Usage: damaged_files.py kelb home
    and no cut file reads back as whole data.  So are a sparse and a
    compressed MATLAB file and an .xls workbook made here, with known
    damage of each (a sparse array's indices, a compressed element's size
-   and dimensions, SAS column names, counts and attributes, a workbook's
-   directory and shared strings) refused naming the damaged part.
+   and dimensions, SAS column names, counts and attributes, bytes put into
+   a SAS file, a workbook's directory and shared strings) refused naming
+   the damaged part.
 2. Numbers a SAS transport file cannot hold (1e300, -1e300, 1e76, 1e-80)
    and others the writer would clamp (16^62 and more) give a warning
    that counts them; the file reads back with NA for the large ones and 0
@@ -179,6 +180,9 @@ def damaged_fixtures(work, put, known):
     data[at:at + word] = struct.pack('<Q' if word == 8 else '<I', 1 << 20)  # a column beyond the row
     put('offset.sas7bdat', bytes(data))
     known.append(('offset.sas7bdat', 'damaged column attributes subheader'))
+    # Bytes put in shift every page after them (it read as no data at all).
+    put('inserted.sas7bdat', sas[:len(sas) // 2] + bytes(7) + sas[len(sas) // 2:])
+    known.append(('inserted.sas7bdat', 'damaged file: it is longer than its header and'))
 
     book = open(os.path.join(work, 'book.xls'), 'rb').read()
     directory = (struct.unpack('<I', book[0x30:0x34])[0] + 1) * 512

@@ -13,7 +13,10 @@ inside its frame; the names of many box plots, plain or turned with
 srt = 90, never overlap and stay below the frame; pairs writes its title
 once, above the panels; the longest leaf label of a dendrogram above
 another panel ends above that panel; the splits and leaf values of a
-tree do not overlap; persp's box adds the far edges; abline(fit)
+tree do not overlap and stay clear of its lines; the four panels of a fit are titled each inside its
+figure and the call is written once a page, cut to its panel; pairs draws
+square panels that nearly touch, the names filling the diagonal and the
+tick labels at a single plot's size; persp's box adds the far edges; abline(fit)
 draws the least-squares line; printgraph(file =) on a PostScript device
 writes the same picture into that file.  PostScript files
 say their orientation, and ps2pdf makes both orientations upright.
@@ -83,10 +86,10 @@ persp(z, main = "Tpersp")
 }
 
 # The pages of each picture, and what they must show on both devices.
-PAGES = {'quantiles': 2, 'fits': 6, 'trees': 2, 'series': 5, 'boxes': 2, 'pairs': 1, 'persp': 2}
+PAGES = {'quantiles': 2, 'fits': 8, 'trees': 2, 'series': 5, 'boxes': 2, 'pairs': 1, 'persp': 2}
 WANTED = {
     'quantiles': {'Tqqnorm', 'Tqqplot', 'Quantiles', 'Standard', 'Normal'},
-    'fits': {'Fitted', 'Values', 'Response', 'Residuals', 'Deviance'},
+    'fits': {'Fitted', 'values', 'Residuals', 'Normal', 'Scale', 'Location', 'Cook', 'distance', 'Deviance'},
     'trees': {'Tdendro'},
     'series': {'ACF', 'Partial', 'Lag', 'spectrum', 'bandwidth', 'AIC', 'Order'},
     'boxes': {'Tboxplain', 'Tboxturned', 'group1', 'group13'},
@@ -98,7 +101,9 @@ WANTED = {
 def pdf_words(pdf):
     """The words of each page of a PDF with their boxes (points, from the top left)."""
     run = subprocess.run(['pdftotext', '-bbox', pdf, '-'], capture_output=True, text=True)
-    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    # a page without text is said so, and is no fault
+    said = [line for line in run.stderr.splitlines() if line.strip() and line.strip() != 'no word list']
+    assert run.returncode == 0 and not said, run.stderr
     pages = []
     for page in re.findall(r'<page width="([\d.]+)" height="([\d.]+)">(.*?)</page>', run.stdout, re.S):
         words = [(float(a), float(b), float(c), float(d), html.unescape(w)) for a, b, c, d, w in re.findall(
@@ -232,12 +237,169 @@ def check_title_once(work):
     assert gs(['-sDEVICE=txtwrite', '-sOutputFile=-'], os.path.join(work, 'pairs.ps')).count('Tpairs') == 1
 
 
+FIT_PANELS = r'''
+pdf.graph("@DIR@/panels.pdf")
+d <- data.frame(u = 1:10, v = c(1.2, 1.9, 3.4, 3.9, 5.3, 5.8, 7.4, 7.7, 9.6, 9.9))
+par(mfrow = c(2, 2))
+plot(lm(v ~ u + I(u^2), data = d, weights = rep(1, 10)))
+par(mfrow = c(1, 1))
+plot(lm(v ~ u, data = d))
+dev.off()
+'''
+FIT_TITLES = ['Residuals vs Fitted', 'Normal Q-Q', 'Scale-Location', "Cook's distance"]
+
+
+def text_lines(words):
+    """The words of a page gathered into lines of one height, left to right,
+    a line broken where the space between two words is wider than two
+    of its heights."""
+    rows = {}
+    for w in words:
+        rows.setdefault(round(w[1]), []).append(w)
+    lines = []
+    for row in rows.values():
+        row.sort()
+        lines.append([row[0]])
+        for w in row[1:]:
+            if w[0] - lines[-1][-1][2] > 2 * (w[3] - w[1]):
+                lines.append([])
+            lines[-1].append(w)
+    return lines
+
+
+def check_fit_panels(kelb, home, work):
+    """The four panels of a fit on one page of a 2 x 2 layout, each title
+    inside its own figure, and the call once per page, cut to fit above
+    the first panel; alone, one panel a page, the call on each."""
+    run_s(kelb, home, work, FIT_PANELS)
+    pages = pdf_words(os.path.join(work, 'panels.pdf'))
+    assert len(pages) == 5, len(pages)
+    pw, ph, words = pages[0]
+    found = {}
+    for line in text_lines(words):
+        found[' '.join(w[4] for w in line)] = line
+    for k, title in enumerate(FIT_TITLES):
+        assert title in found, (title, list(found))
+        line = found[title]
+        left = (k % 2) * pw / 2
+        top = (k // 2) * ph / 2
+        assert left <= line[0][0] and line[-1][2] <= left + pw / 2, (title, line)
+        assert top <= line[0][1] and line[0][3] <= top + ph / 2, (title, line)
+    for k, (pw, ph, words) in enumerate(pages):
+        calls = [w for w in words if w[4].startswith('lm(')]
+        assert len(calls) == 1, (k, calls)
+        limit = pw / 2 if k == 0 else pw
+        line = [w for w in words if abs(w[1] - calls[0][1]) < 1]
+        assert 0 <= min(w[0] for w in line) and max(w[2] for w in line) <= limit, (k, line)
+
+
+PAIRS_SIZES = r'''
+pdf.graph("@DIR@/pairsize.pdf")
+plot(1:10)
+pairs(matrix(c(1, 3, 2, 5, 4, 2, 6, 1, 3, 4, 2, 5, 7, 1, 2, 8), 4,
+	dimnames = list(NULL, c("alpha", "b", "gamma", "delta"))))
+plot(1:10)
+dev.off()
+'''
+
+
+def edges(dark, along, across, length):
+    """The positions (columns for along = 0) crossed by a straight run of
+    at least length dark pixels, runs next to each other taken as one."""
+    runs = {}
+    for p in dark:
+        runs.setdefault(p[along], set()).add(p[across])
+    found = []
+    for pos, cells in sorted(runs.items()):
+        best, run, last = 0, 0, None
+        for c in sorted(cells):
+            run = run + 1 if last is not None and c == last + 1 else 1
+            best, last = max(best, run), c
+        if best >= length and not (found and pos - found[-1][-1] <= 2):
+            found.append([pos])
+        elif best >= length:
+            found[-1].append(pos)
+    return [sum(f) / len(f) for f in found]
+
+
+def check_pairs_sizes(kelb, home, work):
+    """pairs draws square panels of one size with small gaps, the labels
+    filling the diagonal boxes and the tick labels at the size of a plot
+    of its own."""
+    printed = run_s(kelb, home, work, PAIRS_SIZES)
+    assert 'Warning' not in printed, printed
+    pdf = os.path.join(work, 'pairsize.pdf')
+    run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'pairsize')],
+                         capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    dark, width, height = pixels(os.path.join(work, 'pairsize-2.png'))
+    xs = edges(dark, 0, 1, 100)
+    ys = edges(dark, 1, 0, 100)
+    assert len(xs) == 8 and len(ys) == 8, (xs, ys)
+    sides = [xs[k + 1] - xs[k] for k in range(0, 8, 2)] + [ys[k + 1] - ys[k] for k in range(0, 8, 2)]
+    gaps = [xs[k + 1] - xs[k] for k in range(1, 7, 2)] + [ys[k + 1] - ys[k] for k in range(1, 7, 2)]
+    assert max(sides) - min(sides) <= 3, sides
+    assert max(gaps) < 0.1 * min(sides), (gaps, sides)
+    # a page of its own, between the plots before and after it
+    pages = pdf_words(pdf)
+    assert len(pages) == 3, len(pages)
+    pw, ph, words = pages[1]
+    side = min(sides) * 72 / 100
+    for k, name in enumerate(['alpha', 'b', 'gamma', 'delta']):
+        label = [w for w in words if w[4] == name]
+        assert len(label) == 1, (name, words)
+        x0, y0, x1, y1 = label[0][:4]
+        assert y1 - y0 >= 0.15 * side, (name, y1 - y0, side)
+        box_x, box_y = xs[2 * k] * 72 / 100, ys[2 * k] * 72 / 100
+        assert box_x < x0 and x1 < box_x + side and box_y < y0 and y1 < box_y + side, (name, label, box_x, box_y)
+    alone = [w[3] - w[1] for w in pages[0][2] + pages[2][2] if w[4] in ('2', '4', '6', '8')]
+    ticks = [w[3] - w[1] for w in words if w[4] in ('2', '4', '6', '8')]
+    assert ticks and alone and abs(max(ticks) - max(alone)) < 0.5, (ticks, alone)
+
+
 def check_tree_labels(work):
     pw, ph, words = pdf_words(os.path.join(work, 'trees.pdf'))[1]
     found = {w[4] for w in words}
     assert {'a<15.5', 'a<10.5', '5.8', '20.8', '40.8'} <= found, words
     assert overlapping(words) is None, overlapping(words)
     assert all(0 <= w[0] and w[2] <= pw and 0 <= w[1] and w[3] <= ph for w in words), words
+
+
+TREE_TEXT = r'''
+pdf.graph("@DIR@/treetext.pdf")
+d <- data.frame(a = c(1:20), b = c(rep(1, 10), rep(2, 10)),
+	r = c(5, 6, 5, 7, 6, 5, 6, 7, 5, 6, 20, 21, 22, 20, 21, 40, 41, 42, 40, 41))
+e <- data.frame(u = ((1:80) * 37 %% 101) / 101, v = ((1:80) * 53 %% 97) / 97)
+e$w <- ifelse(e$u < 0.5, 1, 3) + ifelse(e$v < 0.3, 0, 2) + sin(1:80) / 3
+for(fit in list(tree(r ~ a + b, data = d, mincut = 2, minsize = 4), tree(w ~ u + v, data = e)))
+	for(type in c("proportional", "uniform")) {
+		plot(fit, type = type)
+		plot(fit, type = type)
+		text(fit)
+	}
+dev.off()
+'''
+
+
+def check_tree_text(kelb, home, work):
+    """text of a tree writes its split and leaf labels clear of the tree's
+    lines and of each other: no pixel of the lines drawn alone lies inside
+    a label's box."""
+    run_s(kelb, home, work, TREE_TEXT)
+    pdf = os.path.join(work, 'treetext.pdf')
+    run = subprocess.run(['pdftoppm', '-r', '100', '-png', pdf, os.path.join(work, 'treetext')],
+                         capture_output=True, text=True)
+    assert run.returncode == 0 and not run.stderr.strip(), run.stderr
+    pages = pdf_words(pdf)
+    assert len(pages) == 8, len(pages)
+    for k in range(0, 8, 2):
+        lines, _, _ = pixels(os.path.join(work, 'treetext-%d.png' % (k + 1)))
+        words = pages[k + 1][2]
+        assert len(words) >= 5 and overlapping(words) is None, (k, overlapping(words))
+        for w in words:
+            x0, y0, x1, y1 = (v * 100 / 72 for v in w[:4])
+            crossed = [q for q in lines if x0 + 1 < q[0] < x1 - 1 and y0 + 1 < q[1] < y1 - 1]
+            assert not crossed, (k, w, crossed[:3])
 
 
 LONG_LEAF = r'''
@@ -429,7 +591,10 @@ def main():
         check_quantiles(kelb, home, work)
         check_box_names(work)
         check_title_once(work)
+        check_fit_panels(kelb, home, work)
+        check_pairs_sizes(kelb, home, work)
         check_tree_labels(work)
+        check_tree_text(kelb, home, work)
         check_long_leaf(kelb, home, work)
         check_persp_box(work)
         check_orientation(kelb, home, work)

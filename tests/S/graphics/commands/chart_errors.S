@@ -51,8 +51,11 @@ cases <- list(
 	quote(pie(c(1, NA))),
 	quote(hist(1:3, breaks = 2)),
 	quote(hist(1:3, breaks = c(0, 2, 1))),
-	quote(hist(1:3, breaks = c(1, 2, 3))),
+	quote(hist(1:3, breaks = c(1.5, 2, 3))),
 	quote(hist(numeric(0))),
+	quote(hist(c(NA, NA))),
+	quote(hist(as.double(c(NA, NA)))),
+	quote(hist(c("a", NA))),
 	quote(hist(1:3, nclass = 0)))
 done <- 0
 for(e in cases) {

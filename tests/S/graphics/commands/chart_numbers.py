@@ -11,7 +11,8 @@ the whiskers the extreme data within the fences, the outliers (low ones,
 then high ones, group by group) with their group numbers, the notches
 median +- 1.7 (1.25 I) / (1.35 sqrt(n)).  hist(plot = F): the counts equal
 numpy.histogram's over the same breaks, given or chosen (data lie off the
-breaks), they add up to n, and probability densities integrate to 1.
+breaks), they add up to n, and probability densities integrate to 1; data
+whose minimum is 0 start at a break of 0, whose class takes the zeros.
 Run with /usr/bin/python3 (numpy); exits 77 (skipped) without numpy.
 """
 import os
@@ -184,6 +185,24 @@ def check_hist(kelb, home, gen):
         assert got['given%d.counts' % k] == list(np.histogram(x, bins=given)[0].astype(float)), k
         assert abs(got['density%d' % k][0] - 1) < 1e-6, got['density%d' % k]
         assert got['finite%d.counts' % k] == got['chosen%d.counts' % k]
+    # Data whose minimum lies on a rounded limit (zeros, counts): the
+    # lowest break is that minimum and its class takes it, so no bar lies
+    # wholly below the data; given breaks may start at the minimum too.
+    zeros = [np.concatenate([np.zeros(6), np.round(gen.exponential(8, 120), 4) + 0.00003]),
+             np.array([0.0, 0, 0, 5.5, 12.5, 17.5, 33.5, 41.5, 44.5])]
+    zlines = []
+    for k, s in enumerate(zeros):
+        zlines.append('z%d <- %s' % (k, s_vector(s)))
+        zlines.append('h <- hist(z%d, plot = F)' % k)
+        zlines.append('cat("@zero%d.breaks", h$breaks, "\\n")' % k)
+        zlines.append('cat("@zero%d.counts", h$counts, "\\n")' % k)
+        zlines.append('cat("@zero%d.given", hist(z%d, breaks = c(0, 25, 100), plot = F)$counts, "\\n")' % (k, k))
+    zgot = run_s(kelb, home, '\n'.join(zlines) + '\n')
+    for k, x in enumerate(zeros):
+        breaks = np.array(zgot['zero%d.breaks' % k])
+        assert breaks[0] == 0 and breaks[1] > 0 and breaks[-1] >= x.max(), (k, breaks)
+        assert zgot['zero%d.counts' % k] == list(np.histogram(x, bins=breaks)[0].astype(float)), k
+        assert zgot['zero%d.given' % k] == list(np.histogram(x, bins=[0, 25, 100])[0].astype(float)), k
     # twenty classes asked: steps of 1, 2 or 5 times a power of ten give
     # between about 10 and 40, and more than the default's
     for k in range(len(samples)):

@@ -9,11 +9,15 @@ each one is a red blob on the rendered page.  A dot chart puts value i on
 line i from the top at equal spacing, at x in proportion to the value, and
 a grouped one leaves room for each group's heading line with its summary
 point on it.  A conditioning plot puts each panel's points in its own
-quadrant, the first panel at the bottom left, the intervals of a numeric
-given variable holding the points counted here independently.  Exits 77
+quadrant of the array below the given panel, the first panel at the
+bottom left, the intervals of a numeric given variable holding the points
+counted here independently; the given panel shows a bar for each interval
+or level, and the headings give the intervals' ends with the digits that
+tell them apart.  Exits 77
 (skipped) when ghostscript is absent.
 """
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -34,6 +38,8 @@ w <- c(1, 5, 2, 8, 3, 9, 4, 7, 6, 10)
 cat("intervals", t(co.intervals(w, number = 2, overlap = 0)), "\n")
 coplot(seq(along = w) ~ w | w, given.values = co.intervals(w, number = 2, overlap = 0),
 	panel = function(x, y) points(x, y, col = 2, pch = 16))
+a <- c(25.1, 27.3, 29.9, 30.2, 33.3, 36.8, 41.5, 43.9)
+coplot(seq(along = a) ~ a | a, given.values = cbind(c(23.87707, 30.0051), c(31.2113, 44.05119)))
 dev.off()
 '''
 
@@ -90,11 +96,17 @@ def check_dotchart(pages):
         assert close(got, xs[1] + (value - 1) * unit, 2), (xs, value)
 
 
+# The panels of a conditioning plot lie below the given panel, which takes
+# the top quarter of the page.
+ARRAY_TOP = 0.25
+
+
 def quadrant_counts(path):
     blobs, width, height = red_blobs(path)
     counts = {}
+    middle = height * (ARRAY_TOP + (1 - ARRAY_TOP) / 2)
     for x, y in blobs:
-        key = ('top' if y < height / 2 else 'bottom') + ('left' if x < width / 2 else 'right')
+        key = ('top' if y < middle else 'bottom') + ('left' if x < width / 2 else 'right')
         counts.setdefault(key, []).append((x, y))
     return counts
 
@@ -119,6 +131,35 @@ def check_coplot(pages, intervals):
     assert got == want, (blobs, want)
 
 
+def given_bars(path):
+    """The rows of the given panel (the top quarter of the page) crossed by
+    a dark bar, counted as runs of such rows."""
+    width, height, rows = read_png(path)
+    bars, inside = 0, False
+    for row in rows[:int(height * ARRAY_TOP)]:
+        dark = sum(1 for x in range(width) if sum(row[3 * x:3 * x + 3]) < 3 * 128)
+        # a bar is a long dark run, longer than the panel's frame is thick
+        solid = width * 0.1 < dark < width * 0.7
+        bars += solid and not inside
+        inside = solid
+    return bars
+
+
+def check_given_panels(work, pages):
+    """Above the panels, the given panel: its title, and one bar for each
+    interval or level; the headings give the ends with the digits that tell
+    them apart, no more."""
+    for page, panels in ((2, 3), (3, 2), (4, 2)):
+        assert given_bars(pages[page]) == panels, (page, given_bars(pages[page]))
+        text = gs(['-sDEVICE=txtwrite', '-dFirstPage=%d' % (page + 1), '-dLastPage=%d' % (page + 1),
+                   '-sOutputFile=-'], os.path.join(work, 'charts.ps'))
+        assert 'Given :' in text, (page, text)
+    text = gs(['-sDEVICE=txtwrite', '-dFirstPage=5', '-dLastPage=5', '-sOutputFile=-'],
+              os.path.join(work, 'charts.ps'))
+    headings = re.findall(r'a: (\S+) to (\S+)', text)
+    assert sorted(headings) == [('24', '31'), ('30', '44')], headings
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
@@ -131,10 +172,11 @@ def main():
         ends = [float(v) for v in printed.split('intervals')[1].split()[:4]]
         gs(['-sDEVICE=png16m', '-r50', '-sOutputFile=' + os.path.join(work, 'p%d.png')],
            os.path.join(work, 'charts.ps'))
-        pages = [os.path.join(work, 'p%d.png' % k) for k in range(1, 5)]
+        pages = [os.path.join(work, 'p%d.png' % k) for k in range(1, 6)]
         assert all(os.path.exists(p) for p in pages), os.listdir(work)
         check_dotchart(pages)
         check_coplot(pages, [(ends[0], ends[1]), (ends[2], ends[3])])
+        check_given_panels(work, pages)
         print('ok')
     return 0
 

@@ -9,7 +9,8 @@ and a slide's text are found by ghostscript's txtwrite and by pdftotext;
 the map alone on a page has the ink box of its outline records with
 longitude degrees 0.8 times as long as latitude degrees (the record
 extents read back through usabdy_); the records usa draws for coast,
-states, fifty and xlim are counted on the recording device.  Exits 77
+states, fifty and xlim are counted on the recording device, and fifty adds
+the two squares of 1.5 degrees where they belong.  Exits 77
 (skipped) when a reader is absent.
 """
 import os
@@ -20,6 +21,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'devices'))
 from plot_render import gs, run_s  # noqa: E402
 
 PAGES = r'''
@@ -37,7 +39,7 @@ usa()
 dev.off()
 lo <- c(1000, 1000); hi <- -lo
 for(k in 0:72) {
-	z <- .C("usabdy_", x = single(227), y = single(227), n = integer(1), k = as.integer(k))
+	z <- .C("usabdy_", x = single(44), y = single(44), n = integer(1), k = as.integer(k))
 	if(z$n > 0) {
 		lo <- pmin(lo, c(min(z$x[1:z$n]), min(z$y[1:z$n])))
 		hi <- pmax(hi, c(max(z$x[1:z$n]), max(z$y[1:z$n])))
@@ -90,6 +92,54 @@ def check_map(kelb, home, work):
     assert abs(w / h - want) < 0.02 * want, (w / h, want)
 
 
+SQUARES = r'''
+postscript("@DIR@/fifty.ps", horizontal = F)
+usa()
+box()
+usa(fifty = T)
+box()
+cat("usr", par("usr"), "\n")
+dev.off()
+'''
+
+
+def check_squares(kelb, home, work):
+    """usa(fifty = T) adds two squares of 1.5 degrees west of the coast,
+    at (-128, 48.5) and (-127, 31): the ink the second page has beyond the
+    first is those two squares."""
+    from postscript_render import read_png
+    out = run_s(kelb, home, work, SQUARES)
+    usr = [float(v) for v in out.split('usr')[1].split()[:4]]
+    gs(['-sDEVICE=png16m', '-r100', '-sOutputFile=' + os.path.join(work, 'fifty%d.png')],
+       os.path.join(work, 'fifty.ps'))
+    inks = []
+    for k in (1, 2):
+        width, height, rows = read_png(os.path.join(work, 'fifty%d.png' % k))
+        inks.append({(i, j) for j, row in enumerate(rows) for i in range(width)
+                     if sum(row[3 * i:3 * i + 3]) < 3 * 128})
+    left, right = min(p[0] for p in inks[0]), max(p[0] for p in inks[0])
+    top, bottom = min(p[1] for p in inks[0]), max(p[1] for p in inks[0])
+    added = inks[1] - inks[0]
+    squares = []
+    while added:
+        stack, members = [added.pop()], []
+        while stack:
+            i, j = stack.pop()
+            members.append((i, j))
+            for n in ((i + a, j + b) for a in (-1, 0, 1) for b in (-1, 0, 1)):
+                if n in added:
+                    added.remove(n)
+                    stack.append(n)
+        lon = [usr[0] + (p[0] - left) / (right - left) * (usr[1] - usr[0]) for p in members]
+        lat = [usr[2] + (bottom - p[1]) / (bottom - top) * (usr[3] - usr[2]) for p in members]
+        squares.append((min(lon), max(lon), min(lat), max(lat)))
+    squares.sort(key=lambda b: -b[2])
+    want = [(-128, -126.5, 48.5, 50), (-127, -125.5, 31, 32.5)]
+    assert len(squares) == 2, squares
+    for got, ends in zip(squares, want):
+        assert all(abs(g - e) < 0.15 for g, e in zip(got, ends)), (squares, want)
+
+
 def check_records(kelb, home, work):
     out = run_s(kelb, home, work, RECORDS)
     counts = {}
@@ -114,6 +164,7 @@ def main():
         check_texts(kelb, home, work)
         check_map(kelb, home, work)
         check_records(kelb, home, work)
+        check_squares(kelb, home, work)
     finally:
         shutil.rmtree(work)
     print('ok')

@@ -9,10 +9,8 @@ and polled with "OS;" until its status has the point-ready bit (4); then
 "OD;" reads "x,y,pen".  A status without the bit polls again (after a
 pause); an answer that is not three numbers, or input that ends before
 the point or before any status, gives status -1 and sends "DC;" to take the plotter out of digitizing.  A
-plotter on a file cannot answer, and the console query reads positions
-only from a terminal: with input that is not one (here the answer line) the
-position is not read (status -1), nothing is asked, and nothing of the
-digitizer goes to the file.
+plotter on a file cannot answer: the position is asked for at the console
+and nothing of the digitizer goes to the file.
 """
 import os
 import subprocess
@@ -74,7 +72,7 @@ def main():
     path = os.path.join(work, 'plot.hp')
     r = run(kelb, home, work, ON_FILE.replace('@FILE@', path), '0.5, 0.25\n')
     commands = open(path).read() if os.path.exists(path) else ''
-    if r.stdout != '< -1 TRUE TRUE >\n' or 'x,y:' in r.stderr or 'DP;' in commands or 'OS;' in commands:
+    if r.stdout != '< 0 TRUE TRUE >\n' or 'x,y:' not in r.stderr or 'DP;' in commands or 'OS;' in commands:
         failures.append('on a file: %r %r %r' % (r.stdout, r.stderr, commands))
     for name in os.listdir(work):
         os.remove(os.path.join(work, name))

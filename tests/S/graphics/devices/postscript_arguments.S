@@ -1,6 +1,7 @@
 # postscript() checks its arguments before it opens anything, each error
 # naming the argument: an unknown argument, a wrong type, a negative size,
-# a colour level outside 0 to 1 (named by its entry), a font name that
+# a pointsize whose lines leave no room for a plot inside the margins, a
+# colour level outside 0 to 1 (named by its entry), a font name that
 # would not be a PostScript name, an unknown paper.  A grey vector and a
 # matrix of red, green and blue columns reach the prolog's Colors; the
 # region follows the paper; the device starts out in the font asked for.
@@ -9,6 +10,7 @@ r <- try(postscript(f, colour = 2))
 r <- try(postscript(f, width = "wide"))
 r <- try(postscript(f, height = -2))
 r <- try(postscript(f, pointsize = c(10, 12)))
+r <- try(postscript(f, pointsize = 60))
 r <- try(postscript(f, horizontal = NA))
 r <- try(postscript(f, colors = c(0, 0.5, 1.5)))
 r <- try(postscript(f, colors = c(0, NA)))

@@ -27,9 +27,9 @@ a <- .Fortran("gnarcz", as.single(0), as.single(0), as.single(1), as.single(90),
 round(c(a$x[1], a$y[1], a$x[a$n], a$y[a$n]), 5)
 r <- try(.Fortran("gnarcz", as.single(0), as.single(0), as.single(1), as.single(0), as.single(360),
 	single(2), single(2), 2))
-m <- .Fortran("usabdy", x = single(227), y = single(227), n = 0, k = 0)
+m <- .Fortran("usabdy", x = single(44), y = single(44), n = 0, k = 0)
 c(m$n, m$k)
-unlist(.Fortran("usabdy", single(227), single(227), n = 5, k = 75)[c("n", "k")])
+unlist(.Fortran("usabdy", single(44), single(44), n = 5, k = 75)[c("n", "k")])
 recorder(echo = T)
 invisible(.Fortran("brpltz", as.single(c(2, 3, 1)), 3))
 invisible(.Fortran("eepltz", as.single(c(3, 1, 2)), 3, as.single(c(60, 10, 50, 20, 40, 30)), 6))

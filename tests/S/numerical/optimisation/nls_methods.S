@@ -31,10 +31,13 @@ q <- nls(y ~ structure(cbind(1, exp(-x * b4), exp(-x * b5)),
 	algorithm = "plinear", control = nls.control(tolerance = 1e-6))
 signif(coef(q), 7)
 # The other criteria through do_nls itself, with the method code.
-do.nls <- function(model, data, start, method, columns = 0, extra = 0, tol = 1e-8)
+do.nls <- function(model, data, start, method, columns = 0, extra = 0, tol = 1e-8, grad.pat = NULL,
+	hess.pat = NULL)
 {
 	.frame <- sys.nframe()
 	.pars <- .nl.bind(data, start, .frame)
+	if(!is.null(grad.pat)) .grad.pat <- grad.pat
+	if(!is.null(hess.pat)) .hess.pat <- hess.pat
 	s <- .C("setup_nonlin", result = integer(5), list(model), as.integer(.frame))$result
 	n <- if(columns > 0) s[3] %/% columns else s[3]
 	z <- .C("do_nls", parameters = as.double(unlist(start)),
@@ -65,6 +68,12 @@ irls <- do.nls(~ structure(b0 + b1 * x + (y - exp(b0 + b1 * x)) / exp(b0 + b1 * 
 	gradient = c(exp(b0 + b1 * x), 0 * x), hessian = c(1 + 0 * x, x, 0 * x, 0 * x)), pois, list(b0 = 0, b1 = 0), 3)
 signif(irls$parameters, 6)
 irls$status
+# The same with the weights and the model matrix as they are: patterns mark
+# every element as kept, and the count kept is not held to n p and n p p.
+irls2 <- do.nls(~ structure(b0 + b1 * x + (y - exp(b0 + b1 * x)) / exp(b0 + b1 * x),
+	gradient = exp(b0 + b1 * x), hessian = cbind(1, x)), pois, list(b0 = 0, b1 = 0), 3,
+	grad.pat = rep(1:1, 8), hess.pat = rep(1:1, 16))
+signif(irls2$parameters, 6)
 newton <- do.nls(~ structure(exp(b0 + b1 * x) - y * (b0 + b1 * x),
 	gradient = cbind(exp(b0 + b1 * x) - y, (exp(b0 + b1 * x) - y) * x),
 	hessian = array(c(exp(b0 + b1 * x), x * exp(b0 + b1 * x), x * exp(b0 + b1 * x),
@@ -79,6 +88,11 @@ w <- do.nls(~ structure((u^2 - 1)^2, gradient = 4 * u * (u^2 - 1),
 signif(w$parameters, 8)
 signif(do.nls(~ structure((v - 2)^2, gradient = 2 * (v - 2), hessian = 2), NULL,
 	list(v = 0), 5)$parameters, 8)
+# Newton with one value for two parameters reaches the minimum of the
+# quadratic, a = 8/15 and b = 28/15, in one step.
+q2 <- do.nls(~ structure((a - 1)^2 + (b - 2)^2 + a * b / 2, gradient = cbind(2 * (a - 1) + b / 2,
+	2 * (b - 2) + a / 2), hessian = array(c(2, 0.5, 0.5, 2), c(1, 2, 2))), NULL, list(a = 0, b = 0), 5)
+c(signif(q2$parameters, 7), q2$status)
 # Tracing the partially linear method: the parameters carry the linear
 # coefficients after the nonlinear ones.
 tiny <- list(x = c(1, 2, 3, 4), y = c(2.7, 7.4, 20.1, 54.6))

@@ -50,10 +50,12 @@ print("\tcat(m, length(r$cuts), all(parts(t, r$cuts) == r$parts), all(t$size == 
 print("}")
 # Criterion of model 4: W after each merge from ward's heights, the
 # increments n p (ln(W_s + h) - ln(W_{s-1} + h)) - 2p (ln(p n_m) + 1.5),
-# cumulated from the last stage; h = 1e-7 (digits 7, unit scale).
+# cumulated from the last stage; h the resolution of the default digits.
 z = linkage(xf, "ward")
 w = np.cumsum(z[:, 2] ** 2 / 2)
-hres = 1e-7
+# The resolution: each variable's third significant digit at the size of
+# its largest value (mclust's default digits), the largest over the variables.
+hres = max(10.0 ** (np.floor(np.log10(np.abs(xf[:, j]).max())) + 1 - 3) for j in range(xf.shape[1]))
 prev = np.concatenate([[0], w[:-1]])
 inc = n * p * (np.log(w + hres) - np.log(prev + hres)) - 2 * p * (np.log(p * z[:, 3]) + 1.5)
 crit = np.cumsum(inc[::-1])[::-1]
@@ -182,3 +184,12 @@ print('t4 <- mclust(matrix(c(0, 1, 10, 12, 0, 0, 0, 0), 4, 2), method = "sum of 
 print("t4")
 print("summary(t4)")
 print("mclass(t4, 1:3)")
+# Two well-separated planted clusters under the default method: pairs form
+# inside both before they grow (single points are not chained onto one
+# cluster), and the criterion prefers the two planted clusters.
+w = np.vstack([rng.normal(0, 1, (10, 2)), rng.normal(10, 1, (10, 2))]).round(3)
+print("w <- matrix(" + svec(list(w.T.ravel())) + ", 20, 2)")
+print("t <- mclust(w)")
+print("pairs <- sum(t$merge[1:10, 1] < 0 & t$merge[1:10, 2] < 0)")
+print("c(pairs > 2, summary(t)$best == 2, all(mclass(t, 2) == rep(1:2, c(10, 10))))")
+

@@ -18,7 +18,9 @@ x = np.vstack([c + rng.normal(0, 0.7, (6, 2)) for c in centres]).round(2)
 x = np.vstack([x, [[-30.5, 40.2], [40.4, -30.1], [45.1, 45.7], [-35.3, -35.4]]])
 n, p = x.shape
 xf = x.astype(np.float32).astype(float)
-hres = 1e-7
+# The resolution: each variable's third significant digit at the size of
+# its largest value (mclust's default digits), the largest over the variables.
+hres = max(10.0 ** (np.floor(np.log10(np.abs(xf[:, j]).max())) + 1 - 3) for j in range(xf.shape[1]))
 shape = np.array([1.0, 0.2])
 csph = p * (1 - np.log(p))
 logvol = np.log(np.prod(xf.max(0) - xf.min(0)))

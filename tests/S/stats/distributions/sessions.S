@@ -2,7 +2,7 @@
 # case runs in a session of its own (a problem ends a script), in one
 # project so that a committed .Random.seed is seen by the next session.
 session <- function(text)
-	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Error during'", sep = "")))
+	invisible(system(paste("echo '", text, "' >case.S; S_SILENT_STARTUP=1 /proc/$PPID/exe /BATCH case.S 2>&1 | grep -v '^Task of batch file'", sep = "")))
 # A new project draws from the seed the main library holds; its first draw
 # stores a seed of its own.
 session("exists(\".Random.seed\", where = 1); runif(1) * 2^31; exists(\".Random.seed\", where = 1); length(.Random.seed); all(.Random.seed < 64)")

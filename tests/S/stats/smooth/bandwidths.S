@@ -16,3 +16,6 @@ abs(ucv(xn)/(4 * ref.cv.ls) - 1) < 1e-2
 abs(bcv(xn)/ref.bcv - 1) < 5e-3
 abs(width.SJ(xb)/ref.ste - 1) < 1e-2
 abs(width.SJ(xb, method = "dpi")/ref.dpi - 1) < 1e-2
+# A search range that holds no minimum warns under the user's call.
+options(warn = 1)
+h <- ucv(xn, lower = 0.01, upper = 0.02)

@@ -16,3 +16,8 @@ x <- as.double(c(30, 10, 20, 10))
 # an order that does not point into x is left as it is
 .Fortran("sortd", x, as.integer(-2), ind = as.integer(c(7, 1)))$ind
 r <- try(.Fortran("sortd", x, as.integer(-5), ind = as.integer(1:5)))
+# The matrix toolkit of the fits is found by name, for compiled code that
+# users load: none is missing.
+toolkit <- c("S_dmatrix", "S_cholesky2", "S_chsolve2", "S_chinv2", "S_cholesky3", "S_chsolve3", "S_chinv3",
+	"S_chprod3")
+toolkit[!sapply(toolkit, function(s) is.loaded(symbol.C(s)))]

@@ -19,6 +19,14 @@ narrow$d >= 0.3 && narrow$d <= 0.45
 set.seed(32)
 a <- fracdiff(fracdiff.sim(1000, ar = 0.6, d = 0)$series, nar = 1)
 c(a$d < 0.1, abs(a$ar - 0.6) < 0.1)
+# d found at the lower limit of its range, where the likelihood still falls
+# with d and is not concave: no variance for d (not a negative one), and the
+# AR coefficient's from its own block, near the large-sample (1 - ar^2)/n.
+set.seed(6)
+b <- fracdiff(fracdiff.sim(300, ar = 0.5, d = 0.3)$series, nar = 1)
+c(b$d < 0.001, is.na(b$stderror.dpq[1]), abs(b$stderror.dpq[2]/sqrt((1 - b$ar^2)/300) - 1) < 0.01,
+	all(diag(b$covariance.dpq) > 0, na.rm = T))
+b$msg[2]
 r <- try(fracdiff(c(1, 2, NA, 4)))
 r <- try(fracdiff(1:20 + 0.5, nar = -1))
 r <- try(fracdiff(c(1, 2) + 0.5, nar = 1))

@@ -239,6 +239,28 @@ u4 = 1 - 0.2 * 93 * 2 * 0.0078125
 nfft = 220
 emit(f'c(s$n.used, round(s$df - {2 / (u4 * np.sum(kk ** 2) / u2 ** 2) * n / nfft!r}, 10), '
      f'round(s$bandwidth - {np.sqrt(np.sum(kk * (js ** 2 + 1 / 12))) * 0.5 / (110 * 0.25)!r}, 10))')
+emit('# Odd lengths and a prime: ordinate k sits at k/(n dt), as numpy\'s rfftfreq and a direct')
+emit('# periodogram (a sum over the series at each frequency, no transform) place it.')
+for n, fr in ((14, 1), (15, 1), (16, 4), (17, 1), (23, 12)):
+    x = np.round(rng.standard_normal(n), 6)
+    xc = x - x.mean()
+    freq = np.fft.rfftfreq(n, d=1 / fr)
+    t = np.arange(n)
+    direct = np.array([abs(np.sum(xc * np.exp(-2j * np.pi * f / fr * t))) ** 2 / n for f in freq])
+    emit(f's <- spec.pgram(rts({sv(x)}, frequency = {fr}), taper = 0, detrend = F, demean = T, plot = F)')
+    emit(f'c(length(s$freq) == {len(freq)}, max(abs(s$freq - {sv(freq)})) < 1e-12, '
+         f'max(abs(s$spec - {sv(10 * np.log10(np.r_[1.0, direct[1:]] / fr))})[-1]) < 1e-5, '
+         f'abs(s$bandwidth - {np.sqrt(1 / 12) * fr / n!r}) < 1e-12)')
+emit('# A monthly series of 735 points: grid and bandwidth in cycles per year over 735 points.')
+n = 735
+x = np.round(np.cumsum(rng.standard_normal(n)) * 0.2 + rng.standard_normal(n), 4)
+kk = daniell([3, 5])
+c = (len(kk) + 1) // 2
+js = np.arange(1, len(kk) + 1) - c
+emit(f'x735 <- rts({sv(x)}, start = c(1950, 1), frequency = 12)')
+emit('s <- spec.pgram(x735, spans = c(3, 5), taper = 0, plot = F)')
+emit(f'c(s$n.used, length(s$freq), max(abs(s$freq - {sv(np.fft.rfftfreq(n, d=1 / 12))})) < 1e-12, '
+     f'abs(s$bandwidth - {np.sqrt(np.sum(kk * (js ** 2 + 1 / 12))) * 12 / n!r}) < 1e-12)')
 emit('# Lengths the transform cannot take.')
 emit('s <- spec.pgram(rnorm(29), fast = T, plot = F)')
 emit('s$n.used')

@@ -31,3 +31,10 @@ u <- .C("S_ts_union", k = 2:2, c(3:3, 6:6), index = integer(6), times = c(1, 2, 
 	step = double(1), freq = double(1), 0.001)
 u$k; u$index; u$times[1:u$k]
 r <- try(.C("S_ts_union", 2:2, 3:3, integer(6), double(6), double(1), double(1), 0.001))
+# Values sit under their quarter or month even when narrower than its name;
+# on a page too narrow for a year the months wrap in blocks, each block's
+# header stops at its last value and a block with no value is left out.
+rts(1:5, start = c(2001, 3), frequency = 4)
+options(width = 40)
+rts(c(1.5, -20.25, 300, 4, 5, 6), start = c(1995, 1), frequency = 12)
+rts(c(1.5, -20.25, 300, 4, 5, 6, 7, 8), start = c(1995, 11), frequency = 12)

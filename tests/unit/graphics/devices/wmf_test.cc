@@ -434,18 +434,19 @@ TEST_F(WmfTest, UncreatableFileIsAnErrorAndTheDeviceStays) {
     EXPECT_TRUE(device_exists(2));
 }
 
-TEST_F(WmfTest, AFileThatCannotBeWrittenWarnsAndTheDeviceGoesOn) {
+TEST_F(WmfTest, AFileThatCannotBeWrittenIsAnErrorNamingItAndTheDeviceGoesOn) {
     options o;
     o.file = "../../../dev/full";  // no "#": page 1 takes the name as it is
     open(o);
     identity();
     const float x[2] = {10, 20}, y[2] = {10, 20};
     const int32_t n = 2;
-    const std::string msg = warning_of(ev, [&] {
+    const std::string msg = error_of(ev, [&] {
         zlinsz_(x, y, &n);
         eject();
     });
-    EXPECT_EQ(msg, "Cannot write metafile record");
+    EXPECT_EQ(msg, "wmf.graph: cannot write the file \"" + dir + "/../../../dev/full\": No space left on device");
+    eject();  // nothing is left open
     options g;
     g.file = "g#.wmf";
     open(g);  // the failed file is closed and the layer is sound

@@ -682,28 +682,63 @@ TEST_F(Charts, TrianglePlotCircleAtItsCorner) {
 // ---- the map ----
 
 TEST_F(Charts, MapPolylinesWalkedFromZero) {
-    std::vector<float> x(227), y(227);
-    int32_t n = -1, k = 0, total = 0, outline = 0;
-    std::vector<int32_t> counts;
+    std::vector<float> x(44), y(44);
+    int32_t n = -1, k = 0;
+    std::vector<std::vector<float>> xs, ys;
     for (int32_t step = 0; step < 75; step++) {
         usabdy_(x.data(), y.data(), &n, &k);
         EXPECT_EQ(k, step + 1);
-        counts.push_back(n);
-        total += n;
-        if (step < 24) outline += n;
-        for (int32_t i = 0; i < n; i++) {  // the contiguous states
-            EXPECT_GT(x[i], -125.0f);
-            EXPECT_LT(x[i], -66.0f);
-            EXPECT_GT(y[i], 24.0f);
-            EXPECT_LT(y[i], 50.0f);
-        }
+        ASSERT_GE(n, 2);
+        ASSERT_LE(n, 44);
+        xs.emplace_back(x.begin(), x.begin() + n);
+        ys.emplace_back(y.begin(), y.begin() + n);
     }
-    EXPECT_EQ(counts[0], 44);
-    EXPECT_EQ(outline, 961);
-    EXPECT_EQ(total, 1562);
     usabdy_(x.data(), y.data(), &n, &k);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(k, 0);
+
+    // The start table: the record sizes of its first and last entries.
+    std::vector<int32_t> starts{1};
+    for (const auto &r : xs) starts.push_back(starts.back() + static_cast<int32_t>(r.size()));
+    EXPECT_EQ(std::vector<int32_t>(starts.begin(), starts.begin() + 9),
+              (std::vector<int32_t>{1, 45, 89, 133, 177, 200, 236, 278, 322}));
+    EXPECT_EQ(std::vector<int32_t>(starts.end() - 6, starts.end()),
+              (std::vector<int32_t>{1541, 1543, 1550, 1553, 1558, 1563}));
+    EXPECT_EQ(starts[24], 962);
+    for (int32_t r = 0; r < 22; r++)
+        EXPECT_EQ(xs[r].size(), r == 4 ? 23u : r == 5 ? 36u : r == 6 ? 42u : r == 21 ? 31u : 44u) << r + 1;
+    EXPECT_EQ(xs[22].size(), 14u);
+    EXPECT_EQ(xs[23].size(), 23u);
+
+    // The outline's path: from the Detroit River to Lake Superior, each
+    // piece starting where the one before ends.
+    EXPECT_FLOAT_EQ(xs[0][0], -82.968f);
+    EXPECT_FLOAT_EQ(ys[0][0], 42.315f);
+    EXPECT_FLOAT_EQ(xs[21].back(), -89.797f);
+    EXPECT_FLOAT_EQ(ys[21].back(), 47.881f);
+    for (int32_t r = 1; r < 22; r++) {
+        EXPECT_EQ(xs[r][0], xs[r - 1].back()) << r + 1;
+        EXPECT_EQ(ys[r][0], ys[r - 1].back()) << r + 1;
+    }
+    // Closed loops of the outline, and the two squares of 1.5 degrees.
+    for (int32_t r : {22, 23, 73, 74}) {
+        EXPECT_EQ(xs[r].front(), xs[r].back()) << r + 1;
+        EXPECT_EQ(ys[r].front(), ys[r].back()) << r + 1;
+    }
+    const std::vector<float> west{-128, -126.5f, -126.5f, -128, -128}, south{48.5f, 48.5f, 50, 50, 48.5f};
+    EXPECT_EQ(xs[73], west);
+    EXPECT_EQ(ys[73], south);
+    const std::vector<float> west2{-127, -125.5f, -125.5f, -127, -127}, south2{31, 31, 32.5f, 32.5f, 31};
+    EXPECT_EQ(xs[74], west2);
+    EXPECT_EQ(ys[74], south2);
+    // Everything else within the contiguous states.
+    for (int32_t r = 0; r < 73; r++)
+        for (size_t i = 0; i < xs[r].size(); i++) {
+            EXPECT_GT(xs[r][i], -125.0f) << r + 1;
+            EXPECT_LT(xs[r][i], -66.0f) << r + 1;
+            EXPECT_GT(ys[r][i], 24.0f) << r + 1;
+            EXPECT_LT(ys[r][i], 50.0f) << r + 1;
+        }
 
     // Drawn: the outline alone, or all 75.
     w()[usr] = -125, w()[usr + 1] = -66, w()[usr + 2] = 24, w()[usr + 3] = 50;

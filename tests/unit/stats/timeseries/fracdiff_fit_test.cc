@@ -137,6 +137,27 @@ TEST_F(FracdiffFit, SecondDifferencesInD) {
     EXPECT_EQ(rows, 3);
 }
 
+// Restoring a problem sets the record whether or not a fit ran before;
+// the routines that then read a workspace refuse one the record does not
+// fit.
+TEST_F(FracdiffFit, RestoringNeedsNoFit) {
+    const int32_t n = 120, nterm = 100, p = 1, q = 2, div = 1;
+    const double loglik = -3.5, eps = std::numeric_limits<double>::epsilon(),
+                 lo = std::numeric_limits<double>::min(), hi = std::numeric_limits<double>::max();
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { fdcom_(&n, &nterm, &p, &q, &loglik, &eps, &lo, &hi, &div); }),
+              "(no error)");
+    const fracdiff_common &c = ts_st().fracdiff;
+    EXPECT_EQ(c.n_obs, n);
+    EXPECT_EQ(c.n_ar, p);
+    EXPECT_EQ(c.n_ma, q);
+    EXPECT_EQ(c.n_par, p + q + 1);
+    EXPECT_EQ(c.loglik, loglik);
+    std::vector<double> h(16), w(10);
+    const int32_t ldh = 4;
+    EXPECT_EQ(kelb_test::error_of(ev, [&] { fdhpq_(h.data(), &ldh, w.data()); }),
+              "fdhpq: the workspace of the fit does not hold this model");
+}
+
 TEST_F(FracdiffFit, ArmaPartAtTheReturnedD) {
     auto cases = series();
     fit f(cases[0].second, 1, 0, 100);

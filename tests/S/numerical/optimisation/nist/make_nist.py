@@ -17,7 +17,7 @@ import re
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-NIST = os.environ.get("NIST_NLS", "/work/shared/data/nist/nls")
+NIST = os.environ.get("NIST_NLS", os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../data/nist/nls"))
 
 # name: (difficulty, response, model, predictors)
 MODELS = {

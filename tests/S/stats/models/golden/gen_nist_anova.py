@@ -10,7 +10,7 @@
 # Run from this folder: python3 gen_nist_anova.py
 import os, re
 
-NIST = "/work/shared/data/nist/anova"
+NIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../data/nist/anova")
 SETS = ["SiRstv", "SmLs01", "SmLs02", "SmLs03", "AtmWtAg", "SmLs04", "SmLs05", "SmLs06",
         "SmLs07", "SmLs08", "SmLs09"]
 

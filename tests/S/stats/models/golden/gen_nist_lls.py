@@ -6,7 +6,7 @@
 # R-squared.  Run from this folder: python3 gen_nist_lls.py
 import re, os
 
-NIST = "/work/shared/data/nist/lls"
+NIST = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../data/nist/lls")
 MODELS = {
     "Norris": "y ~ x", "Pontius": "y ~ x + I(x^2)", "NoInt1": "y ~ x - 1",
     "Longley": "y ~ x1 + x2 + x3 + x4 + x5 + x6",

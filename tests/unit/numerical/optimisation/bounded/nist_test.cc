@@ -159,12 +159,8 @@ struct problem {
     vec y;
 };
 
-// The certified data sets, from the folder the build found (empty when none).
-#ifdef KELB_NIST_NLS
+// The certified data sets, kept in the tree (tests/data/nist/nls).
 const std::string nist_folder = KELB_NIST_NLS;
-#else
-const std::string nist_folder;
-#endif
 
 problem read_problem(const std::string &name) {
     std::ifstream in(nist_folder + "/" + name + ".dat");

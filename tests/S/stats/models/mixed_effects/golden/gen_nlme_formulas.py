@@ -97,6 +97,10 @@ out = ["# nlme with a formula per parameter against an alternation of scipy fits
        "f2 <- nlme(y ~ expo(a, k, x), fixed = list(a ~ treat, k ~ 1), random = a ~ 1, cluster = ~ g, data = d,",
        "\tstart = c(\"a.(Intercept)\" = 9, a.treat = 0, k = 0.5), control = nlme.control(tolerance = 1e-12))",
        "c(gradient = T, fixef = near(fixef(f2), fixef(fit), 1e-6), loglik = near(f2$loglik, fit$loglik, 1e-8))",
+       # Variables inside parentheses are read from the data like the others.
+       "f3 <- nlme((y) ~ a * exp(-k * (x)), fixed = list(a ~ (treat), k ~ 1), random = a ~ 1, cluster = ~ (g), data = d,",
+       "\tstart = c(a = 9, k = 0.5), control = nlme.control(tolerance = 1e-12))",
+       "c(parentheses = T, fixef = near(fixef(f3), %s, 1e-4), loglik = near(f3$loglik, %r, 1e-6))" % (vec(theta[:3]), ll),
        "bad <- function(a, k, x) {",
        "\tv <- a * exp(-k * x)",
        "\tattr(v, \"gradient\") <- cbind(a = exp(-k * x))",

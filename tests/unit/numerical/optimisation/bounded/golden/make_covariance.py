@@ -1,8 +1,9 @@
 # Golden covariance of the Misra1a fit: s^2 (J'J)^-1 at the certified
 # parameters, with s^2 = RSS / (n - p), by numpy.
+import os
 import numpy as np
 
-rows = [l.split() for l in open("/work/shared/data/nist/nls/Misra1a.dat").read().splitlines()[60:]]
+rows = [l.split() for l in open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../../data/nist/nls/Misra1a.dat")).read().splitlines()[60:]]
 y = np.array([float(r[0]) for r in rows if r])
 x = np.array([float(r[1]) for r in rows if r])
 b1, b2 = 2.3894212918e02, 5.5015643181e-04
