@@ -73,8 +73,6 @@ struct ffi_state {
     ffi_state &operator=(const ffi_state &) = delete;
     ~ffi_state();
 
-    // ---- call_arities.cc
-
     // ---- dll_declarations.cc
     std::map<std::string, dll_library> dll_libraries;    // by lower-case name
     std::map<std::string, dll_function> dll_functions;   // by S name, case kept
