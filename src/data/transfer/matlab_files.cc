@@ -123,7 +123,10 @@ struct mat_walk {
     }
     bool matrix(size_t at, size_t end, int depth) {
         if (depth > kMatNestingMost) return damaged("nesting of arrays");
-        if (at == end) return true;  // an empty array, as written for empty cells
+        // An empty array, as written for empty cells; a variable of the file
+        // itself has flags and a name, and matio reads them even when the
+        // element says it has no bytes.
+        if (at == end) return depth > 0 || damaged("array flags");
         uint32_t type;
         size_t data, size, next;
         if (!element(at, end, &type, &data, &size, &next)) return false;

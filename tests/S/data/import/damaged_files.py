@@ -162,6 +162,13 @@ def damaged_fixtures(work, put, known):
     packed = zlib.compress(bytes(inner))
     put('dims.compressed.mat', compressed[:at - 4] + struct.pack('<I', len(packed)) + packed)
     known.append(('dims.compressed.mat', 'damaged array data'))
+    # A variable that says it has no bytes, followed by what the reader
+    # would take for its flags and a dimensions tag of 80 MB.
+    inner = struct.pack('<II', 14, 0) + struct.pack('<IIII', 0x36, 8, 0x36, 0) + struct.pack('<I', 5) + \
+        struct.pack('>I', 5) + b'j'
+    packed = zlib.compress(inner)
+    put('empty.compressed.mat', compressed[:at - 8] + struct.pack('<II', 15, len(packed)) + packed)
+    known.append(('empty.compressed.mat', 'damaged array flags'))
 
     sas = open(os.path.join(work, 'frame.sas7bdat'), 'rb').read()
     subs, word = sas_subheaders(sas)
