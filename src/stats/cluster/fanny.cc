@@ -38,6 +38,7 @@ int64_t sweeps(int64_t n, int64_t k, double *w, double *dp, double *esp, double 
         esp[l] = ef[l] = 0;
         for (int64_t i = 0; i < n; i++) esp[l] += w[l * n + i];
         for (int64_t i = 1; i <= n; i++) {
+            cluster_check_interrupt();
             double s = 0;
             for (int64_t j = 1; j <= n; j++)
                 if (j != i) s += w[l * n + j - 1] * d(i, j);
