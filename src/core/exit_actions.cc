@@ -100,6 +100,18 @@ void end_of_session_actions() {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(S_evaluator);
 }
 
+void add_unwind_action(s_exit_action action, evaluator_record *) {
+    if (!action) return;
+    std::vector<s_exit_action> &actions = core_st().unwind_actions;
+    if (std::find(actions.begin(), actions.end(), action) == actions.end()) actions.push_back(action);
+}
+
+void run_unwind_actions(evaluator_record *ev) {
+    // By index: an action may add another, which then runs too.
+    std::vector<s_exit_action> &actions = core_st().unwind_actions;
+    for (size_t i = 0; i < actions.size(); i++) actions[i](ev);
+}
+
 void exit_actions_clear(evaluator_record *ev) {
     if (ev->exit_actions) ev->exit_actions->frames.clear();
 }
