@@ -26,7 +26,7 @@
 #include "frontend/services/system_clipboard.h"
 #include "io/streams.h"
 #include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/data_part.h"

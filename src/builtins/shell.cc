@@ -17,7 +17,7 @@
 #include "io/streams.h"
 #include "language/dump.h"
 #include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/strings.h"

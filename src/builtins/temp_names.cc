@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "io/streams.h"
 #include "language/dumpio.h"
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/mmap.h"

@@ -41,7 +41,7 @@
 #include "language/builders.h"
 #include "language/token_classes.h"
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -9,7 +9,7 @@
 #include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 
 #include <cstring>

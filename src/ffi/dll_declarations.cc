@@ -17,7 +17,7 @@
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
 #include "platform/dynamic_loading.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -13,7 +13,7 @@
 #include "storage/scalars.h"
 #include "io/streams.h"
 #include "platform/dynamic_loading.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {
     if (!path || (path[0] == '/' && QvAccess(path, 0) != 0)) return nullptr;  // silently

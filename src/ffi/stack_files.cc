@@ -14,7 +14,7 @@
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
 #include "platform/ffi_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "io/io_state.h"
 #include "io/sinks.h"
 #include "platform/io_native.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/class_paths.h"
 #include "storage/class_table.h"

@@ -22,7 +22,7 @@
 #include "io/line_input.h"
 #include "io/readers.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/replacing_file.h"
 
 struct name_table;

@@ -20,7 +20,7 @@
 #include "io/streams.h"
 #include "platform/durable_files.h"
 #include "platform/io_native.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/mmap.h"

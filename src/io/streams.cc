@@ -11,7 +11,7 @@
 #include "io/io_state.h"
 #include "io/messages.h"
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cassert>

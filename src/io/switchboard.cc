@@ -17,7 +17,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/io_native.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/class_paths.h"
 #include "storage/class_table.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/evaluator.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/refcount.h"
 #include "storage/tracing.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <sys/types.h>
 
-#include "platform/posix.h"  // QvGetcwd, QvGeteuid
+#include "platform/platform.h"  // QvGetcwd, QvGeteuid
 
 // Creates path as a new empty file (mode 0666 under the umask) and closes
 // it: 0, or -1 with errno set (EEXIST when it was there).

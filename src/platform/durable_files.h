@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 // The opens of durable writers, all with close-on-exec; a created file gets
 // 0666 under the umask.  A descriptor or -1 with errno set.

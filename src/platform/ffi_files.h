@@ -3,7 +3,7 @@
 // as the native calls), and the file facts the library loader checks.
 #pragma once
 
-#include "platform/posix.h"  // QvGetcwd, QvGeteuid
+#include "platform/platform.h"  // QvGetcwd, QvGeteuid
 
 #include <cstddef>
 

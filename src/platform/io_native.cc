@@ -5,7 +5,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 int QvOpenWithMode(const char *path, qv_open_mode mode) {
     int flags = mode.read == mode.write ? O_RDWR : mode.read ? O_RDONLY : O_WRONLY;

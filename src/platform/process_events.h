@@ -5,7 +5,7 @@
 // over the native calls, with the native behaviour.
 #pragma once
 
-#include "platform/posix.h"  // QvGetcwd, QvGeteuid
+#include "platform/platform.h"  // QvGetcwd, QvGeteuid
 
 #include <csignal>
 #include <cstddef>

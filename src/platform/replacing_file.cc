@@ -3,7 +3,7 @@
 #include "platform/replacing_file.h"
 
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cctype>
 #include <cerrno>

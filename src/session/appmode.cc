@@ -13,7 +13,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "io/messages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"

@@ -19,7 +19,7 @@
 #include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/io_native.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"

@@ -22,7 +22,7 @@
 #include "io/streams.h"
 #include "language/lexer.h"
 #include "numerical/linpack/blas_switch.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/replacing_file.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"

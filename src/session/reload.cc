@@ -26,7 +26,7 @@
 #include "io/connections.h"
 #include "io/rawio.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"

@@ -46,7 +46,7 @@
 #include "language/lexer.h"
 #include "io/messages.h"
 #include "language/token_classes.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

@@ -12,7 +12,7 @@
 
 #include "core/errors.h"
 #include "platform/memory_pages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "core/streams_hooks.h"
 #include "platform/memory_pages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/names.h"
 #include "storage/storage_state.h"

@@ -13,7 +13,7 @@
 #include "core/tokens.h"
 #include "core/upcalls.h"
 #include "platform/memory_pages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/storage_state.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/mmap.h"

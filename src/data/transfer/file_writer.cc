@@ -7,7 +7,7 @@
 #include "data/transfer/backends.h"
 #include "data/transfer/transfer_state.h"
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "frontend/services/frontend_state.h"
 #include "frontend/services/paths.h"
 #include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 #include "storage/alloc.h"
 

@@ -27,7 +27,7 @@
 #include "graphics/plots/generic_ops.h"
 #include "io/streams.h"
 #include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "platform/dynamic_loading.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "platform/process_events.h"
 
 #ifndef KELB_MULTIARCH

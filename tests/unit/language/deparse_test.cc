@@ -8,7 +8,7 @@
 #include "language/builders.h"
 #include "language/deparse.h"
 #include "language/quoting.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 TEST(MemoryPages, PageSizeIsAPowerOfTwo) {
     long page = QvPageSize();
