@@ -25,7 +25,6 @@
 #include "frontend/services/host_queries.h"
 #include "frontend/services/system_clipboard.h"
 #include "io/streams.h"
-#include "platform/builtin_files.h"
 #include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -16,7 +16,6 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/dump.h"
-#include "platform/builtin_files.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <string>
 
-#include "platform/builtin_files.h"
 #include "platform/platform.h"
 
 namespace {

@@ -22,7 +22,6 @@
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "io/streams.h"
-#include "platform/durable_files.h"
 #include "platform/platform.h"
 
 namespace {

@@ -25,7 +25,6 @@
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/dumpio.h"
-#include "platform/durable_files.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -40,7 +40,6 @@
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
-#include "platform/durable_files.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

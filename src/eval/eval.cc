@@ -29,7 +29,7 @@
 #include "io/messages.h"
 #include "language/deparse.h"
 #include "language/token_classes.h"
-#include "platform/eval_limits.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"

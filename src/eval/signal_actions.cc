@@ -10,7 +10,6 @@
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <cstring>
 #include <string>

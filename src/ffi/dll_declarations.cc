@@ -16,7 +16,6 @@
 #include "core/evaluator.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
-#include "platform/dynamic_loading.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

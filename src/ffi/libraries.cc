@@ -12,7 +12,6 @@
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 #include "io/streams.h"
-#include "platform/dynamic_loading.h"
 #include "platform/platform.h"
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {

@@ -13,7 +13,6 @@
 #include "ffi/ffi_state.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "platform/ffi_files.h"
 #include "platform/platform.h"
 
 namespace {

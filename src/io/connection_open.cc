@@ -13,8 +13,6 @@
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "io/messages.h"
-#include "platform/durable_files.h"
-#include "platform/io_native.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -13,7 +13,6 @@
 #include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/sinks.h"
-#include "platform/io_native.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/class_paths.h"

@@ -5,7 +5,6 @@
 
 #include "core/errors.h"
 #include "io/io_hooks.h"
-#include "platform/dynamic_loading.h"
 #include "platform/platform.h"
 #include "io/io_state.h"
 #include "storage/alloc.h"

@@ -10,7 +10,6 @@
 #include "io/page_size.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "platform/io_native.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -6,7 +6,6 @@
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <cstdint>
 #include <cstdlib>

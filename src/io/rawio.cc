@@ -18,8 +18,6 @@
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "platform/durable_files.h"
-#include "platform/io_native.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -16,7 +16,6 @@
 #include "io/line_input.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "platform/io_native.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/class_paths.h"

@@ -14,7 +14,6 @@
 #include "io/streams.h"
 #include "io/messages.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

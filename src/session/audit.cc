@@ -20,8 +20,6 @@
 #include "io/io_state.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "platform/io_native.h"
-#include "platform/process_events.h"
 #include "session/session_state.h"
 #include "core/process_wide.h"
 #include "storage/alloc.h"

@@ -19,7 +19,6 @@
 #include "eval/eval.h"
 #include "session/homes.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

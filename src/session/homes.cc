@@ -5,7 +5,6 @@
 #include "session/homes.h"
 
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <cerrno>
 #include <climits>

@@ -27,7 +27,6 @@
 #include "io/rawio.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

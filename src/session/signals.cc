@@ -16,7 +16,6 @@
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
 

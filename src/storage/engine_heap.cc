@@ -11,7 +11,6 @@
 #include <unordered_map>
 
 #include "core/errors.h"
-#include "platform/memory_pages.h"
 #include "platform/platform.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/db_frames.h"
 #include "storage/mmap.h"

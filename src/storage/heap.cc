@@ -14,7 +14,6 @@
 #include "core/evaluator.h"
 #include "core/errors.h"
 #include "core/streams_hooks.h"
-#include "platform/memory_pages.h"
 #include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/names.h"

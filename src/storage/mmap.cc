@@ -12,7 +12,6 @@
 #include "core/streams_hooks.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
-#include "platform/memory_pages.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -6,7 +6,6 @@
 // hands out.
 #include "data/transfer/backends.h"
 #include "data/transfer/transfer_state.h"
-#include "platform/durable_files.h"
 #include "platform/platform.h"
 
 #include <cerrno>

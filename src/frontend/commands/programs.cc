@@ -12,7 +12,6 @@
 #include "core/evaluator.h"
 #include "frontend/services/processes.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,7 +2,6 @@
 #include "frontend/services/host_queries.h"
 
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,6 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "platform/builtin_files.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 

@@ -14,7 +14,6 @@
 #include "frontend/services/frontend_state.h"
 #include "storage/alloc.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 namespace {
 

@@ -9,7 +9,6 @@
 #include "core/version.h"
 #include "frontend/services/system_clipboard.h"
 #include "platform/platform.h"
-#include "platform/process_events.h"
 #include "storage/alloc.h"
 
 #include <algorithm>

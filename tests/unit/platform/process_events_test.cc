@@ -2,7 +2,6 @@
 // without a shell (its input, output and exit code), exit codes of wait
 // statuses, and descriptors and directories as the native calls give them.
 #include "platform/platform.h"
-#include "platform/process_events.h"
 
 #include <gtest/gtest.h>
 
