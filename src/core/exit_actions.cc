@@ -76,7 +76,7 @@ void del_error(s_exit_action action, evaluator_record *ev) {
 
 void do_C_stop(long frame, evaluator_record *ev) {
     if (frame == -2) {
-        end_of_session_actions();
+        end_of_session_actions(ev);
         return;
     }
     if (ev->options && ev->options->check && (frame < 1 || frame > frames_in_use(ev)))
@@ -94,10 +94,10 @@ void do_C_stop(long frame, evaluator_record *ev) {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(ev);
 }
 
-void end_of_session_actions() {
+void end_of_session_actions(evaluator_record *ev) {
     std::vector<s_exit_action> actions;
     actions.swap(core_st().session_actions);
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(S_evaluator);
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(ev);
 }
 
 void add_unwind_action(s_exit_action action, evaluator_record *) {

@@ -17,7 +17,7 @@ int has_error(s_exit_action action, evaluator_record *ev);
 void del_error(s_exit_action action, evaluator_record *ev);
 // Runs and forgets the actions of a frame, last added first.
 void do_C_stop(long frame, evaluator_record *ev);
-void end_of_session_actions();
+void end_of_session_actions(evaluator_record *ev);
 // Unwind actions: run by every stop of a task (an error or an interrupt
 // unwinding it), first added first, and kept for the engine's life; an
 // action added twice runs once.  A layer above the evaluator registers here

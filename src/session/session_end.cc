@@ -218,7 +218,7 @@ void quit_session(int status, evaluator_record *ev) {
     }
     try {
         recovering([&] {
-            end_of_session_actions();
+            end_of_session_actions(ev);
             data_wrap(ev);
         });
     } catch (const s_restart_exception &) {
