@@ -445,9 +445,8 @@ void set_map_notify(s_object *object, s_map_hook hook, evaluator_record *ev) {
     object->map->notify = hook;
 }
 
-void need_mapCleanup() {
+void need_mapCleanup(evaluator_record *ev) {
     auto &st = storage_st();
-    evaluator_record *ev = S_evaluator;
     for (int fd = 0; fd < st.file_map_count; fd++) {
         for (file_map *f = st.file_maps[fd]; f;) {
             file_map *next = f->next;

@@ -159,10 +159,14 @@ s_object *S_DebugBreak(void) {
     return blt_in_NULL;
 }
 
-s_object *S_GetRefCount(s_object *x) { return integer_one(get_ref_count(x, S_evaluator), S_evaluator); }
+s_object *S_GetRefCount(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    return integer_one(get_ref_count(x, ev), ev);
+}
 
 s_object *S_GetStorageFrame(s_object *x) {
-    return integer_one(get_storage_frame(x, S_evaluator), S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    return integer_one(get_storage_frame(x, ev), ev);
 }
 
 s_object *S_SetTraceArena(s_object *x) {
