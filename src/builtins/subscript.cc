@@ -557,7 +557,7 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
         result = get_dimnames(x);
         break;
     case 12:
-        result = get_tsp(x);
+        result = get_tsp(x, ev);
         break;
     case 13:
         result = get_levels(x);
