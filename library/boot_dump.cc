@@ -23,7 +23,7 @@
 #include "language/dumpio.h"
 #include "language/parse.h"
 #include "core/tokens.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"

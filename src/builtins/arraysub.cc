@@ -11,7 +11,6 @@
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "builtins/subassign.h"
 #include "builtins/subindex.h"
 #include "builtins/tsp.h"

@@ -11,7 +11,7 @@
 #include "core/na.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/scalars.h"

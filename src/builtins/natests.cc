@@ -10,12 +10,12 @@
 #include "builtins/components.h"
 #include "builtins/na.h"
 #include "builtins/ops.h"
+#include "builtins/string_class.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
@@ -125,8 +125,7 @@ s_object *na_funs_data(s_object **xp, long index, evaluator_record *ev) {
         if (c) d = c;
     }
     s_object *offsets = nullptr, *text = nullptr, *table = nullptr, *levels = nullptr;
-    if (upcalls().get_string_slots)
-        upcalls().get_string_slots(d, &offsets, &text, &table, &levels);
+    get_string_slots(d, &offsets, &text, &table, &levels);
     return offsets ? offsets : d;
 }
 

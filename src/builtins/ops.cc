@@ -67,7 +67,7 @@ void release_temporary(s_object *obj, evaluator_record *ev) {
 // The time-series parameters of a structure as three doubles; false when
 // it has none.
 bool tsp_of(s_object *x, double out[3], evaluator_record *ev) {
-    s_object *t = get_tsp(x);
+    s_object *t = get_tsp(x, ev);
     if (!t || t == blt_in_NULL || t->mode == S_MODE_NULL || t->length < 3) return false;
     if (t->mode != S_MODE_DOUBLE) t = coevec(t, S_MODE_DOUBLE, 0, 1, ev);
     for (int i = 0; i < 3; i++) out[i] = t->value.Double[i];

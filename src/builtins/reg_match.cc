@@ -16,7 +16,7 @@
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/na.h"
-#include "platform/native_regex.h"
+#include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"
 #include "storage/object.h"

@@ -144,7 +144,7 @@ struct flattener {
             s_object *el = items[i];
             if (names_on && !want_names &&
                 (has_element_name(el) || is_named_object(el, ev) ||
-                 (mode_is_recursive(el->mode) && has_names(el))))
+                 (mode_is_recursive(el->mode) && has_names(el, ev))))
                 want_names = true;
             s_object *v = vector_part(el);
             if (descend(v)) {

@@ -17,7 +17,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
-#include "core/upcalls.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
@@ -229,15 +228,3 @@ s_object *s_string_to_character(s_object *object) {
 
 s_object *s_any_to_string(s_object *object) { return any_to_string(object, S_evaluator); }
 
-// ---- services -----------------------------------------------------------------------
-
-void string_class_install_services(s_upcalls &s) {
-    s.get_string_slots = get_string_slots;
-    s.do_subset_string = do_subset_string;
-    s.s_match_strings = s_match_strings;
-    s.get_string_levels = get_string_levels;
-    s.set_string_levels = set_string_levels;
-    builtin_state &st = builtin_st();
-    st.string_class_seen = nullptr;
-    st.string_slot_names_seen = nullptr;
-}

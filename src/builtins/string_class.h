@@ -16,16 +16,12 @@
 #include <cstdint>
 
 struct evaluator_record;
-struct s_upcalls;
 struct class_record;
 
 // ---- the class ----------------------------------------------------------------------
 
 // The class record of "string", set up first when needed.
 class_record *string_class_record(evaluator_record *ev);
-// Fills the "string" entries of the upcall table
-// (builtins_install_structure_services).
-void string_class_install_services(s_upcalls &up);
 
 // The class prototype's levels table (the empty default).
 s_object *default_levels_table(evaluator_record *ev);

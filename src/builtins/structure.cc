@@ -8,7 +8,9 @@
 
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "builtins/structure_services.h"
+#include "builtins/arraysub.h"
+#include "builtins/string_class.h"
+#include "builtins/subassign.h"
 #include "builtins/subindex.h"
 #include "classes/classes.h"
 #include "core/constants.h"
@@ -16,7 +18,6 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
 #include "language/token_classes.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
@@ -55,14 +56,11 @@ s_object *named_component(s_object *x, const char *name, evaluator_record *ev) {
 
 }  // namespace
 
-// ---- services of other subsystems ---------------------------------------------------
+// ---- the offsets of a "string" ----------------------------------------------------
 
-s_object *string_offsets(s_object *x, evaluator_record *ev) {
+s_object *string_offsets(s_object *x, evaluator_record *) {
     s_object *offsets = nullptr;
-    if (upcalls().get_string_slots)
-        upcalls().get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
-    else
-        s_error(ev, "internal error: the string class is not available");
+    get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
     return offsets;
 }
 
@@ -76,42 +74,32 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
     if (subscript && subscript->mode >= S_MODE_LIST &&
         object_is_class(subscript, s_regularExpression_class(), ev))
         subscript = regular_expression_positions(subscript, x, ev);
-    const s_upcalls &sv = upcalls();
-    if (!sv.get_string_slots || !sv.make_ix || !sv.free_ix)
-        s_error(ev, "internal error: the string class is not available");
     s_object *offsets = nullptr;
-    sv.get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
+    get_string_slots(x, &offsets, nullptr, nullptr, nullptr);
     bool replacing = !is_absent(value);
     s_object *subscripts[1] = {subscript};
-    ix *record = sv.make_ix(offsets, subscript ? subscripts : nullptr, subscript ? 1 : 0,
+    ix *record = make_ix(offsets, subscript ? subscripts : nullptr, subscript ? 1 : 0,
                             replacing, 0, 0, ev);
     // The record goes also when the subset raises an error.
     struct record_guard {
         ix *record;
         void (*free)(ix *);
         ~record_guard() { free(record); }
-    } guard{record, sv.free_ix};
+    } guard{record, free_ix};
     s_object *result = string_subset(x, record, offsets, value, ev);
     return replacing ? value : result;
 }
 
 s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
                         evaluator_record *ev) {
-    const s_upcalls &sv = upcalls();
-    if (is_absent(value)) {
-        if (!sv.subset_values || !sv.do_subset_string)
-            s_error(ev, "internal error: the string class is not available");
-        return sv.do_subset_string(sv.subset_values(offsets, record, ev), x, ev);
-    }
-    if (!sv.s_match_strings || !sv.replace_subset || !sv.get_string_slots)
-        s_error(ev, "internal error: the string class is not available");
+    if (is_absent(value)) return do_subset_string(subset_values(offsets, record, ev), x, ev);
     s_object *target = s_protect_object(x, ev);
-    s_object *codes = sv.s_match_strings(target, value, 1, ev);
+    s_object *codes = s_match_strings(target, value, 1, ev);
     s_object *slot = nullptr;
-    sv.get_string_slots(target, &slot, nullptr, nullptr, nullptr);
-    sv.replace_subset(slot, record, codes, ev);
+    get_string_slots(target, &slot, nullptr, nullptr, nullptr);
+    replace_subset(slot, record, codes, ev);
     s_object *after = nullptr;
-    sv.get_string_slots(target, &after, nullptr, nullptr, nullptr);
+    get_string_slots(target, &after, nullptr, nullptr, nullptr);
     if (s_check_on(ev) && after != slot)
         s_error(ev, "internal replacement code for strings didn't preserve offset slot");
     return target;

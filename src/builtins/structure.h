@@ -26,3 +26,5 @@ s_object *subset_string(s_object *x, s_object *subscript, s_object *value,
                         evaluator_record *ev);
 s_object *string_subset(s_object *x, ix *record, s_object *offsets, s_object *value,
                         evaluator_record *ev);
+// The offsets slot of a "string" object (another object is converted first).
+s_object *string_offsets(s_object *x, evaluator_record *ev);

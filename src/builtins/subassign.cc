@@ -14,7 +14,6 @@
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "builtins/subindex.h"
 #include "classes/classes.h"
 #include "core/constants.h"

@@ -16,7 +16,6 @@
 #include "storage/dimensions.h"
 #include "builtins/na.h"
 #include "builtins/structure.h"
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/evaluator.h"

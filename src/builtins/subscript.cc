@@ -8,7 +8,6 @@
 #include "builtins/arraysub.h"
 #include "builtins/attributes.h"
 #include "builtins/components.h"
-#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
 #include "builtins/structure.h"
@@ -152,13 +151,6 @@ extern "C" S_EXPORT void s_set_arr_index_shortcut(int32_t *value) {
     swap_switch(&builtin_st().arr_index_shortcut, value);
 }
 extern "C" S_EXPORT void s_set_fix_23883(int32_t *value) { swap_switch(tsp_class_switch(), value); }
-
-void subscript_install_services(s_upcalls &services) {
-    services.make_ix = make_ix;
-    services.free_ix = free_ix;
-    services.subset_values = subset_values;
-    services.replace_subset = replace_subset;
-}
 
 // ---- [ and [<- -------------------------------------------------------------------------
 
@@ -565,7 +557,7 @@ extern "C" S_EXPORT s_object *S_extract(s_object *call, s_object *args, evaluato
         result = get_dimnames(x);
         break;
     case 12:
-        result = get_tsp(x);
+        result = get_tsp(x, ev);
         break;
     case 13:
         result = get_levels(x);

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 struct evaluator_record;
-struct s_upcalls;
 
 // Operator names by operation index (18 entries), used in messages, and the
 // indices allowed on objects of non-vector classes.
@@ -50,7 +49,3 @@ bool replace_element_at(s_object *x, long p, s_object *value, bool element, eval
 long number_position(long mode, int32_t i, double d);
 // Recursive x[[path]] and x[[path]] <- value through index records.
 s_object *subtree_ix(s_object *x, s_object *path, s_object *value, evaluator_record *ev);
-
-// Fills the subscript entries of the upcall table
-// (builtins_install_structure_services).
-void subscript_install_services(s_upcalls &up);

@@ -9,8 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -6,13 +6,12 @@
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "core/upcalls.h"
+#include "builtins/string_class.h"
 #include "storage/object.h"
 
 s_object *string_class_levels(s_object *string, s_object *levels, evaluator_record *ev) {
-    if (!levels) return upcalls().get_string_levels ? upcalls().get_string_levels(string, ev) : blt_in_NULL;
-    if (!upcalls().set_string_levels) s_error(ev, "internal error: the string class is not available");
-    return upcalls().set_string_levels(string, levels, ev);
+    if (!levels) return get_string_levels(string, ev);
+    return set_string_levels(string, levels, ev);
 }
 
 s_object *get_levels(s_object *x) {

@@ -105,6 +105,7 @@ struct core_state {
 
     // ---- exit_actions.cc
     std::vector<s_exit_action> session_actions;  // exit actions of frame -2
+    std::vector<s_exit_action> unwind_actions;   // run by every stop of a task
 
     // ---- tokens.cc
     core_token_tables tokens;              // empty until token_tables_init

@@ -76,7 +76,7 @@ void del_error(s_exit_action action, evaluator_record *ev) {
 
 void do_C_stop(long frame, evaluator_record *ev) {
     if (frame == -2) {
-        end_of_session_actions();
+        end_of_session_actions(ev);
         return;
     }
     if (ev->options && ev->options->check && (frame < 1 || frame > frames_in_use(ev)))
@@ -94,10 +94,22 @@ void do_C_stop(long frame, evaluator_record *ev) {
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(ev);
 }
 
-void end_of_session_actions() {
+void end_of_session_actions(evaluator_record *ev) {
     std::vector<s_exit_action> actions;
     actions.swap(core_st().session_actions);
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(S_evaluator);
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) (*it)(ev);
+}
+
+void add_unwind_action(s_exit_action action, evaluator_record *) {
+    if (!action) return;
+    std::vector<s_exit_action> &actions = core_st().unwind_actions;
+    if (std::find(actions.begin(), actions.end(), action) == actions.end()) actions.push_back(action);
+}
+
+void run_unwind_actions(evaluator_record *ev) {
+    // By index: an action may add another, which then runs too.
+    std::vector<s_exit_action> &actions = core_st().unwind_actions;
+    for (size_t i = 0; i < actions.size(); i++) actions[i](ev);
 }
 
 void exit_actions_clear(evaluator_record *ev) {

@@ -17,7 +17,13 @@ int has_error(s_exit_action action, evaluator_record *ev);
 void del_error(s_exit_action action, evaluator_record *ev);
 // Runs and forgets the actions of a frame, last added first.
 void do_C_stop(long frame, evaluator_record *ev);
-void end_of_session_actions();
+void end_of_session_actions(evaluator_record *ev);
+// Unwind actions: run by every stop of a task (an error or an interrupt
+// unwinding it), first added first, and kept for the engine's life; an
+// action added twice runs once.  A layer above the evaluator registers here
+// what it must end when an operation of its own is cut short.
+void add_unwind_action(s_exit_action action, evaluator_record *ev);
+void run_unwind_actions(evaluator_record *ev);
 // Forgets the actions of every frame (the frames are gone after an error
 // jump); exit_actions_free releases the table.
 void exit_actions_clear(evaluator_record *ev);

@@ -3,7 +3,7 @@
 // objects and trees stop with an S error before the stack is gone.
 #include "core/native_stack.h"
 
-#include "platform/thread_stack.h"
+#include "platform/platform.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,7 +18,6 @@ struct S_newio_stream;
 struct class_meta_db;
 struct class_record;
 struct evaluator_record;
-struct ix;
 struct name_table;
 struct s_object;
 
@@ -35,22 +34,6 @@ struct s_upcalls {
                            evaluator_record *ev);
     // The object as class cl (check: raise when it can't be), or null.
     s_object *(*as_class)(s_object *object, class_record *cl, int check, evaluator_record *ev);
-
-    // ---- builtins: the subscripts and the "string" class, for storage and
-    // the lower built-in files ----
-    // Subscript index records.
-    ix *(*make_ix)(s_object *x, s_object **subscripts, long n, int exact, int with_names,
-                   int no_dim, evaluator_record *ev);
-    void (*free_ix)(ix *record);
-    s_object *(*subset_values)(s_object *x, ix *record, evaluator_record *ev);
-    s_object *(*replace_subset)(s_object *x, ix *record, s_object *value, evaluator_record *ev);
-    // The "string" class.
-    void (*get_string_slots)(s_object *object, s_object **offsets, s_object **text,
-                             s_object **string_table, s_object **levels_table);
-    s_object *(*do_subset_string)(s_object *offsets, s_object *x, evaluator_record *ev);
-    s_object *(*s_match_strings)(s_object *x, s_object *value, int add, evaluator_record *ev);
-    s_object *(*get_string_levels)(s_object *x, evaluator_record *ev);
-    s_object *(*set_string_levels)(s_object *x, s_object *levels, evaluator_record *ev);
 
     // ---- db: the meta databases for the class system ----
     // The object of a name in one meta database (by table index), or null.

@@ -45,7 +45,7 @@
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "language/builders.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

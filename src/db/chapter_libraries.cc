@@ -15,9 +15,7 @@
 #include "core/evaluator.h"
 #include "core/process_wide.h"
 #include "db/db_state.h"
-#include "platform/dynamic_loading.h"
-#include "platform/ffi_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 // One per attached chapter with a library; the database record holds it.
 struct opened_library {

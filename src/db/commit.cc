@@ -41,7 +41,7 @@
 #include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"

@@ -11,7 +11,7 @@
 #include "db/filenames.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <S.h>
 

@@ -34,7 +34,7 @@
 #include "core/errors.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/mmap.h"

@@ -27,7 +27,7 @@
 #include "core/errors.h"
 #include "core/upcalls.h"
 #include "db/store_format.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"

@@ -22,8 +22,7 @@
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "io/streams.h"
-#include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

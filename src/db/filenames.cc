@@ -37,7 +37,7 @@
 #include "db/search.h"
 #include "core/errors.h"
 #include "io/line_input.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/names.h"

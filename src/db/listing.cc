@@ -26,7 +26,7 @@
 #include "core/errors.h"
 #include "core/exit_actions.h"
 #include "io/frontend_io.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/attributes.h"
 #include "storage/coerce.h"

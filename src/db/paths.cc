@@ -2,7 +2,7 @@
 // file-system entries, and realpath into a per-thread buffer.
 #include "db/paths.h"
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cstdlib>
 #include <cstring>

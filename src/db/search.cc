@@ -26,7 +26,7 @@
 #include "db/userdb.h"
 #include "core/errors.h"
 #include "core/exit_actions.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/headers.h"

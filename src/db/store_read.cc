@@ -27,7 +27,7 @@
 #include "io/streams.h"
 #include "language/builders.h"
 #include "language/token_classes.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -17,7 +17,7 @@
 #include "ffi/arg_signatures.h"
 #include "io/messages.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

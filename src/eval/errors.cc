@@ -10,7 +10,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
-#include "graphics/engine/device_hooks.h"
+#include "core/exit_actions.h"
 #include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"
@@ -279,7 +279,7 @@ void end_idle_error(evaluator_record *ev) {
 void do_stop(long code, evaluator_record *ev) {
     if (error_nesting() < 2) eval_st().report_written = false;
     S_process.pending_signal = 0;
-    gr_signalled(ev);
+    run_unwind_actions(ev);
     write_mem_check(1, ev);
     S_newio_fflush(err_stream(ev));
     S_SendClientMessageVargs(CLIENT_ERROR_UNWIND, 0);

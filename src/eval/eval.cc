@@ -27,8 +27,9 @@
 #include "core/signals.h"
 #include "io/streams.h"
 #include "io/messages.h"
+#include "language/deparse.h"
 #include "language/token_classes.h"
-#include "platform/eval_limits.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
@@ -51,6 +52,9 @@ s_object *eval_dropped(s_object *x, long frame_number, evaluator_record *ev);
 // number in *number (number->mode set); otherwise the call's value, as
 // eval_call gives it, with number->mode 0.
 s_object *eval_call_number(s_object *x, direct_value::scalar *number, evaluator_record *ev);
+
+// The deparsed lines the consistency checks show of an overwritten constant.
+s_object *deparsed_lines(s_object *object, evaluator_record *ev) { return deparse(object, nullptr, ev); }
 
 }  // namespace
 
@@ -334,7 +338,7 @@ template <bool as_number = false>
             Sanity(ev->cur_frame_obj, "Local data for eval", ev);
             Sanity(fo, "Local frame pointer", ev);
         }
-        check_globals(ev);
+        check_globals(deparsed_lines, ev);
     }
     if (ev->cur_frame != entry) {
         long left = ev->cur_frame;
@@ -451,7 +455,7 @@ template <bool as_number = false, bool call_body = false>
     if constexpr (as_number) number->mode = 0;
     if (s_check_on(ev)) {
         Sanity(x, "argument to Eval", ev);
-        check_globals(ev);
+        check_globals(deparsed_lines, ev);
         check_this_arena("Eval top", ev->cur_frame, ev);
     }
     eval_check_signals(ev);

@@ -5,7 +5,7 @@
 #include "eval/errors.h"
 #include "eval/task_frame.h"
 #include "io/io_state.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 

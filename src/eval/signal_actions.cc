@@ -9,8 +9,7 @@
 #include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <cstring>
 #include <string>

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "ffi/entry_points.h"
-#include "platform/dynamic_loading.h"
+#include "platform/platform.h"
 
 namespace {
 

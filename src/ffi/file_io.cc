@@ -9,8 +9,7 @@
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
 #include "io/streams.h"
-#include "platform/ffi_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "ffi/line_output.h"
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/object.h"

@@ -13,7 +13,7 @@
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
 #include "io/streams.h"
-#include "platform/ffi_files.h"
+#include "platform/platform.h"
 
 input_line_record &input_line_buffer() { return ffi_st().input_line; }
 

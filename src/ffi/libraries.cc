@@ -12,8 +12,7 @@
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 #include "io/streams.h"
-#include "platform/dynamic_loading.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {
     if (!path || (path[0] == '/' && QvAccess(path, 0) != 0)) return nullptr;  // silently

@@ -23,7 +23,7 @@
 #include "db/paths.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
-#include "platform/dynamic_loading.h"
+#include "platform/platform.h"
 
 namespace {
 

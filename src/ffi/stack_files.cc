@@ -13,8 +13,7 @@
 #include "ffi/ffi_state.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "platform/ffi_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

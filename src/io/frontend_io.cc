@@ -5,8 +5,7 @@
 
 #include "core/errors.h"
 #include "io/io_hooks.h"
-#include "platform/dynamic_loading.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "io/io_state.h"
 #include "storage/alloc.h"
 

@@ -9,8 +9,7 @@
 #include "io/messages.h"
 #include "io/page_size.h"
 #include "io/streams.h"
-#include "platform/posix.h"
-#include "platform/io_native.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstdint>

@@ -22,8 +22,8 @@
 #include "io/line_input.h"
 #include "io/readers.h"
 #include "io/streams.h"
-#include "platform/posix.h"
-#include "platform/replacing_file.h"
+#include "platform/platform.h"
+#include "platform/platform_types.h"
 
 struct name_table;
 struct s_connection;
@@ -104,7 +104,7 @@ struct io_state {
     int last_pipe_status = 0;  // exit status of the last pipe closed
     // Files opened to be written anew ("w", "wb"): each stream writes a
     // temporary that takes the file's name when the stream is closed after
-    // a whole write (see platform/replacing_file.h).
+    // a whole write (see platform/platform_types.h).
     std::map<S_newio_stream *, std::unique_ptr<replacing_file>> replacing;
     // The folders files were written anew in this session: a killed
     // writer's temporaries are looked for in each at its first write only

@@ -5,8 +5,7 @@
 #include "core/evaluator.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 
 #include <S.h>
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 struct evaluator_record;
 struct s_connection;

@@ -12,7 +12,7 @@
 #include "io/io_state.h"
 #include "io/readers.h"
 #include "io/messages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <cerrno>

@@ -10,8 +10,7 @@
 #include "io/frontend_io.h"
 #include "io/io_state.h"
 #include "io/messages.h"
-#include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 #include <cassert>

@@ -41,4 +41,9 @@ extern "C" {
 S_EXPORT s_object *S_deparse(s_object *call, s_object *arglist, evaluator_record *ev);
 // .Call: sets the indentation strings; returns the options' vector.
 S_EXPORT s_object *s_set_indent(s_object *value);
+// The object's deparsed lines on the trace output (a line of 512
+// characters or more cut to its first 255); the NULL object.
+S_EXPORT s_object *QvTraceDeparse(s_object *object);
+// The storage dump of the object's tree, then its deparsed lines.
+S_EXPORT s_object *QvTraceObj(s_object *object);
 }

@@ -1,5 +1,5 @@
 // The built-in routines' native file and process services.
-#include "platform/builtin_files.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

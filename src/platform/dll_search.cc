@@ -1,5 +1,5 @@
 // The library search list of the compiled-code interface.
-#include "platform/dll_search.h"
+#include "platform/platform.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Durable files: writes, flushes, links and advisory locks under engine
 // names, and the flush of many files made together by a few threads.
-#include "platform/durable_files.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <pthread.h>

@@ -1,7 +1,7 @@
 // Dynamic loading under engine names: thin wrappers over the native loader.
 // The handle's base comes from its link map: the dynamic section lies inside
 // the file's own mapping, so the address of it names the file.
-#include "platform/dynamic_loading.h"
+#include "platform/platform.h"
 
 #include <dlfcn.h>
 #include <link.h>

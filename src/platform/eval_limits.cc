@@ -1,6 +1,6 @@
 // The process's resource figures the evaluator reads, over the native
 // resource-usage call.
-#include "platform/eval_limits.h"
+#include "platform/platform.h"
 
 #include <sys/resource.h>
 

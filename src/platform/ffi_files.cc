@@ -1,6 +1,6 @@
 // Descriptor services of compiled code's file routines: the native calls
 // under engine names, with the native behaviour.
-#include "platform/ffi_files.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <unistd.h>

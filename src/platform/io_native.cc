@@ -1,11 +1,10 @@
 // Connections' and text input's native calls under engine names.
-#include "platform/io_native.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <strings.h>
 #include <unistd.h>
 
-#include "platform/posix.h"
 
 int QvOpenWithMode(const char *path, qv_open_mode mode) {
     int flags = mode.read == mode.write ? O_RDWR : mode.read ? O_RDONLY : O_WRONLY;

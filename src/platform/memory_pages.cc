@@ -1,5 +1,5 @@
 // Memory pages and heap facts over the native calls (see memory_pages.h).
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 
 #include <malloc.h>
 #include <sys/mman.h>

@@ -1,6 +1,6 @@
 // POSIX regular expressions of the C library: the compiled pattern lives in
 // a heap record that owns the library's regex_t.
-#include "platform/native_regex.h"
+#include "platform/platform.h"
 
 #include <fcntl.h>
 #include <poll.h>

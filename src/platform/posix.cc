@@ -2,7 +2,7 @@
 // directory and trace services under engine names.  Every descriptor made
 // here is close-on-exec, so commands started by the engine inherit only
 // their own standard streams.
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,6 @@
 // The session's and front end's process services over the native calls.
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
-#include "platform/posix.h"
 
 #include <cerrno>
 #include <poll.h>

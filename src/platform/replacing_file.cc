@@ -1,9 +1,8 @@
 // Files written whole or not at all: a temporary beside the target, its
 // flush, and one rename over the target.
-#include "platform/replacing_file.h"
+#include "platform/platform_types.h"
 
-#include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cctype>
 #include <cerrno>

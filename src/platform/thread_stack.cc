@@ -1,5 +1,5 @@
 // The thread library's and the resource limits' view of the stack.
-#include "platform/thread_stack.h"
+#include "platform/platform.h"
 
 #include <pthread.h>
 #include <sys/resource.h>

@@ -18,7 +18,7 @@
 // others longer than it worked, fewer workers take part in the next loops
 // (none at all: the loops run inline, with now and then a trial of one
 // worker); when the work was shared and the loop ended together, more.
-#include "platform/work_threads.h"
+#include "platform/platform.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -34,7 +34,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/process_events.h"
 
 namespace {
 

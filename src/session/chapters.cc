@@ -18,8 +18,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "session/homes.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

@@ -26,7 +26,7 @@
 #include "io/readers.h"
 #include "io/streams.h"
 #include "language/lexer.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"

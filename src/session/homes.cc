@@ -4,8 +4,7 @@
 // not stop start-up; the entry functions decide what an invalid home means.
 #include "session/homes.h"
 
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <climits>

@@ -46,7 +46,7 @@
 #include "language/lexer.h"
 #include "io/messages.h"
 #include "language/token_classes.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
@@ -218,7 +218,7 @@ void quit_session(int status, evaluator_record *ev) {
     }
     try {
         recovering([&] {
-            end_of_session_actions();
+            end_of_session_actions(ev);
             data_wrap(ev);
         });
     } catch (const s_restart_exception &) {
@@ -328,7 +328,7 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { alloc_readersCleanup(); });
     step([&] { init_interfaceCleanup(); });
     step([&] { set_indent_posCleanup(); });
-    step([&] { good_table_lengthCleanup(); });
+    step([&] { good_table_lengthCleanup(ev); });
     step([&] { pathelCleanup(); });
     step([&] { insert_search_indexCleanup(ev); });
     step([&] { set_genericsCleanup(); });
@@ -339,18 +339,18 @@ extern "C" S_EXPORT int SCleanup(void) {
     step([&] { token_classesCleanup(); });
     step([&] { token_tables_initCleanup(); });
     step([&] { ld_initCleanup(); });
-    step([&] { name_chunk_bufCleanup(); });
+    step([&] { name_chunk_bufCleanup(ev); });
     step([&] { classes_initCleanup(ev); });
     step([&] { session_frames_initCleanup(); });
     step([&] { store_formatCleanup(); });
-    step([&] { handle_tablesCleanup(); });
+    step([&] { handle_tablesCleanup(ev); });
     ev->method_table = nullptr;
     step([&] { first_init_dataCleanup(); });
     step([&] { mem_exceededCleanup(); });
-    step([&] { set_allocCleanup(); });
+    step([&] { set_allocCleanup(ev); });
     step([&] { close_released_streams(ev); });
     // The file-map table goes after the frames' maps that are entered in it.
-    step([&] { need_mapCleanup(); });
+    step([&] { need_mapCleanup(ev); });
     step([&] { frames_initCleanup(ev); });
     mem_check_close();
     if (ev->error_message_stream && ev->error_message_stream != S_newio_stderr)

@@ -47,7 +47,7 @@
 #include "language/deparse.h"
 #include "language/token_classes.h"
 #include "core/process_wide.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "session/session_state.h"
 #include "numerical/optimisation/nonlin/model_frame.h"
 #include "storage/alloc.h"

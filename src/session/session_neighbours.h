@@ -17,7 +17,7 @@
 #include "io/clipboard_connection.h"
 #include "language/deparse.h"
 #include "language/dump.h"
-#include "platform/dll_search.h"
+#include "platform/platform.h"
 #include "storage/engine_heap.h"
 
 struct evaluator_record;

@@ -8,7 +8,7 @@
 
 #include "core/engine.h"
 #include "core/evaluator.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "session/appmode.h"
 #include "session/reload.h"
 #include "session/session_init.h"

@@ -15,8 +15,7 @@
 #include "session/task.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
 

@@ -3,7 +3,6 @@
 // section is checked entry by entry, and only then is the record published.
 #include "session/wiring.h"
 
-#include "builtins/structure_services.h"
 #include "classes/classes.h"
 #include "core/upcalls.h"
 #include "db/dbtable.h"
@@ -26,8 +25,7 @@ static_assert(sizeof(s_upcalls) % sizeof(entry) == 0, "the upcall table holds fu
 
 constexpr upcall_section sections[] = {
     {"language", offsetof(s_upcalls, deparse), offsetof(s_upcalls, find_class_rep)},
-    {"classes", offsetof(s_upcalls, find_class_rep), offsetof(s_upcalls, make_ix)},
-    {"builtins", offsetof(s_upcalls, make_ix), offsetof(s_upcalls, meta_read)},
+    {"classes", offsetof(s_upcalls, find_class_rep), offsetof(s_upcalls, meta_read)},
     {"db", offsetof(s_upcalls, meta_read), offsetof(s_upcalls, eval)},
     {"eval", offsetof(s_upcalls, eval), offsetof(s_upcalls, entry_address)},
     {"ffi", offsetof(s_upcalls, entry_address), sizeof(s_upcalls)},
@@ -63,7 +61,6 @@ void wire_engine() {
     s_upcalls up{};
     language_install_upcalls(up);
     classes_install_upcalls(up);
-    builtins_install_structure_services(up);
     db_install_upcalls(up);
     eval_install_services(up);
     install_method_services(up);

@@ -16,7 +16,7 @@
 #include "eval/errors.h"
 #include "session/session_init.h"
 #include "io/streams.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

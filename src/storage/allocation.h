@@ -241,7 +241,7 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
                       evaluator_record *ev);
 // 1 when the vector would exceed max_length(mode); raises instead with
 // `raise` (through S_evaluator).
-int check_data_overflow(long mode, long length, long added, long kept, int raise);
+int check_data_overflow(long mode, long length, long added, long kept, int raise, evaluator_record *ev);
 
 // ---- long-lived heap, memory limits, reports --------------------------------
 

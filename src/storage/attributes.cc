@@ -188,9 +188,9 @@ s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *
 
 int *tsp_class_switch() { return &storage_st().tsp_deletes_class; }
 
-s_object *get_tsp(s_object *x) {
+s_object *get_tsp(s_object *x, evaluator_record *ev) {
     if (!x || x->mode != S_MODE_STRUCTURE) return blt_in_NULL;
-    return get_attr_comp(x, ".Tsp", 1, S_evaluator);
+    return get_attr_comp(x, ".Tsp", 1, ev);
 }
 
 s_object *set_tsp(s_object *x, s_object *value, evaluator_record *ev) {
@@ -379,7 +379,7 @@ s_object *get_attribute(s_object *x, const char *name, attribute_need *need, eva
         if (is_string_object(x, ev)) return leave(need, attribute_step::string_levels, x);
         return x->mode == S_MODE_STRUCTURE ? get_attr_comp(x, ".Label", 1, ev) : blt_in_NULL;
     }
-    if (is_name(name, "tsp")) return get_tsp(x);
+    if (is_name(name, "tsp")) return get_tsp(x, ev);
     if (is_name(name, "mode")) return get_mode_name(x, 0, ev);
     if (x->mode == S_MODE_STRUCTURE) return get_attr_comp(x, name, 0, ev);
     return blt_in_NULL;

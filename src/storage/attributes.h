@@ -71,7 +71,7 @@ s_object *get_length_vector(s_object *x, evaluator_record *ev);
 s_object *set_length_from_value(s_object *x, s_object *value, evaluator_record *ev);
 
 // tsp(x), or blt_in_NULL.  Uses S_evaluator.
-s_object *get_tsp(s_object *x);
+s_object *get_tsp(s_object *x, evaluator_record *ev);
 // tsp(x) <- value: the stored three-element vector, or the given NULL.
 // Deleting the parameters deletes a "class" component too while the
 // switch tsp_class_switch() is on (the default).

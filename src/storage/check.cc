@@ -6,7 +6,6 @@
 // until several more have been made, long enough to be embedded in the next.
 #include "core/errors.h"
 #include "core/class_record.h"
-#include "core/upcalls.h"
 #include "storage/check.h"
 
 #include "core/evaluator.h"
@@ -312,7 +311,7 @@ bool same_header(const s_object &a, const s_object &b) {
 
 // The overwritten object as it is now, as the debugging dump shows one:
 // its header words, then its deparsed lines when it is still sound.
-void show_overwritten(s_object *obj, evaluator_record *ev) {
+void show_overwritten(s_object *obj, object_lines deparse_lines, evaluator_record *ev) {
     if (const char *bad = Sanity(obj, nullptr, ev)) {
         s_diagnostic(ev, "Bad object: %s\n", bad);
         return;
@@ -321,25 +320,26 @@ void show_overwritten(s_object *obj, evaluator_record *ev) {
                  obj->Type == S_TYPE_REFERENCE ? "Ref. object" : "Non-ref. object",
                  obj->Class && obj->Class->name ? obj->Class->name : "<0>", static_cast<int>(obj->length),
                  static_cast<int>(obj->nalloc), token_name(obj->mode, ev));
-    s_object *lines = upcalls().deparse ? upcalls().deparse(obj, ev) : nullptr;
+    s_object *lines = deparse_lines ? deparse_lines(obj, ev) : nullptr;
     if (lines && lines->mode == S_MODE_CHAR)
         for (long i = 0; i < lines->length; i++)
             s_diagnostic(ev, "%s\n", lines->value.String[i] ? lines->value.String[i] : "");
 }
 
-[[noreturn]] void constant_overwritten(const checked_constant &c, evaluator_record *ev) {
+[[noreturn]] void constant_overwritten(const checked_constant &c, object_lines deparse_lines,
+                                       evaluator_record *ev) {
     set_error_buf(c.message, ev);
     // The message and a new line as the message printer lays them out on
     // the error stream: every line break is followed by the tab of its
     // indented continuation.
     if (ev->stderr_stream) s_diagnostic(ev, "%s\t\n\t", c.message);
-    if (ev->stderr_stream && *c.object) show_overwritten(*c.object, ev);
+    if (ev->stderr_stream && *c.object) show_overwritten(*c.object, deparse_lines, ev);
     s_terminate("overwritten internal object");
 }
 
 }  // namespace
 
-void check_globals(evaluator_record *ev) {
+void check_globals(object_lines deparse_lines, evaluator_record *ev) {
     if (!s_init_state) return;
     auto &st = storage_st();
     if (!st.constants_saved) {
@@ -352,13 +352,13 @@ void check_globals(evaluator_record *ev) {
     for (int i = 0; i < CHECKED_CONSTANTS; i++) {
         const checked_constant &c = checked_constants[i];
         const s_object *obj = *c.object;
-        if (!obj || !same_header(*obj, st.constant_copies[i])) constant_overwritten(c, ev);
+        if (!obj || !same_header(*obj, st.constant_copies[i])) constant_overwritten(c, deparse_lines, ev);
         bool ok = true;
         if (c.object == &blt_in_TRUE) ok = obj->value.Long[0] == st.saved_true;
         else if (c.object == &blt_in_FALSE) ok = obj->value.Long[0] == st.saved_false;
         else if (c.object == &blt_in_NA) ok = test_na(obj->value.Long, S_MODE_LGL, ev) == NA_CODE_NA;
         else if (c.object == &blt_in_Inf) ok = test_inf(obj->value.Double, S_MODE_DOUBLE) != 0;
-        if (!ok) constant_overwritten(c, ev);
+        if (!ok) constant_overwritten(c, deparse_lines, ev);
     }
 }
 

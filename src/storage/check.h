@@ -29,8 +29,12 @@ void do_check_obj(s_object *obj, const char *label, evaluator_record *ev);
 
 // Checks every object bound in the evaluation frame.
 void check_frame(long frame, const char *label, evaluator_record *ev);
-// Ends the session when a built-in constant was overwritten (after start-up).
-void check_globals(evaluator_record *ev);
+// Ends the session when a built-in constant was overwritten (after start-up),
+// showing the object as it became: its header words, then the lines
+// deparse_lines gives for it (the deparser is above storage: the evaluator
+// hands it down; null shows the header alone).
+using object_lines = s_object *(*)(s_object *object, evaluator_record *ev);
+void check_globals(object_lines deparse_lines, evaluator_record *ev);
 // Checking hook where objects become bound; never changes storage.
 void set_precious(s_object *obj, s_object *frame_object, evaluator_record *ev);
 // Arena and bucket chains of one storage frame, and of all frames.

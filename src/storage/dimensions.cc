@@ -154,12 +154,11 @@ s_object *get_names(s_object *x) {
     return null_if_empty(element_names(x, nullptr, ev));
 }
 
-int has_names(s_object *x) {
-    evaluator_record *ev = S_evaluator;
+int has_names(s_object *x, evaluator_record *ev) {
     if (is_absent(x) || !is_recursive(x)) return 0;
     if (x->mode == S_MODE_STRUCTURE) {
         if (x_which_comp(".Names", x, ev) > 0) return 1;
-        return has_names(x_data_slot(x, nullptr, ev));
+        return has_names(x_data_slot(x, nullptr, ev), ev);
     }
     for (long i = 0; i < x->length; i++) {
         const char *name = x->value.tree[i] ? x->value.tree[i]->name : nullptr;

@@ -13,7 +13,7 @@ struct evaluator_record;
 // names(x) as a character vector, or blt_in_NULL.
 s_object *get_names(s_object *x);
 // 1 when x has names.
-int has_names(s_object *x);
+int has_names(s_object *x, evaluator_record *ev);
 // names(x) <- names; returns the names set (or the given NULL).
 s_object *set_names(s_object *x, s_object *names);
 // The element names of a recursive object, or blt_in_NULL when all are

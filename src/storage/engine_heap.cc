@@ -11,8 +11,7 @@
 #include <unordered_map>
 
 #include "core/errors.h"
-#include "platform/memory_pages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

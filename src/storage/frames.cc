@@ -13,7 +13,7 @@
 
 #include "core/evaluator.h"
 #include "core/errors.h"
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/db_frames.h"
 #include "storage/mmap.h"
@@ -579,9 +579,8 @@ void release_evaluator_frames(evaluator_record *ev) {
     ev->cur_used = 0;
 }
 
-void set_allocCleanup() {
+void set_allocCleanup(evaluator_record *ev) {
     auto &st = storage_st();
-    evaluator_record *ev = S_evaluator;
     release_evaluator_frames(ev);
     for (long s = 0; s < st.neg.capacity; s++) {
         if (st.neg.maps[s]) free_local_maps(static_cast<index_table *>(st.neg.maps[s]), -(s + 1), ev);

@@ -66,7 +66,7 @@ long session_frame_number(const s_object *frame_object);
 // First call decides whether the static pools of arenas and buckets are used.
 int s_localHeap_init(int on);
 // Releases all allocator storage (shutdown).
-void set_allocCleanup();
+void set_allocCleanup(evaluator_record *ev);
 // Releases the storage of one evaluator's own frames (0 and up) and their
 // arrays: set_allocCleanup's first part, and the end of a thread's evaluator.
 void release_evaluator_frames(evaluator_record *ev);

@@ -36,10 +36,10 @@ struct constant_frame {
 
 long handle_table_capacity() { auto &st = storage_st(); return st.nhandles; }
 
-void handle_tablesCleanup() {
+void handle_tablesCleanup(evaluator_record *ev) {
     auto &st = storage_st();
-    if (st.handles) S_ok_free(st.handles, S_evaluator);
-    if (st.handle_types) S_ok_free(st.handle_types, S_evaluator);  // the names belong to frame -2
+    if (st.handles) S_ok_free(st.handles, ev);
+    if (st.handle_types) S_ok_free(st.handle_types, ev);  // the names belong to frame -2
     st.handles = nullptr;
     st.handle_types = nullptr;
     st.nhandles = st.nhandle_types = 0;
@@ -74,14 +74,15 @@ long Shandle_addtype(const char *type_name) {
 }
 
 long Shandle_new(void) {
+    evaluator_record *ev = S_evaluator;
     auto &st = storage_st();
     long slot = 0;
     while (slot < st.nhandles && st.handles[slot].inuse) slot++;
     if (slot == st.nhandles) {
         long grown = st.nhandles + 10;
         size_t bytes = static_cast<size_t>(grown) * sizeof(Shandle_entry);
-        st.handles = static_cast<Shandle_entry *>(st.handles ? S_ok_realloc(st.handles, bytes, S_evaluator)
-                                                       : S_ok_malloc(bytes, S_evaluator));
+        st.handles = static_cast<Shandle_entry *>(st.handles ? S_ok_realloc(st.handles, bytes, ev)
+                                                       : S_ok_malloc(bytes, ev));
         std::memset(st.handles + st.nhandles, 0, 10 * sizeof(Shandle_entry));
         st.nhandles = grown;
     }

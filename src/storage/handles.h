@@ -45,4 +45,4 @@ S_EXPORT void S_handle_dump(void);
 // Capacity of the handle table (for tests and the dump).
 long handle_table_capacity();
 // Forgets both tables (the process-wide clean-up; handles made before are void).
-void handle_tablesCleanup();
+void handle_tablesCleanup(evaluator_record *ev);

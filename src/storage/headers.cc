@@ -50,6 +50,7 @@ S_EXPORT s_object *NO_NAME(s_object *object, evaluator_record *ev) {
 }
 
 S_EXPORT s_object *s_identical_objects(s_object *a, s_object *b) {
+    evaluator_record *ev = S_evaluator;
     if (a == b) return blt_in_TRUE;
     if (!a || !b) return blt_in_FALSE;
     // The same block is only a shortcut when there is a block.
@@ -59,7 +60,7 @@ S_EXPORT s_object *s_identical_objects(s_object *a, s_object *b) {
         return blt_in_FALSE;
     long mode = a->mode;
     if (mode == S_MODE_NAME)
-        return name_eq(a->value.Char, b->value.Char, S_evaluator) ? blt_in_TRUE : blt_in_FALSE;
+        return name_eq(a->value.Char, b->value.Char, ev) ? blt_in_TRUE : blt_in_FALSE;
     long n = a->length;
     if (n == 0 || a->value.Ptr == b->value.Ptr) return blt_in_TRUE;
     if (!a->value.Ptr || !b->value.Ptr) return blt_in_FALSE;
@@ -73,7 +74,7 @@ S_EXPORT s_object *s_identical_objects(s_object *a, s_object *b) {
         for (long i = 0; i < n; i++) {
             const char *x = a->value.String[i], *y = b->value.String[i];
             // The missing string is the same as itself only.
-            if ((x == na_string || y == na_string) ? x != y : !name_eq(x, y, S_evaluator)) return blt_in_FALSE;
+            if ((x == na_string || y == na_string) ? x != y : !name_eq(x, y, ev)) return blt_in_FALSE;
         }
         return blt_in_TRUE;
     }

@@ -12,8 +12,7 @@
 #include "core/streams_hooks.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
-#include "platform/memory_pages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/storage_state.h"
@@ -446,9 +445,8 @@ void set_map_notify(s_object *object, s_map_hook hook, evaluator_record *ev) {
     object->map->notify = hook;
 }
 
-void need_mapCleanup() {
+void need_mapCleanup(evaluator_record *ev) {
     auto &st = storage_st();
-    evaluator_record *ev = S_evaluator;
     for (int fd = 0; fd < st.file_map_count; fd++) {
         for (file_map *f = st.file_maps[fd]; f;) {
             file_map *next = f->next;

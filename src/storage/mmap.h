@@ -109,4 +109,4 @@ void *s_map_region(void *address, size_t length, int32_t protection, int32_t fla
                    int descriptor, long offset);
 int s_unmap_region(void *address, size_t length);
 
-void need_mapCleanup();
+void need_mapCleanup(evaluator_record *ev);

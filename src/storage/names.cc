@@ -377,9 +377,9 @@ int32_t good_index_table_length(const long *keys, int32_t n, int32_t max, int32_
     });
 }
 
-void good_table_lengthCleanup() {
+void good_table_lengthCleanup(evaluator_record *ev) {
     names_state &nm = storage_st().names;
-    if (nm.collision_scratch) S_ok_free(nm.collision_scratch, S_evaluator);
+    if (nm.collision_scratch) S_ok_free(nm.collision_scratch, ev);
     nm.collision_scratch = nullptr;
     nm.collision_capacity = 0;
 }
@@ -586,9 +586,8 @@ s_object *make_name(const char *text, evaluator_record *ev) {
     return make_name_p(text, -1, ev);
 }
 
-void name_chunk_bufCleanup() {
+void name_chunk_bufCleanup(evaluator_record *ev) {
     names_state &nm = storage_st().names;
-    evaluator_record *ev = S_evaluator;
     if (nm.global_table) name_tableDelete(nm.global_table, ev);
     nm.global_table = nullptr;
     while (nm.current_chunk) {

@@ -169,8 +169,8 @@ extern const int32_t name_table_primes[151];
 
 // Shutdown: the collision scratch array; all name chunks, the global name
 // table and Empty_name.
-void good_table_lengthCleanup();
-void name_chunk_bufCleanup();
+void good_table_lengthCleanup(evaluator_record *ev);
+void name_chunk_bufCleanup(evaluator_record *ev);
 
 // Storage of name and index tables: cleared storage for count records of
 // size bytes in the table's frame (the long-lived heap for frame -2), and

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -1,8 +1,8 @@
-// Storage tracing: object-tree dumps, deparsed traces and the trace arena.
+// Storage tracing: object-tree dumps and the trace arena (the deparsed traces
+// are the deparser's, language/deparse.h).
 // The trace arena is kept with the values block it was found from and is
 // looked up again before every read, so a freed arena is never read.
 #include "core/class_record.h"
-#include "core/upcalls.h"
 #include "storage/tracing.h"
 
 #include <cstdarg>
@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/mmap.h"
@@ -148,34 +148,6 @@ s_object *S_TraceTree(s_object *x) {
 
 s_object *QvTraceTree(s_object *x) { return S_TraceTree(x); }
 
-s_object *QvTraceDeparse(s_object *x) {
-    evaluator_record *ev = S_evaluator;
-    s_object *lines = upcalls().deparse(x, ev);
-    if (lines && lines->mode == S_MODE_CHAR) {
-        for (long i = 0; i < lines->length; i++) {
-            const char *text = lines->value.String[i];
-            if (!text) {
-                QvTrace0("Invalid Adress");
-            } else if (std::strlen(text) >= 512) {
-                std::string cut = "Trancated: ";
-                cut.append(text, 255);
-                QvTrace0(cut.c_str());
-            } else {
-                QvTrace0(text);
-            }
-            QvTrace0("\n");
-        }
-        try_to_free(lines, 1, ev->cur_frame, ev);
-    }
-    return blt_in_NULL;
-}
-
-s_object *QvTraceObj(s_object *x) {
-    s_object *r = S_TraceTree(x);
-    if (r == blt_in_NULL) return r;
-    return QvTraceDeparse(x);
-}
-
 s_object *S_DebugTrace(s_object *x) {
     char *text = string_value(x, S_evaluator);
     QvTrace0(text ? text : "");
@@ -187,10 +159,14 @@ s_object *S_DebugBreak(void) {
     return blt_in_NULL;
 }
 
-s_object *S_GetRefCount(s_object *x) { return integer_one(get_ref_count(x, S_evaluator), S_evaluator); }
+s_object *S_GetRefCount(s_object *x) {
+    evaluator_record *ev = S_evaluator;
+    return integer_one(get_ref_count(x, ev), ev);
+}
 
 s_object *S_GetStorageFrame(s_object *x) {
-    return integer_one(get_storage_frame(x, S_evaluator), S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    return integer_one(get_storage_frame(x, ev), ev);
 }
 
 s_object *S_SetTraceArena(s_object *x) {

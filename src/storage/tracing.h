@@ -1,6 +1,7 @@
 // Storage tracing and object-tree dumps: dumps of an object and all it
-// contains, its deparsed text, and one watched arena (the trace arena)
-// whose reference count can be followed, all written to the trace output.
+// contains, and one watched arena (the trace arena) whose reference count
+// can be followed, all written to the trace output.  The traces of an
+// object's deparsed text are the deparser's (language/deparse.h).
 #pragma once
 
 #include <S.h>
@@ -46,8 +47,6 @@ class CQvObject {
 extern "C" {
 S_EXPORT s_object *S_TraceTree(s_object *object);
 S_EXPORT s_object *QvTraceTree(s_object *object);
-S_EXPORT s_object *QvTraceDeparse(s_object *object);
-S_EXPORT s_object *QvTraceObj(s_object *object);
 S_EXPORT s_object *S_DebugTrace(s_object *object);
 S_EXPORT s_object *S_DebugBreak(void);
 S_EXPORT s_object *S_GetRefCount(s_object *object);

@@ -178,7 +178,7 @@ s_object *make_vector(long mode, long length, bool fill, evaluator_record *ev) {
     // No element is larger than 16 bytes, so a shorter vector than this
     // never passes the limit of its mode.
     int size = element_size(mode);
-    if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1);
+    if (size == 0 || length > 2147483647L / 16) check_data_overflow(mode, length, 0, 0, 1, ev);
     if (mode == S_MODE_NAME)
         s_error(ev, "\"name\" objects are not vectors & must be created with a name in them");
     if (!mode_has_block(mode) && length > 0)
@@ -298,11 +298,10 @@ void *S_realloc_values_u(void *values, long new_length, long mode, long old_leng
     return realloc_values(values, new_length, mode, old_length, false, ev);
 }
 
-int check_data_overflow(long mode, long length, long added, long kept, int raise) {
+int check_data_overflow(long mode, long length, long added, long kept, int raise, evaluator_record *ev) {
     long m = max_length(mode);
     if (length <= m - added && added + length <= m - kept) return 0;
     if (!raise) return 1;
-    evaluator_record *ev = S_evaluator;
     s_error(ev, "Cannot %s - data would have length greater than %ld (.Machine$integer.max/sizeof(%s))",
             added || kept ? "append" : "create", m, token_name(mode, ev));
 }
@@ -320,7 +319,7 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
     long front = where < length ? where : length;
     long kept = length - front;
     long eval_mode = mode == S_MODE_NULL || mode == S_MODE_MISSING ? long{S_MODE_LGL} : mode;
-    check_data_overflow(eval_mode, where, count, kept, 1);
+    check_data_overflow(eval_mode, where, count, kept, 1, ev);
     if (eval_mode != mode) {
         // NULL and missing become an empty logical vector first.
         obj->mode = S_MODE_LGL;

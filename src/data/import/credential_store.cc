@@ -9,7 +9,7 @@
 #include <cstring>
 #include <map>
 
-#include "platform/durable_files.h"
+#include "platform/platform.h"
 
 namespace {
 

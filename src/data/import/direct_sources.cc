@@ -13,7 +13,7 @@
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
 #include "data/transfer/file_codes.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 

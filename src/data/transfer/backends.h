@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replacing_file.h"
+#include "platform/platform_types.h"
 
 struct st_env;
 

@@ -14,7 +14,7 @@
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

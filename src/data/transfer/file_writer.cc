@@ -6,8 +6,7 @@
 // hands out.
 #include "data/transfer/backends.h"
 #include "data/transfer/transfer_state.h"
-#include "platform/durable_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cerrno>
 #include <cstring>

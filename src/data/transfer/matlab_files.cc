@@ -18,7 +18,7 @@
 #include "data/transfer/stattran.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
-#include "platform/durable_files.h"
+#include "platform/platform.h"
 
 namespace {
 

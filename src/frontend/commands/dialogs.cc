@@ -10,7 +10,7 @@
 #include "core/na.h"
 #include "frontend/services/dialog_template.h"
 #include "frontend/services/frontend_state.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

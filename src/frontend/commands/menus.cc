@@ -7,7 +7,7 @@
 #include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <cctype>

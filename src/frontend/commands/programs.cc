@@ -11,8 +11,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "frontend/services/processes.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <cstdlib>
 #include <cstring>

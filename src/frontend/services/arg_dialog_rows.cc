@@ -2,7 +2,7 @@
 // text of the control one id above its label.
 #include "frontend/services/arg_dialog_rows.h"
 
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "frontend/services/files.h"
 
 #include "core/evaluator.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <cctype>

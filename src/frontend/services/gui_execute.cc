@@ -6,7 +6,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <ctime>
 

@@ -4,7 +4,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <cctype>
 #include <cstdio>

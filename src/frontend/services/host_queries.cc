@@ -1,8 +1,7 @@
 // Host queries: the user's and computer's names.
 #include "frontend/services/host_queries.h"
 
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <cstring>
 #include <string>

@@ -5,8 +5,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "platform/builtin_files.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <cctype>

@@ -8,9 +8,7 @@
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "frontend/services/paths.h"
-#include "platform/builtin_files.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <algorithm>

@@ -13,8 +13,7 @@
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "storage/alloc.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "core/evaluator.h"
 #include "core/version.h"
 #include "frontend/services/system_clipboard.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 
 #include <algorithm>

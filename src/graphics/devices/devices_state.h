@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "platform/replacing_file.h"
+#include "platform/platform_types.h"
 
 struct S_newio_stream;
 struct pdf_session;  // graphics/devices/pdf_device.h

@@ -12,8 +12,7 @@
 #include "core/process_wide.h"
 #include "io/streams.h"
 #include "language/locale.h"
-#include "platform/durable_files.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 #include "graphics/devices/devices_state.h"
 
 #include <cerrno>

@@ -1,6 +1,7 @@
-// Hooks of the graphics engine that the evaluator and the session call: the
-// interrupt hook run on every stop of a task, and the wrap-up of the device
-// table at the session's end (the set-up is the library's device_init,
+// Hooks of the graphics engine that the session runs: the interrupt hook,
+// which device_init registers as an unwind action run on every stop of a
+// task (core/exit_actions.h), and the wrap-up of the device table at the
+// session's end (the set-up is the library's device_init,
 // graphics/plots/device_start.h, since it resets the parameters to their defaults).
 #pragma once
 

@@ -4,14 +4,18 @@
 
 #include <cstring>
 
+#include "core/exit_actions.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
+#include "graphics/engine/device_hooks.h"
 #include "graphics/plots/layout.h"
 
 using namespace bgrp_word;
 
 void device_init(evaluator_record *ev) {
     device_table_init(ev);
+    // An error or an interrupt lets the current device end the operation it cut short.
+    add_unwind_action(gr_signalled, ev);
     float *w = bgrp();
     std::memset(w, 0, sizeof(float) * device_words);
     w[char_scaling] = 1;

@@ -10,7 +10,7 @@
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
 #include "graphics/plots/layout.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "core/errors.h"
 #include "numerical/linpack/blas_libraries.h"
-#include "platform/dynamic_loading.h"
+#include "platform/platform.h"
 
 #ifndef KELB_MULTIARCH
 #define KELB_MULTIARCH "x86_64-linux-gnu"

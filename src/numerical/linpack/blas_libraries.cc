@@ -9,9 +9,7 @@
 #include <cstdlib>
 
 #include "core/errors.h"
-#include "platform/dynamic_loading.h"
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #ifndef KELB_MULTIARCH
 #define KELB_MULTIARCH "x86_64-linux-gnu"

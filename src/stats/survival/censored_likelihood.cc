@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "platform/work_threads.h"
+#include "platform/platform.h"
 #include "stats/survival/censored_families.h"
 #include "stats/survival/censored_kernels.h"
 #include "stats/survival/censored_layout.h"

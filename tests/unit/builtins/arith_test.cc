@@ -74,7 +74,7 @@ TEST_F(OpsEntryTest, DimensionsAndTimeSeries) {
     for (int i = 0; i < 10; i++) x->value.Double[i] = i + 1;
     for (int i = 0; i < 16; i++) y->value.Double[i] = 100 * (i + 1);
     s_object *r = op(OP_ADD, series(x, 1, 10, 1), series(y, 5, 20, 1));
-    EXPECT_EQ(values(get_tsp(r)), (std::vector<double>{5, 10, 1}));
+    EXPECT_EQ(values(get_tsp(r, ev)), (std::vector<double>{5, 10, 1}));
     EXPECT_EQ(shown(data(r)), (texts{"105", "206", "307", "408", "509", "610"}));
     EXPECT_TRUE(warnings().empty());
 
@@ -82,7 +82,7 @@ TEST_F(OpsEntryTest, DimensionsAndTimeSeries) {
     s_object *inner = series(num({1, 2, 3}), 3, 5, 1);
     s_object *outer = series(num({10, 20, 30, 40, 50, 60}), 1, 6, 1);
     r = op(OP_MUL, outer, inner);
-    EXPECT_EQ(values(get_tsp(r)), (std::vector<double>{3, 5, 1}));
+    EXPECT_EQ(values(get_tsp(r, ev)), (std::vector<double>{3, 5, 1}));
     EXPECT_EQ(shown(data(r)), (texts{"30", "80", "150"}));
 }
 

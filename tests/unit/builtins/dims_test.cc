@@ -38,7 +38,7 @@ TEST_F(DimsTest, NamesOfVectorsAndLists) {
     EXPECT_EQ(x->Class, s_named_class());
     EXPECT_EQ(x->length, 2);
     EXPECT_EQ(strings(get_names(x)), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(has_names(x));
+    EXPECT_TRUE(has_names(x, ev));
     set_names(x, blt_in_NULL);
     EXPECT_EQ(get_names(x), blt_in_NULL);
     EXPECT_EQ(x->Class, s_structure_class());

@@ -1,6 +1,6 @@
 // Helpers of the built-in tests on the layer fixture: those of
 // structure_objects.h with frames made by hand, over the database layer
-// (db_layer.h) and the built-ins' own entries of the upcall table.  No
+// (db_layer.h).  No
 // compiled routine is found: the load table is above.  What a built-in asks
 // of the evaluator (the call of a frame, an evaluation) a test answers with
 // a stand-in of its own.
@@ -8,13 +8,11 @@
 
 #include "../db/db_layer.h"
 #include "builtins/components.h"
-#include "builtins/structure_services.h"
 #include "structure_objects.h"
 
 namespace builtins_test {
 
 inline void fill_builtins_entries(s_upcalls &table) {
-    builtins_install_structure_services(table);
     table.entry_address = [](const char *, evaluator_record *) -> void * { return nullptr; };
 }
 

@@ -99,7 +99,7 @@ TEST_F(StructureOpsTest, TimeSeriesParameters) {
     s_object *five = num({1, 2, 3, 4, 5});
     s_object *tsp = set_tsp(five, num({1, 2, 4}), ev);  // (2 - 1) * 4 + 1.01 -> 5
     ASSERT_EQ(five->mode, S_MODE_STRUCTURE);
-    EXPECT_EQ(get_tsp(five), tsp);
+    EXPECT_EQ(get_tsp(five, ev), tsp);
     EXPECT_EQ(tsp->length, 3);
     EXPECT_EQ(get_length2(five, ev), 5);
 
@@ -126,7 +126,7 @@ TEST_F(StructureOpsTest, TimeSeriesParameters) {
     // Removal takes the class component along.
     S_attribute(five, chr({"class"}), chr({"ts"}));
     set_tsp(five, blt_in_NULL, ev);
-    EXPECT_EQ(get_tsp(five), blt_in_NULL);
+    EXPECT_EQ(get_tsp(five, ev), blt_in_NULL);
     EXPECT_EQ(x_which_comp("class", five, ev), 0);
 }
 

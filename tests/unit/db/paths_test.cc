@@ -8,7 +8,7 @@
 
 #include "../platform/temp_dir.h"
 #include "db/paths.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 using platform_test::TempDir;
 

@@ -3,6 +3,8 @@
 // error buffers.
 #include "../io/capture.h"
 
+#include "core/core_state.h"
+#include "core/exit_actions.h"
 #include "core/scoped_value.h"
 #include "core/upcalls.h"
 #include "eval_layer.h"
@@ -182,6 +184,21 @@ TEST_F(ErrorsTest, ExitActionsRunOnceWhileUnwindingThreeFrames) {
     do_C_stop(2, ev);
     do_C_stop(3, ev);
     EXPECT_EQ(exit_log.size(), 3u);
+}
+
+// The unwind actions run on every stop, first added first, and stay for the
+// next stop; one added twice runs once.
+TEST_F(ErrorsTest, UnwindActionsRunOnEveryStop) {
+    std::vector<s_exit_action> saved = core_st().unwind_actions;
+    exit_log.clear();
+    add_unwind_action(exit_b, ev);
+    add_unwind_action(exit_a, ev);
+    add_unwind_action(exit_b, ev);
+    hand_frames frames(ev, 2, {"", "f"});
+    raise([&] { s_error(ev, "first"); });
+    raise([&] { s_error(ev, "second"); });
+    core_st().unwind_actions = saved;
+    EXPECT_EQ(exit_log, (std::vector<long>{2, 1, 2, 1}));
 }
 
 TEST_F(ErrorsTest, ExitActionsOfAFrameRunLastFirst) {

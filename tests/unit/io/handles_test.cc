@@ -15,10 +15,10 @@ class HandlesTest : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        handle_tablesCleanup();
+        handle_tablesCleanup(ev);
     }
     void TearDown() override {
-        handle_tablesCleanup();
+        handle_tablesCleanup(ev);
         LayerTest::TearDown();
     }
 };

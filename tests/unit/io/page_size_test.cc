@@ -9,7 +9,7 @@
 
 #include "core/evaluator.h"
 #include "io/page_size.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 namespace {
 

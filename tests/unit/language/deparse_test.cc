@@ -8,6 +8,7 @@
 #include "language/builders.h"
 #include "language/deparse.h"
 #include "language/quoting.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
@@ -299,6 +300,26 @@ TEST_F(DeparseTest, OperatorLevels) {
                  {"[[<-", 4, 7}, {"[", 2, 5}, {"(", 3, 4}, {"[[", 3, 3}, {"[<-", 3, 2},
                  {"f", 3, 0}};
     for (auto &c : cases) EXPECT_EQ(op_action(c.op, c.n), c.level) << c.op << " " << c.n;
+}
+
+std::vector<std::string> traced;
+void trace_sink(const char *text, void *) { traced.emplace_back(text); }
+
+// The deparsed trace writes each line and a new line; a line of 512
+// characters or more is cut to its first 255 after a "Trancated: " mark.
+TEST_F(DeparseTest, DeparsedTraceCutsLongLines) {
+    traced.clear();
+    qv_trace_sink old = QvSetTraceSink(trace_sink, nullptr);
+    std::string long_text(600, 'x');
+    s_object *short_one = alcvec(S_MODE_CHAR, 1, ev);
+    short_one->value.String[0] = c_s_cpy("ab", ev);
+    s_object *long_one = alcvec(S_MODE_CHAR, 1, ev);
+    long_one->value.String[0] = c_s_cpy(long_text.c_str(), ev);
+    EXPECT_EQ(QvTraceDeparse(short_one), blt_in_NULL);
+    EXPECT_EQ(QvTraceDeparse(long_one), blt_in_NULL);
+    QvSetTraceSink(old, nullptr);
+    std::vector<std::string> expected = {"\"ab\"", "\n", "Trancated: \"" + std::string(254, 'x'), "\n"};
+    EXPECT_EQ(traced, expected);
 }
 
 }  // namespace

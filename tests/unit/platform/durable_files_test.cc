@@ -1,6 +1,6 @@
 // The durable-file layer's flush of many files at once, on real files in a
 // private temporary directory.
-#include "platform/durable_files.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

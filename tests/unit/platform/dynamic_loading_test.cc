@@ -2,7 +2,7 @@
 // loader (a no-load open finds only a library already loaded), a failure
 // leaves its reason once, an address is placed in the file it lies in, and
 // a library answers for the symbols it defines, not for its dependencies'.
-#include "platform/dynamic_loading.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "platform/eval_limits.h"
+#include "platform/platform.h"
 
 TEST(EvalLimitsTest, ProcessSecondsFollowWork) {
     double user0 = -1, system0 = -1;

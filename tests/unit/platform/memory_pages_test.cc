@@ -1,6 +1,6 @@
 // The memory-pages layer: reserved address space opened page by page, file
 // mappings that are shared or private as asked, and the heap's facts.
-#include "platform/memory_pages.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include <string>
 #include <unistd.h>
 
-#include "platform/posix.h"
 
 TEST(MemoryPages, PageSizeIsAPowerOfTwo) {
     long page = QvPageSize();

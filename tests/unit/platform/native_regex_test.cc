@@ -1,7 +1,7 @@
 // The C library's regular expressions under engine names: a long text is
 // searched in a child process that a stop request ends, and the answer
 // (whether and where it matched) comes back whole.
-#include "platform/native_regex.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

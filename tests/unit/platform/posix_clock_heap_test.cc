@@ -1,6 +1,6 @@
 // The POSIX layer's clock, select and sleep wrappers, its tallied heap and
 // the trace and assertion output.
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

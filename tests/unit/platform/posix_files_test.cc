@@ -1,7 +1,6 @@
 // The POSIX layer's file, directory, path, environment and user services,
 // on real files in a private temporary directory.
-#include "platform/io_native.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

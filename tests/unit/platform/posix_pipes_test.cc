@@ -1,6 +1,6 @@
 // Command pipes of the POSIX layer: /bin/sh commands in both directions,
 // exit statuses, reaping, close-on-exec of the engine's ends, fifos.
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "temp_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
 // The process services of the session and front end: running a tool
 // without a shell (its input, output and exit code), exit codes of wait
 // statuses, and descriptors and directories as the native calls give them.
-#include "platform/posix.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/replacing_file.h"
+#include "platform/platform_types.h"
 #include "temp_dir.h"
 
 namespace {

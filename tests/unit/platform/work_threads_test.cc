@@ -6,7 +6,7 @@
 #include <atomic>
 #include <vector>
 
-#include "platform/work_threads.h"
+#include "platform/platform.h"
 
 TEST(WorkThreadsTest, EveryTaskRunsOnceInEachOfManyLoops) {
     for (long count : {0L, 1L, 2L, 7L, 1000L}) {

@@ -16,7 +16,7 @@
 #include "io/frontend_io.h"
 #include "io/streams.h"
 #include "language/parse.h"
-#include "platform/dll_search.h"
+#include "platform/platform.h"
 #include "session/appmode.h"
 #include "session/audit.h"
 #include "session/entry.h"

@@ -13,7 +13,7 @@
 #include "io/line_input.h"
 #include "io/rawio.h"
 #include "core/tokens.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

@@ -525,7 +525,7 @@ TEST_F(FrameLifecycleTest, CleanupReleasesEverythingAndAllowsANewStart) {
         {
             set_alloc(4, ev);
             S_malloc(5000, ev);
-            set_allocCleanup();
+            set_allocCleanup(ev);
             bool clean = !storage_initialised() && !cons_frame && !ev->storage;
             set_alloc(CONSTANT_FRAME, ev);
             s_object *x = alcvec(S_MODE_DOUBLE, 3, ev);

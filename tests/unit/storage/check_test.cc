@@ -210,20 +210,19 @@ TEST_F(CheckTest, ArenaChainWithABadType) {
 // The report names the constant and shows the object as it became: its
 // header and its value deparsed.
 TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
-    check_globals(ev);  // saves the constants
+    check_globals(values_deparsed, ev);  // saves the constants
     // In the dying process: the report goes to the error stream (standard
     // error until the I/O layer takes it) and shows the object through the
     // deparser.
     static int error_stream_stand_in;
     auto report_through_stand_ins = [this] {
-        upcalls().deparse = values_deparsed;
         if (!ev->stderr_stream) ev->stderr_stream = reinterpret_cast<S_newio_stream *>(&error_stream_stand_in);
     };
     EXPECT_EXIT(
         {
             report_through_stand_ins();
             blt_in_TRUE->value.Long[0] = 0;
-            kelb_test::ending_at_termination([&] { check_globals(ev); });
+            kelb_test::ending_at_termination([&] { check_globals(values_deparsed, ev); });
         },
         ::testing::ExitedWithCode(1),
         "TRUE constant overwritten:\n\t\n\tNon-ref. object, class: \"logical\" Length: 1, Nalloc: [0-9]+, "
@@ -232,7 +231,7 @@ TEST_F(CheckTest, OverwrittenConstantsEndTheSessionShowingTheObject) {
         {
             report_through_stand_ins();
             blt_in_Inf->value.Double[0] = 2.5;
-            kelb_test::ending_at_termination([&] { check_globals(ev); });
+            kelb_test::ending_at_termination([&] { check_globals(values_deparsed, ev); });
         },
         ::testing::ExitedWithCode(1),
         "Inf constant overwritten:\n\t\n\t.*Mode: numeric\n2.5\nTerminating S Session");

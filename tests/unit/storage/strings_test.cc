@@ -4,7 +4,7 @@
 #include "eval/errors.h"
 #include "io/streams.h"
 #include "io/messages.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/strings.h"
 

@@ -1,7 +1,7 @@
 // Storage tracing: object-tree dumps on the trace output, the deparsed
 // trace, the trace arena and the parent tests.
 #include "layer_fixture.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 #include "storage/copy.h"
 #include "storage/refcount.h"
 #include "storage/tracing.h"

@@ -178,14 +178,14 @@ TEST_F(VectorTest, ShortAtomsInEveryBucketState) {
 }
 
 TEST_F(VectorTest, DataOverflowLimits) {
-    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435455, 0, 0, 0), 0);
-    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435456, 0, 0, 0), 1);
-    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435450, 5, 0, 0), 0);
-    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435450, 5, 1, 0), 1);
-    EXPECT_EQ(error_of(ev, [&] { check_data_overflow(S_MODE_DOUBLE, 268435456, 0, 0, 1); }),
+    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435455, 0, 0, 0, ev), 0);
+    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435456, 0, 0, 0, ev), 1);
+    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435450, 5, 0, 0, ev), 0);
+    EXPECT_EQ(check_data_overflow(S_MODE_DOUBLE, 268435450, 5, 1, 0, ev), 1);
+    EXPECT_EQ(error_of(ev, [&] { check_data_overflow(S_MODE_DOUBLE, 268435456, 0, 0, 1, ev); }),
               "Cannot create - data would have length greater than 268435455 "
               "(.Machine$integer.max/sizeof(numeric))");
-    EXPECT_EQ(error_of(ev, [&] { check_data_overflow(S_MODE_INT, 536870911, 1, 0, 1); }),
+    EXPECT_EQ(error_of(ev, [&] { check_data_overflow(S_MODE_INT, 536870911, 1, 0, 1, ev); }),
               "Cannot append - data would have length greater than 536870911 "
               "(.Machine$integer.max/sizeof(integer))");
 }

@@ -14,7 +14,7 @@
 #include "frontend/services/files.h"
 #include "frontend/services/host_queries.h"
 #include "layer_fixture.h"
-#include "platform/posix.h"
+#include "platform/platform.h"
 
 using platform_test::TempDir;
 

@@ -21,7 +21,7 @@
 #include "graphics/devices/file_output.h"
 #include "layer_fixture.h"
 #include "io/streams.h"
-#include "platform/process_events.h"
+#include "platform/platform.h"
 
 namespace {
 
