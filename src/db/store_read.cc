@@ -22,7 +22,6 @@
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "db/db_state.h"
 #include "io/rawio.h"
 #include "io/streams.h"
 #include "language/builders.h"
