@@ -272,10 +272,6 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
 int attach_database(s_object *what, const char *name, long hint, int quiet, const char *regular_name,
                     const char *initialiser, long purpose, s_object *names, long *index_out,
                     evaluator_record *ev) {
-    struct attaching_flag {
-        attaching_flag() { db_file.attaching = 1; }
-        ~attaching_flag() { db_file.attaching = 0; }
-    } flag;
     long db = DB_NONE;
     if (!attach_db(what, name, quiet, hint, names, &db, purpose, ev)) return 0;
     db_record *r = db_at(db);

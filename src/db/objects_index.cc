@@ -17,9 +17,11 @@
 
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/scoped_value.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/search.h"
+#include "db/object_reader.h"
 #include "db/store_format.h"
 #include "core/errors.h"
 #include "io/connections.h"
@@ -67,13 +69,12 @@ const std::string &objects_map_failure() { return failed_map; }
 void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     failed_map = path;
     const char *dbname = record->name && *record->name ? record->name : "<unnamed>";
-    S_newio_stream *stream = open_db_file(path, "rb", ev);
-    if (!stream) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
-    db_file_guard guard(ev);
-    long size = db_file.file_size;
+    object_reader in(nullptr, ev);
+    if (!in.open(path, "rb")) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
+    S_newio_stream *stream = in.stream;
+    long size = in.file_size;
     if (size < 32) {
-        guard.release();
-        close_db_file(ev);
+        in.close();
         s_error(ev, "%s: %s", "Not an S object", path);
     }
     long frame = record->frame < 0 ? record->frame : ev->alloc_frame;
@@ -85,15 +86,15 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
                          path, ev);
     }
     map->refCount = -1;
-    db_file.map = map;
-    db_file.offset = 0;
+    in.map = map;
+    in.offset = 0;
     s_object *header = New_vector(ev);
     header->frame = nullptr;
-    if (const char *message = read_header(header, ev)) s_error(ev, "%s: %s", message, path);
-    if (db_file.swap) s_error(ev, "Cannot attach database because file \"%s\" has wrong byte order", path);
-    long pos = db_file_tell();
+    if (const char *message = read_header(in, header, ev)) s_error(ev, "%s: %s", message, path);
+    if (in.swap) s_error(ev, "Cannot attach database because file \"%s\" has wrong byte order", path);
+    long pos = in.tell();
     if (pos % 4) pos += 4 - pos % 4;
-    if (header->mode != S_MODE_INT || header->length < 1 || db_file.long_size != 4 ||
+    if (header->mode != S_MODE_INT || header->length < 1 || in.long_size != 4 ||
         static_cast<long>(header->length) > (size - pos) / 4)
         s_error(ev, "%s: %s", "Not an S object", path);
     scoped_alloc_frame in_db(frame, ev);
@@ -107,10 +108,9 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     view->file_size = size;
     view->path = map->path;
     record->objects = view;
-    // The map keeps the stream; the file's place on the stack goes.
-    db_file.keep_map = 1;
-    guard.release();
-    close_db_file(ev);
+    // The map keeps the stream; it outlives the reader.
+    in.keep_map = true;
+    in.close();
     failed_map.clear();
 }
 
@@ -291,22 +291,18 @@ s_object *objects_map_names(db_record *record, evaluator_record *ev) {
 s_object *read_from_map(objects_map *index, long entry, long what, evaluator_record *ev) {
     if (!index || entry <= 0 || entry >= index->file_size)
         s_error(ev, "%s: %s", "Not an S object", index ? index->path : "__Objects");
-    push_file_stack(ev);
-    struct popper {
-        evaluator_record *ev;
-        ~popper() { pop_file_stack(ev); }
-    } pop{ev};
-    db_file_use_map(index->map, entry, ev);
-    db_file.keep_map = 1;
+    object_reader in(nullptr, ev);
+    in.use_map(index->map, entry);
+    in.keep_map = true;
     if (what >= 1) {
-        s_object *object = read_from_file(ev);
+        s_object *object = read_from_file(in, ev);
         if (object->Class == s_COMMON_class() && ev->options && ev->options->verify >= 0)
             verify_object_or_unclass(object, 2, ev);
         return object;
     }
     s_object *object = New_vector(ev);
     object->frame = nullptr;
-    if (const char *message = read_header(object, ev)) s_error(ev, "%s: %s", message, index->path);
+    if (const char *message = read_header(in, object, ev)) s_error(ev, "%s: %s", message, index->path);
     return object;
 }
 
@@ -338,29 +334,27 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
         s_error(ev, "can't open file \"%s\" for Objects structure", path);
     }
     set_open_file(stream);
-    push_file_stack(ev);
-    db_file.stream = stream;
-    db_file_path = make_name(temp.c_str(), ev)->value.Char;
     struct cleanup {
         evaluator_record *ev;
+        S_newio_stream *stream;
         std::string temp;
         bool done = false;
         ~cleanup() {
-            S_newio_stream *s = db_file.stream;
-            pop_file_stack(ev);
             try {
-                ok_close(s, 1, ev);
+                ok_close(stream, 1, ev);
             } catch (...) {
             }
             if (!done) QvUnlink(temp.c_str());
         }
-    } guard{ev, temp};
+    } guard{ev, stream, temp};
+    // The images are written into the stream as the innermost reader's.
+    object_reader out("__Objects", ev);
+    out.use_stream(stream, temp.c_str());
 
     // The slot vector, written again once the slots are known.
     s_object *vector = alcvec(S_MODE_INT, n_slots + 1, ev);
     vector->Class = s_integer_class() ? s_integer_class() : make_s_class("integer", 0, ev);
-    const char *saved_name = db_file.name;
-    db_file.name = "__Objects";
+    scoped_value<const char *> named(db_object_name(), "__Objects");
     put_object_header(vector, DB_DUMMY_PATH, ev);
     long pos = S_newio_ftell(stream);
     int32_t *slots = vector->value.Long + 1;
@@ -403,7 +397,7 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
         if (object) {
             object_offset = pos;
             if (S_newio_fseek(stream, pos, SEEK_SET) != 0) s_error(ev, "seek failed on \"%s\"", "__Objects");
-            db_file.name = name;
+            db_object_name() = name;
             put_object_header(object, DB_DUMMY_PATH, ev);
             pos = S_newio_ftell(stream);
             if (debug) {
@@ -424,9 +418,8 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
     }
     vector->value.Long[0] = static_cast<int32_t>(live);
     if (S_newio_fseek(stream, 0, SEEK_SET) != 0) s_error(ev, "seek failed on \"%s\"", "__Objects");
-    db_file.name = "__Objects";
+    db_object_name() = "__Objects";
     put_object_header(vector, DB_DUMMY_PATH, ev);
-    db_file.name = saved_name;
     if (S_newio_fflush(stream) != 0 || !durable_sync(fd) || !durable_rename(temp, path))
         s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", "__Objects", "flushing data");
     guard.done = true;

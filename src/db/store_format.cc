@@ -1,15 +1,17 @@
-// The current database file and its stack of nested opens, the stream modes
-// and mapping settings of database files, and the default long width.
+// The readers of object files, the stream modes and mapping settings of
+// database files, and the default long width.
 //
-// Invariant: every push of the file stack is undone by exactly one pop; the
-// stack entry keeps the whole record of the outer file, so its map, offset,
-// byte order and long size come back with it.
+// Invariant: the innermost reader is the one made last that is still in
+// scope; a reader that goes takes itself out of the chain, so the reader it
+// nested in is untouched and innermost again.
 #include "db/store_format.h"
 #include "db/db_state.h"
+#include "db/object_reader.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 
 #include "db/durable.h"
 #include "core/errors.h"
@@ -19,105 +21,110 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 
-db_file_record db_file = {-3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                          0,  0,       0,       0,       0,       -1, 0, 0};
-const char *db_file_path = nullptr;
+// ---- the reader ------------------------------------------------------------------
 
-namespace {
-
-std::vector<db_file_stack_entry> &file_stack() { return db_st().file_stack; }
-
-const db_file_record empty_record = {-3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                                     0,  0,       0,       0,       0,       -1, 0, 0};
-
-
-
-}  // namespace
-
-// ---- the stack -----------------------------------------------------------------
-
-void push_file_stack(evaluator_record *) {
-    file_stack().push_back({db_file, db_file_path});
-    long index = db_file.db_index;
-    const char *name = db_file.name;
-    db_file = empty_record;
-    // The object being read and its database stay known to nested reads.
-    db_file.db_index = index;
-    db_file.name = name;
-    db_file_path = nullptr;
+object_reader::object_reader(const char *name, evaluator_record *ev)
+    : ev(ev), name(name ? name : db_object_name()), outer(db_st().reader) {
+    probe = outer && outer->probe;
+    db_st().reader = this;
 }
 
-void pop_file_stack(evaluator_record *) {
-    auto &stack = file_stack();
-    if (stack.empty()) {
-        db_file.stream = nullptr;
-        db_file.map = nullptr;
-        db_file_path = nullptr;
-        return;
-    }
-    db_file = stack.back().saved;
-    db_file_path = stack.back().path;
-    stack.pop_back();
-}
-
-S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev) {
-    if (!path) return nullptr;
-    close_released_streams(ev);
-    S_newio_stream *stream = S_newio_fopen(path, mode);
-    if (!stream) return nullptr;
-    set_open_file(stream);
-    // Binary data: no flushing at line ends.
-    S_newio_set_flush_cr_flag(stream, 0);
-    push_file_stack(ev);
-    db_file.stream = stream;
-    db_file.map = nullptr;
-    db_file.offset = 0;
-    db_file.position = 0;
-    int fd = S_newio_fileno(stream);
-    db_file.file_size = fd >= 0 ? durable_file_size(fd) : -1;
-    db_file_path = make_name(path, ev)->value.Char;
-    S_newio_clearerr(stream);
-    return stream;
-}
-
-void close_db_file(evaluator_record *ev) {
-    s_mmap *map = db_file.map;
-    S_newio_stream *stream = db_file.stream;
-    // Values used in place keep their map, and the map keeps the stream.
-    bool keep = map && (db_file.keep_map || db_file.in_place);
-    db_file.map = nullptr;
-    db_file.stream = nullptr;
-    if (map && !keep) {
-        bool closes_stream = map->stream == stream;
-        no_longer_need_map(map, ev);
-        S_ok_free(map, ev);
-        close_released_streams(ev);
-        if (closes_stream) stream = nullptr;
-    }
-    if (stream && !keep) ok_close(stream, 1, ev);
-    pop_file_stack(ev);
-}
-
-db_file_guard::~db_file_guard() {
-    if (!active) return;
+object_reader::~object_reader() {
     try {
-        close_db_file(ev);
+        close();
     } catch (...) {
         // A second error while unwinding from the first is dropped.
     }
+    for (object_reader **link = &db_st().reader; *link; link = &(*link)->outer)
+        if (*link == this) {
+            *link = outer;
+            break;
+        }
 }
 
-void db_file_use_map(s_mmap *map, long file_offset, evaluator_record *) {
-    db_file.map = map;
-    db_file.stream = map ? map->stream : nullptr;
-    db_file.offset = map ? file_offset - map->offset : 0;
-    db_file.file_size = map ? map->offset + static_cast<long>(map->length) : -1;
-    db_file_path = map ? map->path : nullptr;
+bool object_reader::open(const char *file, const char *mode) {
+    if (!file) return false;
+    close_released_streams(ev);
+    S_newio_stream *opened = S_newio_fopen(file, mode);
+    if (!opened) return false;
+    set_open_file(opened);
+    // Binary data: no flushing at line ends.
+    S_newio_set_flush_cr_flag(opened, 0);
+    stream = opened;
+    owns_stream = true;
+    map = nullptr;
+    offset = position = 0;
+    version = swap = long_size = depth = read_errno = 0;
+    keep_map = in_place = false;
+    int fd = S_newio_fileno(opened);
+    file_size = fd >= 0 ? durable_file_size(fd) : -1;
+    path = make_name(file, ev)->value.Char;
+    S_newio_clearerr(opened);
+    return true;
 }
 
-long db_file_tell() {
-    if (db_file.map) return db_file.map->offset + db_file.offset;
-    return db_file.position;
+void object_reader::close() {
+    s_mmap *m = map;
+    S_newio_stream *s = owns_stream ? stream : nullptr;
+    // Values used in place keep their map, and the map keeps the stream.
+    bool keep = m && (keep_map || in_place);
+    map = nullptr;
+    stream = nullptr;
+    owns_stream = false;
+    if (m && !keep) {
+        bool closes_stream = m->stream == s;
+        no_longer_need_map(m, ev);
+        S_ok_free(m, ev);
+        close_released_streams(ev);
+        if (closes_stream) s = nullptr;
+    }
+    if (s && !keep) ok_close(s, 1, ev);
+}
+
+void object_reader::use_map(s_mmap *m, long file_offset) {
+    map = m;
+    stream = m ? m->stream : nullptr;
+    owns_stream = false;
+    offset = m ? file_offset - m->offset : 0;
+    file_size = m ? m->offset + static_cast<long>(m->length) : -1;
+    path = m ? m->path : nullptr;
+}
+
+void object_reader::use_stream(S_newio_stream *s, const char *file) {
+    stream = s;
+    owns_stream = false;
+    path = file ? make_name(file, ev)->value.Char : nullptr;
+}
+
+long object_reader::tell() const {
+    if (map) return map->offset + offset;
+    return position;
+}
+
+object_reader *current_reader() { return db_st().reader; }
+
+const char *&db_object_name() { return db_st().object_name; }
+
+const char *&db_header_error() { return db_st().header_error; }
+
+// ---- the innermost reader for callers outside the folder -------------------------
+
+S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev) {
+    auto in = std::make_unique<object_reader>(nullptr, ev);
+    if (!in->open(path, mode)) {
+        int err = errno;
+        in.reset();
+        errno = err;
+        return nullptr;
+    }
+    return in.release()->stream;
+}
+
+void close_db_file(evaluator_record *) {
+    // The innermost reader is the one open_db_file made: callers outside
+    // the folder open and close in pairs around their reads and writes.
+    std::unique_ptr<object_reader> in(db_st().reader);
+    if (in) in->close();
 }
 
 // ---- modes and mapping settings ------------------------------------------------------
@@ -182,9 +189,9 @@ long s_default_sizeofLongInFile(int32_t *size) {
 void store_format_init() { s_default_sizeofLongInFile(nullptr); }
 
 void store_formatCleanup() {
-    file_stack().clear();
-    db_file = empty_record;
-    db_file_path = nullptr;
+    db_st().reader = nullptr;
+    db_st().object_name = nullptr;
+    db_st().header_error = nullptr;
     db_st().default_long_size = 0;
     db_st().saved = {false, 0, 0, nullptr, nullptr, false, 0};
     db_st().read_mode = "rb";

@@ -11,6 +11,7 @@
 // memory, which writes it past its commit point from its journal's copy
 // (see durable.h).
 #include "db/store_format.h"
+#include "db/object_reader.h"
 
 #include <bit>
 #include <cerrno>
@@ -73,6 +74,7 @@ struct image_writer {
     long base;                          // file offset of buf[0]
     std::vector<unsigned char> buf;     // bytes not yet written
     const char *name;                   // object name, for messages
+    const char *map_path;               // the file maps of direct parts name
     std::vector<direct_part> directs;   // maps made on this file
     size_t in_memory = 0;               // fd -1: the most bytes kept in buf
     std::function<int()> open_file;     // fd -1: opens the file (raises on failure)
@@ -211,11 +213,10 @@ long write_direct(s_object *object, evaluator_record *ev) {
     long page = S_page_size();
     long map_start = start - start % page;
     s_mmap *map = alloc_mmap(static_cast<size_t>(bytes + (start - map_start)), 3, S_MAP_SHARED,
-                             writer->stream, S_newio_fileno(writer->stream), map_start, db_file_path, ev);
+                             writer->stream, S_newio_fileno(writer->stream), map_start, writer->map_path, ev);
     object->value.Ptr = map->address + (start - map_start);
     object->map = map;
     object->nalloc = object->length;
-    db_file.in_place = 1;
     writer->directs.push_back({map});
     writer->base = start + bytes;
     return start;
@@ -355,7 +356,6 @@ long write_values(s_object *object, int depth, evaluator_record *ev) {
 
 // Writes one whole image at the writer's position.
 void write_image(s_object *object, evaluator_record *ev) {
-    db_file.version = 3;
     put_bytes(SESSION_HEADER, DATA_HEADER_SIZE, "data_header", ev);
     const char *cn = class_name_for_file(object, ev);
     long len = static_cast<long>(std::strlen(cn)) + 1;
@@ -377,8 +377,8 @@ struct writer_scope {
     image_writer w;
     image_writer *previous;
     bool spare;
-    writer_scope(int fd, S_newio_stream *stream, long base, const char *name)
-        : w{fd, stream, base, {}, name, {}, 0, {}}, previous(writer), spare(!spare_in_use) {
+    writer_scope(int fd, S_newio_stream *stream, long base, const char *name, const char *map_path)
+        : w{fd, stream, base, {}, name, map_path, {}, 0, {}}, previous(writer), spare(!spare_in_use) {
         if (spare) {
             spare_in_use = true;
             w.buf.swap(spare_buffer);
@@ -409,9 +409,9 @@ struct settings_restore {
 };
 
 // Writes the object into an open file at offset base; returns the end.
-long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
+long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object, const char *map_path,
                     evaluator_record *ev, std::vector<direct_part> *directs) {
-    writer_scope scope(fd, stream, base, db_file.name);
+    writer_scope scope(fd, stream, base, db_object_name(), map_path);
     write_image(object, ev);
     flush_writer("flushing data", ev);
     if (directs) *directs = writer->directs;
@@ -423,7 +423,7 @@ long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
 // descriptor written, or -1 when the image is in memory.
 int write_image_kept(s_object *object, size_t room, std::function<int()> open_file, std::string *image,
                      evaluator_record *ev) {
-    writer_scope scope(-1, nullptr, 0, db_file.name);
+    writer_scope scope(-1, nullptr, 0, db_object_name(), nullptr);
     writer->in_memory = room;
     writer->open_file = std::move(open_file);
     write_image(object, ev);
@@ -495,20 +495,20 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
     bool direct = has_direct_parts(object);
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
-    db_file.version = 3;
     if (std::strcmp(path, DB_DUMMY_PATH) == 0) {
-        S_newio_stream *stream = db_file.stream;
+        object_reader *current = current_reader();
+        S_newio_stream *stream = current ? current->stream : nullptr;
         if (!stream) s_error(ev, "System error: null file for writing");
         // The stream's own buffer goes to the file before the descriptor is used.
         long start = S_newio_ftell(stream);
         if (start < 0 || S_newio_fseek(stream, start, SEEK_SET) != 0) write_error("data_header", ev);
-        long end = write_image_to(S_newio_fileno(stream), stream, start, object, ev, nullptr);
+        long end = write_image_to(S_newio_fileno(stream), stream, start, object, current->path, ev, nullptr);
         if (S_newio_fseek(stream, end, SEEK_SET) != 0) write_error("flushing data", ev);
         return;
     }
     // The image goes to a temporary beside the file, which takes the
     // file's name only when it is whole and on the disk.
-    const char *name = db_file.name ? db_file.name : "";
+    const char *name = db_object_name() ? db_object_name() : "";
     std::string dir = durable_dirname(path), temp;
     int fd = durable_create_temp(dir, durable_temp_prefix(), &temp);
     if (fd < 0) s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, path);
@@ -521,8 +521,7 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
     set_open_file(stream);
     std::vector<direct_part> directs;
     try {
-        scoped_value<const char *> path_kept(db_file_path, make_name(temp.c_str(), ev)->value.Char);
-        write_image_to(fd, stream, 0, object, ev, &directs);
+        write_image_to(fd, stream, 0, object, make_name(temp.c_str(), ev)->value.Char, ev, &directs);
         if (!durable_sync(fd) || !durable_rename(temp, path)) write_error("flushing data", ev);
     } catch (...) {
         // The close can raise too: a guard's destructor could not let it out.
@@ -612,7 +611,7 @@ void enter_placeholder(const char *name, long db_index, evaluator_record *ev) {
 
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
                 evaluator_record *ev) {
-    db_file.name = name;
+    db_object_name() = name;
     scoped_alloc_frame in_frame1(1, ev);
     const std::string dir(directory);
     dir_lock lock(dir);
@@ -679,9 +678,8 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
     std::vector<direct_part> directs;
     if (room == 0) {
-        scoped_value<const char *> path_kept(db_file_path);
-        if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
-        write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
+        const char *maps_file = direct ? make_name(temp.path.c_str(), ev)->value.Char : nullptr;
+        write_image_to(temp.fd, temp.stream, 0, object, maps_file, ev, &directs);
     }
     temp.stream_owned_by_maps = !directs.empty();
     if (temp.stream) {
