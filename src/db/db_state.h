@@ -58,6 +58,21 @@ struct special_names_open_batch {
     long db_index = -1;        // the database's index
 };
 
+struct image_writer;
+struct objects_map;
+
+// ---- the removals from __Objects indexes of objects_index.cc ----
+// A removal's entry: its offset and the word it held (the object's offset).
+struct removed_entry {
+    long offset;
+    int32_t word;
+};
+
+// The file writes of removals waiting for the open batch: entries by index.
+struct pending_removals {
+    objects_map *index;
+    std::vector<removed_entry> entries;
+};
 struct object_reader;
 
 // The mapping settings saved while the stream modes are switched.
@@ -121,6 +136,11 @@ struct db_state {
     s_object *options_name = nullptr;  // the interned ".Options" (null before init_C_specials)
     // ---- get_exists.cc ----
     int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
+    // ---- objects_index.cc ----
+    s_object *(*objects_source)(char **name, evaluator_record *ev) = nullptr;  // images of a new index (tests)
+    std::string failed_map;                          // the index being mapped, cleared when it is done
+    bool batch_open = false;                         // an objects_index_batch is open
+    std::vector<pending_removals> waiting_removals;  // its removals not yet written
     // ---- search.cc ----
     int booting_flag_db = -1;          // -1 until decided from BOOTING_S
     db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};  // a saved session's
@@ -130,6 +150,10 @@ struct db_state {
     const char *write_mode = "wb";  // ... of writing one
     long default_long_size = 0;     // 0 until the first call decides it
     object_reader *reader = nullptr;  // the innermost open reader
+    // ---- store_write.cc ----
+    image_writer *writer = nullptr;          // the innermost writer of an image
+    std::vector<unsigned char> spare_buffer;  // the outermost writer's buffer, kept between images
+    bool spare_in_use = false;                // a writer has the buffer
     db_saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};  // the settings to restore
     // ---- store_read.cc ----
     int internal_symbol_cached = -1;  // -1 until S_DONT_CACHE_INTERNAL_SYMBOL is read

@@ -18,6 +18,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/scoped_value.h"
+#include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/search.h"
@@ -38,9 +39,6 @@
 
 namespace {
 
-objects_source source = nullptr;
-std::string failed_map;  // set while a map is made, cleared when it is done
-
 int32_t word_at(const objects_map *index, long offset) {
     int32_t w;
     std::memcpy(&w, index->base + offset, 4);
@@ -60,14 +58,14 @@ int32_t probe_step(int32_t n) { return n / 2 > 0 ? n / 2 : 1; }
 
 }  // namespace
 
-void set_objects_source(objects_source s) { source = s; }
+void set_objects_source(objects_source s) { db_st().objects_source = s; }
 
-const std::string &objects_map_failure() { return failed_map; }
+const std::string &objects_map_failure() { return db_st().failed_map; }
 
 // ---- mapping ---------------------------------------------------------------------------
 
 void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
-    failed_map = path;
+    db_st().failed_map = path;
     const char *dbname = record->name && *record->name ? record->name : "<unnamed>";
     object_reader in(nullptr, ev);
     if (!in.open(path, "rb")) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
@@ -111,7 +109,7 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     // The map keeps the stream; it outlives the reader.
     in.keep_map = true;
     in.close();
-    failed_map.clear();
+    db_st().failed_map.clear();
 }
 
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out) {
@@ -135,22 +133,8 @@ long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *
 
 namespace {
 
-// A removal's entry: its offset and the word it held (the object's offset).
-struct removed_entry {
-    long offset;
-    int32_t word;
-};
 
-// The file writes of removals waiting for the open batch: entries by index.
-struct pending_removals {
-    objects_map *index;
-    std::vector<removed_entry> entries;
-};
-bool batch_open = false;
-std::vector<pending_removals> &waiting_removals() {
-    static std::vector<pending_removals> waiting;
-    return waiting;
-}
+std::vector<pending_removals> &waiting_removals() { return db_st().waiting_removals; }
 
 // The index file opened for the writes of removals, under the lock of its
 // directory; an error when it cannot be written.
@@ -209,7 +193,7 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
     if (entry < index->n_slots || !entry_name(index, entry))
         s_error(ev, "internal error: __Objects table entry too small (%ld)", entry);
     removed_entry removed{entry, word_at(index, entry)};
-    if (!batch_open) {
+    if (!db_st().batch_open) {
         // The file first: the map says removed only what the file does.
         removal_file(index, ev).write(index, {removed}, *index->count - 1, ev);
         mark_removed(index, entry);
@@ -229,15 +213,15 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
 }
 
 objects_index_batch::objects_index_batch() {
-    if (batch_open) return;
-    batch_open = open_ = true;
+    if (db_st().batch_open) return;
+    db_st().batch_open = open_ = true;
 }
 
 objects_index_batch::~objects_index_batch() {
     if (!open_) return;
     // A batch not flushed (its commit failed) removed nothing.
     unmark_removed(waiting_removals());
-    batch_open = false;
+    db_st().batch_open = false;
 }
 
 void objects_index_batch::flush(evaluator_record *ev) {
@@ -256,7 +240,7 @@ void objects_index_batch::flush(evaluator_record *ev) {
     }
 }
 
-bool objects_index_batch::open_here() { return batch_open; }
+bool objects_index_batch::open_here() { return db_st().batch_open; }
 
 int db_hash(long db_index, s_object *name, s_object **value_out, evaluator_record *ev) {
     if (db_index < -1 || db_index >= db_slot_count()) s_error(ev, "Invalid index, %ld, for database", db_index);
@@ -310,7 +294,7 @@ s_object *read_from_map(objects_map *index, long entry, long what, evaluator_rec
 
 s_object *write_objects_index(s_object *names, s_object *aliases, const char *path, long, long,
                               evaluator_record *ev) {
-    objects_source next = source ? source : dget_one_object;
+    objects_source next = db_st().objects_source ? db_st().objects_source : dget_one_object;
     names = coevec(names, S_MODE_CHAR, 0, 0, ev);
     aliases = aliases ? coevec(aliases, S_MODE_CHAR, 0, 0, ev) : names;
     if (aliases->length != names->length) {
@@ -436,7 +420,7 @@ s_object *boot_objects(s_object *where, long purpose, evaluator_record *ev) {
                            "\" currently contains S objects: boot is only safe in a clean chapter";
         s_terminate(text.c_str());
     }
-    objects_source next = source ? source : dget_one_object;
+    objects_source next = db_st().objects_source ? db_st().objects_source : dget_one_object;
     char *name = nullptr;
     s_object *list = next(&name, ev);
     if (!list || list->length < 1) return list;
