@@ -333,7 +333,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
         if (const char *message = read_header(in, header, ev)) {
             db_st().header_error = message;
             if (what == 0) return 0;
-            s_error(ev, "%s: %s", message, path.c_str());
+            damaged_object_file(in, object_damage::header, message, ev);
         }
         if (what == 0) {
             header->name = make_name(name, ev)->value.Char;

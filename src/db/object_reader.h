@@ -13,6 +13,8 @@
 
 #include <S.h>
 
+#include <string>
+
 struct evaluator_record;
 struct s_mmap;
 struct S_newio_stream;
@@ -64,3 +66,27 @@ struct object_reader {
 
 // The innermost open reader, or null.
 object_reader *current_reader();
+
+// ---- damaged object files ---------------------------------------------------
+
+// What a reader found wrong with an object file.
+enum class object_damage {
+    header,          // the header's message ("Not an S object", "apparently deleted S object")
+    short_read,      // the file ends (or the system failed) inside an item
+    too_deep,        // components nested deeper than a stored object can be
+    byte_order,      // an __Objects index in the other byte order
+    mapped_longs,    // 8-byte longs in an image read through a map
+};
+
+// The message for a damaged object file: what is the header's message or
+// the item being read (null for the kinds that need neither).
+std::string damaged_object_text(const object_reader &in, object_damage damage, const char *what);
+// Reports it as an error of the read (a probe gets it thrown instead, as
+// image_refused).
+[[noreturn]] void damaged_object_file(const object_reader &in, object_damage damage, const char *what,
+                                      evaluator_record *ev);
+
+// The refusal a probing reader throws in place of the error.
+struct image_refused {
+    std::string message;
+};

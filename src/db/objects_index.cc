@@ -71,10 +71,7 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     if (!in.open(path, "rb")) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
     S_newio_stream *stream = in.stream;
     long size = in.file_size;
-    if (size < 32) {
-        in.close();
-        s_error(ev, "%s: %s", "Not an S object", path);
-    }
+    if (size < 32) damaged_object_file(in, object_damage::header, "Not an S object", ev);
     long frame = record->frame < 0 ? record->frame : ev->alloc_frame;
     s_mmap *map;
     {
@@ -88,13 +85,13 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     in.offset = 0;
     s_object *header = New_vector(ev);
     header->frame = nullptr;
-    if (const char *message = read_header(in, header, ev)) s_error(ev, "%s: %s", message, path);
-    if (in.swap) s_error(ev, "Cannot attach database because file \"%s\" has wrong byte order", path);
+    if (const char *message = read_header(in, header, ev)) damaged_object_file(in, object_damage::header, message, ev);
+    if (in.swap) damaged_object_file(in, object_damage::byte_order, nullptr, ev);
     long pos = in.tell();
     if (pos % 4) pos += 4 - pos % 4;
     if (header->mode != S_MODE_INT || header->length < 1 || in.long_size != 4 ||
         static_cast<long>(header->length) > (size - pos) / 4)
-        s_error(ev, "%s: %s", "Not an S object", path);
+        damaged_object_file(in, object_damage::header, "Not an S object", ev);
     scoped_alloc_frame in_db(frame, ev);
     auto *view = static_cast<objects_map *>(S_alloc(1, sizeof(objects_map), ev));
     view->base = map->address;
@@ -273,9 +270,11 @@ s_object *objects_map_names(db_record *record, evaluator_record *ev) {
 }
 
 s_object *read_from_map(objects_map *index, long entry, long what, evaluator_record *ev) {
-    if (!index || entry <= 0 || entry >= index->file_size)
-        s_error(ev, "%s: %s", "Not an S object", index ? index->path : "__Objects");
     object_reader in(nullptr, ev);
+    if (!index || entry <= 0 || entry >= index->file_size) {
+        in.path = index ? index->path : "__Objects";
+        damaged_object_file(in, object_damage::header, "Not an S object", ev);
+    }
     in.use_map(index->map, entry);
     in.keep_map = true;
     if (what >= 1) {
@@ -286,7 +285,7 @@ s_object *read_from_map(objects_map *index, long entry, long what, evaluator_rec
     }
     s_object *object = New_vector(ev);
     object->frame = nullptr;
-    if (const char *message = read_header(in, object, ev)) s_error(ev, "%s: %s", message, index->path);
+    if (const char *message = read_header(in, object, ev)) damaged_object_file(in, object_damage::header, message, ev);
     return object;
 }
 

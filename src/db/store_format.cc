@@ -1,131 +1,14 @@
-// The readers of object files, the stream modes and mapping settings of
-// database files, and the default long width.
-//
-// Invariant: the innermost reader is the one made last that is still in
-// scope; a reader that goes takes itself out of the chain, so the reader it
-// nested in is untouched and innermost again.
+// The stream modes and mapping settings of database files, and the
+// default long width.
 #include "db/store_format.h"
 #include "db/db_state.h"
-#include "db/object_reader.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
-#include "db/durable.h"
 #include "core/errors.h"
-#include "io/connections.h"
-#include "io/streams.h"
-#include "storage/alloc.h"
 #include "storage/mmap.h"
-#include "storage/names.h"
-
-// ---- the reader ------------------------------------------------------------------
-
-object_reader::object_reader(const char *name, evaluator_record *ev)
-    : ev(ev), name(name ? name : db_object_name()), outer(db_st().reader) {
-    probe = outer && outer->probe;
-    db_st().reader = this;
-}
-
-object_reader::~object_reader() {
-    try {
-        close();
-    } catch (...) {
-        // A second error while unwinding from the first is dropped.
-    }
-    for (object_reader **link = &db_st().reader; *link; link = &(*link)->outer)
-        if (*link == this) {
-            *link = outer;
-            break;
-        }
-}
-
-bool object_reader::open(const char *file, const char *mode) {
-    if (!file) return false;
-    close_released_streams(ev);
-    S_newio_stream *opened = S_newio_fopen(file, mode);
-    if (!opened) return false;
-    set_open_file(opened);
-    // Binary data: no flushing at line ends.
-    S_newio_set_flush_cr_flag(opened, 0);
-    stream = opened;
-    owns_stream = true;
-    map = nullptr;
-    offset = position = 0;
-    version = swap = long_size = depth = read_errno = 0;
-    keep_map = in_place = false;
-    int fd = S_newio_fileno(opened);
-    file_size = fd >= 0 ? durable_file_size(fd) : -1;
-    path = make_name(file, ev)->value.Char;
-    S_newio_clearerr(opened);
-    return true;
-}
-
-void object_reader::close() {
-    s_mmap *m = map;
-    S_newio_stream *s = owns_stream ? stream : nullptr;
-    // Values used in place keep their map, and the map keeps the stream.
-    bool keep = m && (keep_map || in_place);
-    map = nullptr;
-    stream = nullptr;
-    owns_stream = false;
-    if (m && !keep) {
-        bool closes_stream = m->stream == s;
-        no_longer_need_map(m, ev);
-        S_ok_free(m, ev);
-        close_released_streams(ev);
-        if (closes_stream) s = nullptr;
-    }
-    if (s && !keep) ok_close(s, 1, ev);
-}
-
-void object_reader::use_map(s_mmap *m, long file_offset) {
-    map = m;
-    stream = m ? m->stream : nullptr;
-    owns_stream = false;
-    offset = m ? file_offset - m->offset : 0;
-    file_size = m ? m->offset + static_cast<long>(m->length) : -1;
-    path = m ? m->path : nullptr;
-}
-
-void object_reader::use_stream(S_newio_stream *s, const char *file) {
-    stream = s;
-    owns_stream = false;
-    path = file ? make_name(file, ev)->value.Char : nullptr;
-}
-
-long object_reader::tell() const {
-    if (map) return map->offset + offset;
-    return position;
-}
-
-object_reader *current_reader() { return db_st().reader; }
-
-const char *&db_object_name() { return db_st().object_name; }
-
-const char *&db_header_error() { return db_st().header_error; }
-
-// ---- the innermost reader for callers outside the folder -------------------------
-
-S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev) {
-    auto in = std::make_unique<object_reader>(nullptr, ev);
-    if (!in->open(path, mode)) {
-        int err = errno;
-        in.reset();
-        errno = err;
-        return nullptr;
-    }
-    return in.release()->stream;
-}
-
-void close_db_file(evaluator_record *) {
-    // The innermost reader is the one open_db_file made: callers outside
-    // the folder open and close in pairs around their reads and writes.
-    std::unique_ptr<object_reader> in(db_st().reader);
-    if (in) in->close();
-}
+#include "storage/switches.h"
 
 // ---- modes and mapping settings ------------------------------------------------------
 

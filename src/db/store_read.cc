@@ -12,7 +12,6 @@
 #include "db/object_reader.h"
 
 #include <cerrno>
-#include <cstdarg>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -173,33 +172,13 @@ bool internal_symbol_cached() {
     return decided == 1;
 }
 
-std::string format_text(const char *format, ...) S_PRINTF(1, 2);
-std::string format_text(const char *format, ...) {
-    va_list ap;
-    va_start(ap, format);
-    std::string text = vformat(format, ap);
-    va_end(ap);
-    return text;
-}
-
-// While db_file_readable reads, the reader's errors unwind as this instead.
-struct image_refused {
-    std::string message;
-};
-
-[[noreturn]] void refuse(object_reader &in, evaluator_record *ev, const std::string &message) {
-    if (in.probe) throw image_refused{message};
-    s_error_text(message.c_str(), ev);
-}
-
 // Depth of read_values calls, kept right when an error unwinds.
 struct depth_scope {
     object_reader &in;
     depth_scope(object_reader &in, evaluator_record *ev) : in(in) {
         if (++in.depth > DB_MAX_READ_DEPTH) {
             in.depth--;
-            refuse(in, ev, format_text("Not an S object: components nested more than %d deep (object or file %s)",
-                                    DB_MAX_READ_DEPTH, in.name ? in.name : "<unknown>"));
+            damaged_object_file(in, object_damage::too_deep, nullptr, ev);
         }
     }
     ~depth_scope() { in.depth--; }
@@ -214,12 +193,7 @@ void read_recursive(object_reader &in, s_object *object, long what, evaluator_re
 // ---- errors ---------------------------------------------------------------------
 
 void db_read_error(object_reader &in, const char *item, evaluator_record *ev) {
-    const char *name = in.name ? in.name : (in.path ? in.path : "<unknown>");
-    int err = in.read_errno;
-    in.read_errno = 0;
-    if (err)
-        refuse(in, ev, format_text("Error in reading: \"%s\" (object or file %s): %s", item, name, std::strerror(err)));
-    refuse(in, ev, format_text("Error in reading: \"%s\" (object or file %s)", item, name));
+    damaged_object_file(in, object_damage::short_read, item, ev);
 }
 
 // ---- low-level reads --------------------------------------------------------------
@@ -265,9 +239,7 @@ long read_longs(object_reader &in, long count, int32_t *words, S_newio_stream *s
                 int long_size, evaluator_record *ev) {
     if (count <= 0) return 0;
     if (in.map) {
-        if (long_size != 4)
-            s_error(ev, "cannot memory map file %s: wrong size integers",
-                    in.map->path ? in.map->path : "<unknown file>");
+        if (long_size != 4) damaged_object_file(in, object_damage::mapped_longs, nullptr, ev);
         long fit = remaining_bytes(in) / 4;
         long n = count < fit ? count : fit;
         if (n > in.budget / 4) n = in.budget / 4;
@@ -647,7 +619,7 @@ s_object *read_from_file(object_reader &in, evaluator_record *ev) {
     object->frame = nullptr;
     if (const char *message = read_header(in, object, ev)) {
         db_st().header_error = message;
-        s_error(ev, "%s: %s", message, in.path ? in.path : "<unknown file>");
+        damaged_object_file(in, object_damage::header, message, ev);
     }
     read_values(in, object, 1, ev);
     return object;
@@ -664,7 +636,7 @@ bool db_file_readable(const char *path, std::string *problem, evaluator_record *
     object->frame = nullptr;
     try {
         if (const char *message = read_header(in, object, ev)) {
-            *problem = std::string(message) + ": " + path;
+            *problem = damaged_object_text(in, object_damage::header, message);
             return false;
         }
         read_values(in, object, 1, ev);
