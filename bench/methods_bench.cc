@@ -17,7 +17,7 @@
 #include "eval/eval_frames.h"
 #include "session/task.h"
 #include "ffi/entry_points.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

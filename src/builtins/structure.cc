@@ -17,7 +17,7 @@
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "core/upcalls.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

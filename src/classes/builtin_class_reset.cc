@@ -3,7 +3,7 @@
 
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/class_table.h"
 
 void reset_builtin_classes(evaluator_record *ev) {

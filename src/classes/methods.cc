@@ -26,7 +26,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
-#include "language/builders.h"
+#include "language/language.h"
 
 namespace {
 

@@ -44,7 +44,7 @@
 #include "io/io_hooks.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

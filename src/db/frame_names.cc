@@ -21,7 +21,7 @@
 #include "db/listing.h"
 #include "db/namelists.h"
 #include "core/errors.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -27,7 +27,7 @@
 #include "core/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "language/dumpio.h"
+#include "language/language.h"
 #include "platform/durable_files.h"
 #include "platform/posix.h"
 #include "storage/alloc.h"

@@ -27,7 +27,7 @@
 #include "core/signals.h"
 #include "io/streams.h"
 #include "io/messages.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "platform/eval_limits.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -34,7 +34,7 @@
 #include "ffi/load_table.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "eval/assign.h"
 #include "eval/eval.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -8,7 +8,7 @@
 #include "classes/classes.h"
 #include "classes/elements.h"
 #include "core/evaluator.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -9,7 +9,7 @@
 #include "db/store_format.h"
 #include "eval/errors.h"
 #include "io/streams.h"
-#include "language/deparse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"
 
