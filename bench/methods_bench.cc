@@ -8,7 +8,6 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "classes/methods.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/upcalls.h"

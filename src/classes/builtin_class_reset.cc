@@ -1,7 +1,6 @@
 // The built-in classes once the class system is up.
-#include "classes/builtin_class_reset.h"
-
 #include "classes/classes.h"
+
 #include "core/constants.h"
 #include "language/language.h"
 #include "storage/class_table.h"

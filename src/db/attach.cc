@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "classes/methods.h"
 #include "core/errors.h"
 #include "core/upcalls.h"
 #include "core/constants.h"

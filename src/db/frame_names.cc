@@ -9,7 +9,6 @@
 
 #include "storage/components.h"
 #include "classes/classes.h"
-#include "classes/classes_state.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
 #include "core/evaluator.h"

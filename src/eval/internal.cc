@@ -15,8 +15,6 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/classes_state.h"
-#include "classes/methods.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/upcalls.h"

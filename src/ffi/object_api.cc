@@ -6,7 +6,6 @@
 #include "builtins/components.h"
 #include "builtins/seq.h"
 #include "classes/classes.h"
-#include "classes/elements.h"
 #include "core/evaluator.h"
 #include "language/language.h"
 #include "storage/alloc.h"

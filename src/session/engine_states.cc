@@ -2,7 +2,7 @@
 #include "session/engine_states.h"
 
 #include "builtins/builtins_state.h"
-#include "classes/classes_state.h"
+#include "classes/classes.h"
 #include "stats/cluster/cluster_state.h"
 #include "core/core_state.h"
 #include "data/dates/dates_state.h"
