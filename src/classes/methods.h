@@ -39,7 +39,7 @@ s_object *methods_generic_from_function(s_object *name, s_object *function, s_ob
                                         evaluator_record *ev);
 
 // Frees every table built in the session (session end).
-void method_tablesCleanup();
+void method_tablesCleanup(evaluator_record *ev);
 
 extern "C" {
 // Switches: may selections of the default be cached (initially 1); skip the
