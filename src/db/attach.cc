@@ -437,7 +437,7 @@ void detach_data_frame(evaluator_record *ev, std::vector<detached_data_frame> *t
                 db_record *m = db_at(meta);
                 taken->push_back({p + gone, {db, meta}, r->name, r->status,
                                   {r->search_refs, m ? m->search_refs : 0},
-                                  r->name && db_index_of_name(r->name) == db,
+                                  r->name && db_index_of_name(r->name, ev) == db,
                                   db_index_of_identity(r->identity[0]) == db});
             }
             detach_db(db, ev);
@@ -461,7 +461,7 @@ void reattach_data_frames(const std::vector<detached_data_frame> &taken, evaluat
         r->status = t.status;
         r->search_refs = t.search_refs[0];
         if (db_record *m = db_at(t.pair[1])) m->search_refs = t.search_refs[1];
-        if ((t.named && db_index_of_name(t.name) != db) ||
+        if ((t.named && db_index_of_name(t.name, ev) != db) ||
             (t.identified && db_index_of_identity(r->identity[0]) != db))
             register_db_names(r, db, t.identified ? 0 : 1, ev);
         after_attach(r, db, NO_LIBRARY_INITIALISER, ev);

@@ -98,9 +98,10 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
 // ---- markers and reserved names --------------------------------------------------
 
 s_object *frame_unset_marker() {
-    if (!unset_variable() && S_evaluator && storage_initialised()) {
-        scoped_alloc_frame in_constants(CONSTANT_FRAME, S_evaluator);
-        unset_marker(S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    if (!unset_variable() && ev && storage_initialised()) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        unset_marker(ev);
     }
     return unset_variable();
 }
