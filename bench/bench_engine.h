@@ -8,7 +8,7 @@
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
 #include "session/session_init.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

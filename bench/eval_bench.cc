@@ -20,7 +20,7 @@
 #include "ffi/entry_points.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/encode.h"
 #include "storage/mmap.h"

@@ -15,7 +15,7 @@
 #include "eval/eval_frames.h"
 #include "session/task.h"
 #include "ffi/load_table.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "classes/methods.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/upcalls.h"
@@ -17,7 +16,7 @@
 #include "eval/eval_frames.h"
 #include "session/task.h"
 #include "ffi/entry_points.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

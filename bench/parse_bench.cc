@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "language/parse.h"
+#include "language/language.h"
 
 namespace {
 

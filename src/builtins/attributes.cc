@@ -19,7 +19,7 @@
 #include "core/tokens.h"
 #include "db/frame_names.h"
 #include "core/errors.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/check.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"

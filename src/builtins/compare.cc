@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -9,7 +9,6 @@
 #include "storage/dimensions.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/elements.h"
 #include "core/class_record.h"
 #include "core/constants.h"
 #include "core/evaluator.h"

@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/dump.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

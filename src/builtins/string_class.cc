@@ -11,8 +11,6 @@
 #include "builtins/string_tables.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/elements.h"
-#include "classes/slots.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

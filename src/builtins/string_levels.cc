@@ -15,7 +15,6 @@
 #include "builtins/structure.h"
 #include "builtins/tsp.h"
 #include "classes/classes.h"
-#include "classes/slots.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

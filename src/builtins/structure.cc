@@ -18,7 +18,7 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -20,7 +20,7 @@
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"

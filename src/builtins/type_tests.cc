@@ -10,8 +10,7 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "language/builders.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/object.h"
 #include "storage/scalars.h"
 

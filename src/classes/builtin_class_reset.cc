@@ -1,9 +1,8 @@
 // The built-in classes once the class system is up.
-#include "classes/builtin_class_reset.h"
-
 #include "classes/classes.h"
+
 #include "core/constants.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/class_table.h"
 
 void reset_builtin_classes(evaluator_record *ev) {

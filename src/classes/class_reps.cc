@@ -15,7 +15,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -33,7 +33,7 @@ void old_dispatchCleanup(evaluator_record *ev) {
 
 void classes_initCleanup(evaluator_record *ev) {
     path_infoCleanup();
-    method_tablesCleanup();
+    method_tablesCleanup(ev);
     old_dispatchCleanup(ev);
     ev->cached_generic = nullptr;
     ev->cached_generic_name = nullptr;
@@ -45,7 +45,7 @@ void classes_reset(evaluator_record *ev) {
         if (class_record *cl = class_by_number(n); cl->meta_name) unset_class_rep(cl, ev);
     path_infoCleanup();
     for (int32_t n = 1; n <= class_count(); n++) class_by_number(n)->first_path = 0;
-    method_tablesCleanup();
+    method_tablesCleanup(ev);
     old_dispatchCleanup(ev);
     clear_is_test_conditional();
     ev->cached_generic = nullptr;

@@ -1,6 +1,9 @@
-// Class records and class tables: the one record per class name of the
-// session, the class numbers the method tables and is-relations key on, and
-// the class-system services the rest of the engine calls.
+// The face of the class system: class records and class tables (the one
+// record per class name of the session, the class numbers the method
+// tables and is-relations key on), and the class-system services the rest
+// of the engine calls: elements and slots, method tables and the selection
+// of a method, the old-style dispatch values and the state's drop.  The
+// headers beside it in src/classes/ are the layer's own.
 #pragma once
 
 struct s_upcalls;
@@ -12,8 +15,12 @@ struct s_upcalls;
 #include "storage/class_table.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 struct attribute_need;
+struct engine_record;
 struct evaluator_record;
 struct name_table;
 struct index_table;
@@ -167,3 +174,139 @@ void verify_object_or_unclass(s_object *object, int level, evaluator_record *ev)
 
 // Fills the class system's section of the upcall table (core/upcalls.h).
 void classes_install_upcalls(s_upcalls &up);
+
+// ---- The built-in classes at start-up
+
+void reset_builtin_classes(evaluator_record *ev);
+
+// ---- Elements of objects by position
+
+// Element i (0-based) of x: a one-element vector of an atomic x (NA when out
+// of range), the element itself of a recursive x (NULL when out of range).
+s_object *element_at(s_object *x, long i, evaluator_record *ev);
+// Stores value as element i of x (negative i appends); returns x, which is a
+// new vector when its mode had to change.
+s_object *set_element(s_object *x, long i, s_object *value, int keep_name, evaluator_record *ev);
+// Removes element i of x (a bound x is copied first); returns the result.
+s_object *delete_element(s_object *x, long i, evaluator_record *ev);
+// The element store compiled code uses (SET_ELEMENT).
+void s_set_element(s_object *list, long position, s_object *value, evaluator_record *ev);
+
+// ---- Slots and new objects
+
+// 1-based position of the slot (a name object or a string) in the object's
+// class; 0 when the class has no slots or no such slot.
+long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev);
+s_object *new_S_object(class_record *cl, evaluator_record *ev);
+// The slot assignment object@slot <- value (in place; returns the object).
+s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);
+
+// ---- Is-relations between classes
+
+// An S function called by the evaluator (the class_method entry of
+// core/upcalls.h) with the object as its one argument; null when the
+// evaluator is not installed.
+s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev);
+
+// ---- Method tables of generic functions and the selection of a method
+
+// A signature: one class number per signature argument of the table.
+using signature_tuple = std::vector<int32_t>;
+struct signature_hash {
+    size_t operator()(const signature_tuple &t) const noexcept {
+        uint64_t h = 1469598103934665603ull;
+        for (int32_t n : t) h = (h ^ static_cast<uint32_t>(n)) * 1099511628211ull;
+        return static_cast<size_t>(h);
+    }
+};
+// One method of a table (position p is methods[p - 1]; position 1 the default).
+struct method_entry {
+    s_object *definition = nullptr;  // the method's body; a "methodRef" until resolved
+    name_table *formals = nullptr;   // names for the body; 0 until built on first use
+    int32_t db_key = 0;              // identity serial of the database it came from
+    int32_t row = 0;                 // its row in that database's M# object
+    s_object *signature = nullptr;   // character vector of its classes; empty for the default
+    signature_tuple key;             // its own signature; empty until stored
+};
+// A generic function's method table.  The first six fields are what the
+// evaluator's dispatch glue reads.
+struct methods_generic {
+    s_object *name = nullptr;              // the generic's interned name object
+    s_object *function = nullptr;          // the generic function definition
+    name_table *formals = nullptr;         // its formals table; filled by the evaluator
+    int32_t n_signature = 0;               // number of signature arguments
+    int32_t *signature_positions = nullptr;  // 1-based formal position of each (positions.data())
+    s_object *body = nullptr;              // the generic's body
+
+    // Signature -> 2 * position, plus 1 for an inherited (cached) selection.
+    std::unordered_map<signature_tuple, long, signature_hash> index;
+    std::vector<method_entry> methods;     // by position - 1; [0] is the default
+    std::vector<int32_t> positions;        // signature argument positions
+    std::vector<s_object *> arg_names;     // interned names of the signature arguments
+    s_object *name_vector = nullptr;       // one-string vector of the generic's name
+    s_object *group = nullptr;             // interned name of its group generic; empty name for none
+    int32_t structure_methods = 0;         // its methods and its groups' naming a class of structures
+};
+// The value a generics-table entry holds for a generic whose table is to be
+// built on its next use (entered by the database layer on attach/detach).
+long generic_pending_marker();
+// The generic of that name: null when it is none or its table is being
+// built; builds the table when its entry is pending.
+methods_generic *get_generic(s_object *name, evaluator_record *ev);
+// Whether a call of the generic may select a signature method for an
+// argument that is a structure (a matrix, an array): its table is still to
+// be built, or it or its groups hold a method whose signature names a class
+// extending "structure".  One lookup, so that structures without such
+// methods keep to the built-in code at no cost.
+bool structure_methods_possible(s_object *name, evaluator_record *ev);
+// The group generic of a generic: its table's group, else the first match in
+// the "Groups" meta-objects; the empty name when none.
+s_object *get_group_generic(s_object *name, evaluator_record *ev);
+// The result of selecting a method.
+struct method_selection {
+    methods_generic *table = nullptr;  // the table holding the position (own or a group's)
+    long position = 0;                 // 1: the default
+    s_object *signature = nullptr;     // value for .Signature; null when the method has none
+    std::vector<char> coerced;         // per argument: objects[j] was replaced by a coerced value
+                                       // (empty when none was)
+    bool was_coerced(long j) const { return j >= 0 && static_cast<size_t>(j) < coerced.size() && coerced[static_cast<size_t>(j)]; }
+};
+// Selects the method for the argument classes (n of them; objects may be
+// null, then prototypes stand in).  Coerces in objects[] the arguments that
+// matched through an inherited relation.  The position is always found.
+method_selection locate_method_signature(class_record **classes, long n, s_object **objects,
+                                         methods_generic *table, evaluator_record *ev);
+// The stored definition at a position of a table, resolving a method
+// reference; *formals the name table built for it (0: the generic's).
+s_object *method_at(methods_generic *table, long position, name_table **formals,
+                    evaluator_record *ev);
+// A method as a function: the generic's formals with the selected body (a
+// new object of the current frame).
+s_object *method_function(methods_generic *table, s_object *body, evaluator_record *ev);
+// Records the name table the evaluator built for a method body.
+void set_method_formals(methods_generic *table, long position, name_table *formals);
+// The default method's definition (position 1), or null when none.
+s_object *find_default_method(methods_generic *generic, name_table **formals,
+                              evaluator_record *ev);
+// TRUE/FALSE (want_body 0) or the definition/NULL (want_body set) of the
+// method a call with these classes would select; see the .Call entries.
+s_object *method_def_signature(class_record **classes, long count, s_object **values,
+                               methods_generic *generic, int want_body, evaluator_record *ev);
+// The signature of the selected non-default method, named by the arguments.
+s_object *method_sig_signature(class_record **classes, long count, s_object **values,
+                               methods_generic *generic, evaluator_record *ev);
+
+// ---- The dispatch values of the last old-style method lookup
+
+struct old_method_context {
+    std::vector<std::string> classes;  // classes left for NextMethod
+    std::string method, generic, group;
+    bool group_set = false;            // a method found by class (group "")
+};
+
+// ---- The class system's state
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_classes_state(engine_record &engine);
+// The name ".Class" of this engine, which an old-style method's frame binds.
+s_object *dot_class_name(evaluator_record *ev);

@@ -2,6 +2,11 @@
 // one engine, reached through class_st().  Every field carries its initial value;
 // drop_classes_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_CLASSES
+#error "classes/classes_state.h is private to src/classes/: include classes/classes.h"
+#endif
+
+#include "classes/classes.h"
 
 #include "core/engine.h"
 #include "classes/methods.h"
@@ -38,8 +43,3 @@ struct class_state {
 
 KELB_STATE_ACCESSOR(class_state, classes, class_st)
 
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_classes_state(engine_record &engine);
-
-// The name ".Class" of this engine, which an old-style method's frame binds.
-s_object *dot_class_name(evaluator_record *ev);

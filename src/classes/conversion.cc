@@ -18,7 +18,7 @@
 #include "core/upcalls.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/components.h"

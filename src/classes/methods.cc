@@ -26,7 +26,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
-#include "language/builders.h"
+#include "language/language.h"
 
 namespace {
 
@@ -632,9 +632,8 @@ s_object *method_sig_signature(class_record **classes, long count, s_object **va
     return out;
 }
 
-void method_tablesCleanup() {
+void method_tablesCleanup(evaluator_record *ev) {
     // The name tables were made in the long-lived heap by the evaluator.
-    evaluator_record *ev = S_evaluator;
     for (auto &t : all_tables()) {
         for (method_entry &m : t->methods)
             if (m.formals && m.formals != t->formals) name_tableDelete(m.formals, ev);

@@ -3,17 +3,16 @@
 // The lookup and the frame's assignments are the evaluator's
 // (eval/old_dispatch.h); the record goes with the class system's state.
 #pragma once
+#ifndef KELB_IN_CLASSES
+#error "classes/old_method_context.h is private to src/classes/: include classes/classes.h"
+#endif
+
+#include "classes/classes.h"
 
 #include <string>
 #include <vector>
 
 struct evaluator_record;
-
-struct old_method_context {
-    std::vector<std::string> classes;  // classes left for NextMethod
-    std::string method, generic, group;
-    bool group_set = false;            // a method found by class (group "")
-};
 
 // Frees the saved dispatch values of the evaluator (session end, and a
 // reset of the class system).

@@ -2,6 +2,9 @@
 // the chains of each class, built from the contains component of class
 // definitions.
 #pragma once
+#ifndef KELB_IN_CLASSES
+#error "classes/paths.h is private to src/classes/: include classes/classes.h"
+#endif
 
 #include <S.h>
 
@@ -27,10 +30,6 @@ const path_data *path_between(class_record *from, class_record *to);
 const path_data *path_record(int32_t index);
 // Stands for the test "standardIsTest".
 s_object *standard_test_marker();
-// An S function called by the evaluator (the class_method entry of
-// core/upcalls.h) with the object as its one argument; null when the
-// evaluator is not installed.
-s_object *call_class_function(s_object *function, s_object *object, evaluator_record *ev);
 // Set when an is-test answered through a test method (read by selection).
 int last_is_test_conditional();
 void clear_is_test_conditional();

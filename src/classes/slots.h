@@ -1,6 +1,11 @@
 // Slots and new objects: slot positions by name, the slot operators, new
 // objects from the class prototypes, the validity check and valid arrays.
 #pragma once
+#ifndef KELB_IN_CLASSES
+#error "classes/slots.h is private to src/classes/: include classes/classes.h"
+#endif
+
+#include "classes/classes.h"
 
 #include <S.h>
 
@@ -11,13 +16,9 @@
 struct evaluator_record;
 struct class_record;
 
-// 1-based position of the slot (a name object or a string) in the object's
-// class; 0 when the class has no slots or no such slot.
-long find_slot_position(s_object *object, s_object *slot, evaluator_record *ev);
 // A copy of the class's prototype with the class; a mode class gives an
 // empty vector of its mode.  With strict, an undefined class is an error.
 s_object *prototype_object(class_record *cl, int strict, evaluator_record *ev);
-s_object *new_S_object(class_record *cl, evaluator_record *ev);
 // For a mode class an empty vector of its mode (its minimum length); for
 // a connection class the list (description, pars, mode); with the class.
 // Null for other classes.
@@ -50,8 +51,6 @@ std::string validity_check_light(s_object *object, const char *name, evaluator_r
 // when set.  Objects bound to a frame are refused with set.
 class_record *make_valid_array(s_object *object, int set, s_object *dims, s_object *dimnames,
                                evaluator_record *ev);
-// The slot assignment object@slot <- value (in place; returns the object).
-s_object *do_AT_GETS(s_object *object, s_object *slot, s_object *value, evaluator_record *ev);
 
 extern "C" {
 // object@name.

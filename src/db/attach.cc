@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "classes/methods.h"
 #include "core/errors.h"
 #include "core/upcalls.h"
 #include "core/constants.h"
@@ -44,7 +43,7 @@
 #include "io/io_hooks.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -272,10 +271,6 @@ long attach_db(s_object *what, const char *name, int quiet, long hint, s_object 
 int attach_database(s_object *what, const char *name, long hint, int quiet, const char *regular_name,
                     const char *initialiser, long purpose, s_object *names, long *index_out,
                     evaluator_record *ev) {
-    struct attaching_flag {
-        attaching_flag() { db_file.attaching = 1; }
-        ~attaching_flag() { db_file.attaching = 0; }
-    } flag;
     long db = DB_NONE;
     if (!attach_db(what, name, quiet, hint, names, &db, purpose, ev)) return 0;
     db_record *r = db_at(db);
@@ -442,7 +437,7 @@ void detach_data_frame(evaluator_record *ev, std::vector<detached_data_frame> *t
                 db_record *m = db_at(meta);
                 taken->push_back({p + gone, {db, meta}, r->name, r->status,
                                   {r->search_refs, m ? m->search_refs : 0},
-                                  r->name && db_index_of_name(r->name) == db,
+                                  r->name && db_index_of_name(r->name, ev) == db,
                                   db_index_of_identity(r->identity[0]) == db});
             }
             detach_db(db, ev);
@@ -466,7 +461,7 @@ void reattach_data_frames(const std::vector<detached_data_frame> &taken, evaluat
         r->status = t.status;
         r->search_refs = t.search_refs[0];
         if (db_record *m = db_at(t.pair[1])) m->search_refs = t.search_refs[1];
-        if ((t.named && db_index_of_name(t.name) != db) ||
+        if ((t.named && db_index_of_name(t.name, ev) != db) ||
             (t.identified && db_index_of_identity(r->identity[0]) != db))
             register_db_names(r, db, t.identified ? 0 : 1, ev);
         after_attach(r, db, NO_LIBRARY_INITIALISER, ev);

@@ -58,11 +58,22 @@ struct special_names_open_batch {
     long db_index = -1;        // the database's index
 };
 
-// A database file opened while another was open: the outer one's record.
-struct db_file_stack_entry {
-    db_file_record saved;  // the outer file's record
-    const char *path;      // the outer file's path
+struct image_writer;
+struct objects_map;
+
+// ---- the removals from __Objects indexes of objects_index.cc ----
+// A removal's entry: its offset and the word it held (the object's offset).
+struct removed_entry {
+    long offset;
+    int32_t word;
 };
+
+// The file writes of removals waiting for the open batch: entries by index.
+struct pending_removals {
+    objects_map *index;
+    std::vector<removed_entry> entries;
+};
+struct object_reader;
 
 // The mapping settings saved while the stream modes are switched.
 struct db_saved_settings {
@@ -91,9 +102,9 @@ struct db_state {
     int cache_switch = -1;   // -1 until S_DISABLE_CACHE is read
     int cache_enabled = -1;  // -1 until s_cached_objects_init
 
-    // ---- store_read.cc
-    int read_errno = 0;    // the system's error number of the last failed read (0: the file was short)
-    bool probing = false;  // a probe of a file: a refused image is thrown, not reported
+    int searching = 0;                   // read_data is searching (nothing is cached meanwhile)
+    const char *object_name = nullptr;   // the object looked up, read or written (messages)
+    const char *header_error = nullptr;  // the header message of the last object read, or null
     // ---- chapter_libraries.cc ----
     // The chapters' compiled libraries opened and closed so far: the load
     // table compares them with the counts it last saw, and drops what it
@@ -125,6 +136,11 @@ struct db_state {
     s_object *options_name = nullptr;  // the interned ".Options" (null before init_C_specials)
     // ---- get_exists.cc ----
     int sync_unhashed = 0;  // s_set_sync_call_s_unhashed_removeAll
+    // ---- objects_index.cc ----
+    s_object *(*objects_source)(char **name, evaluator_record *ev) = nullptr;  // images of a new index (tests)
+    std::string failed_map;                          // the index being mapped, cleared when it is done
+    bool batch_open = false;                         // an objects_index_batch is open
+    std::vector<pending_removals> waiting_removals;  // its removals not yet written
     // ---- search.cc ----
     int booting_flag_db = -1;          // -1 until decided from BOOTING_S
     db_reload_info reload_info = {nullptr, nullptr, nullptr, nullptr, nullptr, 0};  // a saved session's
@@ -133,7 +149,11 @@ struct db_state {
     const char *read_mode = "rb";   // fopen mode of reading a stored object
     const char *write_mode = "wb";  // ... of writing one
     long default_long_size = 0;     // 0 until the first call decides it
-    std::vector<db_file_stack_entry> file_stack;  // the outer files, innermost last
+    object_reader *reader = nullptr;  // the innermost open reader
+    // ---- store_write.cc ----
+    image_writer *writer = nullptr;          // the innermost writer of an image
+    std::vector<unsigned char> spare_buffer;  // the outermost writer's buffer, kept between images
+    bool spare_in_use = false;                // a writer has the buffer
     db_saved_settings saved = {false, 0, 0, nullptr, nullptr, false, 0};  // the settings to restore
     // ---- store_read.cc ----
     int internal_symbol_cached = -1;  // -1 until S_DONT_CACHE_INTERNAL_SYMBOL is read

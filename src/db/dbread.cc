@@ -29,6 +29,7 @@
 #include "db/notify.h"
 #include "db/objects_index.h"
 #include "db/search.h"
+#include "db/object_reader.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "core/errors.h"
@@ -145,7 +146,6 @@ s_object *search_dbs(const char *name, long what, long db, int32_t *hash, long *
             }
             if (removal) continue;
         }
-        db_file.db_index = d;
         if (r->table && r->dictionary) {
             long value = text_lookup(name, hash, r->table, nullptr, ev);
             if (value && !is_placeholder(reinterpret_cast<void *>(value))) {
@@ -261,8 +261,8 @@ s_object *read_data_ex(const char *name, int keep, long what, long frame, long d
     long how = HOW_FILE, found_db = DB_NONE;
     s_object *object;
     {
-        scoped_value<const char *> reading(db_file.name, name);
-        scoped_value<int> busy(db_file.busy, 1);
+        scoped_value<const char *> reading(db_object_name(), name);
+        scoped_value<int> busy(db_st().searching, 1);
         object = search_dbs(name, what, db, &hash, &how, meta, keep, &found_db, use_pending, ev);
     }
     if (!object) return nullptr;
@@ -302,7 +302,9 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
     } else if (r->kind == DB_DIRECTORY) {
         const char *file = nullptr;
         std::string path;
-        S_newio_stream *stream = nullptr;
+        // The name stays the one messages give until the next object is read.
+        db_object_name() = name;
+        object_reader in(name, ev);
         for (int attempt = 0;; attempt++) {
             file = true_file_name(name, db, TFN_LOOKUP, ev);
             if (!file || !*file) {
@@ -311,8 +313,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
             }
             path = std::string(r->path) + "/" + file;
             errno = 0;
-            stream = open_db_file(path.c_str(), db_read_mode(), ev);
-            if (!stream) {
+            if (!in.open(path.c_str(), db_read_mode())) {
                 int err = errno;
                 if (what == 0) return 0;
                 // A file that went after the look-up (another session removed
@@ -321,30 +322,28 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
                 s_error(ev, "File \"%s\":%s", path.c_str(), std::strerror(err));
             }
             // A large object is taken in blocks without a pass for newlines.
-            S_newio_set_binary(stream);
+            S_newio_set_binary(in.stream);
             // Another session may have removed a special name and given its
             // file to another object while this one was opening it.
             if (std::strcmp(file, name) == 0 || special_file_current(name, db, file, ev)) break;
-            close_db_file(ev);
+            in.close();
             if (attempt == 3) return 0;
             r = db_at(db);
         }
-        db_file_guard guard(ev);
-        db_file.name = name;
-        if (const char *message = read_header(header, ev)) {
-            db_file.header_error = message;
+        if (const char *message = read_header(in, header, ev)) {
+            db_st().header_error = message;
             if (what == 0) return 0;
-            s_error(ev, "%s: %s", message, path.c_str());
+            damaged_object_file(in, object_damage::header, message, ev);
         }
         if (what == 0) {
             header->name = make_name(name, ev)->value.Char;
             return 1;
         }
-        long pos = db_file_tell();
-        if (db_file.version > 1 && db_file.file_size > s_switches.map_threshold && db_file.file_size > pos) {
-            if (db_open_mmap(db_file.file_size - pos, 1, stream, ev)) db_file.offset = pos - db_file.map->offset;
+        long pos = in.tell();
+        if (in.version > 1 && in.file_size > s_switches.map_threshold && in.file_size > pos) {
+            if (db_open_mmap(in, in.file_size - pos, 1, in.stream, ev)) in.offset = pos - in.map->offset;
         }
-        if (!header->value.Ptr) read_values(header, what, ev);
+        if (!header->value.Ptr) read_values(in, header, what, ev);
         header->name = make_name(name, ev)->value.Char;
         write_audit("get", r->path, name, file_mod_time(name, db, ev), ev);
     } else {
@@ -352,7 +351,6 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
     }
     if (what > 0 && header->Class == s_COMMON_class() && ev->options && ev->options->verify >= 0)
         verify_object_or_unclass(header, 2, ev);
-    db_file.db_index = db;
     if (what > 0) log_data_frame(header, name, "Reading", db_at(db), ev);
     return 1;
 }

@@ -179,7 +179,7 @@ void delete_d_b(db_record *record, evaluator_record *ev) {
 }
 
 long place_db_record(db_record *record, long hint, evaluator_record *ev) {
-    if (record->name && *record->name && db_index_of_name(record->name) != DB_NONE)
+    if (record->name && *record->name && db_index_of_name(record->name, ev) != DB_NONE)
         s_warning(ev, "a database with name \"%s\" already in search list: access by where=\"%s\" may not work",
                   record->name, record->name);
     long index = DB_NONE;
@@ -284,9 +284,9 @@ void unregister_db_frames(db_record *record, evaluator_record *ev) {
     db_frames_forget(record->frame_object, record->frame, ev);
 }
 
-long db_index_of_name(const char *name) {
+long db_index_of_name(const char *name, evaluator_record *ev) {
     if (!name || !*name || !db_st().db_name_table) return DB_NONE;
-    return index_from_value(name_lookup(make_name(name, S_evaluator), db_st().db_name_table, nullptr));
+    return index_from_value(name_lookup(make_name(name, ev), db_st().db_name_table, nullptr));
 }
 long db_index_of_identity(int32_t word) {
     if (!db_st().identity_table || word == 0 || word == INDEX_DELETED_KEY) return DB_NONE;

@@ -122,7 +122,7 @@ void ensure_db_table(evaluator_record *ev);
 long place_db_record(db_record *record, long hint, evaluator_record *ev);
 
 // Lookups; each gives the database index or DB_NONE.
-long db_index_of_name(const char *name);
+long db_index_of_name(const char *name, evaluator_record *ev);
 long db_index_of_identity(int32_t word);
 // Forgets a database in the name and identity tables.
 void unregister_db_names(db_record *record, long index, evaluator_record *ev);

@@ -17,6 +17,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "db/dbread.h"
+#include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
@@ -108,7 +109,7 @@ name_table *get_f_def_table(s_object *function, evaluator_record *ev) {
 
 void put_f_in_table(s_object *name, s_object *function, s_object *body, s_object *method,
                     name_table *formals, long db_index, long position, evaluator_record *ev) {
-    if (!name || !function || get_storage_frame(function, ev) >= 1 || db_file.busy) return;
+    if (!name || !function || get_storage_frame(function, ev) >= 1 || db_st().searching) return;
     if (std::strcmp(name->value.Char, ".Last.value") == 0) return;
     make_cache(ev);
     ev->f_def_generation++;
@@ -301,7 +302,7 @@ void check_f_table(evaluator_record *ev) {
         if (k < 1 || k > ev->f_def_count)
             s_error(ev, "Invalid index in f_table (%ld): should be in [1, %d]", k, static_cast<int>(ev->f_def_count));
         f_def_entry *e = &ev->f_def_entries[k - 1];
-        if (!e->function || db_file.busy || e->db_index == -1 || e->db_index == -2) continue;
+        if (!e->function || db_st().searching || e->db_index == -1 || e->db_index == -2) continue;
         db_record *r = db_at(e->db_index);
         if (!r || e->db_index >= db_slot_count() || r->kind == DB_UNUSED)
             s_error(ev, "Invalid database index (%d) stored in function table for \"%s\"",

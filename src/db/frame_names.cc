@@ -9,7 +9,6 @@
 
 #include "storage/components.h"
 #include "classes/classes.h"
-#include "classes/classes_state.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
 #include "core/evaluator.h"
@@ -21,7 +20,7 @@
 #include "db/listing.h"
 #include "db/namelists.h"
 #include "core/errors.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -99,9 +98,10 @@ void lengthen_frame(long frame, s_object *fo, long n, evaluator_record *ev) {
 // ---- markers and reserved names --------------------------------------------------
 
 s_object *frame_unset_marker() {
-    if (!unset_variable() && S_evaluator && storage_initialised()) {
-        scoped_alloc_frame in_constants(CONSTANT_FRAME, S_evaluator);
-        unset_marker(S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    if (!unset_variable() && ev && storage_initialised()) {
+        scoped_alloc_frame in_constants(CONSTANT_FRAME, ev);
+        unset_marker(ev);
     }
     return unset_variable();
 }

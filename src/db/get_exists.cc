@@ -88,7 +88,7 @@ s_object *S_get(s_object *call, s_object *args, evaluator_record *ev) {
     const char *routine = exists ? "exists" : "get";
     long frame = calling_frame(ev);
     ensure_db_table(ev);
-    db_file.header_error = nullptr;
+    db_header_error() = nullptr;
 
     if (form == 0 && mode == TOK_FUNCTION)
         s_warning(ev, "%s(...., mode = \"function\") is obsolete: %sFunction() is safer and more general", routine,
@@ -155,7 +155,7 @@ s_object *S_get(s_object *call, s_object *args, evaluator_record *ev) {
         found = search(1);
     if (found && !mode_matches(found, mode, ev)) found = nullptr;
     if (exists) return found ? blt_in_TRUE : blt_in_FALSE;
-    const char *message = db_file.header_error;
+    const char *message = db_header_error();
     if (found) {
         if (message) s_warning(ev, "Object \"%s\" : %s", text, message);
         return found;

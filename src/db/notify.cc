@@ -14,4 +14,7 @@ int S_NotificationState(int32_t *result, int32_t *state) {
     return previous;
 }
 
-long SNotifyGetNDatabase(void) { return S_evaluator ? S_evaluator->n_search : 0; }
+long SNotifyGetNDatabase(void) {
+    evaluator_record *ev = S_evaluator;
+    return ev ? ev->n_search : 0;
+}

@@ -17,14 +17,17 @@
 
 #include "classes/classes.h"
 #include "core/constants.h"
+#include "core/scoped_value.h"
+#include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/search.h"
+#include "db/object_reader.h"
 #include "db/store_format.h"
 #include "core/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "language/dumpio.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -34,9 +37,6 @@
 #include "storage/tables.h"
 
 namespace {
-
-objects_source source = nullptr;
-std::string failed_map;  // set while a map is made, cleared when it is done
 
 int32_t word_at(const objects_map *index, long offset) {
     int32_t w;
@@ -57,24 +57,20 @@ int32_t probe_step(int32_t n) { return n / 2 > 0 ? n / 2 : 1; }
 
 }  // namespace
 
-void set_objects_source(objects_source s) { source = s; }
+void set_objects_source(objects_source s) { db_st().objects_source = s; }
 
-const std::string &objects_map_failure() { return failed_map; }
+const std::string &objects_map_failure() { return db_st().failed_map; }
 
 // ---- mapping ---------------------------------------------------------------------------
 
 void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
-    failed_map = path;
+    db_st().failed_map = path;
     const char *dbname = record->name && *record->name ? record->name : "<unnamed>";
-    S_newio_stream *stream = open_db_file(path, "rb", ev);
-    if (!stream) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
-    db_file_guard guard(ev);
-    long size = db_file.file_size;
-    if (size < 32) {
-        guard.release();
-        close_db_file(ev);
-        s_error(ev, "%s: %s", "Not an S object", path);
-    }
+    object_reader in(nullptr, ev);
+    if (!in.open(path, "rb")) s_error(ev, "can't open database \"%s\", file \"%s\": %s", dbname, path, std::strerror(errno));
+    S_newio_stream *stream = in.stream;
+    long size = in.file_size;
+    if (size < 32) damaged_object_file(in, object_damage::header, "Not an S object", ev);
     long frame = record->frame < 0 ? record->frame : ev->alloc_frame;
     s_mmap *map;
     {
@@ -84,17 +80,17 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
                          path, ev);
     }
     map->refCount = -1;
-    db_file.map = map;
-    db_file.offset = 0;
+    in.map = map;
+    in.offset = 0;
     s_object *header = New_vector(ev);
     header->frame = nullptr;
-    if (const char *message = read_header(header, ev)) s_error(ev, "%s: %s", message, path);
-    if (db_file.swap) s_error(ev, "Cannot attach database because file \"%s\" has wrong byte order", path);
-    long pos = db_file_tell();
+    if (const char *message = read_header(in, header, ev)) damaged_object_file(in, object_damage::header, message, ev);
+    if (in.swap) damaged_object_file(in, object_damage::byte_order, nullptr, ev);
+    long pos = in.tell();
     if (pos % 4) pos += 4 - pos % 4;
-    if (header->mode != S_MODE_INT || header->length < 1 || db_file.long_size != 4 ||
+    if (header->mode != S_MODE_INT || header->length < 1 || in.long_size != 4 ||
         static_cast<long>(header->length) > (size - pos) / 4)
-        s_error(ev, "%s: %s", "Not an S object", path);
+        damaged_object_file(in, object_damage::header, "Not an S object", ev);
     scoped_alloc_frame in_db(frame, ev);
     auto *view = static_cast<objects_map *>(S_alloc(1, sizeof(objects_map), ev));
     view->base = map->address;
@@ -106,11 +102,10 @@ void db_objects_map(db_record *record, const char *path, evaluator_record *ev) {
     view->file_size = size;
     view->path = map->path;
     record->objects = view;
-    // The map keeps the stream; the file's place on the stack goes.
-    db_file.keep_map = 1;
-    guard.release();
-    close_db_file(ev);
-    failed_map.clear();
+    // The map keeps the stream; it outlives the reader.
+    in.keep_map = true;
+    in.close();
+    db_st().failed_map.clear();
 }
 
 long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *slot_out) {
@@ -134,22 +129,8 @@ long object_lookup(const char *name, int32_t hash, objects_map *index, int32_t *
 
 namespace {
 
-// A removal's entry: its offset and the word it held (the object's offset).
-struct removed_entry {
-    long offset;
-    int32_t word;
-};
 
-// The file writes of removals waiting for the open batch: entries by index.
-struct pending_removals {
-    objects_map *index;
-    std::vector<removed_entry> entries;
-};
-bool batch_open = false;
-std::vector<pending_removals> &waiting_removals() {
-    static std::vector<pending_removals> waiting;
-    return waiting;
-}
+std::vector<pending_removals> &waiting_removals() { return db_st().waiting_removals; }
 
 // The index file opened for the writes of removals, under the lock of its
 // directory; an error when it cannot be written.
@@ -208,7 +189,7 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
     if (entry < index->n_slots || !entry_name(index, entry))
         s_error(ev, "internal error: __Objects table entry too small (%ld)", entry);
     removed_entry removed{entry, word_at(index, entry)};
-    if (!batch_open) {
+    if (!db_st().batch_open) {
         // The file first: the map says removed only what the file does.
         removal_file(index, ev).write(index, {removed}, *index->count - 1, ev);
         mark_removed(index, entry);
@@ -228,15 +209,15 @@ void db_rm_from_map(const char *name, objects_map *index, int32_t slot, evaluato
 }
 
 objects_index_batch::objects_index_batch() {
-    if (batch_open) return;
-    batch_open = open_ = true;
+    if (db_st().batch_open) return;
+    db_st().batch_open = open_ = true;
 }
 
 objects_index_batch::~objects_index_batch() {
     if (!open_) return;
     // A batch not flushed (its commit failed) removed nothing.
     unmark_removed(waiting_removals());
-    batch_open = false;
+    db_st().batch_open = false;
 }
 
 void objects_index_batch::flush(evaluator_record *ev) {
@@ -255,7 +236,7 @@ void objects_index_batch::flush(evaluator_record *ev) {
     }
 }
 
-bool objects_index_batch::open_here() { return batch_open; }
+bool objects_index_batch::open_here() { return db_st().batch_open; }
 
 int db_hash(long db_index, s_object *name, s_object **value_out, evaluator_record *ev) {
     if (db_index < -1 || db_index >= db_slot_count()) s_error(ev, "Invalid index, %ld, for database", db_index);
@@ -288,24 +269,22 @@ s_object *objects_map_names(db_record *record, evaluator_record *ev) {
 }
 
 s_object *read_from_map(objects_map *index, long entry, long what, evaluator_record *ev) {
-    if (!index || entry <= 0 || entry >= index->file_size)
-        s_error(ev, "%s: %s", "Not an S object", index ? index->path : "__Objects");
-    push_file_stack(ev);
-    struct popper {
-        evaluator_record *ev;
-        ~popper() { pop_file_stack(ev); }
-    } pop{ev};
-    db_file_use_map(index->map, entry, ev);
-    db_file.keep_map = 1;
+    object_reader in(nullptr, ev);
+    if (!index || entry <= 0 || entry >= index->file_size) {
+        in.path = index ? index->path : "__Objects";
+        damaged_object_file(in, object_damage::header, "Not an S object", ev);
+    }
+    in.use_map(index->map, entry);
+    in.keep_map = true;
     if (what >= 1) {
-        s_object *object = read_from_file(ev);
+        s_object *object = read_from_file(in, ev);
         if (object->Class == s_COMMON_class() && ev->options && ev->options->verify >= 0)
             verify_object_or_unclass(object, 2, ev);
         return object;
     }
     s_object *object = New_vector(ev);
     object->frame = nullptr;
-    if (const char *message = read_header(object, ev)) s_error(ev, "%s: %s", message, index->path);
+    if (const char *message = read_header(in, object, ev)) damaged_object_file(in, object_damage::header, message, ev);
     return object;
 }
 
@@ -313,7 +292,7 @@ s_object *read_from_map(objects_map *index, long entry, long what, evaluator_rec
 
 s_object *write_objects_index(s_object *names, s_object *aliases, const char *path, long, long,
                               evaluator_record *ev) {
-    objects_source next = source ? source : dget_one_object;
+    objects_source next = db_st().objects_source ? db_st().objects_source : dget_one_object;
     names = coevec(names, S_MODE_CHAR, 0, 0, ev);
     aliases = aliases ? coevec(aliases, S_MODE_CHAR, 0, 0, ev) : names;
     if (aliases->length != names->length) {
@@ -337,29 +316,27 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
         s_error(ev, "can't open file \"%s\" for Objects structure", path);
     }
     set_open_file(stream);
-    push_file_stack(ev);
-    db_file.stream = stream;
-    db_file_path = make_name(temp.c_str(), ev)->value.Char;
     struct cleanup {
         evaluator_record *ev;
+        S_newio_stream *stream;
         std::string temp;
         bool done = false;
         ~cleanup() {
-            S_newio_stream *s = db_file.stream;
-            pop_file_stack(ev);
             try {
-                ok_close(s, 1, ev);
+                ok_close(stream, 1, ev);
             } catch (...) {
             }
             if (!done) QvUnlink(temp.c_str());
         }
-    } guard{ev, temp};
+    } guard{ev, stream, temp};
+    // The images are written into the stream as the innermost reader's.
+    object_reader out("__Objects", ev);
+    out.use_stream(stream, temp.c_str());
 
     // The slot vector, written again once the slots are known.
     s_object *vector = alcvec(S_MODE_INT, n_slots + 1, ev);
     vector->Class = s_integer_class() ? s_integer_class() : make_s_class("integer", 0, ev);
-    const char *saved_name = db_file.name;
-    db_file.name = "__Objects";
+    scoped_value<const char *> named(db_object_name(), "__Objects");
     put_object_header(vector, DB_DUMMY_PATH, ev);
     long pos = S_newio_ftell(stream);
     int32_t *slots = vector->value.Long + 1;
@@ -402,7 +379,7 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
         if (object) {
             object_offset = pos;
             if (S_newio_fseek(stream, pos, SEEK_SET) != 0) s_error(ev, "seek failed on \"%s\"", "__Objects");
-            db_file.name = name;
+            db_object_name() = name;
             put_object_header(object, DB_DUMMY_PATH, ev);
             pos = S_newio_ftell(stream);
             if (debug) {
@@ -423,9 +400,8 @@ s_object *write_objects_index(s_object *names, s_object *aliases, const char *pa
     }
     vector->value.Long[0] = static_cast<int32_t>(live);
     if (S_newio_fseek(stream, 0, SEEK_SET) != 0) s_error(ev, "seek failed on \"%s\"", "__Objects");
-    db_file.name = "__Objects";
+    db_object_name() = "__Objects";
     put_object_header(vector, DB_DUMMY_PATH, ev);
-    db_file.name = saved_name;
     if (S_newio_fflush(stream) != 0 || !durable_sync(fd) || !durable_rename(temp, path))
         s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", "__Objects", "flushing data");
     guard.done = true;
@@ -442,7 +418,7 @@ s_object *boot_objects(s_object *where, long purpose, evaluator_record *ev) {
                            "\" currently contains S objects: boot is only safe in a clean chapter";
         s_terminate(text.c_str());
     }
-    objects_source next = source ? source : dget_one_object;
+    objects_source next = db_st().objects_source ? db_st().objects_source : dget_one_object;
     char *name = nullptr;
     s_object *list = next(&name, ev);
     if (!list || list->length < 1) return list;

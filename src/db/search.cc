@@ -455,7 +455,7 @@ long database_position(s_object *what, int quiet, int purpose, evaluator_record 
         s_error(ev, "numeric position not meaningful for a %s-type database", db_purpose_name(purpose));
     } else if (what->mode == S_MODE_CHAR || inherits(what, s_character_class(), ev)) {
         const char *text = what->length > 0 && what->mode == S_MODE_CHAR ? what->value.String[0] : "";
-        long db = db_index_of_name(text);
+        long db = db_index_of_name(text, ev);
         db_record *r = db_at(db);
         if (db > -1 && r && r->kind != DB_UNUSED && r->status != DB_DETACHED)
             found = db + 1;

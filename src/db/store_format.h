@@ -1,6 +1,6 @@
 // Stored-object images: the byte layout shared by object files and the
-// __Objects index, the current database file with its stack of nested
-// opens, and the reader and writer of one object image.
+// __Objects index, and the reader (object_reader.h) and writer of one
+// object image.
 //
 // Layout: an 8-byte header (0, "S V", "4-M", version), the class name, the
 // mode and length, then the values part by mode.  Padding is counted from the
@@ -30,71 +30,39 @@ struct db_record;
 // readers take the n texts and leave the rest, reading missing strings as
 // empty ones.
 inline constexpr const char DB_MISSING_STRINGS_MARK[] = "\377<NA>";
-// Path naming the current database file, already open (packed images).
+// Path naming the innermost reader's file, already open (packed images).
 inline constexpr const char DB_DUMMY_PATH[] = "<dummy path for current db_file>";
 // Deepest nesting of recursive components a reader accepts.
 inline constexpr int DB_MAX_READ_DEPTH = 5000;
 
-// The current database file: one record for the process.  Every open is
-// bracketed by a push and a pop of the file stack, so nested reads restore
-// the outer file's position, map, byte order and long size.
-struct db_file_record {
-    long db_index;            // database of the object being read; -3 while searching
-    const char *name;         // the object's name, for messages
-    const char *header_error; // text of the last read_header, or null
-    s_mmap *map;              // map the file is read through, or null
-    S_newio_stream *stream;   // the open stream, or null
-    int keep_map;             // the reader keeps the map when the file closes
-    long offset;              // read offset within the map
-    int in_place;             // values were taken from the map in place
-    int version;              // format version of the image read or written (0-3)
-    int busy;                 // the database reader is searching (no caching)
-    int attaching;            // an attach is in progress
-    int swap;                 // the image is in the other byte order
-    int long_size;            // 4 or 8; 0 until a header was read
-    long position;            // stream read position (kept by the reader)
-    long file_size;           // bytes of the file, -1 when unknown
-    long budget;              // bytes the read in progress may still take
-    int depth;                // nesting of read_values
-};
-extern db_file_record db_file;
-// Path of the file behind the current database file (null when none).
-extern const char *db_file_path;
+struct object_reader;
 
-// ---- the current file and its stack ----------------------------------------
+// The object being looked up, read or written, for messages: set by the
+// search, the commit and the writers around their work.
+const char *&db_object_name();
 
-// Opens path ("rb", "wb", "r+", "w+"), pushes the file stack and makes the
-// new stream current at offset 0; null when the open fails (nothing pushed).
+// ---- the innermost reader, for callers outside this folder ----------------
+
+// Opens path ("rb", "wb", "r+", "w+") in a new innermost reader at offset
+// 0; null when the open fails (no reader made).
 S_newio_stream *open_db_file(const char *path, const char *mode, evaluator_record *ev);
-// Closes the current database file (its map too, unless kept) and pops.
+// Closes the reader open_db_file made (its map too, unless kept); the
+// reader it nested in is the innermost again.
 void close_db_file(evaluator_record *ev);
-void push_file_stack(evaluator_record *ev);
-void pop_file_stack(evaluator_record *ev);
-// Closes on scope exit unless released (an error unwinding through a read).
-struct db_file_guard {
-    explicit db_file_guard(evaluator_record *ev) : ev(ev) {}
-    ~db_file_guard();
-    void release() { active = false; }
-    evaluator_record *ev;
-    bool active = true;
-    db_file_guard(const db_file_guard &) = delete;
-    db_file_guard &operator=(const db_file_guard &) = delete;
-};
-// Makes a map the current file's, positioned at the file offset; the caller
-// pushed the stack before.  The map's own offset is the file offset of its
-// first byte.
-void db_file_use_map(s_mmap *map, long file_offset, evaluator_record *ev);
-// The file offset the next read starts at.
-long db_file_tell();
 
 // ---- low-level reading ---------------------------------------------------------
 
 // Reads count items of size bytes from the map or the stream; byte-reverses
-// each item when the current file is swapped.  Returns the items read.
-long QvFRead(void *buffer, size_t size, size_t count, S_newio_stream *stream);
+// each item when the file is swapped.  Returns the items read.
+long QvFRead(object_reader &in, void *buffer, size_t size, size_t count);
 // Byte-order detection on a word known to be small (a class-name length).
+uint32_t QvSetCurrFileSwapFlag(object_reader &in, uint32_t word);
+// Reads count longs of the file into 32-bit words; the count read.
+long read_longs(object_reader &in, long count, int32_t *words, S_newio_stream *stream, int swap,
+                int long_size, evaluator_record *ev);
+// The same on the innermost reader (a plain read of the stream without one).
+long QvFRead(void *buffer, size_t size, size_t count, S_newio_stream *stream);
 uint32_t QvSetCurrFileSwapFlag(uint32_t word);
-// Reads count longs of the current file into 32-bit words; the count read.
 long read_longs(long count, int32_t *words, S_newio_stream *stream, int swap, int long_size,
                 evaluator_record *ev);
 
@@ -102,11 +70,13 @@ long read_longs(long count, int32_t *words, S_newio_stream *stream, int swap, in
 
 // Reads header, class, mode and length into a fresh header: null on success,
 // else "Not an S object" or "apparently deleted S object".
-const char *read_header(s_object *object, evaluator_record *ev);
+const char *read_header(object_reader &in, s_object *object, evaluator_record *ev);
 // The values part after read_header: what >= 1 all, 0 nothing (the
 // component headers of "COMMON" objects), < 0 a summary -what levels deep.
-void read_values(s_object *object, long what, evaluator_record *ev);
-// A new header read whole from the current file (images inside __Objects).
+void read_values(object_reader &in, s_object *object, long what, evaluator_record *ev);
+// A new header read whole from the reader (images inside __Objects); the
+// second form reads from the innermost reader.
+s_object *read_from_file(object_reader &in, evaluator_record *ev);
 s_object *read_from_file(evaluator_record *ev);
 // Whether the file holds a whole image the reader takes, found by reading
 // it with the reader's own checks but without raising an error; the
@@ -117,11 +87,14 @@ bool db_file_readable(const char *path, std::string *problem, evaluator_record *
 long which_comp(const char *name, s_object *list);
 // Maps count items of size bytes from the stream's position; their address,
 // or null when the position is unaligned in a version 0 or 1 image.
-void *db_open_mmap(long count, long size, S_newio_stream *stream, evaluator_record *ev);
-// count items of size bytes of the current map used in place, or null.
-void *map_values(long count, long size, evaluator_record *ev);
+void *db_open_mmap(object_reader &in, long count, long size, S_newio_stream *stream, evaluator_record *ev);
+// count items of size bytes of the reader's map used in place, or null.
+void *map_values(object_reader &in, long count, long size, evaluator_record *ev);
 // Raises the reader's error for a short or impossible read of item.
-[[noreturn]] void db_read_error(const char *item, evaluator_record *ev);
+[[noreturn]] void db_read_error(object_reader &in, const char *item, evaluator_record *ev);
+// The header message of the last object the search read, or null (get
+// reports it).
+const char *&db_header_error();
 
 extern "C" {
 // A new atomic vector whose values are mapped onto the open file.
@@ -136,8 +109,9 @@ S_EXPORT long s_default_sizeofLongInFile(int32_t *size);
 // Writes object as name into the directory of database db_index.
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
                 evaluator_record *ev);
-// Writes one complete image to path (DB_DUMMY_PATH: the current file); a
-// file already at path gives way only to a whole image on the disk.
+// Writes one complete image to path (DB_DUMMY_PATH: the innermost reader's
+// stream); a file already at path gives way only to a whole image on the
+// disk.
 void put_object_header(s_object *object, const char *path, evaluator_record *ev);
 // Writes the values part at the current file position; the offset it begins at.
 long put_values(s_object *object, evaluator_record *ev);

@@ -11,6 +11,8 @@
 // memory, which writes it past its commit point from its journal's copy
 // (see durable.h).
 #include "db/store_format.h"
+#include "db/db_state.h"
+#include "db/object_reader.h"
 
 #include <bit>
 #include <cerrno>
@@ -38,8 +40,7 @@
 #include "core/na.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "language/builders.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
@@ -56,32 +57,75 @@ namespace {
 constexpr size_t WRITER_BUFFER = 1 << 16;
 constexpr unsigned char SESSION_HEADER[DATA_HEADER_SIZE] = {0, 'S', ' ', 'V', '4', '-', 'M', 3};
 
+}  // namespace
+
 // A direct object whose values were mapped onto the file being written.
 struct direct_part {
     s_mmap *map;
 };
 
-// The image being written: a buffer in front of the descriptor; bytes
-// before `base` are in the file, offsets are file offsets.  Without a
-// descriptor (fd -1) the whole image stays in the buffer while it fits in
-// `in_memory` bytes; past that the writer opens its file (open_file) and
-// goes on there.
+// The image being written, made by its caller for one image: a buffer in
+// front of the descriptor; bytes before `base` are in the file, offsets are
+// file offsets.  Without a descriptor (fd -1) the whole image stays in the
+// buffer while it fits in `in_memory` bytes; past that the writer opens its
+// file (open_file) and goes on there.  The outermost writer borrows the
+// buffer kept from the last image, so that a commit of many small objects
+// allocates it once.
 struct image_writer {
+    image_writer(int fd, S_newio_stream *stream, long base, const char *name, const char *map_path);
+    ~image_writer();
+    image_writer(const image_writer &) = delete;
+    image_writer &operator=(const image_writer &) = delete;
+
     int fd;                             // file written, or -1
     S_newio_stream *stream;             // stream over fd (maps of direct parts use it)
     long base;                          // file offset of buf[0]
     std::vector<unsigned char> buf;     // bytes not yet written
     const char *name;                   // object name, for messages
+    const char *map_path;               // the file maps of direct parts name
     std::vector<direct_part> directs;   // maps made on this file
     size_t in_memory = 0;               // fd -1: the most bytes kept in buf
     std::function<int()> open_file;     // fd -1: opens the file (raises on failure)
+    image_writer *outer;                // the writer this one nests in
+    bool spare;                         // buf is the kept buffer
     long pos() const { return base + static_cast<long>(buf.size()); }
 };
-image_writer *writer = nullptr;
 
+image_writer::image_writer(int fd, S_newio_stream *stream, long base, const char *name, const char *map_path)
+    : fd(fd), stream(stream), base(base), name(name), map_path(map_path), outer(db_st().writer),
+      spare(!db_st().spare_in_use) {
+    if (spare) {
+        db_st().spare_in_use = true;
+        buf.swap(db_st().spare_buffer);
+        buf.clear();
+        if (buf.capacity() == 0) buf.reserve(4096);
+    }
+    db_st().writer = this;
+}
+
+image_writer::~image_writer() {
+    db_st().writer = outer;
+    if (spare) {
+        buf.clear();
+        buf.swap(db_st().spare_buffer);
+        db_st().spare_in_use = false;
+    }
+}
+
+namespace {
+
+[[noreturn]] void write_error(const char *name, const char *item, evaluator_record *ev) {
+    s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?", name ? name : "<unknown>", item);
+}
+
+[[noreturn]] void write_error(image_writer &w, const char *item, evaluator_record *ev) {
+    write_error(w.name, item, ev);
+}
+
+// The same outside an image: the name is the innermost writer's, if any.
 [[noreturn]] void write_error(const char *item, evaluator_record *ev) {
-    s_error(ev, "Can't write object %s (%s)\n\tMaybe out of file space?",
-            writer && writer->name ? writer->name : "<unknown>", item);
+    image_writer *w = db_st().writer;
+    write_error(w ? w->name : nullptr, item, ev);
 }
 
 [[noreturn]] void too_deep(const char *name, evaluator_record *ev) {
@@ -89,85 +133,84 @@ image_writer *writer = nullptr;
             name ? name : "<unknown>", DB_MAX_READ_DEPTH);
 }
 
-[[noreturn]] void too_large(const char *item, evaluator_record *ev) {
+[[noreturn]] void too_large(image_writer &w, const char *item, evaluator_record *ev) {
     s_error(ev, "Can't write object %s (%s): the image would pass %ld bytes",
-            writer && writer->name ? writer->name : "<unknown>", item, static_cast<long>(INT32_MAX));
+            w.name ? w.name : "<unknown>", item, static_cast<long>(INT32_MAX));
 }
 
-void flush_writer(const char *item, evaluator_record *ev) {
-    if (writer->buf.empty() || writer->fd < 0) return;
-    if (!durable_pwrite_all(writer->fd, writer->buf.data(), writer->buf.size(), writer->base))
-        write_error(item, ev);
-    writer->base += static_cast<long>(writer->buf.size());
-    writer->buf.clear();
+void flush_writer(image_writer &w, const char *item, evaluator_record *ev) {
+    if (w.buf.empty() || w.fd < 0) return;
+    if (!durable_pwrite_all(w.fd, w.buf.data(), w.buf.size(), w.base))
+        write_error(w, item, ev);
+    w.base += static_cast<long>(w.buf.size());
+    w.buf.clear();
 }
 
-void put_bytes(const void *bytes, size_t n, const char *item, evaluator_record *ev) {
-    if (!writer) s_error(ev, "System error: null file for writing");
+void put_bytes(image_writer &w, const void *bytes, size_t n, const char *item, evaluator_record *ev) {
     const auto *p = static_cast<const unsigned char *>(bytes);
-    if (writer->fd < 0) {
-        if (writer->buf.size() + n <= writer->in_memory) {
-            writer->buf.insert(writer->buf.end(), p, p + n);
+    if (w.fd < 0) {
+        if (w.buf.size() + n <= w.in_memory) {
+            w.buf.insert(w.buf.end(), p, p + n);
             return;
         }
         // Too large to be kept: the file from here on.
-        writer->fd = writer->open_file();
+        w.fd = w.open_file();
     }
     if (n >= WRITER_BUFFER) {
-        flush_writer(item, ev);
-        if (!durable_pwrite_all(writer->fd, p, n, writer->base)) write_error(item, ev);
-        writer->base += static_cast<long>(n);
+        flush_writer(w, item, ev);
+        if (!durable_pwrite_all(w.fd, p, n, w.base)) write_error(w, item, ev);
+        w.base += static_cast<long>(n);
         return;
     }
-    if (writer->buf.size() + n > WRITER_BUFFER) flush_writer(item, ev);
-    writer->buf.insert(writer->buf.end(), p, p + n);
+    if (w.buf.size() + n > WRITER_BUFFER) flush_writer(w, item, ev);
+    w.buf.insert(w.buf.end(), p, p + n);
 }
 
 // A 32-bit word, little-endian.
-void put_word(uint32_t w, const char *item, evaluator_record *ev) {
-    unsigned char b[4] = {static_cast<unsigned char>(w), static_cast<unsigned char>(w >> 8),
-                          static_cast<unsigned char>(w >> 16), static_cast<unsigned char>(w >> 24)};
-    put_bytes(b, 4, item, ev);
+void put_word(image_writer &w, uint32_t word, const char *item, evaluator_record *ev) {
+    unsigned char b[4] = {static_cast<unsigned char>(word), static_cast<unsigned char>(word >> 8),
+                          static_cast<unsigned char>(word >> 16), static_cast<unsigned char>(word >> 24)};
+    put_bytes(w, b, 4, item, ev);
 }
 
 // A count or offset word: refused when it does not fit the format.
-void put_count(long n, const char *item, evaluator_record *ev) {
-    if (n < 0 || n > INT32_MAX) too_large(item, ev);
-    put_word(static_cast<uint32_t>(n), item, ev);
+void put_count(image_writer &w, long n, const char *item, evaluator_record *ev) {
+    if (n < 0 || n > INT32_MAX) too_large(w, item, ev);
+    put_word(w, static_cast<uint32_t>(n), item, ev);
 }
 
-void pad_writer(long k, const char *item, evaluator_record *ev) {
+void pad_writer(image_writer &w, long k, const char *item, evaluator_record *ev) {
     static const unsigned char zeros[16] = {0};
-    long r = writer->pos() % k;
-    if (r) put_bytes(zeros, static_cast<size_t>(k - r), item, ev);
+    long r = w.pos() % k;
+    if (r) put_bytes(w, zeros, static_cast<size_t>(k - r), item, ev);
 }
 
 // Elements of `size` bytes, converted to little-endian on other hosts.
-void put_elements(const void *values, long n, size_t size, const char *item,
+void put_elements(image_writer &w, const void *values, long n, size_t size, const char *item,
                   evaluator_record *ev) {
     if (n <= 0) return;
     if constexpr (std::endian::native == std::endian::little) {
-        put_bytes(values, static_cast<size_t>(n) * size, item, ev);
+        put_bytes(w, values, static_cast<size_t>(n) * size, item, ev);
     } else {
         const auto *p = static_cast<const unsigned char *>(values);
         size_t unit = size == 16 ? 8 : size;
         std::vector<unsigned char> tmp(unit);
         for (size_t i = 0; i < static_cast<size_t>(n) * size / unit; i++) {
             for (size_t b = 0; b < unit; b++) tmp[b] = p[i * unit + unit - 1 - b];
-            put_bytes(tmp.data(), unit, item, ev);
+            put_bytes(w, tmp.data(), unit, item, ev);
         }
     }
 }
 
 // Overwrites bytes already written (or still buffered) at a file offset.
-void patch_bytes(long offset, const void *bytes, size_t n, const char *item,
+void patch_bytes(image_writer &w, long offset, const void *bytes, size_t n, const char *item,
                  evaluator_record *ev) {
-    if (offset >= writer->base) {
-        std::memcpy(writer->buf.data() + (offset - writer->base), bytes, n);
+    if (offset >= w.base) {
+        std::memcpy(w.buf.data() + (offset - w.base), bytes, n);
         return;
     }
-    flush_writer(item, ev);
-    if (!durable_pwrite_all(writer->fd, bytes, n, offset)) write_error(item, ev);
+    flush_writer(w, item, ev);
+    if (!durable_pwrite_all(w.fd, bytes, n, offset)) write_error(w, item, ev);
 }
 
 bool mappable_mode(long mode) {
@@ -195,43 +238,42 @@ const char *class_name_for_file(const s_object *object, evaluator_record *ev) {
 }
 
 // The values of a direct object are the file's bytes from now on.
-long write_direct(s_object *object, evaluator_record *ev) {
+long write_direct(image_writer &w, s_object *object, evaluator_record *ev) {
     long size = mode_size(object->mode == 8 ? S_MODE_DOUBLE : object->mode);
     if (size <= 0) size = 8;
-    pad_writer(size, "data values", ev);
-    long start = writer->pos();
+    pad_writer(w, size, "data values", ev);
+    long start = w.pos();
     long bytes = static_cast<long>(object->length) * size;
-    flush_writer("growing file map", ev);
+    flush_writer(w, "growing file map", ev);
     // Grow the file to the end of the region (one zero byte at its last position).
     static const unsigned char zero = 0;
-    if (!durable_pwrite_all(writer->fd, &zero, 1, start + bytes - 1)) write_error("growing file map", ev);
-    if (!writer->stream) s_error(ev, "System error: null file for writing");
+    if (!durable_pwrite_all(w.fd, &zero, 1, start + bytes - 1)) write_error(w, "growing file map", ev);
+    if (!w.stream) s_error(ev, "System error: null file for writing");
     db_save_map_settings(3, S_MAP_SHARED, nullptr, nullptr, 0, 0);
     long page = S_page_size();
     long map_start = start - start % page;
     s_mmap *map = alloc_mmap(static_cast<size_t>(bytes + (start - map_start)), 3, S_MAP_SHARED,
-                             writer->stream, S_newio_fileno(writer->stream), map_start, db_file_path, ev);
+                             w.stream, S_newio_fileno(w.stream), map_start, w.map_path, ev);
     object->value.Ptr = map->address + (start - map_start);
     object->map = map;
     object->nalloc = object->length;
-    db_file.in_place = 1;
-    writer->directs.push_back({map});
-    writer->base = start + bytes;
+    w.directs.push_back({map});
+    w.base = start + bytes;
     return start;
 }
 
-long write_values(s_object *object, int depth, evaluator_record *ev);
+long write_values(image_writer &w, s_object *object, int depth, evaluator_record *ev);
 
-long write_recursive(s_object *object, int depth, evaluator_record *ev) {
+long write_recursive(image_writer &w, s_object *object, int depth, evaluator_record *ev) {
     long n = object->length;
-    long pos = writer->pos();
+    long pos = w.pos();
     if (n <= 0) return pos;
     if (!mode_is_recursive(object->mode))
         s_error(ev, "Why are we trying to write the elements of mode \"%s\"?",
                 token_name(object->mode, ev));
     if (!object->value.tree) s_error(ev, "null children ptr in put_values");
     // The object is level depth + 1 of the image, its components the next.
-    if (depth + 2 > DB_MAX_READ_DEPTH) too_deep(writer->name, ev);
+    if (depth + 2 > DB_MAX_READ_DEPTH) too_deep(w.name, ev);
     s_object **tree = object->value.tree;
     for (long i = 0; i < n; i++)
         if (!tree[i]) s_error(ev, "null children ptr in put_values");
@@ -239,77 +281,77 @@ long write_recursive(s_object *object, int depth, evaluator_record *ev) {
     long total = 0;
     for (long i = 0; i < n; i++) {
         total += static_cast<long>(std::strlen(class_name_for_file(tree[i], ev))) + 1;
-        if (total > INT32_MAX) too_large("lengths", ev);
+        if (total > INT32_MAX) too_large(w, "lengths", ev);
     }
-    put_count(total, "lengths", ev);
+    put_count(w, total, "lengths", ev);
     for (long i = 0; i < n; i++) {
         const char *cn = class_name_for_file(tree[i], ev);
-        put_bytes(cn, std::strlen(cn) + 1, "component classes", ev);
+        put_bytes(w, cn, std::strlen(cn) + 1, "component classes", ev);
     }
     class_record *cl = object->Class;
     if (cl && !cl->is_virtual && class_has_slots(cl)) {
-        put_word(0, "lengths", ev);
+        put_word(w, 0, "lengths", ev);
     } else {
         total = 0;
         for (long i = 0; i < n; i++) {
             const char *nm = tree[i]->name ? tree[i]->name : "";
             total += static_cast<long>(std::strlen(nm)) + 1;
-            if (total > INT32_MAX) too_large("lengths", ev);
+            if (total > INT32_MAX) too_large(w, "lengths", ev);
         }
-        put_count(total, "lengths", ev);
+        put_count(w, total, "lengths", ev);
         for (long i = 0; i < n; i++) {
             const char *nm = tree[i]->name ? tree[i]->name : "";
-            put_bytes(nm, std::strlen(nm) + 1, "component names", ev);
+            put_bytes(w, nm, std::strlen(nm) + 1, "component names", ev);
         }
     }
     if (s_check_on(ev)) rec_check(object, "writing out S object", ev);
-    for (long i = 0; i < n; i++) put_word(static_cast<uint32_t>(tree[i]->mode), "modes & lengths", ev);
+    for (long i = 0; i < n; i++) put_word(w, static_cast<uint32_t>(tree[i]->mode), "modes & lengths", ev);
     for (long i = 0; i < n; i++)
-        put_word(static_cast<uint32_t>(tree[i]->length), "modes & lengths", ev);
-    long offsets_at = writer->pos();
+        put_word(w, static_cast<uint32_t>(tree[i]->length), "modes & lengths", ev);
+    long offsets_at = w.pos();
     std::vector<unsigned char> reserved(static_cast<size_t>(n) * 4, 0);
-    put_bytes(reserved.data(), reserved.size(), "value ptrs", ev);
+    put_bytes(w, reserved.data(), reserved.size(), "value ptrs", ev);
     std::vector<uint32_t> offsets(static_cast<size_t>(n));
     for (long i = 0; i < n; i++) {
-        long at = write_values(tree[i], depth + 1, ev);
-        if (at > INT32_MAX) too_large("value ptrs", ev);
+        long at = write_values(w, tree[i], depth + 1, ev);
+        if (at > INT32_MAX) too_large(w, "value ptrs", ev);
         offsets[static_cast<size_t>(i)] = static_cast<uint32_t>(at);
     }
     std::vector<unsigned char> packed(static_cast<size_t>(n) * 4);
     for (size_t i = 0; i < offsets.size(); i++)
         for (int b = 0; b < 4; b++) packed[i * 4 + b] = static_cast<unsigned char>(offsets[i] >> (8 * b));
-    patch_bytes(offsets_at, packed.data(), packed.size(), "value ptrs", ev);
+    patch_bytes(w, offsets_at, packed.data(), packed.size(), "value ptrs", ev);
     return pos;
 }
 
-long write_values(s_object *object, int depth, evaluator_record *ev) {
+long write_values(image_writer &w, s_object *object, int depth, evaluator_record *ev) {
     if (s_check_on(ev)) Sanity(object, "put_values vector", ev);
     long n = object->length;
-    if (is_direct(object)) return write_direct(object, ev);
+    if (is_direct(object)) return write_direct(w, object, ev);
     switch (object->mode) {
     case S_MODE_NAME: {
         const char *text = object->value.Char ? object->value.Char : "";
         long len = static_cast<long>(std::strlen(text));
-        long pos = writer->pos();
-        put_count(len + 1, "lengths", ev);
-        put_bytes(text, static_cast<size_t>(len) + 1, "name data", ev);
+        long pos = w.pos();
+        put_count(w, len + 1, "lengths", ev);
+        put_bytes(w, text, static_cast<size_t>(len) + 1, "name data", ev);
         return pos;
     }
     case S_MODE_LGL:
     case S_MODE_INT:
     case S_MODE_REAL:
-        pad_writer(4, "data values", ev);
+        pad_writer(w, 4, "data values", ev);
         break;
     case S_MODE_DOUBLE:
-        pad_writer(8, "data values", ev);
+        pad_writer(w, 8, "data values", ev);
         break;
     case S_MODE_COMPLEX:
-        pad_writer(16, "data values", ev);
+        pad_writer(w, 16, "data values", ev);
         break;
     case S_MODE_RAW:
         break;
     case S_MODE_CHAR: {
-        long pos = writer->pos();
+        long pos = w.pos();
         long total = 0;
         std::string missing;  // the positions of the missing strings
         for (long i = 0; i < n; i++) {
@@ -320,83 +362,50 @@ long write_values(s_object *object, int depth, evaluator_record *ev) {
                 s = nullptr;
             }
             total += static_cast<long>(s ? std::strlen(s) : 0) + 1;
-            if (total > INT32_MAX) too_large("lengths", ev);
+            if (total > INT32_MAX) too_large(w, "lengths", ev);
         }
         if (!missing.empty()) {
             total += static_cast<long>(sizeof DB_MISSING_STRINGS_MARK + missing.size() + 1);
-            if (total > INT32_MAX) too_large("lengths", ev);
+            if (total > INT32_MAX) too_large(w, "lengths", ev);
         }
-        put_count(total, "lengths", ev);
+        put_count(w, total, "lengths", ev);
         for (long i = 0; i < n; i++) {
             const char *s = object->value.String[i];
             if (!s || s == na_string) s = "";
-            put_bytes(s, std::strlen(s) + 1, "char. data", ev);
+            put_bytes(w, s, std::strlen(s) + 1, "char. data", ev);
         }
         if (!missing.empty()) {
-            put_bytes(DB_MISSING_STRINGS_MARK, sizeof DB_MISSING_STRINGS_MARK, "char. data", ev);
-            put_bytes(missing.c_str(), missing.size() + 1, "char. data", ev);
+            put_bytes(w, DB_MISSING_STRINGS_MARK, sizeof DB_MISSING_STRINGS_MARK, "char. data", ev);
+            put_bytes(w, missing.c_str(), missing.size() + 1, "char. data", ev);
         }
         return pos;
     }
     default:
-        if (mode_is_recursive(object->mode) || n > 0) return write_recursive(object, depth, ev);
-        return writer->pos();
+        if (mode_is_recursive(object->mode) || n > 0) return write_recursive(w, object, depth, ev);
+        return w.pos();
     }
-    long pos = writer->pos();
+    long pos = w.pos();
     if (n > 0) {
         if (!object->value.Ptr) s_error(ev, "null children ptr in put_values");
         long size = object->mode == S_MODE_RAW ? 1 : mode_size(object->mode);
-        put_elements(object->value.Ptr, n, static_cast<size_t>(object->mode == S_MODE_COMPLEX ? 16 : size),
+        put_elements(w, object->value.Ptr, n, static_cast<size_t>(object->mode == S_MODE_COMPLEX ? 16 : size),
                      "data values", ev);
     }
     return pos;
 }
 
 // Writes one whole image at the writer's position.
-void write_image(s_object *object, evaluator_record *ev) {
-    db_file.version = 3;
-    put_bytes(SESSION_HEADER, DATA_HEADER_SIZE, "data_header", ev);
+void write_image(image_writer &w, s_object *object, evaluator_record *ev) {
+    put_bytes(w, SESSION_HEADER, DATA_HEADER_SIZE, "data_header", ev);
     const char *cn = class_name_for_file(object, ev);
     long len = static_cast<long>(std::strlen(cn)) + 1;
-    put_count(len, "class length", ev);
-    put_bytes(cn, static_cast<size_t>(len), "class", ev);
-    pad_writer(4, "mode", ev);
-    put_word(static_cast<uint32_t>(object->mode), "mode", ev);
-    put_count(object->length, "length", ev);
-    write_values(object, 0, ev);
+    put_count(w, len, "class length", ev);
+    put_bytes(w, cn, static_cast<size_t>(len), "class", ev);
+    pad_writer(w, 4, "mode", ev);
+    put_word(w, static_cast<uint32_t>(object->mode), "mode", ev);
+    put_count(w, object->length, "length", ev);
+    write_values(w, object, 0, ev);
 }
-
-// The buffer of the outermost writer, kept from one image to the next so
-// that a commit of many small objects allocates it once.
-std::vector<unsigned char> spare_buffer;
-bool spare_in_use = false;
-
-// Installs a writer for a scope and takes it away again.
-struct writer_scope {
-    image_writer w;
-    image_writer *previous;
-    bool spare;
-    writer_scope(int fd, S_newio_stream *stream, long base, const char *name)
-        : w{fd, stream, base, {}, name, {}, 0, {}}, previous(writer), spare(!spare_in_use) {
-        if (spare) {
-            spare_in_use = true;
-            w.buf.swap(spare_buffer);
-            w.buf.clear();
-            if (w.buf.capacity() == 0) w.buf.reserve(4096);
-        }
-        writer = &w;
-    }
-    ~writer_scope() {
-        writer = previous;
-        if (spare) {
-            w.buf.clear();
-            w.buf.swap(spare_buffer);
-            spare_in_use = false;
-        }
-    }
-    writer_scope(const writer_scope &) = delete;
-    writer_scope &operator=(const writer_scope &) = delete;
-};
 
 // The restore step of the mapping settings, on every way out of a write.
 struct settings_restore {
@@ -408,13 +417,13 @@ struct settings_restore {
 };
 
 // Writes the object into an open file at offset base; returns the end.
-long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
+long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object, const char *map_path,
                     evaluator_record *ev, std::vector<direct_part> *directs) {
-    writer_scope scope(fd, stream, base, db_file.name);
-    write_image(object, ev);
-    flush_writer("flushing data", ev);
-    if (directs) *directs = writer->directs;
-    return writer->pos();
+    image_writer w(fd, stream, base, db_object_name(), map_path);
+    write_image(w, object, ev);
+    flush_writer(w, "flushing data", ev);
+    if (directs) *directs = w.directs;
+    return w.pos();
 }
 
 // Writes the object's image into *image when it fits in `room` bytes;
@@ -422,15 +431,15 @@ long write_image_to(int fd, S_newio_stream *stream, long base, s_object *object,
 // descriptor written, or -1 when the image is in memory.
 int write_image_kept(s_object *object, size_t room, std::function<int()> open_file, std::string *image,
                      evaluator_record *ev) {
-    writer_scope scope(-1, nullptr, 0, db_file.name);
-    writer->in_memory = room;
-    writer->open_file = std::move(open_file);
-    write_image(object, ev);
-    if (writer->fd >= 0) {
-        flush_writer("flushing data", ev);
-        return writer->fd;
+    image_writer w(-1, nullptr, 0, db_object_name(), nullptr);
+    w.in_memory = room;
+    w.open_file = std::move(open_file);
+    write_image(w, object, ev);
+    if (w.fd >= 0) {
+        flush_writer(w, "flushing data", ev);
+        return w.fd;
     }
-    image->assign(writer->buf.begin(), writer->buf.end());
+    image->assign(w.buf.begin(), w.buf.end());
     return -1;
 }
 
@@ -486,28 +495,29 @@ void check_storable_depth(const char *name, const s_object *object, evaluator_re
 }
 
 long put_values(s_object *object, evaluator_record *ev) {
-    if (!writer) s_error(ev, "System error: null file for writing");
-    return write_values(object, 0, ev);
+    image_writer *w = db_st().writer;
+    if (!w) s_error(ev, "System error: null file for writing");
+    return write_values(*w, object, 0, ev);
 }
 
 void put_object_header(s_object *object, const char *path, evaluator_record *ev) {
     bool direct = has_direct_parts(object);
     settings_restore restore{ev, direct};
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
-    db_file.version = 3;
     if (std::strcmp(path, DB_DUMMY_PATH) == 0) {
-        S_newio_stream *stream = db_file.stream;
+        object_reader *current = current_reader();
+        S_newio_stream *stream = current ? current->stream : nullptr;
         if (!stream) s_error(ev, "System error: null file for writing");
         // The stream's own buffer goes to the file before the descriptor is used.
         long start = S_newio_ftell(stream);
         if (start < 0 || S_newio_fseek(stream, start, SEEK_SET) != 0) write_error("data_header", ev);
-        long end = write_image_to(S_newio_fileno(stream), stream, start, object, ev, nullptr);
+        long end = write_image_to(S_newio_fileno(stream), stream, start, object, current->path, ev, nullptr);
         if (S_newio_fseek(stream, end, SEEK_SET) != 0) write_error("flushing data", ev);
         return;
     }
     // The image goes to a temporary beside the file, which takes the
     // file's name only when it is whole and on the disk.
-    const char *name = db_file.name ? db_file.name : "";
+    const char *name = db_object_name() ? db_object_name() : "";
     std::string dir = durable_dirname(path), temp;
     int fd = durable_create_temp(dir, durable_temp_prefix(), &temp);
     if (fd < 0) s_error(ev, "Can't create file for assigning \"%s\" (\"%s\")", name, path);
@@ -520,8 +530,7 @@ void put_object_header(s_object *object, const char *path, evaluator_record *ev)
     set_open_file(stream);
     std::vector<direct_part> directs;
     try {
-        scoped_value<const char *> path_kept(db_file_path, make_name(temp.c_str(), ev)->value.Char);
-        write_image_to(fd, stream, 0, object, ev, &directs);
+        write_image_to(fd, stream, 0, object, make_name(temp.c_str(), ev)->value.Char, ev, &directs);
         if (!durable_sync(fd) || !durable_rename(temp, path)) write_error("flushing data", ev);
     } catch (...) {
         // The close can raise too: a guard's destructor could not let it out.
@@ -611,7 +620,7 @@ void enter_placeholder(const char *name, long db_index, evaluator_record *ev) {
 
 void put_in_dir(const char *name, const char *directory, s_object *object, long db_index,
                 evaluator_record *ev) {
-    db_file.name = name;
+    db_object_name() = name;
     scoped_alloc_frame in_frame1(1, ev);
     const std::string dir(directory);
     dir_lock lock(dir);
@@ -678,9 +687,8 @@ void put_in_dir(const char *name, const char *directory, s_object *object, long 
     if (direct) db_save_map_settings(-1, -1, nullptr, "w+", 0, 0);
     std::vector<direct_part> directs;
     if (room == 0) {
-        scoped_value<const char *> path_kept(db_file_path);
-        if (direct) db_file_path = make_name(temp.path.c_str(), ev)->value.Char;  // the maps' file
-        write_image_to(temp.fd, temp.stream, 0, object, ev, &directs);
+        const char *maps_file = direct ? make_name(temp.path.c_str(), ev)->value.Char : nullptr;
+        write_image_to(temp.fd, temp.stream, 0, object, maps_file, ev, &directs);
     }
     temp.stream_owned_by_maps = !directs.empty();
     if (temp.stream) {

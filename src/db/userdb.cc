@@ -11,7 +11,7 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/errors.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "classes/elements.h"
+#include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"

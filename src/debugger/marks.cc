@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "classes/elements.h"
+#include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"

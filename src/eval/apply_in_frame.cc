@@ -13,7 +13,6 @@
 #include "builtins/seq.h"
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/elements.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"

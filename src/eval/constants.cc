@@ -4,7 +4,7 @@
 #include "eval/constants.h"
 
 #include "core/evaluator.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/builtin_classes.h"
 
 void set_mode_classes(evaluator_record *ev) {

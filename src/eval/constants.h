@@ -4,7 +4,7 @@
 // (classes/builtin_class_reset.h).
 #pragma once
 
-#include "classes/builtin_class_reset.h"
+#include "classes/classes.h"
 #include "core/constants.h"
 #include "storage/builtin_classes.h"
 #include "storage/constant_objects.h"

@@ -13,9 +13,7 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/methods.h"
 #include "eval/old_dispatch.h"
-#include "classes/paths.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
 #include "db/frame_names.h"

@@ -28,7 +28,7 @@
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
 #include "io/streams.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

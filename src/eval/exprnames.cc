@@ -19,8 +19,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "eval/replace.h"
-#include "language/builders.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 
 #include <cstring>

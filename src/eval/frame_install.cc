@@ -14,7 +14,7 @@
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "storage/frame_markers.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 
 s_object *blt_in_Dots = nullptr;
 

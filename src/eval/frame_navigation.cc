@@ -10,7 +10,7 @@
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/task_frame.h"
-#include "language/deparse.h"
+#include "language/language.h"
 
 // ---- questions about frames --------------------------------------------------------
 

@@ -24,7 +24,7 @@
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
 #include "eval/matching.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/check.h"
 
 namespace {

@@ -15,8 +15,6 @@
 
 #include "builtins/structure.h"
 #include "classes/classes.h"
-#include "classes/classes_state.h"
-#include "classes/methods.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
@@ -34,7 +32,7 @@
 #include "ffi/load_table.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -9,7 +9,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/names.h"

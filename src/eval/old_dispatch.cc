@@ -3,19 +3,17 @@
 // then "generic.default", and the dispatch values remembered for the
 // method's frame and assigned there.
 #include "eval/old_dispatch.h"
-#include "classes/classes_state.h"
+#include "classes/classes.h"
 
 #include <string>
 #include <vector>
 
-#include "classes/classes.h"
-#include "classes/old_method_context.h"
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/errors.h"
 #include "eval/assign.h"
 #include "eval/eval.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "classes/methods.h"
+#include "classes/classes.h"
 
 struct evaluator_record;
 struct name_table;

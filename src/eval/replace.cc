@@ -15,7 +15,6 @@
 #include "builtins/subscript.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
-#include "classes/slots.h"
 #include "core/constants.h"
 #include "core/signals.h"
 #include "db/dbtable.h"

@@ -21,7 +21,7 @@
 #include "io/clipboard_connection.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/frames.h"
 #include "storage/names.h"

@@ -15,7 +15,7 @@
 #include "io/streams.h"
 #include "io/messages.h"
 #include "io/session_log.h"
-#include "language/deparse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/components.h"
 #include "storage/copy.h"

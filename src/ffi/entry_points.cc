@@ -16,7 +16,6 @@
 #include <utility>
 
 #include "classes/classes.h"
-#include "classes/slots.h"
 #include "core/errors.h"
 #include "db/dbread.h"
 #include "db/frame_names.h"

@@ -56,6 +56,7 @@ S_EXPORT long SendOutBytes(const char *bytes, long n, const char *stream_name) {
 
 S_EXPORT int S_SendOutBytes(char **strings, int *n, int *lengths, int *n_lengths, char **names,
                             int *n_names) {
+    evaluator_record *ev = S_evaluator;
     int count = n ? *n : 0;
     int nl = n_lengths ? *n_lengths : 0;
     int nn = n_names ? *n_names : 0;
@@ -67,12 +68,13 @@ S_EXPORT int S_SendOutBytes(char **strings, int *n, int *lengths, int *n_lengths
         if (length < 0 || length > available) length = available;
         const char *name = nn > 0 && names ? names[i % nn] : "stdout";
         if (SendOutBytes(text, length, name) < 0)
-            s_error(S_evaluator, "SendOutBytes failed on iteration %ld", static_cast<long>(i) + 1);
+            s_error(ev, "SendOutBytes failed on iteration %ld", static_cast<long>(i) + 1);
     }
     return count;
 }
 
 S_EXPORT long GetInputBytes(char *buffer, long size, const char *stream_name) {
+    evaluator_record *ev = S_evaluator;
     if (!buffer || size < 0) return -1;
     if (!io_is_console_app(1) && io_is_ui_app("any")) {
         int32_t result = 0;
@@ -81,7 +83,7 @@ S_EXPORT long GetInputBytes(char *buffer, long size, const char *stream_name) {
                                  reinterpret_cast<intptr_t>(stream_name),
                                  reinterpret_cast<intptr_t>(&result));
         if (result < 0)
-            s_error(S_evaluator, "Unexpected error received during client window message processing.");
+            s_error(ev, "Unexpected error received during client window message processing.");
         if (result > size) result = static_cast<int32_t>(size);
         return result;
     }

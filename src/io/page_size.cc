@@ -12,6 +12,7 @@
 #include <cstring>
 
 void win_pagesize(long *width, long *height, const char *stream_name) {
+    evaluator_record *ev = S_evaluator;
     if (io_is_ui_app("v+gui")) {
         const char *name = stream_name && *stream_name ? stream_name : nullptr;
         S_SendClientMessageVargs(CLIENT_PAGE_SIZE, 3, reinterpret_cast<intptr_t>(width),
@@ -21,7 +22,7 @@ void win_pagesize(long *width, long *height, const char *stream_name) {
     const char *mode = std::getenv("S_DISPLAY_MODE");
     if (mode && QvStrcasecmp(mode, "null") == 0) return;
     if (!io_is_console_app(0))
-        s_error(S_evaluator, "win_pagesize called, S_DISPLAY_MODE is neither \"console\" nor a recognized UI type");
+        s_error(ev, "win_pagesize called, S_DISPLAY_MODE is neither \"console\" nor a recognized UI type");
     int fd = 1;
     if (stream_name && std::strcmp(stream_name, "stderr") == 0) fd = 2;
     if (stream_name && std::strcmp(stream_name, "stdin") == 0) fd = 0;
@@ -33,7 +34,7 @@ void win_pagesize(long *width, long *height, const char *stream_name) {
     }
     // Not a terminal (output to a pipe or a file is the usual case here,
     // not a failure): the options stand, without their automatic bit.
-    const options_record *options = S_evaluator ? S_evaluator->options : nullptr;
+    const options_record *options = ev ? ev->options : nullptr;
     if (!options) return;
     if (width) *width = options->width & 0x7fffffff;
     if (height) *height = options->length & 0x7fffffff;

@@ -23,7 +23,7 @@
 #include "language/language_state.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

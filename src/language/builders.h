@@ -4,6 +4,11 @@
 // lines, folded signed and complex constants), and the general element
 // routines append_el and delete_el.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/builders.h is private to src/language/: include language/language.h"
+#endif
+
+#include "language/language.h"
 
 #include <S.h>
 
@@ -13,16 +18,10 @@ struct evaluator_record;
 
 // A new recursive object of the mode holding the given elements.
 s_object *alc1(long mode, s_object *e1, evaluator_record *ev);
-s_object *alc2(long mode, s_object *e1, s_object *e2, evaluator_record *ev);
 s_object *alc3(long mode, s_object *e1, s_object *e2, s_object *e3, evaluator_record *ev);
-// A call node (300) holding the name of the function (when given) and the
-// argument (when given).
-s_object *alcf(const char *function, s_object *arg, evaluator_record *ev);
 // A permanent one-element character vector holding the text.
 s_object *alcchar(const char *text, evaluator_record *ev);
 
-// The assignment node of mode 279, 312 or 278 [target, value].
-s_object *do_assign(long mode, s_object *target, s_object *value, evaluator_record *ev);
 // The return node (293).
 s_object *do_return(s_object *args, evaluator_record *ev);
 // The call node [function, arguments...] from an argument list (a call node).
@@ -33,16 +32,11 @@ s_object *do_op_list(const char *op, s_object *first, s_object *args, evaluator_
 s_object *do_lbrace(s_object *comment, s_object *block, evaluator_record *ev);
 // Drops a lone untagged missing argument.
 s_object *clean_list(s_object *args, evaluator_record *ev);
-// The .Call node (292).
-s_object *make_c_call(s_object *call, evaluator_record *ev);
-// Rewrites an old-style Version 2 call as an .Internal node.
-s_object *version2_to_Internal(s_object *first, s_object *second, evaluator_record *ev);
 // A prefix operator applied to x, folding signed constants.
 s_object *alcuny(const char *op, s_object *x, evaluator_record *ev);
 // Folds a + bi and a - bi into the complex constant z; null when a is no
 // constant.
 s_object *cmpx_op(s_object *a, const char *op, s_object *z, evaluator_record *ev);
-
 
 // Statements and comments of the grammar's block productions.
 s_object *add_statement(s_object *list, s_object *comments, s_object *statement,
@@ -52,14 +46,10 @@ s_object *join_comments(s_object *first, s_object *second, evaluator_record *ev)
 // function's comment (null for none).  Returns the body to use.
 s_object *check_function_body(s_object *body, s_object *comment, evaluator_record *ev);
 
-// General element insertion (position < 0: at the end) and removal (1-based).
-s_object *append_el(s_object *object, long position, s_object *element, evaluator_record *ev);
+// General element removal (1-based).
 s_object *delete_el(s_object *object, long position, evaluator_record *ev);
 
 // Reports a builder's own fault: the message, ", found at" the token and
 // the input line (Syyerror), then error recovery.  Never returns.
 [[noreturn]] void parse_fault(evaluator_record *ev, const char *format, ...) S_PRINTF(2, 3);
 
-
-// Shutdown: forgets the .Internal template of Version 2 calls.
-void parse_buildersCleanup();

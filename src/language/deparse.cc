@@ -18,7 +18,7 @@
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "language/dump.h"
-#include "language/dumpio.h"
+#include "language/language.h"
 #include "language/language_state.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"

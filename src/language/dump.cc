@@ -21,7 +21,7 @@
 #include "language/builders.h"
 #include "language/language_state.h"
 #include "language/quoting.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/encode.h"

@@ -3,7 +3,7 @@
 // stream, the objects of the boot file one by one, and the names a restore
 // accepts.  The operations on databases and connections built on them are
 // db/dump_restore.cc.
-#include "language/dumpio.h"
+#include "language/language.h"
 
 #include "core/errors.h"
 #include "io/connections.h"

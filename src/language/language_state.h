@@ -2,6 +2,11 @@
 // one engine, reached through language_st().  Every field carries its initial value;
 // drop_language_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/language_state.h is private to src/language/: include language/language.h"
+#endif
+
+#include "language/language.h"
 
 #include "core/engine.h"
 #include "language/dump.h"
@@ -67,5 +72,3 @@ struct language_state {
 
 KELB_STATE_ACCESSOR(language_state, language, language_st)
 
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_language_state(engine_record &engine);

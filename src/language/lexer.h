@@ -3,6 +3,11 @@
 // open brackets, keeps comments, reads strings, numbers and Shift-JIS names,
 // and composes the text of syntax errors.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/lexer.h is private to src/language/: include language/language.h"
+#endif
+
+#include "language/language.h"
 
 #include <S.h>
 
@@ -27,8 +32,6 @@ inline constexpr long LEX_SOURCE_MODE = 1;  // S_parse reading a whole source
 inline constexpr long LEX_LINE_MODE = 0;    // do_parse_lines
 inline constexpr long LEX_TEST_MODE = -1;   // do_parse_lines in test mode
 
-// Resets the lexer for a new input.
-void Slexinit(evaluator_record *ev);
 // Scans until the statement ends (0) or needs another line (308), or a string
 // goes on past the line end (320).  index 0 starts a new statement.
 long get_token_list(long mode, long index, evaluator_record *ev);
@@ -44,22 +47,14 @@ const token_record *S_lex_value();
 // already written its message there.
 void Syyerror(const char *message, evaluator_record *ev);
 
-// Prompts before more input is read: the continuation prompt once a token
-// of the statement has been read, else the primary prompt.
-void prompt_for_lex(s_connection *connection, evaluator_record *ev);
 // With options(check): checks a node or token value the parser produced.
 void do_check_parse(s_object *object, evaluator_record *ev);
 
 // The tokens of the current statement (for the parser's diagnostics and tests).
 std::span<const token_record> lex_token_list();
-// Sets the last raw code the lexer returned in this statement (0 at its start).
-void lex_set_last_token(int32_t code);
 // Whether a comment is pending; dropping it.
 bool lex_comment_pending();
 void lex_drop_comment();
-
-// Shutdown: frees the token list storage.
-void expand_tokensCleanup();
 
 extern "C" {
 // Shift-JIS name bytes: a single byte, a half-width katakana byte, a lead

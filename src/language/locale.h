@@ -2,14 +2,15 @@
 // the runtime library, and the numeric and monetary conventions of the
 // current locale.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/locale.h is private to src/language/: include language/language.h"
+#endif
+
+#include "language/language.h"
 
 #include <S.h>
 
 #include <locale.h>
-
-// The "C" locale, made on first use and kept in the language state: numbers
-// read and written in it look the same whatever the session's locale.
-locale_t c_numeric_locale();
 
 extern "C" {
 // Both texts by reference; the resulting locale name is stored back into

@@ -4,6 +4,9 @@
 // entry point that parses while another parse is under way (an error action
 // that parses, say) installs a fresh state and puts the outer one back after.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/parse_state.h is private to src/language/: include language/language.h"
+#endif
 
 #include "language/lexer.h"
 

@@ -17,7 +17,7 @@
 #include "language/builders.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

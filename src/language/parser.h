@@ -2,6 +2,9 @@
 // tree, with the operator precedences of the language, through the tree
 // builders.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/parser.h is private to src/language/: include language/language.h"
+#endif
 
 #include <S.h>
 

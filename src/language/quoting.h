@@ -2,6 +2,11 @@
 // debugging dump DP and the line reader sgets.  (Quoting of strings and
 // names is io/text_quoting.h.)
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/quoting.h is private to src/language/: include language/language.h"
+#endif
+
+#include "language/language.h"
 
 #include "io/text_quoting.h"
 
@@ -14,11 +19,6 @@ struct evaluator_record;
 struct S_newio_stream;
 
 // ---- summaries ----
-// One text of at most width characters (the page width of "stdout" when
-// width < 1); the element limit is restored on every path.
-char *short_dp(s_object *object, long width, evaluator_record *ev);
-// The debugging dump of one object to the evaluator's output stream.
-void DP(s_object *object);
 // .Call routine: the debugging dump of the object; returns S_void.
 extern "C" S_EXPORT s_object *s_debug_print(s_object *object);
 

@@ -1,6 +1,9 @@
 // The call form of a replacement assignment: f(x, ...) <- v as the call
 // f(x, ..., v) with the right side as its last element.
 #pragma once
+#ifndef KELB_IN_LANGUAGE
+#error "language/replace_expr.h is private to src/language/: include language/language.h"
+#endif
 
 #include <S.h>
 

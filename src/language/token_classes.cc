@@ -1,5 +1,5 @@
 // The class objects of the token codes and modes.
-#include "language/token_classes.h"
+#include "language/language.h"
 
 #include "core/upcalls.h"
 #include "storage/allocation.h"

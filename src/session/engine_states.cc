@@ -2,7 +2,7 @@
 #include "session/engine_states.h"
 
 #include "builtins/builtins_state.h"
-#include "classes/classes_state.h"
+#include "classes/classes.h"
 #include "stats/cluster/cluster_state.h"
 #include "core/core_state.h"
 #include "data/dates/dates_state.h"
@@ -17,7 +17,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/plots_state.h"
 #include "io/io_state.h"
-#include "language/language_state.h"
+#include "language/language.h"
 #include "numerical/linpack/linpack_state.h"
 #include "stats/models/models_state.h"
 #include "numerical/elementary/numeric_state.h"

@@ -20,7 +20,7 @@
 #include "io/connections.h"
 #include "io/sinks.h"
 #include "io/streams.h"
-#include "language/lexer.h"
+#include "language/language.h"
 #include "numerical/linpack/blas_switch.h"
 #include "platform/platform.h"
 #include "platform/platform_types.h"

@@ -25,7 +25,7 @@
 #include "io/line_input.h"
 #include "io/readers.h"
 #include "io/streams.h"
-#include "language/lexer.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -190,7 +190,7 @@ void write_reload_objects(evaluator_record *ev) {
     const char *parts[RELOAD_COUNT] = {"codes",          "database ids", "names", "database objects",
                                        "database index", "connections",  "sinks", "tasks"};
     for (int i = 0; i < RELOAD_COUNT; i++) {
-        scoped_value<const char *> named(db_file.name, parts[i]);
+        scoped_value<const char *> named(db_object_name(), parts[i]);
         put_object_header(all[i], DB_DUMMY_PATH, ev);
     }
 }

@@ -15,8 +15,7 @@
 #include "session/reload.h"
 #include "ffi/startup.h"
 #include "io/clipboard_connection.h"
-#include "language/deparse.h"
-#include "language/dump.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "storage/engine_heap.h"
 

@@ -11,7 +11,7 @@
 #include "eval/eval_frames.h"
 #include "ffi/load_table.h"
 #include "io/connections.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "session/task.h"
 
 #include <cstdio>

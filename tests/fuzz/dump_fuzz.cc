@@ -9,9 +9,7 @@
 
 #include "eval/errors.h"
 #include "io/streams.h"
-#include "language/deparse.h"
-#include "language/dump.h"
-#include "language/dumpio.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 
 #include <cstddef>

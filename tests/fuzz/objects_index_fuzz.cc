@@ -7,6 +7,7 @@
 #include "fuzz_engine.h"
 
 #include "db/dbtable.h"
+#include "db/object_reader.h"
 #include "db/objects_index.h"
 #include "db/store_format.h"
 #include "eval/errors.h"
@@ -53,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         exercise(path, data[0] & 1, ev);
     } catch (const s_restart_exception &) {
     }
-    if (db_file.stream || db_file.map) __builtin_trap();  // the file stack must be back at the top
+    if (current_reader()) __builtin_trap();  // every reader must be gone again
     kelb_fuzz::after_input(ev);
     ::unlink(path.c_str());
     return 0;

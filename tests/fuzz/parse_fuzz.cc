@@ -5,7 +5,7 @@
 #include "fuzz_engine.h"
 
 #include "eval/errors.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 
 #include <cstddef>

@@ -5,10 +5,11 @@
 // outside the file or a sanitizer report is a fault.  Run with -close_fd_mask=3.
 #include "fuzz_engine.h"
 
+#include "db/object_reader.h"
 #include "db/store_format.h"
 #include "eval/errors.h"
 #include "io/streams.h"
-#include "language/deparse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"
 
@@ -21,20 +22,20 @@
 
 namespace {
 
-// Reads the current file as an object the way the database reader does.
-void read_object(int how, S_newio_stream *stream, S_newio_stream *sink, evaluator_record *ev) {
-    db_file_guard guard(ev);
-    db_file.name = "fuzzed";
+// Reads the file as an object the way the database reader does.
+void read_object(int how, const std::string &path, S_newio_stream *sink, evaluator_record *ev) {
+    object_reader in("fuzzed", ev);
+    if (!in.open(path.c_str(), "rb")) return;
     s_object *header = New_vector(ev);
     header->frame = nullptr;
-    if (read_header(header, ev)) return;
+    if (read_header(in, header, ev)) return;
     long what = (how >> 1) % 3 == 0 ? 1 : ((how >> 1) % 3 == 1 ? 0 : -2);
     if (what == 0) return;
-    long pos = db_file_tell();
-    if ((how & 1) && db_file.file_size > pos) {
-        if (db_open_mmap(db_file.file_size - pos, 1, stream, ev)) db_file.offset = pos - db_file.map->offset;
+    long pos = in.tell();
+    if ((how & 1) && in.file_size > pos) {
+        if (db_open_mmap(in, in.file_size - pos, 1, in.stream, ev)) in.offset = pos - in.map->offset;
     }
-    if (!header->value.Ptr) read_values(header, what, ev);
+    if (!header->value.Ptr) read_values(in, header, what, ev);
     if (what > 0) deparse(header, sink, ev);
 }
 
@@ -46,12 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const std::string path = kelb_fuzz::scratch_path("store_fuzz");
     if (size == 0 || !kelb_fuzz::write_file(path, data + 1, size - 1)) return 0;
     try {
-        S_newio_stream *stream = open_db_file(path.c_str(), "rb", ev);
-        if (stream) read_object(data[0], stream, sink, ev);
+        read_object(data[0], path, sink, ev);
     } catch (const s_restart_exception &) {
     }
-    if (db_file.stream || db_file.map) __builtin_trap();  // the file must be closed again
-    db_file.name = nullptr;
+    if (current_reader()) __builtin_trap();  // the reader must be gone again
     kelb_fuzz::after_input(ev);
     ::unlink(path.c_str());
     return 0;

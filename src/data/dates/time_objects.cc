@@ -6,8 +6,6 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "classes/elements.h"
-#include "classes/slots.h"
 #include "core/core_state.h"
 #include "core/na.h"
 #include "data/dates/time_span.h"

@@ -14,7 +14,7 @@
 #include "graphics/engine/pictures.h"
 #include "graphics/engine/primitives.h"
 #include "io/streams.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/names.h"

@@ -11,7 +11,7 @@
 
 #include "core/process_wide.h"
 #include "io/streams.h"
-#include "language/locale.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "graphics/devices/devices_state.h"
 

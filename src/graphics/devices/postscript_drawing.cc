@@ -14,7 +14,7 @@
 #include "graphics/plots/text.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
-#include "language/locale.h"
+#include "language/language.h"
 
 namespace ps {
 

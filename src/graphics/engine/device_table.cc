@@ -12,7 +12,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "io/menu.h"
 #include "io/streams.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/names.h"

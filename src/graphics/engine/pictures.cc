@@ -11,7 +11,7 @@
 #include "core/tokens.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/graphics_state.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -20,7 +20,7 @@
 #include "graphics/plots/layout.h"
 #include "io/menu.h"
 #include "io/streams.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "classes/classes.h"
-#include "classes/elements.h"
 #include "core/constants.h"
 #include "core/errors.h"
 #include "numerical/linear_algebra/linear.h"

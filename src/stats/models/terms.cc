@@ -12,7 +12,7 @@
 #include "core/errors.h"
 #include "core/reserved_names.h"
 #include "core/tokens.h"
-#include "language/deparse.h"
+#include "language/language.h"
 #include "stats/models/formula_objects.h"
 
 namespace {

@@ -6,7 +6,7 @@
 // and the missing values through the built-ins.
 #include "decimal_comma_locale.h"
 #include "structure_support.h"
-#include "../language/language_test_util.h"
+#include "../language/tree_text.h"
 
 #include "code_shapes.h"
 
@@ -17,11 +17,8 @@
 #include "io/connections.h"
 #include "core/constants.h"
 #include "io/streams.h"
-#include "language/builders.h"
-#include "language/deparse.h"
-#include "language/dump.h"
-#include "language/dumpio.h"
-#include "language/quoting.h"
+#include "io/text_quoting.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "language/parse.h"
+#include "language/language.h"
 #include "ops_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "builtins/na.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 #include "structure_support.h"

@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/dimensions.h"
-#include "language/builders.h"
-#include "language/quoting.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "vecfuns_support.h"
 

@@ -8,7 +8,7 @@
 #include "storage/dimensions.h"
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "vecfuns_support.h"
 

@@ -13,7 +13,7 @@
 #include "builtins/tsp.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "core/tokens.h"
 #include "storage/headers.h"
 #include "subscript_support.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/constants.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "vecfuns_support.h"

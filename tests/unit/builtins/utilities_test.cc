@@ -18,8 +18,7 @@
 
 #include "storage/dimensions.h"
 #include "core/constants.h"
-#include "language/parse.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "vecfuns_support.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "core/signals.h"
 #include "core/upcalls.h"
 #include "io/streams.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "structure_objects.h"
 
 namespace vecfuns_test {

@@ -8,7 +8,6 @@
 #include "../builtins/structure_objects.h"
 #include "../language/language_fixture.h"
 
-#include "classes/builtin_class_reset.h"
 #include "classes/classes.h"
 
 namespace classes_test {

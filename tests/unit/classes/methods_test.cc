@@ -43,7 +43,7 @@ class MethodTest : public meta_test::MetaTest {
         ev->generics = saved_generics;
         ev->cached_generic = nullptr;
         ev->cached_generic_name = nullptr;
-        method_tablesCleanup();
+        method_tablesCleanup(ev);
         MetaTest::TearDown();
     }
     s_object *strs(const std::vector<const char *> &texts) {

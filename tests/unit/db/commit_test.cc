@@ -27,12 +27,12 @@ class CommitTest : public ChapterTest {
     void attach() { db = attach_chapter(chapter, 1, "w"); }
     // The first double of the stored object, read from its file.
     double stored_value(const std::string &path) {
-        EXPECT_NE(open_db_file(path.c_str(), "rb", ev), nullptr) << path;
-        db_file_guard guard(ev);
+        object_reader in(nullptr, ev);
+        EXPECT_TRUE(in.open(path.c_str(), "rb")) << path;
         s_object *object = New_vector(ev);
         object->frame = nullptr;
-        if (const char *message = read_header(object, ev)) s_error(ev, "%s: %s", message, path.c_str());
-        read_values(object, 1, ev);
+        if (const char *message = read_header(in, object, ev)) s_error(ev, "%s: %s", message, path.c_str());
+        read_values(in, object, 1, ev);
         return object->length > 0 ? object->value.Double[0] : -1;
     }
     // Takes the directory's lock as the next session would: a journal the
@@ -410,14 +410,14 @@ TEST_F(CommitTest, KilledCommitsLoseNothing) {
             ASSERT_NO_FATAL_FAILURE(commit_in_child(0, step, round % 2 ? FAULT_TORN_KILL : FAULT_KILL, nullptr));
             for (const std::string &file : files) {
                 std::string path = data + "/" + file;
-                ASSERT_NE(open_db_file(path.c_str(), "rb", ev), nullptr)
+                object_reader in(nullptr, ev);
+                ASSERT_TRUE(in.open(path.c_str(), "rb"))
                     << path << " " << std::strerror(errno) << " " << list_dir("/proc/self/fd").size();
-                db_file_guard guard(ev);
                 s_object *object = New_vector(ev);
                 object->frame = nullptr;
                 std::string problem = error_of(ev, [&] {
-                    if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
-                    read_values(object, 1, ev);
+                    if (const char *message = read_header(in, object, ev)) s_error(ev, "%s", message);
+                    read_values(in, object, 1, ev);
                 });
                 ASSERT_EQ(problem, "(no error)") << "round " << round << " " << file;
                 ASSERT_EQ(object->length, file[0] == 'y' ? small : n);

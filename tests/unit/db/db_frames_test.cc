@@ -187,7 +187,7 @@ TEST_F(DbFramesTest, ADatabaseMadeInAFullTable) {
         [&] { set_new_db(nullptr, "grown", DB_REGULAR, db_slot_count(), nullptr, 0, ev); }, [] {});
     EXPECT_GT(failures, 0);
     EXPECT_GT(db_table_capacity(), capacity);
-    long grown = db_index_of_name("grown");
+    long grown = db_index_of_name("grown", ev);
     ASSERT_NE(grown, DB_NONE);
     EXPECT_EQ(db_index_of_frame_object(db_at(grown)->frame_object), grown);
     EXPECT_EQ(db_index_of_storage_frame(db_at(grown)->frame), grown);

@@ -31,6 +31,7 @@
 #include "db/frame_names.h"
 #include "db/listing.h"
 #include "db/search.h"
+#include "db/object_reader.h"
 #include "db/store_format.h"
 #include "core/constants.h"
 #include "platform/platform.h"
@@ -242,7 +243,7 @@ class DbTestOn : public Base {
         if (ev && blt_in_NULL) {
             reset_search_list();
             ev->notify_state = 0;
-            db_file.name = nullptr;
+            db_object_name() = nullptr;
         }
         Base::TearDown();
     }
@@ -275,13 +276,13 @@ class DbTestOn : public Base {
     // is open; false when the file is missing or not a whole image.
     template <typename F>
     bool read_stored(const std::string &path, F take) {
-        if (!exists(path) || !open_db_file(path.c_str(), "rb", ev)) return false;
-        db_file_guard guard(ev);
+        object_reader in(nullptr, ev);
+        if (!exists(path) || !in.open(path.c_str(), "rb")) return false;
         s_object *object = New_vector(ev);
         object->frame = nullptr;
         std::string problem = error_of(ev, [&] {
-            if (const char *message = read_header(object, ev)) s_error(ev, "%s", message);
-            read_values(object, 1, ev);
+            if (const char *message = read_header(in, object, ev)) s_error(ev, "%s", message);
+            read_values(in, object, 1, ev);
         });
         if (problem != "(no error)") return false;
         take(object);

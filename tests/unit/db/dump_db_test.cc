@@ -5,7 +5,7 @@
 
 #include "db/dbread.h"
 #include "db/dump_restore.h"
-#include "language/dump.h"
+#include "language/language.h"
 
 #include <fstream>
 #include <sstream>

@@ -79,4 +79,21 @@ TEST_F(ReadFaultTest, AFailedOpenReadOrMapNamesTheObject) {
     }
 }
 
+// An image with 8-byte longs cannot have its values read through a map;
+// the read names the mapped file, which stays as it was.
+TEST_F(ReadFaultTest, EightByteLongsAreRefusedThroughAMap) {
+    bytes image = {0, 'S', ' ', 'V', '4', '-', 'M', 0x43, 8, 0, 0, 0, 'i', 'n', 't', 'e', 'g', 'e', 'r', 0, 0, 0, 0, 0};
+    auto put_long = [&](long v) {
+        for (int b = 0; b < 8; b++) image.push_back(static_cast<unsigned char>(v >> (8 * b)));
+    };
+    put_long(S_MODE_INT);
+    put_long(100);
+    for (int i = 0; i < 100; i++) put_long(i);
+    write_file(data + "/wide", image);
+    std::string problem;
+    EXPECT_EQ(read_afresh("wide", &problem), -1);
+    EXPECT_EQ(problem, "cannot memory map file " + data + "/wide: wrong size integers");
+    EXPECT_EQ(read_file(data + "/wide"), image);
+}
+
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "db/fcache.h"
 #include "db/get_exists.h"
-#include "language/builders.h"
+#include "language/language.h"
 #include "core/tokens.h"
 
 namespace {

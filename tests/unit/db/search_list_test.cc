@@ -162,7 +162,7 @@ TEST_F(SearchListTest, SlotsTwiceAttachedAndDuplicateNames) {
     ev->options->warn = -1;
     b = set_new_db(nullptr, "dup", DB_REGULAR, db_slot_count(), nullptr, 0, ev);
     ev->options->warn = 0;
-    EXPECT_EQ(db_index_of_name("dup"), b);
+    EXPECT_EQ(db_index_of_name("dup", ev), b);
     long pair[2] = {a, DB_NONE};
     insert_search_index(0, pair, ev);
     insert_search_index(1, pair, ev);

@@ -30,12 +30,12 @@ class StoreFormatTest : public DbTest {
     }
     // Reads a file as an image (what 1).
     s_object *read_path(const std::string &path, long what = 1) {
-        EXPECT_NE(open_db_file(path.c_str(), "rb", ev), nullptr);
-        db_file_guard guard(ev);
+        object_reader in(nullptr, ev);
+        EXPECT_TRUE(in.open(path.c_str(), "rb"));
         s_object *object = New_vector(ev);
         object->frame = nullptr;
-        if (const char *message = read_header(object, ev)) s_error(ev, "%s: %s", message, path.c_str());
-        read_values(object, what, ev);
+        if (const char *message = read_header(in, object, ev)) s_error(ev, "%s: %s", message, path.c_str());
+        read_values(in, object, what, ev);
         return object;
     }
     s_object *read_bytes(const bytes &b, long what = 1) {
@@ -210,25 +210,29 @@ TEST_F(StoreFormatTest, EightByteLongEdgeCases) {
 
 TEST_F(StoreFormatTest, HeadersOfOtherKinds) {
     // A class-name length of exactly 65536 is not taken as the other byte order.
-    EXPECT_EQ(QvSetCurrFileSwapFlag(65536), 65536u);
-    EXPECT_EQ(db_file.swap, 0);
-    EXPECT_EQ(QvSetCurrFileSwapFlag(8u << 24), 8u);
-    EXPECT_EQ(db_file.swap, 1);
-    db_file.swap = 0;
+    {
+        // The innermost reader is the one the fixed-signature form sets.
+        object_reader in(nullptr, ev);
+        EXPECT_EQ(QvSetCurrFileSwapFlag(65536), 65536u);
+        EXPECT_EQ(in.swap, 0);
+        EXPECT_EQ(QvSetCurrFileSwapFlag(8u << 24), 8u);
+        EXPECT_EQ(in.swap, 1);
+    }
 
     write_file(scratch(), bytes{0, 'S', ' ', 'D', 'E', 'L', 'E', 1});
     ASSERT_NE(open_db_file(scratch().c_str(), "rb", ev), nullptr);
     s_object *h = New_vector(ev);
     h->frame = nullptr;
-    EXPECT_STREQ(read_header(h, ev), "apparently deleted S object");
+    EXPECT_STREQ(read_header(*current_reader(), h, ev), "apparently deleted S object");
     close_db_file(ev);
+    EXPECT_EQ(current_reader(), nullptr);
     for (const bytes &b : {bytes{0, 'S', ' ', 'V', '4', '-', 'M', 4}, bytes{0, 'S', ' ', 'V', '4', '-', 'M', 0},
                            bytes{0, 'S', ' ', 'D', 'E', 'L', 'E', 2}, bytes{}}) {
         write_file(scratch(), b);
         ASSERT_NE(open_db_file(scratch().c_str(), "rb", ev), nullptr);
         h = New_vector(ev);
         h->frame = nullptr;
-        EXPECT_STREQ(read_header(h, ev), "Not an S object");
+        EXPECT_STREQ(read_header(*current_reader(), h, ev), "Not an S object");
         close_db_file(ev);
     }
 }

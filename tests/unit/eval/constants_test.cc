@@ -8,7 +8,7 @@
 #include "eval_layer.h"
 #include "eval/errors.h"
 #include "core/tokens.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"
 

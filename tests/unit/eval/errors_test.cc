@@ -13,7 +13,7 @@
 #include "eval/eval.h"
 #include "eval/eval_state.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -23,7 +23,7 @@
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "core/tokens.h"
 #include "io/streams.h"
 #include "storage/alloc.h"

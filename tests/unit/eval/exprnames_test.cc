@@ -8,7 +8,7 @@
 
 #include "../language/language_fixture.h"
 #include "eval/exprnames.h"
-#include "language/parse.h"
+#include "language/language.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // routines on old-style classes, and .Call with COPY= and CLASSES=.
 #include "eval_support.h"
 
-#include "classes/paths.h"
+#include "classes/classes.h"
 
 namespace {
 

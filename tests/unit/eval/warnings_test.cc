@@ -5,7 +5,7 @@
 #include "core/upcalls.h"
 #include "eval_layer.h"
 #include "eval/errors.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "core/constants.h"
 
 #include "io/connections.h"
-#include "language/token_classes.h"
+#include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/names.h"
 

@@ -15,7 +15,7 @@
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "platform/platform.h"
 #include "session/appmode.h"
 #include "session/audit.h"

@@ -7,7 +7,7 @@
 #include "db/dbtable.h"
 #include "frontend/services/system_clipboard.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "session/appmode.h"
 #include "session/engine_states.h"
 #include "session/events.h"

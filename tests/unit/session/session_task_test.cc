@@ -10,7 +10,7 @@
 #include "session/task.h"
 #include "ffi/entry_points.h"
 #include "io/streams.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -19,7 +19,7 @@
 #include "graphics/engine/device_hooks.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/mathtext/math_tables.h"
-#include "language/parse.h"
+#include "language/language.h"
 #include "recording_driver.h"
 
 namespace {
