@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "db/session.h"
 #include "core/constants.h"
@@ -26,9 +26,9 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 
-#include "builtins/ops.h"
-#include "builtins/seq.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/structure/seq.h"
+#include "builtins/subscripts/subscript.h"
 
 namespace {
 

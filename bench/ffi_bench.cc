@@ -19,8 +19,8 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/ops.h"
-#include "builtins/seq.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/structure/seq.h"
 
 extern "C" s_object *S_interface(s_object *, s_object *, evaluator_record *);
 

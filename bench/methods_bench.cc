@@ -21,7 +21,7 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/seq.h"
+#include "builtins/structure/seq.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/na.h"
-#include "builtins/ops.h"
-#include "builtins/summary.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/summaries/summary.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "core/evaluator.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/na.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
 #include "db/session.h"
 #include "core/constants.h"

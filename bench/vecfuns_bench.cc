@@ -16,12 +16,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "builtins/catpaste.h"
-#include "builtins/match.h"
-#include "builtins/na.h"
-#include "builtins/reverse.h"
-#include "builtins/seq.h"
-#include "builtins/sort.h"
+#include "builtins/strings/catpaste.h"
+#include "builtins/summaries/match.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/structure/reverse.h"
+#include "builtins/structure/seq.h"
+#include "builtins/summaries/sort.h"
 #include "db/session.h"
 #include "core/constants.h"
 #include "eval/errors.h"

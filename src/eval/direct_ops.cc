@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builtins/ops.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/subscripts/subscript.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/na.h"

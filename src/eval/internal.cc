@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "builtins/structure.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "classes/classes_state.h"
 #include "classes/methods.h"

@@ -3,14 +3,14 @@
 //
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
-#include "builtins/subscript.h"
+#include "builtins/subscripts/subscript.h"
 #include "core/core_state.h"
 #include "session/session_init.h"
 #include "eval/call_back.h"
 #include "ffi/load_table.h"
 
-#include "builtins/components.h"
-#include "builtins/na.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"

@@ -3,7 +3,7 @@
 // section is checked entry by entry, and only then is the record published.
 #include "session/wiring.h"
 
-#include "builtins/structure_services.h"
+#include "builtins/structure/structure_services.h"
 #include "classes/classes.h"
 #include "core/upcalls.h"
 #include "db/dbtable.h"

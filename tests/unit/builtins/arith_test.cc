@@ -4,11 +4,11 @@
 #include <climits>
 #include <cmath>
 
-#include "builtins/arith.h"
+#include "builtins/arithmetic/arith.h"
 #include "storage/dimensions.h"
-#include "builtins/ops.h"
-#include "builtins/power.h"
-#include "builtins/tsp.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/arithmetic/power.h"
+#include "builtins/structure/tsp.h"
 #include "ops_test_support.h"
 
 namespace {

@@ -1,13 +1,13 @@
 // Attributes: attr() and attr<- with the old names, set_attr on plain
 // vectors and structures, attributes() and attributes<-, mode and storage
 // mode, and the length of the data part.
-#include "builtins/attributes.h"
+#include "builtins/structure/attributes.h"
 
 #include <gtest/gtest.h>
 
 #include "storage/dimensions.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "structure_support.h"

@@ -1,8 +1,8 @@
 // cat, paste and shell commands: separators, filling and labels written to
 // a file connection, the special destinations, paste's recycling and
 // collapse, and commands run with and without captured output.
-#include "builtins/catpaste.h"
-#include "builtins/shell.h"
+#include "builtins/strings/catpaste.h"
+#include "builtins/files/shell.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/compare.h"
+#include "builtins/arithmetic/compare.h"
 #include "storage/dimensions.h"
-#include "builtins/ops.h"
+#include "builtins/arithmetic/ops.h"
 #include "ops_test_support.h"
 
 namespace {

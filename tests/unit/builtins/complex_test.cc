@@ -3,7 +3,7 @@
 // with a missing term alone, and the column centring.
 #include <cmath>
 
-#include "builtins/complex.h"
+#include "builtins/arithmetic/complex.h"
 #include "ops_test_support.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Components: lookup by name (slots first), $ and $<- with their matching
 // rules, [[ and [[<- on lists and atomic vectors, and recursive [[path]].
-#include "builtins/components.h"
+#include "builtins/subscripts/components.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "storage/dimensions.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "storage/tables.h"

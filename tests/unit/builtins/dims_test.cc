@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "builtins/attributes.h"
-#include "builtins/na.h"
-#include "builtins/structure.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"

@@ -2,7 +2,7 @@
 // the ';' splitter, file kinds and sizes, reading files, environment reads
 // and writes, date conversion and the .C file routines.
 #include "layer_fixture.h"
-#include "builtins/files.h"
+#include "builtins/files/files.h"
 #include "storage/copy.h"
 #include "frontend/services/system_clipboard.h"
 #include "storage/dimensions.h"

@@ -1,7 +1,7 @@
 // Matching and hashing: positions of values in a table, repeats, the
 // exclusions switch and set, rows of lists of columns, the mode checks and
 // the exported hash primitives.
-#include "builtins/match.h"
+#include "builtins/summaries/match.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <sstream>
 #include <string>
 
-#include "builtins/cxmath.h"
+#include "builtins/arithmetic/cxmath.h"
 #include "storage/dimensions.h"
 #include "numerical/elementary/lgamma.h"
 #include "numerical/elementary/numeric_state.h"
-#include "builtins/math.h"
+#include "builtins/arithmetic/math.h"
 #include "ops_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Mean, trimmed mean and median, with and without the removal of missing
 // values, and do_na_out.
-#include "builtins/mean.h"
+#include "builtins/summaries/mean.h"
 
 #include <gtest/gtest.h>
 

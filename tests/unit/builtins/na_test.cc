@@ -1,6 +1,6 @@
 // Missing and special values: the NA bit patterns, the element tests and
 // setters, the special values and machine constants, na_fill and do_na_rm.
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 
 #include "layer_fixture.h"
 #include "single_bits.h"

@@ -2,7 +2,7 @@
 // infinite elements in every mode, the structure form of the flags, the
 // ".Label" component, lists and the unknown index.
 #include "storage/dimensions.h"
-#include "builtins/natests.h"
+#include "builtins/arithmetic/natests.h"
 #include "ops_test_support.h"
 
 namespace {

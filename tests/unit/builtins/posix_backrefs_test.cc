@@ -2,8 +2,8 @@
 // agree with the C library's on patterns and texts small enough for the
 // library, its work stops at the bound where the library's grows with a
 // high power of the text, and an interrupt ends it.
-#include "builtins/posix_backrefs.h"
-#include "builtins/reg_match.h"
+#include "builtins/strings/posix_backrefs.h"
+#include "builtins/strings/reg_match.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // and two strings, the loop rewrite, the bounded failure stack, S_grep,
 // S_re_comp/S_re_exec and the routines behind regexpr, sub and gsub.
 #include "builtins/builtins_state.h"
-#include "builtins/regex_compile.h"
-#include "builtins/regex_match.h"
+#include "builtins/strings/regex_compile.h"
+#include "builtins/strings/regex_match.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Repetition, binding into matrices and splitting: rep() of integer vectors,
 // rbind/cbind of vectors and matrices with their labels, recycling warnings
 // and the zero-extent switch, and split() by group codes.
-#include "builtins/rep_bind.h"
+#include "builtins/structure/rep_bind.h"
 
 #include <gtest/gtest.h>
 

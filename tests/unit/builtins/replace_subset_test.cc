@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "builtins/tsp.h"
+#include "builtins/structure/tsp.h"
 #include "storage/headers.h"
 #include "subscript_support.h"
 

@@ -1,7 +1,7 @@
 // Sequences, lists, flattening and the mode built-ins: the colon operator's
 // integer and double sequences, list and call construction, c() and
 // unlist() with generated names, and vector(), as.vector(), is.vector().
-#include "builtins/seq.h"
+#include "builtins/structure/seq.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Ordering and sorting: stable complete orderings of every orderable mode,
 // partial orderings at requested positions checked against a complete one,
 // the in-place numeric sorts and their errors.
-#include "builtins/sort.h"
+#include "builtins/summaries/sort.h"
 
 #include <gtest/gtest.h>
 

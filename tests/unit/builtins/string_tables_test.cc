@@ -2,7 +2,7 @@
 // growth at half load (with holders of the table seeing the new slots),
 // equal hashes told apart by their text, the unsigned reduction of hashes,
 // and tables and texts read as outside data (bad shapes are errors).
-#include "builtins/string_tables.h"
+#include "builtins/strings/string_tables.h"
 
 #include <gtest/gtest.h>
 

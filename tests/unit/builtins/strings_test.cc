@@ -2,8 +2,8 @@
 // string utilities: substrings (multibyte characters kept whole), byte
 // kinds, abbreviation, valid names, fields, lines, partial matching and
 // escapes.
-#include "builtins/reg_match.h"
-#include "builtins/string_utils.h"
+#include "builtins/strings/reg_match.h"
+#include "builtins/strings/string_utils.h"
 #include "core/na.h"
 
 #include <gtest/gtest.h>

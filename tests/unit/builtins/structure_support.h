@@ -7,8 +7,8 @@
 #pragma once
 
 #include "../db/db_layer.h"
-#include "builtins/components.h"
-#include "builtins/structure_services.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/structure/structure_services.h"
 #include "structure_objects.h"
 
 namespace builtins_test {

@@ -1,16 +1,16 @@
 // Structure operations and class queries: the data part of a structure,
 // deleting components, the data class of old-style structures, time-series
 // parameters and levels.
-#include "builtins/structure.h"
+#include "builtins/structure/structure.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "builtins/attributes.h"
-#include "builtins/components.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/subscripts/components.h"
 #include "storage/dimensions.h"
-#include "builtins/tsp.h"
+#include "builtins/structure/tsp.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"

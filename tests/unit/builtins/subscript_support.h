@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "builtins/arraysub.h"
+#include "builtins/subscripts/arraysub.h"
 #include "storage/dimensions.h"
-#include "builtins/na.h"
-#include "builtins/subassign.h"
-#include "builtins/subindex.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/subscripts/subassign.h"
+#include "builtins/subscripts/subindex.h"
+#include "builtins/subscripts/subscript.h"
 #include "storage/refcount.h"
 #include "structure_support.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "builtins/attributes.h"
+#include "builtins/structure/attributes.h"
 #include "builtins/builtins_state.h"
-#include "builtins/components.h"
-#include "builtins/tsp.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/structure/tsp.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "language/parse.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "storage/dimensions.h"
-#include "builtins/summary.h"
+#include "builtins/summaries/summary.h"
 #include "ops_test_support.h"
 
 namespace {

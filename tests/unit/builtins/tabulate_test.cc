@@ -1,8 +1,8 @@
 // Tabulation, binning, raw vectors and case conversion: counts with their
 // range checks, the bin positions of binning, S_binning3 and binary_search,
 // raw equality and strings to bytes.
-#include "builtins/bytes.h"
-#include "builtins/tabulate.h"
+#include "builtins/strings/bytes.h"
+#include "builtins/summaries/tabulate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // Type tests and the search for calls, the help-text utilities, temporary
 // names, the merge-join index and old NA patterns.
-#include "builtins/help_text.h"
-#include "builtins/join_index.h"
-#include "builtins/old_na.h"
-#include "builtins/temp_names.h"
-#include "builtins/type_tests.h"
+#include "builtins/files/help_text.h"
+#include "builtins/subscripts/join_index.h"
+#include "builtins/arithmetic/old_na.h"
+#include "builtins/files/temp_names.h"
+#include "builtins/structure/type_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // the session's clean-up.
 #include "engine_fixture.h"
 
-#include "builtins/na.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
 #include "core/tokens.h"
 #include "db/session.h"
