@@ -9,7 +9,7 @@
 #include "language/builders.h"
 #include "language/quoting.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

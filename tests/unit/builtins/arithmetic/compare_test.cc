@@ -8,7 +8,7 @@
 #include "builtins/arithmetic/compare.h"
 #include "storage/dimensions.h"
 #include "builtins/arithmetic/ops.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

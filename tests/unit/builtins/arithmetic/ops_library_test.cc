@@ -5,7 +5,7 @@
 #include <string>
 
 #include "language/parse.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "builtins/arithmetic/complex.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

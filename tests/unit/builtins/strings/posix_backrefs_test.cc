@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

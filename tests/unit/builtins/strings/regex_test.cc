@@ -15,7 +15,7 @@
 #include <vector>
 
 
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "core/constants.h"
 #include "language/parse.h"
 #include "language/token_classes.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

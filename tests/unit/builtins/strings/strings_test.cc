@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "storage/dimensions.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

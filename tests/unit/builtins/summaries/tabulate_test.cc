@@ -10,7 +10,7 @@
 #include "language/builders.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

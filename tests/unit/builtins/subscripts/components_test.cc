@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "storage/tables.h"
-#include "structure_support.h"
+#include "../structure_support.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "builtins/subscripts/subindex.h"
 #include "builtins/subscripts/subscript.h"
 #include "storage/refcount.h"
-#include "structure_support.h"
+#include "../structure_support.h"
 
 namespace subscript_test {
 

@@ -15,7 +15,7 @@
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "storage/names.h"
-#include "structure_support.h"
+#include "../structure_support.h"
 
 namespace {
 

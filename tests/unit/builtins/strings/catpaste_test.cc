@@ -17,7 +17,7 @@
 #include "io/connections.h"
 #include "io/sinks.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

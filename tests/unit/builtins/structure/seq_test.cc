@@ -10,7 +10,7 @@
 #include "core/tokens.h"
 #include "language/token_classes.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "structure_support.h"
+#include "../structure_support.h"
 
 namespace {
 

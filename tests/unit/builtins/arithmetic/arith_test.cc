@@ -9,7 +9,7 @@
 #include "builtins/arithmetic/ops.h"
 #include "builtins/arithmetic/power.h"
 #include "builtins/structure/tsp.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // ".Label" component, lists and the unknown index.
 #include "storage/dimensions.h"
 #include "builtins/arithmetic/natests.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

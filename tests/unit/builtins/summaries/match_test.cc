@@ -9,7 +9,7 @@
 
 #include "core/tokens.h"
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

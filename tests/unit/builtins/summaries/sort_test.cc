@@ -12,7 +12,7 @@
 #include <random>
 
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

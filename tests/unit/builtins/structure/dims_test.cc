@@ -12,7 +12,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "structure_support.h"
+#include "../structure_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/alloc.h"
-#include "vecfuns_support.h"
+#include "../vecfuns_support.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "storage/dimensions.h"
 #include "builtins/summaries/summary.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 

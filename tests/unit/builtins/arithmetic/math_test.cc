@@ -13,7 +13,7 @@
 #include "numerical/elementary/lgamma.h"
 #include "numerical/elementary/numeric_state.h"
 #include "builtins/arithmetic/math.h"
-#include "ops_test_support.h"
+#include "../ops_test_support.h"
 
 namespace {
 
@@ -308,7 +308,7 @@ struct reference_row {
 std::vector<reference_row> read_reference() {
     std::string dir = __FILE__;
     dir = dir.substr(0, dir.find_last_of('/'));
-    if (const char *src = std::getenv("KELB_SOURCE_DIR")) dir = std::string(src) + "/tests/unit/builtins";
+    if (const char *src = std::getenv("KELB_SOURCE_DIR")) dir = std::string(src) + "/tests/unit/builtins/arithmetic";
     std::ifstream in(dir + "/data/gamma_reference.txt");
     std::vector<reference_row> rows;
     std::string line;
