@@ -51,4 +51,6 @@ S_EXPORT void S_init(int argc, char **argv);
 S_EXPORT int S_putenv(const char *text);
 S_EXPORT s_object *s_program_args(void);
 S_EXPORT s_object *s_set_options(s_object *list);
+// .Internal: the default .Options, from the options table.
+S_EXPORT s_object *s_default_options(s_object *call, s_object *args, evaluator_record *ev);
 }
