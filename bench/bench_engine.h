@@ -7,7 +7,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/session_init.h"
+#include "session/session.h"
 #include "language/parse.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -17,7 +17,7 @@
 #include "eval/errors.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/session_init.h"
+#include "session/session.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"
