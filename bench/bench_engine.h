@@ -7,8 +7,8 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/session_init.h"
 #include "language/language.h"
+#include "session/session.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

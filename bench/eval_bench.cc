@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "db/session.h"
 #include "core/constants.h"
@@ -16,7 +16,8 @@
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/task.h"
+#include "eval/task_frame.h"
+#include "session/session.h"
 #include "ffi/entry_points.h"
 #include "io/sinks.h"
 #include "io/streams.h"
@@ -26,9 +27,9 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 
-#include "builtins/ops.h"
-#include "builtins/seq.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/structure/seq.h"
+#include "builtins/subscripts/subscript.h"
 
 namespace {
 

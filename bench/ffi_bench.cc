@@ -13,14 +13,15 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/task.h"
+#include "eval/task_frame.h"
+#include "session/session.h"
 #include "ffi/load_table.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/ops.h"
-#include "builtins/seq.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/structure/seq.h"
 
 extern "C" s_object *S_interface(s_object *, s_object *, evaluator_record *);
 

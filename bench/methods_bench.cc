@@ -14,13 +14,14 @@
 #include "eval/dispatch.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
-#include "session/task.h"
+#include "eval/task_frame.h"
+#include "session/session.h"
 #include "ffi/entry_points.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/seq.h"
+#include "builtins/structure/seq.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/na.h"
-#include "builtins/ops.h"
-#include "builtins/summary.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/summaries/summary.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/session_init.h"
+#include "session/session.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"

@@ -9,15 +9,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/na.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/na.h"
+#include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
 #include "db/session.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
-#include "session/session_init.h"
+#include "session/session.h"
 #include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"

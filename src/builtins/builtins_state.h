@@ -3,7 +3,7 @@
 // drop_builtins_state gives the record back (the next use makes it anew).
 #pragma once
 
-#include "builtins/regex_compile.h"
+#include "builtins/strings/regex_compile.h"
 #include "core/engine.h"
 
 #include <cstdint>

@@ -7,16 +7,16 @@
 
 void set_default_options(options_record *o) {
     std::memset(o, 0, sizeof *o);
-    o->width = 80;
-    o->length = 48;
-    o->keep = 301;
-    o->object_size = 2147483647;
-    o->memory = 2147483647;
-    o->audit_size = 500000;
-    o->digits = 7;
-    o->show = 1;
-    o->compact = 100000;
-    o->scrap = 500;
+    o->width = option_default::width;
+    o->length = option_default::length;
+    o->keep = option_default::keep;
+    o->object_size = option_default::object_size;
+    o->memory = option_default::memory;
+    o->audit_size = option_default::audit_size;
+    o->digits = option_default::digits;
+    o->show = option_default::show;
+    o->compact = option_default::compact;
+    o->scrap = option_default::scrap;
     o->scrap8 = o->scrap / 8;
-    o->expressions = 256;
+    o->expressions = option_default::expressions;
 }

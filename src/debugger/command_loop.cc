@@ -14,21 +14,11 @@
 #include "debugger/grammar.h"
 #include "debugger/marks.h"
 #include "debugger/scanner.h"
-#include "ffi/arg_signatures.h"
 #include "io/messages.h"
 #include "io/streams.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
-
-KELB_ARG_SIGNATURES(debugger_loop_signatures) = {
-    {"S_dbg_stop", "kind:int[1] fname:chr[1] frame:int[1] index:int[len] len:int result:int[1]"},
-    {"S_dbg_init", ""},
-    {"S_dbg_set_step_ctr", "count:int[1] frame:int[1]"},
-    {"S_dbg_funexit", "fname:chr[1] frame:int[1]"},
-    {"S_dbg_state_dump", ""},
-    {"S_dbg_set_watched", "count:int[1]"},
-};
 
 namespace {
 

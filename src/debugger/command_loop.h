@@ -4,6 +4,9 @@
 // loop is entered, 2 left, 3 and 4 the function ends, 5 error processing,
 // others an ordinary expression.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/command_loop.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 #include <S.h>
 

@@ -5,6 +5,9 @@
 // anew).  The tables hold only what the current inspection made:
 // S_dbg_init empties them when an inspection starts and when it ends.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/debugger_state.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 #include <array>
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "debugger/debugger.h"
 
 // One marked location: a function and the expression index within it.
 struct dbg_mark {
@@ -83,6 +87,3 @@ struct debugger_state {
 };
 
 KELB_STATE_ACCESSOR(debugger_state, debugger, debugger_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_debugger_state(engine_record &engine);

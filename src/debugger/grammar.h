@@ -1,6 +1,9 @@
 // The parser of the debugger's instructions: one line's tokens, with the
 // instruction carried out as it is recognised.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/grammar.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 #include <S.h>
 

@@ -1,6 +1,9 @@
 // The debugger's help texts: the overview, the syntax lines of an
 // instruction, and a topic's syntax lines with its long description.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/help_texts.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 // Prints the overview of the instructions.
 void dbg_help_overview();

@@ -14,15 +14,8 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
-#include "ffi/arg_signatures.h"
 #include "io/streams.h"
 #include "storage/copy.h"
-
-KELB_ARG_SIGNATURES(debugger_mark_signatures) = {
-    {"S_dbg_fun_mark", "fname:chr[1] index:int[len] len:int op:int[1]"},
-    {"S_dbg_fun_has_marks", "fname:chr[1] result:int[1]"},
-    {"S_dbg_del_fun_marks", "fname:chr[1]"},
-};
 
 namespace {
 

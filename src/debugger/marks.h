@@ -2,6 +2,9 @@
 // order of creation) and loop table (how deeply each function call is in
 // loops), driven by operation codes, with the small entries S reaches.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/marks.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 #include <S.h>
 

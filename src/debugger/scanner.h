@@ -2,6 +2,9 @@
 // "d> " prompt cut into keywords, integers, names, the equals sign and the
 // newline, and the raw rest of the line that eval and track's with take.
 #pragma once
+#ifndef KELB_IN_DEBUGGER
+#error "debugger/scanner.h is private to src/debugger/: include debugger/debugger.h"
+#endif
 
 #include <S.h>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/attributes.h"
-#include "builtins/seq.h"
-#include "builtins/structure.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/structure/seq.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"

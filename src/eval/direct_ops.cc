@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builtins/ops.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/subscripts/subscript.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/na.h"
+#include "core/option_defaults.h"
 #include "core/reserved_names.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"
@@ -1488,7 +1489,7 @@ bool frameless_op(frameless_view &v, s_object *call, direct_value::scalar *r, lo
 // the call would leave the call as it was.  Fills v but for its parent.
 [[gnu::always_inline]] inline bool call_shape(frameless_view &v, s_object *function, s_object *x,
                                               evaluator_record *ev) {
-    long limit = ev->options ? ev->options->expressions : 256;
+    long limit = ev->options ? ev->options->expressions : option_default::expressions;
     if (v.depth + 1 > limit || function->mode != TOK_FUNCTION) return false;
     long nf = formal_count(function), na = x->length - 1;
     if (nf > FRAMELESS_FORMALS || na > nf) return false;

@@ -16,6 +16,7 @@
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/native_stack.h"
+#include "core/option_defaults.h"
 #include "db/frame_names.h"
 #include "eval/assign.h"
 #include "eval/direct_ops.h"
@@ -311,7 +312,7 @@ template <bool as_number = false>
                                                        direct_value::scalar *number = nullptr) {
     ev->cur_frame_obj = frame_object_of(ev->cur_frame, ev);
     long depth = ev->eval_depth++;
-    long limit = ev->options ? ev->options->expressions : 256;
+    long limit = ev->options ? ev->options->expressions : option_default::expressions;
     if (depth > limit) {
         char text[96];
         std::snprintf(text, sizeof text, "Error: Expressions nested beyond limit (%ld)", limit);
@@ -476,7 +477,7 @@ template <bool as_number = false, bool call_body = false>
     // counts goes no deeper into the native stack (the expressions limit is
     // checked as eval_in_frame checks it).  The road serves frames from 1
     // on, within Frames as tested above.
-    long limit = ev->options ? ev->options->expressions : 256;
+    long limit = ev->options ? ev->options->expressions : option_default::expressions;
     s_object *branch = x;
     if (f == entry && ev->eval_depth <= limit && f >= 1) {
         if (x->mode == TOK_CALL) {

@@ -12,6 +12,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/native_stack.h"
+#include "core/option_defaults.h"
 #include "core/signals.h"
 #include "core/tokens.h"
 #include "db/attach.h"
@@ -131,7 +132,7 @@ inline bool has_arg_name(const s_object *x) { return x && x->name && *x->name; }
 // with nothing counted, when the level would pass the nesting limit of
 // the expressions option or the native stack's, for Eval to report.
 [[gnu::always_inline]] inline bool eval_level(evaluator_record *ev) {
-    long limit = ev->options ? ev->options->expressions : 256;
+    long limit = ev->options ? ev->options->expressions : option_default::expressions;
     if (ev->eval_depth > limit || native_stack_exhausted_in_errors()) return false;
     ev->eval_depth++;
     return true;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "builtins/attributes.h"
-#include "builtins/components.h"
-#include "builtins/seq.h"
-#include "builtins/structure.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/structure/seq.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/na.h"
 #include "core/constants.h"

@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/seq.h"
+#include "builtins/structure/seq.h"
 #include "classes/classes.h"
 #include "db/fcache.h"
 #include "db/frame_names.h"

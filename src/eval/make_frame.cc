@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "builtins/attributes.h"
-#include "builtins/components.h"
-#include "builtins/seq.h"
-#include "builtins/structure.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/structure/seq.h"
+#include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "db/frame_names.h"

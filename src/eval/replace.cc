@@ -11,8 +11,8 @@
 #include <exception>
 #include <string>
 
-#include "builtins/structure.h"
-#include "builtins/subscript.h"
+#include "builtins/structure/structure.h"
+#include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"

@@ -27,18 +27,11 @@ extern const routine_signature __start_kelb_arg_signatures[] __attribute__((weak
 extern const routine_signature __stop_kelb_arg_signatures[] __attribute__((weak, visibility("hidden")));
 }
 
-// The interface's own routines that take a count with their vectors.
-KELB_ARG_SIGNATURES(interface_signatures) = {
-    {"S_c_symbols", "names:chr[n] symbols:chr[n] n:int"},
-    {"S_ftn_symbols", "names:chr[n] symbols:chr[n] n:int"},
-    {"S_S_symbols", "names:chr[n] symbols:chr[n] n:int"},
-    {"S_get_entries", "names:chr[n] entries:any[n] n:int"},
-    {"S_IsOpenedLibrary", "libraries:chr[n] n:int opened:int[n]"},
-    {"makeEntryNames", "names:chr[n] n:int"},
-    {"win_isloaded", "names:chr[n] n:int loaded:int[n]"},
-    {"win_issymbol", "names:chr[n] n:int found:int[n]"},
-    {"win_unload", "names:chr[n] n:int kind:int"},
-};
+// The interface's own table, written from ffi/entries.table, names nothing
+// that a program calls: this reference brings it along with the checks
+// when they are linked from the layer's archive.
+extern const char kelb_ffi_entries_linked;
+[[gnu::used]] static const char *const ffi_entries_reference = &kelb_ffi_entries_linked;
 
 constexpr int MAX_ARGS = 64;
 constexpr int MAX_RANGES = 4;

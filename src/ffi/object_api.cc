@@ -3,8 +3,8 @@
 // creation and extraction with direct data pointers.
 #include <S.h>
 
-#include "builtins/components.h"
-#include "builtins/seq.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/structure/seq.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "language/language.h"

@@ -3,6 +3,9 @@
 // graphical front end keeps its window alive with, the page size, the
 // platform and version texts and the floating-point control word.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/appmode.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

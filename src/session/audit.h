@@ -2,6 +2,9 @@
 // the storage trace (S_MEM_CHECK), and the process clock that task timing
 // and the timers use.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/audit.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // the file helpers S code calls with .Call, and the multibyte helpers used
 // when paths are cut at a separator.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/chapters.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

@@ -7,7 +7,7 @@
 #include "core/core_state.h"
 #include "data/dates/dates_state.h"
 #include "db/db_state.h"
-#include "debugger/debugger_state.h"
+#include "debugger/debugger.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/commands/commands_state.h"
 #include "stats/distributions/distrib_state.h"

@@ -3,6 +3,9 @@
 // task, the event loop, disconnecting, and the settings a front end makes
 // before start-up.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/entry.h is private to src/session/: include session/session.h"
+#endif
 
 #include <Kelb.h>
 #include <S.h>

@@ -2,12 +2,16 @@
 // input first) and monitors (timers), waited for with select over the
 // readers' descriptors and served in round-robin order, one task each.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/events.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 
 #include "eval/eval_state.h"
 #include "io/readers.h"
 #include "session/session_state.h"
+#include "session/session.h"
 
 struct evaluator_record;
 struct s_connection;
@@ -39,7 +43,6 @@ bool monitor_for_dump(long i, long *due, s_object **call, s_object **end);
 // Registers a monitor saved by a reload, due at the saved time.
 void reload_monitor(long due, s_object *call, s_object *end, evaluator_record *ev);
 
-void alloc_readersCleanup();
 
 extern "C" {
 S_EXPORT s_object *set_s_reader(s_object *connection, s_object *function, s_object *end,

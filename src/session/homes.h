@@ -2,8 +2,12 @@
 // S_HOME), the project home (S_PROJ, S_WORK, S_MYSWORK) and the chapters
 // (a directory with .Data, .Data/__Meta, .Data/__Hhelp, .Data/___nonfi).
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/homes.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
+#include "session/session.h"
 
 // The file every installation home holds.
 inline constexpr const char *HOME_MARKER = "library/main/.Data/__Objects";
@@ -26,10 +30,6 @@ S_EXPORT const char *QvGetHOME(void);
 // A drive root loses its trailing separator (D:/ becomes D:).  With null,
 // works on SHOME in the environment.
 S_EXPORT void fixup_SHOMEenv(char *path);
-S_EXPORT int QvIsValidChapter(const char *path, int need_writable);
-// Makes sure the directory (path, else the project home, else the current
-// directory) is a chapter.  Returns 0.
-S_EXPORT int QvCreateChapter(const char *path);
 }
 
 // True when home/HOME_MARKER exists.

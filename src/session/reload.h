@@ -3,11 +3,15 @@
 // written as eight stored objects into "__D<pid>", the program executed
 // again with "-r" and the file, and the state read back at start-up.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/reload.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 
 #include <string>
 #include <vector>
+#include "session/session.h"
 
 struct evaluator_record;
 
@@ -58,5 +62,3 @@ void reload_sinks(evaluator_record *ev);
 int reload_requested();
 // The objects kept by the last reload_data (null before).
 s_object *reload_object_kept(int which);
-// Forgets the kept objects.
-void reload_dataCleanup();

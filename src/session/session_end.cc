@@ -7,7 +7,7 @@
 // (QvDisconnect).
 #include "session/session_end.h"
 
-#include "builtins/arraysub.h"
+#include "builtins/subscripts/arraysub.h"
 #include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/evaluator.h"
@@ -46,7 +46,7 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "builtins/files.h"
+#include "builtins/files/files.h"
 #include "storage/handles.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

@@ -2,11 +2,15 @@
 // directory for output files, quit_session and its wrap-up order, do_quit
 // for readers whose input ended, and SCleanup, which frees the engine.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/session_end.h is private to src/session/: include session/session.h"
+#endif
 
 #include "core/evaluator.h"
 #include "eval/errors.h"
 
 #include <S.h>
+#include "session/session.h"
 
 struct s_connection;
 struct command_args;
@@ -56,6 +60,3 @@ auto ending_here(evaluator_record *ev, F &&body) -> decltype(body()) {
     take_session_end(ev);
 }
 
-extern "C" {
-S_EXPORT int SCleanup(void);
-}

@@ -3,14 +3,14 @@
 //
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
-#include "builtins/subscript.h"
+#include "builtins/subscripts/subscript.h"
 #include "core/core_state.h"
 #include "session/session_init.h"
 #include "eval/call_back.h"
 #include "ffi/load_table.h"
 
-#include "builtins/components.h"
-#include "builtins/na.h"
+#include "builtins/subscripts/components.h"
+#include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "db/dbtable.h"
@@ -52,16 +52,20 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
+#include "storage/dimensions.h"
 #include "storage/mmap.h"
 #include "storage/names.h"
 #include "storage/refcount.h"
 #include "storage/storage_start.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -180,133 +184,193 @@ bool text_option(s_object *value, char *field, const char *name, evaluator_recor
 int32_t logical_option(s_object *value, evaluator_record *ev) { return logical_value(value, nullptr, ev); }
 int32_t number_option(s_object *value, evaluator_record *ev) { return long_value(value, nullptr, ev); }
 
-void apply_option(const char *name, s_object *value, evaluator_record *ev) {
+// The record's code of a "keep" text: what is kept of the objects read
+// from databases.
+constexpr int32_t keep_code(std::string_view text) {
+    return text == "function" ? 301 : text == "any" ? 11 : 0;
+}
+
+// ---- The options whose setting does more than store a value.
+
+void echo_option(s_object *value, evaluator_record *ev) {
+    options_record *o = ev->options;
+    int32_t v = logical_option(value, ev);
+    if (v == o->echo) return;
+    o->echo = v;
+    make_echo_connection(nullptr, echo_text(), ev);
+}
+
+void error_option(s_object *value, evaluator_record *ev) {
     session_state &st = session_st();
     options_record *o = ev->options;
-    auto is = [&](const char *n) { return std::strcmp(name, n) == 0; };
-    switch (name[0]) {
-        case 'a':
-            if (is("audit")) o->audit = number_option(value, ev);
-            else if (is("audit.size")) o->audit_size = number_option(value, ev);
+    o->error = value && value->length > 0 ? 1 : 0;
+    st.error_option_line.clear();
+    if (o->error && is_ui_app("v+gui"))
+        if (const char *t = deparse_call_text(value, 1, ev)) st.error_option_line = t;
+}
+
+void immediate_option(s_object *value, evaluator_record *ev) {
+    options_record *o = ev->options;
+    bool logical = value && value->length > 0 &&
+                   (value->mode == S_MODE_LGL ||
+                    (s_logical_class() && value->Class && class_extends(value->Class, s_logical_class(), ev)));
+    o->immediate = logical ? logical_option(value, ev) == 1 : 0;
+    if (o->immediate) flush_data(0, ev);
+}
+
+void interrupt_option(s_object *value, evaluator_record *ev) {
+    ev->interrupt_set = value && value->length > 0 ? 1 : 0;
+}
+
+void interactive_option(s_object *value, evaluator_record *ev) { ev->interactive = logical_option(value, ev); }
+
+void indentation_option(s_object *value, evaluator_record *) { s_set_indent(value); }
+
+void keep_option(s_object *value, evaluator_record *ev) {
+    const char *t = value && value->length > 0 && value->mode == S_MODE_CHAR ? value->value.String[0] : nullptr;
+    ev->options->keep = t ? keep_code(t) : 0;
+    session_st().keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
+}
+
+void memory_option(s_object *value, evaluator_record *ev) {
+    int32_t n = number_option(value, ev);
+    int in_use = 0;
+    mem_size(&in_use);
+    if (n < in_use)
+        s_error(ev, "Can't set maximum memory to less than current memory (%ld)", static_cast<long>(in_use));
+    ev->options->memory = n;
+}
+
+void scrap_option(s_object *value, evaluator_record *ev) {
+    options_record *o = ev->options;
+    if (session_st().scrap_from_env) {
+        s_warning(ev, "S_SCRAP is set, so leaving options(scrap) at %ld", static_cast<long>(o->scrap));
+        return;
+    }
+    o->scrap = number_option(value, ev);
+    o->scrap8 = o->scrap / 8;
+}
+
+void verbose_option(s_object *value, evaluator_record *ev) { set_s_verbose(logical_option(value, ev) == 1); }
+
+void warning_expression_option(s_object *value, evaluator_record *ev) {
+    ev->options->warning_expression = value && value->mode != S_MODE_NULL ? 1 : 0;
+}
+
+// ---- The options table.
+
+// How a row reads its value into the record.
+enum class option_reader : uint8_t {
+    number,   // a number (long_value)
+    logical,  // a logical (logical_value)
+    text,     // a prompt: at most 79 characters
+    page,     // a number, or "auto": the page's size with the top bit set
+    action,   // the row's own function does the whole work
+    none,     // kept by the S side only
+};
+
+// The kind of a row's value in the default .Options.
+enum option_start : uint8_t { no_start, start_number, start_logical, start_texts };
+
+constexpr const char *default_prompt[] = {"> "};
+constexpr const char *default_continue[] = {"+ "};
+constexpr const char *default_keep[] = {"function"};
+constexpr const char *default_contrasts[] = {"contr.helmert", "contr.poly"};
+static_assert(keep_code(default_keep[0]) == option_default::keep);
+
+constexpr int32_t no_bound = INT32_MIN;
+
+// One option: its name, how it is read and into which field of the record,
+// its value in the default .Options, the function of an action row, and
+// the smallest number taken with the refusal's text (given the number).
+struct option_row {
+    const char *name;
+    option_reader reader;
+    ptrdiff_t field;  // offset in options_record, or -1
+    option_start start;
+    int32_t number;   // the start of a number or logical
+    std::span<const char *const> texts;
+    void (*action)(s_object *value, evaluator_record *ev) = nullptr;
+    int32_t at_least = no_bound;
+    const char *too_small = nullptr;
+};
+
+#define KELB_OPTION(f) static_cast<ptrdiff_t>(offsetof(options_record, f))
+
+using enum option_reader;
+
+// In the order of the default .Options, which options() keeps; the options
+// without a start value follow.  A name not listed is ignored.
+constexpr option_row option_table[] = {
+    {"prompt", text, KELB_OPTION(prompt), start_texts, 0, default_prompt},
+    {"continue", text, KELB_OPTION(continue_prompt), start_texts, 0, default_continue},
+    {"width", page, KELB_OPTION(width), start_number, option_default::width, {}},
+    {"length", page, KELB_OPTION(length), start_number, option_default::length, {}},
+    {"keep", action, -1, start_texts, 0, default_keep, keep_option},
+    {"digits", number, KELB_OPTION(digits), start_number, option_default::digits, {}},
+    {"echo", action, -1, start_logical, 0, {}, echo_option},
+    {"show", logical, KELB_OPTION(show), start_logical, option_default::show, {}},
+    {"check", number, KELB_OPTION(check), start_number, 0, {}},
+    {"warn", number, KELB_OPTION(warn), start_number, 0, {}},
+    {"expressions", number, KELB_OPTION(expressions), start_number, option_default::expressions, {}, nullptr, 64,
+     "suggested max. number of nested expressions (%ld) is too small (must be at least 64)"},
+    {"object.size", number, KELB_OPTION(object_size), start_number, option_default::object_size, {}, nullptr, 50000,
+     "%ld is too small to be a sensible maximum object size; must be > 50k"},
+    {"memory", action, -1, start_number, option_default::memory, {}, memory_option},
+    {"audit.size", number, KELB_OPTION(audit_size), start_number, option_default::audit_size, {}},
+    {"compact", number, KELB_OPTION(compact), start_number, option_default::compact, {}},
+    {"scrap", action, -1, start_number, option_default::scrap, {}, scrap_option},
+    {"free", number, KELB_OPTION(free), start_number, 0, {}},
+    {"verify", number, KELB_OPTION(verify), start_number, 0, {}},
+    {"object.depth", number, KELB_OPTION(object_depth), start_number, 0, {}},
+    {"audit", number, KELB_OPTION(audit), start_number, 0, {}},
+    {"core.dump", logical, KELB_OPTION(core_dump), start_logical, 0, {}},
+    {"completions", logical, KELB_OPTION(completions), start_logical, 0, {}},
+    {"conflicts.ok", number, KELB_OPTION(conflicts_ok), start_number, 0, {}},
+    {"immediate", action, -1, start_logical, 0, {}, immediate_option},
+    {"verbose", action, -1, start_logical, 0, {}, verbose_option},
+    {"contrasts", none, -1, start_texts, 0, default_contrasts},
+    {"error", action, -1, no_start, 0, {}, error_option},
+    {"interrupt", action, -1, no_start, 0, {}, interrupt_option},
+    {"interactive", action, -1, no_start, 0, {}, interactive_option},
+    {"indentation", action, -1, no_start, 0, {}, indentation_option},
+    {"warning.expression", action, -1, no_start, 0, {}, warning_expression_option},
+};
+
+#undef KELB_OPTION
+
+const option_row *option_named(const char *name) {
+    for (const option_row &row : option_table)
+        if (std::strcmp(row.name, name) == 0) return &row;
+    return nullptr;
+}
+
+int32_t &option_field(const option_row &row, options_record *o) {
+    return *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(o) + row.field);
+}
+
+void apply_option(const option_row &row, s_object *value, evaluator_record *ev) {
+    options_record *o = ev->options;
+    switch (row.reader) {
+        case option_reader::number:
+        case option_reader::page: {
+            int32_t n = number_option(value, ev);
+            if (n < row.at_least) s_error(ev, row.too_small, static_cast<long>(n));
+            if (row.reader == option_reader::page && is_auto_pagesize(value, 1))
+                n = static_cast<int32_t>(static_cast<uint32_t>(n) | 0x80000000u);
+            option_field(row, o) = n;
             break;
-        case 'c':
-            if (is("continue")) text_option(value, o->continue_prompt, name, ev);
-            else if (is("check")) o->check = number_option(value, ev);
-            else if (is("compact")) o->compact = number_option(value, ev);
-            else if (is("conflicts.ok")) o->conflicts_ok = number_option(value, ev);
-            else if (is("core.dump")) o->core_dump = logical_option(value, ev);
-            else if (is("completions")) o->completions = logical_option(value, ev);
+        }
+        case option_reader::logical:
+            option_field(row, o) = logical_option(value, ev);
             break;
-        case 'd':
-            if (is("digits")) o->digits = number_option(value, ev);
+        case option_reader::text:
+            text_option(value, reinterpret_cast<char *>(o) + row.field, row.name, ev);
             break;
-        case 'e':
-            if (is("echo")) {
-                int32_t v = logical_option(value, ev);
-                if (v != o->echo) {
-                    o->echo = v;
-                    make_echo_connection(nullptr, echo_text(), ev);
-                }
-            } else if (is("error")) {
-                o->error = value && value->length > 0 ? 1 : 0;
-                st.error_option_line.clear();
-                if (o->error && is_ui_app("v+gui"))
-                    if (const char *t = deparse_call_text(value, 1, ev)) st.error_option_line = t;
-            } else if (is("expressions")) {
-                int32_t n = number_option(value, ev);
-                if (n < 64)
-                    s_error(ev, "suggested max. number of nested expressions (%ld) is too small (must be at least 64)",
-                            static_cast<long>(n));
-                o->expressions = n;
-            }
+        case option_reader::action:
+            row.action(value, ev);
             break;
-        case 'f':
-            if (is("free")) o->free = number_option(value, ev);
-            break;
-        case 'i':
-            if (is("immediate")) {
-                bool logical = value && value->length > 0 &&
-                               (value->mode == S_MODE_LGL ||
-                                (s_logical_class() && value->Class &&
-                                 class_extends(value->Class, s_logical_class(), ev)));
-                o->immediate = logical ? logical_option(value, ev) == 1 : 0;
-                if (o->immediate) flush_data(0, ev);
-            } else if (is("interrupt")) {
-                ev->interrupt_set = value && value->length > 0 ? 1 : 0;
-            } else if (is("interactive")) {
-                ev->interactive = logical_option(value, ev);
-            } else if (is("indentation")) {
-                s_set_indent(value);
-            }
-            break;
-        case 'k':
-            if (is("keep")) {
-                const char *t = value && value->length > 0 && value->mode == S_MODE_CHAR
-                                    ? value->value.String[0]
-                                    : nullptr;
-                o->keep = t && std::strcmp(t, "function") == 0 ? 301 : t && std::strcmp(t, "any") == 0 ? 11 : 0;
-                st.keep_option_text = value && value->length > 0 ? (t ? t : "") : "NULL";
-            }
-            break;
-        case 'l':
-            if (is("length")) {
-                int32_t n = number_option(value, ev);
-                if (is_auto_pagesize(value, 1)) n = static_cast<int32_t>(static_cast<uint32_t>(n) | 0x80000000u);
-                o->length = n;
-            }
-            break;
-        case 'm':
-            if (is("memory")) {
-                int32_t n = number_option(value, ev);
-                int in_use = 0;
-                mem_size(&in_use);
-                if (n < in_use)
-                    s_error(ev, "Can't set maximum memory to less than current memory (%ld)", static_cast<long>(in_use));
-                o->memory = n;
-            }
-            break;
-        case 'o':
-            if (is("object.size")) {
-                int32_t n = number_option(value, ev);
-                if (n < 50000)
-                    s_error(ev, "%ld is too small to be a sensible maximum object size; must be > 50k",
-                            static_cast<long>(n));
-                o->object_size = n;
-            } else if (is("object.depth")) {
-                o->object_depth = number_option(value, ev);
-            }
-            break;
-        case 'p':
-            if (is("prompt")) text_option(value, o->prompt, name, ev);
-            break;
-        case 's':
-            if (is("scrap")) {
-                if (st.scrap_from_env) {
-                    s_warning(ev, "S_SCRAP is set, so leaving options(scrap) at %ld", static_cast<long>(o->scrap));
-                } else {
-                    o->scrap = number_option(value, ev);
-                    o->scrap8 = o->scrap / 8;
-                }
-            } else if (is("show")) {
-                o->show = logical_option(value, ev);
-            }
-            break;
-        case 'v':
-            if (is("verify")) o->verify = number_option(value, ev);
-            else if (is("verbose")) set_s_verbose(logical_option(value, ev) == 1);
-            break;
-        case 'w':
-            if (is("width")) {
-                int32_t n = number_option(value, ev);
-                if (is_auto_pagesize(value, 1)) n = static_cast<int32_t>(static_cast<uint32_t>(n) | 0x80000000u);
-                o->width = n;
-            } else if (is("warn")) {
-                o->warn = number_option(value, ev);
-            } else if (is("warning.expression")) {
-                o->warning_expression = value && value->mode != S_MODE_NULL ? 1 : 0;
-            }
-            break;
-        default:
+        case option_reader::none:
             break;
     }
 }
@@ -342,17 +406,19 @@ void set_options_list(s_object *list, evaluator_record *ev) {
         const char *name = v->name;
         if (std::strcmp(name, "error") == 0) had_error = true;
         if (std::strcmp(name, "keep") == 0) had_keep = true;
-        if (std::strcmp(name, "width") == 0 || std::strcmp(name, "length") == 0) {
+        const option_row *row = option_named(name);
+        if (!row) continue;
+        if (row->reader == option_reader::page) {
             s_object *number = page_value(name, v, ev);
             if (number != v) {
                 // Keep the automatic flag: the number comes from the page.
-                apply_option(name, number, ev);
-                int32_t *field = name[0] == 'w' ? &ev->options->width : &ev->options->length;
-                *field = static_cast<int32_t>(static_cast<uint32_t>(*field) | 0x80000000u);
+                apply_option(*row, number, ev);
+                int32_t &field = option_field(*row, ev->options);
+                field = static_cast<int32_t>(static_cast<uint32_t>(field) | 0x80000000u);
                 continue;
             }
         }
-        apply_option(name, v, ev);
+        apply_option(*row, v, ev);
     }
     if (is_ui_app("v+gui")) {
         const char *texts[2] = {had_error ? st.error_option_line.c_str() : nullptr,
@@ -364,6 +430,40 @@ void set_options_list(s_object *list, evaluator_record *ev) {
 
 extern "C" S_EXPORT s_object *s_set_options(s_object *list) {
     set_options_list(list, S_evaluator);
+    return list;
+}
+
+// The default .Options, from the rows of the table that give a start value.
+extern "C" S_EXPORT s_object *s_default_options(s_object *, s_object *, evaluator_record *ev) {
+    long n = 0;
+    for (const option_row &row : option_table)
+        if (row.start != no_start) n++;
+    s_object *list = alcvec(S_MODE_LIST, n, ev);
+    s_object *names = alcvec(S_MODE_CHAR, n, ev);
+    long k = 0;
+    for (const option_row &row : option_table) {
+        s_object *x = nullptr;
+        switch (row.start) {
+            case no_start:
+                continue;
+            case start_number:
+                x = alcvec(S_MODE_INT, 1, ev);
+                x->value.Long[0] = row.number;
+                break;
+            case start_logical:
+                x = alcvec(S_MODE_LGL, 1, ev);
+                x->value.Long[0] = row.number != 0;
+                break;
+            case start_texts:
+                x = alcvec(S_MODE_CHAR, static_cast<long>(row.texts.size()), ev);
+                for (size_t i = 0; i < row.texts.size(); i++) x->value.String[i] = c_s_cpy(row.texts[i], ev);
+                break;
+        }
+        x->name = make_name(row.name, ev)->value.Char;
+        names->value.String[k] = x->name;
+        list->value.tree[k++] = x;
+    }
+    set_names(list, names);
     return list;
 }
 

@@ -2,10 +2,14 @@
 // of module start-ups, the option defaults and the worker of options() that
 // copies option values from S into the options_record.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/session_init.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 
 #include "core/option_defaults.h"
+#include "session/session.h"
 
 #include <string>
 
@@ -39,16 +43,10 @@ void S_echo_string(const char *text);
 // The process id taken at start-up.
 long session_process_id();
 
-// The engine without a session (no command line, home or databases), for
-// programs that call its routines directly (the unit tests, the benchmarks):
-// streams, error buffers, heap, storage, names, classes, frames, the built-in
-// constants, the session frames and the standard connections, in the order
-// of S_init.  Makes ev, with the option defaults in options, the evaluator.
-void start_engine_alone(evaluator_record *ev, options_record *options);
-
 extern "C" {
-S_EXPORT void S_init(int argc, char **argv);
 S_EXPORT int S_putenv(const char *text);
 S_EXPORT s_object *s_program_args(void);
 S_EXPORT s_object *s_set_options(s_object *list);
+// .Internal: the default .Options, from the options table.
+S_EXPORT s_object *s_default_options(s_object *call, s_object *args, evaluator_record *ev);
 }

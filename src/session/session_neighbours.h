@@ -1,6 +1,9 @@
 // Services of other subsystems that the session calls at start-up and at
 // its end, gathered from their owners' headers.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/session_neighbours.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

@@ -5,6 +5,9 @@
 // frame): the record only forgets them.  What the signal handler writes
 // and the process's own facts are process-wide: see core/process_wide.h.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/session_state.h is private to src/session/: include session/session.h"
+#endif
 
 #include "core/engine.h"
 #include "core/evaluator.h"
@@ -15,6 +18,7 @@
 
 #include <string>
 #include <vector>
+#include "session/session.h"
 
 struct session_state {
     session_state() = default;
@@ -86,6 +90,3 @@ struct session_state {
 };
 
 KELB_STATE_ACCESSOR(session_state, session, session_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_session_state(engine_record &engine);

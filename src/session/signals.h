@@ -1,6 +1,9 @@
 // Signals: the one handler that only records a signal, the table that says
 // what each signal means to S, and the session's safe point, process_signal.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/signals.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // default program that parses and evaluates one typed expression with
 // auto-printing, and the per-task timing written to the session log.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/task.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

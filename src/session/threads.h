@@ -2,6 +2,9 @@
 // other threads, the replacement of a record's message stream and the
 // record's clean-up.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/threads.h is private to src/session/: include session/session.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // its section here, first in both start-ups, and every section is checked
 // to have no empty entry before the record is published.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/wiring.h is private to src/session/: include session/session.h"
+#endif
 
 #include "core/upcalls.h"
 

@@ -1,6 +1,9 @@
 // Opening the project's working data at start-up: the chapter S_PROJ
 // becomes search position 1, where top-level assignments are kept.
 #pragma once
+#ifndef KELB_IN_SESSION
+#error "session/working_data.h is private to src/session/: include session/session.h"
+#endif
 
 struct evaluator_record;
 

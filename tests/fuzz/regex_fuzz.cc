@@ -8,9 +8,9 @@
 // outside the subject, a crash or a sanitizer report is a fault.
 #include "fuzz_engine.h"
 
-#include "builtins/reg_match.h"
-#include "builtins/regex_compile.h"
-#include "builtins/regex_match.h"
+#include "builtins/strings/reg_match.h"
+#include "builtins/strings/regex_compile.h"
+#include "builtins/strings/regex_match.h"
 #include "core/na.h"
 
 #include <cstdlib>

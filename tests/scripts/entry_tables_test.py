@@ -1,6 +1,6 @@
 """scripts/entry-tables on a small tree: a folder's draft table gives back
-exactly the signatures declared today, a malformed table is refused with
-its line, and the road from an S function through the functions it calls
+exactly the signatures declared today, the source generated from a table
+declares them again, a malformed table is refused with its line, and the road from an S function through the functions it calls
 reaches the compiled routine and its definition."""
 import os
 import sys
@@ -73,6 +73,28 @@ class EntryTables(unittest.TestCase):
                           ('kmns_', '.Fortran', 'kmns_')])
         self.assertEqual([line.endswith('# not named by a call of library/') for line in table.splitlines()
                           if line[:1].isalpha()], [False, False, True, True])
+
+    def test_the_generated_source_declares_the_table_again(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            write_tree(tmp, TREE)
+            declared = TABLES.declared_signatures(os.path.join(tmp, 'src/stats/cluster/signatures.cc'))
+            table = os.path.join(tmp, 'entries.table')
+            with open(table, 'w') as f:
+                f.write(TABLES.convert(tmp, 'stats/cluster') +
+                        's_fit  .Call  s_fit  x:obj y:obj\n'
+                        'quoted  .C  quoted  t:chr[1] "a \\"quoted\\" message"\n')
+            out = os.path.join(tmp, 'generated', 'stats_cluster_entries.cc')
+            TABLES.write_whole(out, TABLES.generated_signatures(table, 'stats/cluster'))
+            again = TABLES.declared_signatures(out)
+            text = open(out).read()
+            # Unchanged text: the file is left as it was.
+            os.utime(out, (0, 0))
+            TABLES.write_whole(out, TABLES.generated_signatures(table, 'stats/cluster'))
+            self.assertEqual(os.stat(out).st_mtime, 0)
+        self.assertEqual([(r, s) for r, s, _ in again],
+                         [(r, ' '.join(s.split())) for r, s, _ in declared] + [('quoted', 't:chr[1]')])
+        self.assertIn('KELB_ARG_SIGNATURES(stats_cluster_entries) = {', text)
+        self.assertNotIn('s_fit', text)
 
     def test_arguments_and_faults(self):
         rows = TABLES.parse_table('# S name call native arguments\n'

@@ -1,13 +1,7 @@
 # Options: the default .Options and options(), which checks new values
 # through the engine before they are stored.
 
-.Options <- .Internal(list(prompt = "> ", continue = "+ ", width = 80, length = 48,
-	keep = "function", digits = 7, echo = F, show = T, check = 0, warn = 0,
-	expressions = 256, object.size = 2147483647, memory = 2147483647,
-	audit.size = 500000, compact = 100000, scrap = 500, free = 0, verify = 0,
-	object.depth = 0, audit = 0, core.dump = F, completions = F, conflicts.ok = 0,
-	immediate = F, verbose = F,
-	contrasts = c("contr.helmert", "contr.poly")), "S_list", T, 0)
+.Options <- .Internal(default.options(), "s_default_options", T, 0)
 
 options <- function(...)
 {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "builtins/sort.h"
+#include "builtins/summaries/sort.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"

@@ -15,7 +15,7 @@
 #include <new>
 #include <random>
 
-#include "builtins/files.h"
+#include "builtins/files/files.h"
 #include "core/errors.h"
 #include "db/frame_names.h"
 #include "db/store_format.h"

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string>
 
-#include "builtins/files.h"
+#include "builtins/files/files.h"
 #include "core/errors.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "builtins/attributes.h"
-#include "builtins/components.h"
+#include "builtins/structure/attributes.h"
+#include "builtins/subscripts/components.h"
 #include "eval/eval_frames.h"
 #include "storage/dimensions.h"
 #include "classes/classes.h"

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "builtins/attributes.h"
+#include "builtins/structure/attributes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "db/frame_names.h"

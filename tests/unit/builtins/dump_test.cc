@@ -10,7 +10,7 @@
 
 #include "code_shapes.h"
 
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 #include "db/dump_restore.h"
 #include "db/frame_names.h"
 #include "db/search.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"

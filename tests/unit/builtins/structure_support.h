@@ -7,7 +7,7 @@
 #pragma once
 
 #include "../db/db_layer.h"
-#include "builtins/components.h"
+#include "builtins/subscripts/components.h"
 #include "structure_objects.h"
 
 namespace builtins_test {

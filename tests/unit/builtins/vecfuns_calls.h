@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/na.h"
+#include "builtins/arithmetic/na.h"
 #include "core/signals.h"
 #include "core/upcalls.h"
 #include "io/streams.h"

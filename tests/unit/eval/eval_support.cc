@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "builtins/components.h"
+#include "builtins/subscripts/components.h"
 #include "core/upcalls.h"
 #include "db/frame_names.h"
 #include "storage/frames.h"

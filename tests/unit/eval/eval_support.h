@@ -13,7 +13,7 @@
 
 #include "eval_layer.h"
 
-#include "builtins/attributes.h"
+#include "builtins/structure/attributes.h"
 #include "eval/assign.h"
 #include "core/constants.h"
 #include "eval/dispatch.h"

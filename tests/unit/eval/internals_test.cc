@@ -3,8 +3,8 @@
 // substitution.
 #include "eval_support.h"
 
-#include "builtins/ops.h"
-#include "builtins/subscript.h"
+#include "builtins/arithmetic/ops.h"
+#include "builtins/subscripts/subscript.h"
 #include "ffi/entry_points.h"
 
 namespace {

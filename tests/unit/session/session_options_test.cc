@@ -109,6 +109,60 @@ TEST_F(SessionOptions, ValuesReachTheRecord) {
     EXPECT_EQ(ev->options->keep, 0);
 }
 
+// Each option stored by its reader lands in its own field of the record.
+TEST_F(SessionOptions, EachOptionReachesItsField) {
+    struct row {
+        const char *name;
+        int32_t options_record::*field;
+        bool logical;
+    } rows[] = {
+        {"audit", &options_record::audit, false},
+        {"audit.size", &options_record::audit_size, false},
+        {"check", &options_record::check, false},
+        {"compact", &options_record::compact, false},
+        {"conflicts.ok", &options_record::conflicts_ok, false},
+        {"free", &options_record::free, false},
+        {"warn", &options_record::warn, false},
+        {"verify", &options_record::verify, false},
+        {"object.depth", &options_record::object_depth, false},
+        {"length", &options_record::length, false},
+        {"width", &options_record::width, false},
+        {"digits", &options_record::digits, false},
+        {"expressions", &options_record::expressions, false},
+        {"object.size", &options_record::object_size, false},
+        {"core.dump", &options_record::core_dump, true},
+        {"completions", &options_record::completions, true},
+        {"show", &options_record::show, true},
+    };
+    for (const row &r : rows) {
+        options_record before = *ev->options;
+        int32_t wanted = r.logical ? !(before.*r.field) : before.*r.field == 70001 ? 70002 : 70001;
+        s_object *value = r.logical ? logical(wanted != 0) : number(wanted);
+        EXPECT_EQ(apply(options({{r.name, value}})), "") << r.name;
+        options_record after = before;
+        after.*r.field = wanted;
+        EXPECT_EQ(std::memcmp(&after, ev->options, sizeof after), 0) << r.name;
+        *ev->options = before;
+    }
+}
+
+// The default .Options, applied to a record holding the defaults, changes
+// nothing but the prompts: the list and the record start from the same
+// values.
+TEST_F(SessionOptions, DefaultListAgreesWithTheRecordDefaults) {
+    options_record o;
+    set_default_options(&o);
+    *ev->options = o;
+    s_object *defaults = s_default_options(nullptr, nullptr, ev);
+    EXPECT_EQ(apply(defaults), "");
+    std::strcpy(o.prompt, "> ");
+    std::strcpy(o.continue_prompt, "+ ");
+    EXPECT_EQ(std::memcmp(&o, ev->options, sizeof o), 0);
+    ASSERT_GE(defaults->length, 26);
+    EXPECT_STREQ(defaults->value.tree[0]->name, "prompt");
+    EXPECT_STREQ(defaults->value.tree[defaults->length - 1]->name, "contrasts");
+}
+
 TEST_F(SessionOptions, RefusalsLeaveTheOldValue) {
     struct row {
         const char *name;

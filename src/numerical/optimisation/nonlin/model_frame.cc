@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/components.h"
+#include "builtins/subscripts/components.h"
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
