@@ -15,7 +15,7 @@
 #include "data/import/import_state.h"
 #include "data/import/string_hash.h"
 #include "data/import/trace.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

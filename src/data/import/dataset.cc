@@ -25,7 +25,7 @@
 #include "data/import/selection.h"
 #include "data/import/trace.h"
 #include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 
 st_dataset::~st_dataset() {

@@ -12,7 +12,7 @@
 #include "data/import/trace.h"
 #include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

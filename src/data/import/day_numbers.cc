@@ -18,7 +18,7 @@
 #include "data/dates/zone_list.h"
 #include "data/dates/zones.h"
 #include "data/import/import_state.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "storage/allocation.h"
 
 namespace {

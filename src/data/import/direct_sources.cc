@@ -14,7 +14,7 @@
 #include "data/import/trace.h"
 #include "data/transfer/file_codes.h"
 #include "platform/posix.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 
 namespace {

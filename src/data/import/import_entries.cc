@@ -30,7 +30,7 @@
 #include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
 #include "ffi/arg_signatures.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 
 namespace {

@@ -13,7 +13,7 @@
 
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "data/import/selection.h"
 #include "data/import/trace.h"
 #include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "storage/copy.h"
 
 int STQV_InitializeDatasetVars(st_dataset *ds, int n) {

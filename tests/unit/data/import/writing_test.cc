@@ -5,7 +5,7 @@
 #include "data/import/dataset.h"
 #include "data/import/writing.h"
 #include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 #include "storage/copy.h"
 
