@@ -22,7 +22,7 @@
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_barplot_signatures) = {
+KELB_ARG_SIGNATURES(commands_barplot_signatures) = {
     {"barset_", "h:real[nrow*nbars] nrow:int nbars:int group:int[1] space:real[nspace] nspace:int "
                 "width:real[nwidth] nwidth:int sp:real[nbars] w:real[nbars] vlo:real[1] vhi:real[1] "
                 "plo:real[1] phi:real[1] m:real[1] start:real[1] center:real[nbars] blocks:lgl[1]"},

@@ -23,7 +23,7 @@
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_bxp_signatures) = {
+KELB_ARG_SIGNATURES(commands_bxp_signatures) = {
     {"bxfors_", "stats:real[5*k] conf:real[2*k] k:int n:int[k] width:real[k] axes:lgl[1] boxwex:real[1] "
                 "fill:real[2] medline:lgl[1] medchar:lgl[1] medlwd:real[1] medcol:real[1] medpch:real[1] "
                 "confint:lgl[1] confcol:real[1] confangle:real[1] confdensity:real[1] confnotch:lgl[1] "

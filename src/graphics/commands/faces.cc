@@ -25,7 +25,7 @@
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
-KELB_ARG_SIGNATURES(oldcmd_face_signatures) = {
+KELB_ARG_SIGNATURES(commands_face_signatures) = {
     {"faces_", "x:real[n*p] n:int p:int which:int[nwhich] nwhich:int labels:int[n] head:int[1] max:int[1] "
                "nrow:int[1] ncol:int[1] fill:lgl[1] scale:lgl[1] byrow:lgl[1]"},
 };

@@ -19,7 +19,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 
-KELB_ARG_SIGNATURES(oldcmd_mulbar_signatures) = {
+KELB_ARG_SIGNATURES(commands_mulbar_signatures) = {
     {"mulbar_", "W:real[nrow*ncol] H:real[nrow*ncol] nrow:int ncol:int rowbase:real[nrow] "
                 "colcentre:real[ncol] gap:real[1]"},
     {"rect_", "x:real[1] y:real[1] w:real[1] h:real[1]"},

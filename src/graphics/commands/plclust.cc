@@ -22,7 +22,7 @@
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_plclust_signatures) = {
+KELB_ARG_SIGNATURES(commands_plclust_signatures) = {
     {"treeco_", "m1:int[N-1] m2:int[N-1] height:real[N-1] order:int[N] N:int n:int unit:lgl[1] level:lgl[1] "
                 "hmin:real[1] hang:real[1] x:real[n] y:real[n] xn:real[N-1] yn:real[N-1]"},
 };

@@ -25,7 +25,7 @@
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_plotfit_signatures) = {
+KELB_ARG_SIGNATURES(commands_plotfit_signatures) = {
     {"pltfit_", "row:real[nr] nr:int col:real[nc] nc:int grand:real[1] w:real[1] resid:real[ldr*nc] ldr:int "
                 "c:real[1] table:real[4*L] L:int t:int[1] g:int[1]"},
 };

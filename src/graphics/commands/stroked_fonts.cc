@@ -64,7 +64,7 @@ float spacing_angle() { return bgrp()[bgrp_word::crt] - bgrp()[bgrp_word::srt]; 
 
 }  // namespace
 
-KELB_ARG_SIGNATURES(oldcmd_font_signatures) = {
+KELB_ARG_SIGNATURES(commands_font_signatures) = {
     {"fdeltz_", "l1:real[1] r1:real[1] t1:real[1] b1:real[1] l2:real[1] r2:real[1] t2:real[1] b2:real[1] "
                 "angle:real[1]"},
 };

@@ -28,7 +28,7 @@
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
-KELB_ARG_SIGNATURES(oldcmd_symbol_signatures) = {
+KELB_ARG_SIGNATURES(commands_symbol_signatures) = {
     {"bx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},
     {"thbx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},
     {"flbx_", "x:real[1] y:real[1] hw:real[1] hh:real[1] lo:real[1] hi:real[1]"},

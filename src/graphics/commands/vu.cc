@@ -124,7 +124,7 @@ int32_t font_named(const std::string &name) {
 
 }  // namespace
 
-KELB_ARG_SIGNATURES(oldcmd_vu_signatures) = {
+KELB_ARG_SIGNATURES(commands_vu_signatures) = {
     {"vusetz_", "value:real[1] table:real[ntable] ntable:int"},
 };
 
