@@ -8,7 +8,7 @@
 #include "data/dates/dates_state.h"
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
-#include "graphics/devices/devices_state.h"
+#include "graphics/devices/devices.h"
 #include "graphics/commands/commands_state.h"
 #include "stats/distributions/distrib_state.h"
 #include "eval/eval_state.h"

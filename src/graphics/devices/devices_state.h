@@ -4,6 +4,9 @@
 // back (the next use makes it anew).  A device's own page state lives in its
 // device record, not here.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/devices_state.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 #include <list>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "graphics/devices/devices.h"
 #include "platform/replacing_file.h"
 
 struct S_newio_stream;
@@ -89,6 +93,3 @@ struct devices_state {
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_devices_state(engine_record &engine);

@@ -5,6 +5,9 @@
 // This header is the contract between the PDF files: the open document's
 // record and the pieces the drawing and image operations share.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/pdf_device.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

@@ -7,6 +7,9 @@
 // index, and that object's owner is this handle; after the first failed
 // write or seek nothing more is written or counted (failed stays set).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/wmf_writer.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 #include <string>
