@@ -9,7 +9,7 @@
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "graphics/devices/devices.h"
-#include "graphics/commands/commands_state.h"
+#include "graphics/commands/commands.h"
 #include "stats/distributions/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
