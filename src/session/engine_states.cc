@@ -30,7 +30,7 @@
 #include "storage/storage_state.h"
 #include "stats/survival/survival_state.h"
 #include "stats/timeseries/ts_state.h"
-#include "data/import/import_state.h"
+#include "data/import/import.h"
 #include "data/transfer/transfer_state.h"
 
 void drop_engine_states(engine_record &engine) {

@@ -4,6 +4,9 @@
 // and close it over the data-transfer layer.  Failures return -1 (-2: out of
 // memory) with the text in error_msg or scratch_pad.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/dataset.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <cstdint>
 #include <string>
