@@ -5,7 +5,7 @@
 #include "classes/classes_state.h"
 #include "stats/cluster/cluster_state.h"
 #include "core/core_state.h"
-#include "data/dates/dates_state.h"
+#include "data/dates/dates.h"
 #include "db/db_state.h"
 #include "debugger/debugger_state.h"
 #include "graphics/devices/devices.h"
