@@ -13,7 +13,7 @@
 #include "stats/distributions/distrib_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
-#include "frontend/services/frontend_state.h"
+#include "frontend/services/services.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/plots/plots_state.h"
 #include "io/io_state.h"
