@@ -31,7 +31,7 @@
 #include "stats/survival/survival_state.h"
 #include "stats/timeseries/ts_state.h"
 #include "data/import/import.h"
-#include "data/transfer/transfer_state.h"
+#include "data/transfer/transfer.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);

@@ -24,9 +24,7 @@
 #include "data/import/import_state.h"
 #include "data/import/selection.h"
 #include "data/import/trace.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/transfer.h"
-#include "data/transfer/text_values.h"
 
 st_dataset::~st_dataset() {
     if (h >= 0) ST_CloseEnvironment(h);

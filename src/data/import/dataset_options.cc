@@ -11,7 +11,6 @@
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/transfer.h"
 
 namespace {

@@ -28,10 +28,8 @@
 #include "data/import/import_state.h"
 #include "data/import/string_hash.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
-#include "ffi/arg_signatures.h"
 #include "data/transfer/transfer.h"
-#include "data/transfer/text_values.h"
+#include "ffi/arg_signatures.h"
 
 namespace {
 

@@ -13,7 +13,6 @@
 #include "data/import/dataset.h"
 #include "data/import/trace.h"
 #include "data/transfer/transfer.h"
-#include "data/transfer/text_values.h"
 
 std::vector<std::string> split_words(const std::string &s, const char *separators) {
     std::vector<std::string> out;

@@ -16,7 +16,6 @@
 #include "data/import/import_state.h"
 #include "data/import/selection.h"
 #include "data/import/trace.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/transfer.h"
 #include "storage/copy.h"
 

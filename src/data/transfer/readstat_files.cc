@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "data/transfer/transfer.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/transfer_state.h"
 #include "data/transfer/text_values.h"
 

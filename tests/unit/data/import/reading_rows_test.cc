@@ -3,7 +3,7 @@
 // value labels by shift and by map, and the orders of value-label pairs.
 #include "core/na.h"
 #include "data/import/dataset.h"
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "data/import/dataset.h"
 #include "data/import/file_types.h"
 #include "data/import/string_hash.h"
-#include "data/transfer/text_values.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,6 @@
 #include "core/na.h"
 #include "data/import/dataset.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 #include "storage/copy.h"
