@@ -14,8 +14,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/recording_device.h"
+#include "graphics/plots/plots.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ffi/ffi_state.h"
 #include "frontend/services/services.h"
 #include "graphics/engine/graphics_state.h"
-#include "graphics/plots/plots_state.h"
+#include "graphics/plots/plots.h"
 #include "io/io_state.h"
 #include "language/language_state.h"
 #include "numerical/linpack/linpack_state.h"

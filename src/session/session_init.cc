@@ -38,7 +38,7 @@
 #include "session/threads.h"
 #include "session/wiring.h"
 #include "graphics/engine/device_hooks.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"

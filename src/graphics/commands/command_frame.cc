@@ -11,7 +11,7 @@
 #include "ffi/old_s.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/engine/bgrp.h"
-#include "graphics/plots/layout.h"
+#include "graphics/plots/plots.h"
 #include "stats/classic/command_args.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "ffi/missing_values.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/layout.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "stats/classic/command_args.h"

@@ -10,7 +10,7 @@
 #include "ffi/old_s.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/layout.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"

@@ -11,7 +11,7 @@
 #include "ffi/string_utils_f.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/layout.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/command_args.h"

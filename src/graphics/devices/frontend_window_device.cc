@@ -12,7 +12,7 @@
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 

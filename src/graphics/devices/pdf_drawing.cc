@@ -11,7 +11,7 @@
 #include "graphics/devices/pdf_device.h"
 #include "graphics/devices/pdf_fonts.h"
 #include "graphics/engine/bgrp.h"
-#include "graphics/plots/text.h"
+#include "graphics/plots/plots.h"
 #include "core/errors.h"
 
 using namespace bgrp_word;

@@ -21,8 +21,7 @@
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 

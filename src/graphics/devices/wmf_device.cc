@@ -17,7 +17,7 @@
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 
 using namespace bgrp_word;
 

@@ -325,3 +325,16 @@ extern "C" void S_recorder_answers(char **path) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) answers.push_back(line);
 }
+
+void recorder_sink_counts(uint64_t *moves, uint64_t *length) {
+    const plots_state &s = plots_st();
+    *moves = s.sink_moves;
+    *length = s.sink_length;
+}
+
+void recorder_reset_sink() {
+    plots_state &s = plots_st();
+    s.sink_moves = 0, s.sink_length = 0, s.sink_pen[0] = s.sink_pen[1] = 0;
+}
+
+void recorder_drop_answers() { plots_st().recorder_answers.clear(); }

@@ -117,8 +117,6 @@ void draw_edge(const raster &a, const raster &b) {
     nmask_(&a.u, &a.v, &b.u, &b.v, &unused);
 }
 
-bool logical_true(const int32_t *l) { return (*l & 1) != 0; }
-
 }  // namespace
 
 extern "C" {

@@ -23,7 +23,7 @@
 #include "../../language/language_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

@@ -21,7 +21,7 @@
 #include "layer_fixture.h"
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 
 namespace {
 

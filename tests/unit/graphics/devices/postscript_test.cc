@@ -21,8 +21,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/text.h"
+#include "graphics/plots/plots.h"
 
 extern "C" void postscript(char **file, int32_t *command, int32_t *landscape, float *width, float *height,
                            float *region, int32_t *rasters, float *pointsize, int32_t *font, char **fonts,

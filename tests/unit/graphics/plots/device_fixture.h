@@ -6,8 +6,7 @@
 #include "graphics/engine/bgrp.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/recording_device.h"
+#include "graphics/plots/plots.h"
 
 #include <cstdio>
 #include <string>
