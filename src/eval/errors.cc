@@ -10,7 +10,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
-#include "graphics/engine/device_hooks.h"
+#include "graphics/engine/engine.h"
 #include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"

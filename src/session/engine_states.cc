@@ -14,7 +14,7 @@
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/services/services.h"
-#include "graphics/engine/graphics_state.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "io/io_state.h"
 #include "language/language_state.h"

@@ -37,7 +37,7 @@
 #include "session/task.h"
 #include "session/threads.h"
 #include "session/wiring.h"
-#include "graphics/engine/device_hooks.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"

@@ -13,7 +13,7 @@
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/streams.h"

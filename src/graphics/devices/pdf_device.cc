@@ -22,7 +22,7 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/streams.h"

@@ -10,7 +10,7 @@
 
 #include "graphics/devices/pdf_device.h"
 #include "graphics/devices/pdf_fonts.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "core/errors.h"
 

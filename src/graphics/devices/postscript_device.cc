@@ -19,7 +19,7 @@
 #include "core/errors.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/streams.h"

@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "graphics/devices/postscript_device.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/streams.h"

@@ -15,7 +15,7 @@
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 

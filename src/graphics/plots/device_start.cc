@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"
 

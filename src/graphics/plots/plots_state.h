@@ -1,7 +1,7 @@
 // The traditional graphics library's state: what the folder keeps from one call to the next
 // for the engine, reached through plots_st().  Every field carries its initial
 // value; drop_plots_state gives the record back (the next use makes it anew).
-// The parameter block itself belongs to the device table (graphics/engine/bgrp.h).
+// The parameter block itself belongs to the device table (graphics/engine/engine.h).
 #pragma once
 #ifndef KELB_IN_GRAPHICS_PLOTS
 #error "graphics/plots/plots_state.h is private to src/graphics/plots/: include graphics/plots/plots.h"

@@ -13,9 +13,8 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/graphics_state.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
 #include "graphics/plots/plots_state.h"
@@ -36,14 +35,13 @@ int echo_mode() {
 }
 
 void log_line(const std::string &line) {
-    graphics_state &g = graphics_st();
     int echo = echo_mode();
     if (echo >= 2) return;
     if (echo == 1) {
         S_newio_fputs(("[rec] " + line + "\n").c_str(), S_newio_stdout);
         return;
     }
-    g.recorder_log.push_back(line);
+    recorder_log().push_back(line);
 }
 
 bool quiet() { return echo_mode() >= 2; }

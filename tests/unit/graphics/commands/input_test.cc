@@ -16,7 +16,7 @@
 #include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/frontend_io.h"

@@ -19,7 +19,7 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_device.h"
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 
