@@ -21,12 +21,14 @@
 #include "platform/replacing_file.h"
 
 struct S_newio_stream;
+struct evaluator_record;
 struct pdf_session;  // graphics/devices/pdf_device.h
 struct device_record;
 
 // The output of one PostScript device; the device's private word 0 holds
 // its handle, the index here plus 1 (0: no output).
 struct ps_output {
+    evaluator_record *ev = nullptr;    // the engine the output is written for (its messages)
     S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
     bool to_file = false;              // a file, whose first line may be mended at close
     std::string path;                  // the file asked for, for the messages ("" for a command)
@@ -55,6 +57,7 @@ struct plot_output {
 // The outside program of one graphics pipe device: its process (0 when it
 // could not be started: the device is inert) and the two pipe ends.
 struct graphics_pipe_link {
+    evaluator_record *ev = nullptr;    // the engine the program draws for (its messages)
     long gp_pid = 0;
     int gp_in = -1;                    // reads the program's standard output
     S_newio_stream *gp_out = nullptr;  // writes its standard input

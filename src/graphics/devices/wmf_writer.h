@@ -15,6 +15,7 @@
 #include <string>
 
 struct S_newio_stream;
+struct evaluator_record;
 
 // 16-bit values of records: coordinates and sizes clamped into the signed
 // range (never wrapped), NaN taken as 0.
@@ -50,6 +51,7 @@ struct wmf_object {
 };
 
 struct wmf_handle {
+    evaluator_record *ev = nullptr;    // the engine the file is written for (its messages)
     S_newio_stream *stream = nullptr;  // binary output
     long placeable_pos = -1;           // offsets of the two headers (-1 not written)
     long header_pos = -1;
@@ -71,7 +73,7 @@ struct wmf_handle {
 // Creates the file and writes both headers; null (after a warning) when it
 // cannot be created.  The first write that fails is an S error naming the
 // file and the cause; the file then keeps its old contents (or is not made).
-wmf_handle *wmf_open(const char *name);
+wmf_handle *wmf_open(const char *name, evaluator_record *ev);
 // Writes the end record, rewrites both headers, closes the file and frees
 // the handle and the objects still selected; a failure is raised after.
 void wmf_close(wmf_handle *h);
