@@ -278,8 +278,8 @@ const device_template &recording_template() { return recording; }
 
 namespace {
 
-void open_recorder(const device_template &tmpl, const float *width, const float *height, const int32_t *echo) {
-    evaluator_record *ev = S_evaluator;
+void open_recorder(const device_template &tmpl, const float *width, const float *height, const int32_t *echo,
+                   evaluator_record *ev) {
     open_device(tmpl,
                 [&](device_record &r, float *w) {
                     r.dev_private[0] = static_cast<float>(*echo);
@@ -304,11 +304,11 @@ void open_recorder(const device_template &tmpl, const float *width, const float 
 }  // namespace
 
 extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(*echo == 3 ? recording_counting : recording, width, height, echo);
+    open_recorder(*echo == 3 ? recording_counting : recording, width, height, echo, S_evaluator);
 }
 
 extern "C" void S_recorder_low(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo);
+    open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo, S_evaluator);
 }
 
 // The recording device's answers to read-pen and brush requests, one a line
