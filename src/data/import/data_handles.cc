@@ -29,7 +29,7 @@ void name_element(s_object *list, int i, const char *name, s_object *value) {
 }
 
 s_object *handle_list(st_dataset *ds, int slot) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     s_object *h = alcvec(S_MODE_LIST, 5, ev);
     s_object *file = alcvec(S_MODE_CHAR, 1, ev);
     file->value.String[0] = c_s_cpy(ds->filename.c_str(), ev);
@@ -61,7 +61,7 @@ int STDH_GetNextHandle(st_dataset *ds) {
             slots[i] = ds;
             return i;
         }
-    s_error(S_evaluator, "Exceeded the maximum number of files (%d) that can be opened simultaineously.\n",
+    s_error(ds->ev, "Exceeded the maximum number of files (%d) that can be opened simultaineously.\n",
             kDataHandleSlots);
 }
 
@@ -106,7 +106,7 @@ void drop_open_datasets(evaluator_record *) { drop_datasets(import_st().slots); 
 }  // namespace
 
 s_object *MakeSDataHandle(st_dataset *ds) {
-    add_exit(drop_open_datasets, -2, S_evaluator);
+    add_exit(drop_open_datasets, -2, ds->ev);
     const int slot = STDH_GetNextHandle(ds);
     return handle_list(ds, slot);
 }

@@ -23,6 +23,8 @@ enum : int {
     QV_VALUE_LABELS = 105,  // labelled numbers read as factor codes (stored as QV_FACTOR)
 };
 
+struct evaluator_record;
+
 // One value label while the labels of a variable are read.
 struct value_label_pair {
     int32_t m_lValue;
@@ -73,6 +75,7 @@ struct st_field {
 };
 
 struct st_dataset {
+    evaluator_record *ev = nullptr;  // the engine the dataset was opened in (its messages and storage)
     int st_filetype = 0;
     int read = 1;
     int h = -1;                   // the layer's environment
@@ -122,7 +125,7 @@ struct st_dataset {
 
 // A new dataset with its own environment: for reading with n 0 (or below
 // -1), for writing with n variables (n 1 or more) or none yet (n -1).
-st_dataset *STQV_CreateDataset(int n);
+st_dataset *STQV_CreateDataset(int n, evaluator_record *ev);
 // Closes its files and environment and frees it; -1 when a destination
 // failed to be finished (the layer's text in *message when given).
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);

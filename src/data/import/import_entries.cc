@@ -68,9 +68,10 @@ struct dataset_guard {
 
 [[noreturn]] void fail_closing(st_dataset *ds, const std::string &message) {
     std::string m = message;
+    evaluator_record *ev = ds->ev;
     if (STDH_GetHandleFromDataSet(ds) >= 0) STDH_CloseDataSet(ds);
     else STQV_CloseDataset(ds);
-    s_error(S_evaluator, "%s", m.c_str());
+    s_error(ev, "%s", m.c_str());
 }
 
 void check_file_name(const std::string &name) {
@@ -86,7 +87,7 @@ void use_direct_source(st_dataset *ds) {
     if (ds->conn_str.compare(0, 9, "DIRECTDB:") != 0) return;
     direct_source s;
     if (!STQV_DirectDBDecodeConnectionString(ds->conn_str, nullptr, nullptr, &s))
-        s_error(S_evaluator, "The direct database connection string holds no source name and driver tag.");
+        s_error(ds->ev, "The direct database connection string holds no source name and driver tag.");
     ds->conn_str.clear();
     if (ds->server.empty()) ds->server = s.server;
     if (ds->database.empty()) ds->database = s.database;
@@ -109,7 +110,7 @@ void paradox_file_name(st_dataset *ds) {
     char legal[256];
     make_legal_odbc_name(legal, sizeof legal, base.c_str());
     ds->filename = (path.substr(0, start) + legal + path.substr(end)).substr(0, kMaxFileName);
-    s_warning(S_evaluator, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
+    s_warning(ds->ev, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
               ds->filename.c_str());
 }
 
@@ -163,7 +164,7 @@ s_object *column_vector(st_field &v, long n, const std::string &time_format) {
 // value is of length 0; a whole import with no rows gives the columns with
 // no rows instead.
 s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     const long n = STQV_ReadRows(ds, ds->lRowsToRead);
     if (n < 0) {
         if (ds->vars.empty()) {
@@ -223,7 +224,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
 // Fills a reading dataset from the import arguments and opens its source.
 st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
     evaluator_record *ev = S_evaluator;
-    st_dataset *ds = STQV_CreateDataset(0);
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     dataset_guard guard{ds};
     ds->filename = text_arg(a[0]);
     check_file_name(ds->filename);
@@ -345,7 +346,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     if (STQV_IsReadOnlyFileType(file.c_str(), type.c_str()))
         s_error(ev, "Cannot export file: '%s' because exporting files of this type is not currently supported.",
                 file.c_str());
-    st_dataset *ds = STQV_CreateDataset(-1);
+    st_dataset *ds = STQV_CreateDataset(-1, ev);
     dataset_guard guard{ds};
     const int code = type.empty() ? STQV_LookUpFileTypeCode(file.c_str(), 1, &ds->flags)
                                   : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);

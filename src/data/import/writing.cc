@@ -181,7 +181,7 @@ int STQV_OpenOutput(st_dataset *ds) {
 }
 
 int STQV_WriteRecord(st_dataset *ds) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     const int h = ds->h;
     const long r = ds->cur_row;
     for (size_t i = 0; i < ds->vars.size(); ++i) {

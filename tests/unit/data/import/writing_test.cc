@@ -74,7 +74,7 @@ TEST_F(Writing, WidestTextsAndFactorTexts) {
 }
 
 TEST_F(Writing, VariablesOverTheColumns) {
-    st_dataset *ds = STQV_CreateDataset(-1);
+    st_dataset *ds = STQV_CreateDataset(-1, ev);
     ASSERT_EQ(STQV_InitializeDatasetVars(ds, 3), 1);
     EXPECT_EQ(ds->read, 0);
     s_object *col = texts({"a"});
