@@ -22,8 +22,7 @@ namespace {
 constexpr const char *kInvalidHandle =
     "Invalid file handle. Either the file has been closed, or this is not a valid handle object.";
 
-void name_element(s_object *list, int i, const char *name, s_object *value) {
-    evaluator_record *ev = S_evaluator;
+void name_element(s_object *list, int i, const char *name, s_object *value, evaluator_record *ev) {
     list->value.tree[i] = value;
     value->name = make_name(name, ev)->value.Char;
 }
@@ -42,11 +41,11 @@ s_object *handle_list(st_dataset *ds, int slot) {
     saf->value.Long[0] = ds->lStringsAsFactors != 0;
     s_object *type = alcvec(S_MODE_CHAR, 1, ev);
     type->value.String[0] = c_s_cpy(ds->read ? "Read" : "Write", ev);
-    name_element(h, 0, "fileName", file);
-    name_element(h, 1, "rowNamesCol", rn);
-    name_element(h, 2, "info", info);
-    name_element(h, 3, "stringsAsFactors", saf);
-    name_element(h, 4, "openType", type);
+    name_element(h, 0, "fileName", file, ev);
+    name_element(h, 1, "rowNamesCol", rn, ev);
+    name_element(h, 2, "info", info, ev);
+    name_element(h, 3, "stringsAsFactors", saf, ev);
+    name_element(h, 4, "openType", type, ev);
     return h;
 }
 
