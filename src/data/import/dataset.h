@@ -75,7 +75,6 @@ struct st_field {
 };
 
 struct st_dataset {
-    evaluator_record *ev = nullptr;  // the engine the dataset was opened in (its messages and storage)
     int st_filetype = 0;
     int read = 1;
     int h = -1;                   // the layer's environment
@@ -120,6 +119,7 @@ struct st_dataset {
     int lReturnDataForSQL = 1;
     int lAppendToTables = 0;
     bool output_open = false;     // the destination was opened by the first write
+    evaluator_record *ev = nullptr;  // the engine the dataset was opened in (its messages and storage)
     ~st_dataset();
 };
 

@@ -51,7 +51,6 @@ struct wmf_object {
 };
 
 struct wmf_handle {
-    evaluator_record *ev = nullptr;    // the engine the file is written for (its messages)
     S_newio_stream *stream = nullptr;  // binary output
     long placeable_pos = -1;           // offsets of the two headers (-1 not written)
     long header_pos = -1;
@@ -68,6 +67,7 @@ struct wmf_handle {
     int16_t extent_x = 0, extent_y = 0;
     wmf_object *objects[256] = {};
     wmf_object *selected[4] = {};
+    evaluator_record *ev = nullptr;    // the engine the file is written for (its messages)
 };
 
 // Creates the file and writes both headers; null (after a warning) when it
