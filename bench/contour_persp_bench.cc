@@ -16,14 +16,9 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/display_list.h"
-#include "graphics/plots/contours.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/surfaces.h"
-#include "graphics/plots/recording_device.h"
+#include "graphics/plots/plots.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "io/io_state.h"
 #include "storage/class_table.h"
 #include "core/errors.h"
-#include "frontend/services/system_clipboard.h"
+#include "frontend/services/services.h"
 #include "io/connection_table.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"
-#include "frontend/services/host_queries.h"
+#include "frontend/services/services.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/sinks.h"

@@ -3,8 +3,7 @@
 // fields) and an ODBC connection string with its passwords masked for the
 // trace.  A crash or a sanitizer report is a fault, and so is a source text
 // whose fields do not survive the round trip.
-#include "data/import/direct_sources.h"
-#include "data/import/trace.h"
+#include "data/import/import.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // records.  A refused filter is an ordinary outcome; a crash, a stack
 // overflow or a sanitizer report is a fault.
 #include "data/transfer/filter_language.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
 
 #include <cstddef>

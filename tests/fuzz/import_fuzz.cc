@@ -7,7 +7,7 @@
 // sanitizer report is a fault.  Run with -close_fd_mask=3.
 #include "fuzz_engine.h"
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 #include <unistd.h>
 

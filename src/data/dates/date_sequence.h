@@ -2,6 +2,9 @@
 // (no 1752 gap) relative to an origin date, and its sequences by days, months
 // or years that keep the day of the month.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/date_sequence.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

@@ -2,8 +2,12 @@
 // to the next for the engine, reached through dates_st().  Every field
 // carries its initial value; drop_dates_state gives the record back.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/dates_state.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include "core/engine.h"
+#include "data/dates/dates.h"
 
 #include <cstdint>
 
@@ -14,6 +18,3 @@ struct dates_state {
 };
 
 KELB_STATE_ACCESSOR(dates_state, dates, dates_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_dates_state(engine_record &engine);

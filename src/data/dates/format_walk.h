@@ -4,6 +4,9 @@
 // What a field stores and how a group's values join the outer ones is the
 // caller's.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/format_walk.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <algorithm>
 #include <string_view>

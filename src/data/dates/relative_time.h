@@ -3,6 +3,9 @@
 // weekdays, business days past holidays, given days of the week, ten-day
 // periods), optionally aligned to the unit's boundaries.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/relative_time.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

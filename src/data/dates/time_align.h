@@ -3,6 +3,9 @@
 // method, interpolation weights, NA or dropping.  Numeric and timeDate
 // positions; the results are index vectors the S code applies to data.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_align.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

@@ -78,9 +78,8 @@ s_object *int_list(int k, long n, int32_t **cols, evaluator_record *ev) {
 
 // The fields of each element's local time, k of them, by `pick`.
 template <class Pick>
-s_object *fields(s_object *time, s_object *zones, const char *routine, int k, Pick pick,
+s_object *fields(s_object *time, s_object *zones, const char *routine, int k, Pick pick, evaluator_record *ev,
                  const char *invalid_name = nullptr) {
-    evaluator_record *ev = S_evaluator;
     const zoned_time z = zoned_pieces(time, zones, routine, ev, invalid_name);
     int32_t *cols[4];
     s_object *value = int_list(k, z.n, cols, ev);
@@ -103,24 +102,24 @@ bool struct_to_jms(const time_struct &t, int32_t *j, int32_t *m) {
 extern "C" S_EXPORT s_object *time_to_month_day_year(s_object *time, s_object *zones) {
     return fields(time, zones, "time_to_month_day_year", 3, [](const time_struct &t, int32_t *f) {
         f[0] = t.month, f[1] = t.day, f[2] = t.year;
-    });
+    }, S_evaluator);
 }
 
 extern "C" S_EXPORT s_object *time_to_year_day(s_object *time, s_object *zones) {
     return fields(time, zones, "time_to_year_day", 2,
-                  [](const time_struct &t, int32_t *f) { f[0] = t.year, f[1] = t.yday; });
+                  [](const time_struct &t, int32_t *f) { f[0] = t.year, f[1] = t.yday; }, S_evaluator);
 }
 
 extern "C" S_EXPORT s_object *time_to_hour_min_sec(s_object *time, s_object *zones) {
     return fields(time, zones, "time_to_hour_min_sec", 4, [](const time_struct &t, int32_t *f) {
         f[0] = t.hour, f[1] = t.minute, f[2] = t.second, f[3] = t.ms;
-    });
+    }, S_evaluator);
 }
 
 extern "C" S_EXPORT s_object *time_to_weekday(s_object *time, s_object *zones) {
     s_object *list = fields(
         time, zones, "time_to_weekday", 1, [](const time_struct &t, int32_t *f) { f[0] = t.weekday; },
-        "time_toweekday");
+        S_evaluator, "time_toweekday");
     return list->value.tree[0];
 }
 
@@ -297,8 +296,8 @@ int date_ceil(int32_t julian, int32_t ms, const zone_record *zone, int32_t *out_
 namespace {
 
 s_object *round_days(s_object *time, s_object *zones, const char *routine,
-                     int (*step)(int32_t, int32_t, const zone_record *, int32_t *, int32_t *)) {
-    evaluator_record *ev = S_evaluator;
+                     int (*step)(int32_t, int32_t, const zone_record *, int32_t *, int32_t *),
+                     evaluator_record *ev) {
     const zoned_time z = zoned_pieces(time, zones, routine, ev);
     int32_t *od, *om;
     s_object *value = time_create_like(time, z.n, &od, &om, ev);
@@ -343,11 +342,11 @@ double signed_fraction(int32_t ms) {
 }  // namespace
 
 extern "C" S_EXPORT s_object *time_floor(s_object *time, s_object *zones) {
-    return round_days(time, zones, "time_floor", date_floor);
+    return round_days(time, zones, "time_floor", date_floor, S_evaluator);
 }
 
 extern "C" S_EXPORT s_object *time_ceiling(s_object *time, s_object *zones) {
-    return round_days(time, zones, "time_ceiling", date_ceil);
+    return round_days(time, zones, "time_ceiling", date_ceil, S_evaluator);
 }
 
 extern "C" S_EXPORT s_object *time_time_add(s_object *x, s_object *y, s_object *sign, s_object *class_name) {

@@ -4,6 +4,9 @@
 // range and sums.  Objects in, one new object out; an element that is NA
 // or fails is NA; bad arguments stop with a message naming the routine.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_calls.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

@@ -2,17 +2,17 @@
 // space, optional groups in brackets, delimiter-bounded, fixed-width and
 // rest-of-string fields, and month and am/pm names by unique prefix.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_input.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <string>
 #include <string_view>
 
 #include "data/dates/calendar.h"
+#include "data/dates/dates.h"
 #include "data/dates/format_walk.h"
 #include "data/dates/time_format.h"
-
-// A %-format as it stands, or an old-style pattern in its input form.  The
-// codes are not checked here: an unknown code fails each string at parse time.
-int new_in_format(std::string_view format, std::string *converted);
 
 // The 1-based index of the single entry of the table that the word begins
 // (case ignored, at least 2 letters), else 0.
@@ -28,10 +28,3 @@ int parse_time_field(const char **sp, const time_options &opt, char code, const 
 // 0 not, -1 a group never closed.
 int parse_time_input(const char **sp, const char **fp, const time_options &opt, time_struct *t, char term,
                      std::string *zone_text);
-
-// Reads one string.  On success t holds the fields read over the start of
-// 1 January 1960 00:00 (weekday and day of year not recomputed); a zone read
-// by %Z is kept in zone_text and t->zone points at it.  1 when the whole
-// string matches (trailing white space allowed), else 0.
-int mdyt_input(const char *s, std::string_view converted, const time_options &opt, time_struct *t,
-               std::string *zone_text);

@@ -2,12 +2,16 @@
 // and millisecond vectors, length, zone name and parsed output format, new
 // objects of a given length, and the parsed time options list.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_objects.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 #include <string>
 
+#include "data/dates/dates.h"
 #include "data/dates/time_format.h"
 
 struct evaluator_record;
@@ -25,24 +29,10 @@ s_object **time_data_pointer(s_object *x, evaluator_record *ev);
 s_object **time_julian_pointer(s_object *x, evaluator_record *ev);
 s_object **time_ms_pointer(s_object *x, evaluator_record *ev);
 
-// The options list parsed into *opt (each table only when it has its
-// exact length and class); 0 when the list is not a list.
-int time_opt_parse(s_object *list, time_options *opt, evaluator_record *ev);
-
-// The pieces of a timeDate or timeSpan; every output is optional (null to
-// skip).  A zone asked of a timeSpan fails.  With `format`, the options list
-// and `opt` are required: the format slot is converted into *format (" "
-// when the slot is empty) and the result is the size any element needs;
-// otherwise 1.  0 on any failure.
-int time_get_pieces(s_object *x, s_object *options, int32_t **days, int32_t **ms, long *length,
-                    std::string *format, const char **zone, time_options *opt, evaluator_record *ev);
 // A timeSpan's pieces; with `format` the result is the span output size.
 int tspan_get_pieces(s_object *x, int32_t **days, int32_t **ms, long *length, std::string *format,
                      evaluator_record *ev);
 
-// New objects of length n from the class prototypes (format and zone as
-// there), their day and ms data returned.
-s_object *time_create_new(long n, int32_t **days, int32_t **ms, evaluator_record *ev);
 s_object *tspan_create_new(long n, int32_t **days, int32_t **ms, evaluator_record *ev);
 // A new object of the class of `like` (a timeDate or timeSpan) with its
 // format and zone slots.

@@ -2,6 +2,9 @@
 // a given number of times or until an end time is passed, and the session
 // setting that chooses how a sequence begins.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_sequence.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

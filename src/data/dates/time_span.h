@@ -2,6 +2,9 @@
 // years, weeks, days, hours, minutes, seconds and milliseconds, and the span
 // reader, whose fields add up into a span.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_span.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,9 @@
 // vectors of time objects: formatting through an output format in a zone,
 // and reading through an input format; and the calendar fields of time values.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/time_strings.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 

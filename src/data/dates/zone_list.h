@@ -3,9 +3,13 @@
 // ("timeZoneS"), the lookup of a zone through it, and the helpers that the
 // data import code calls on timeDate objects.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/zone_list.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <S.h>
 
+#include "data/dates/dates.h"
 #include "data/dates/zones.h"
 
 struct evaluator_record;
@@ -18,10 +22,6 @@ struct evaluator_record;
 // malformed rule table.
 int find_zone_info(const char *name, s_object *list, const char **table_name, zone_record *record, int *is_user,
                    evaluator_record *ev);
-// The zone record for a name; null when the list is not a list or the zone
-// cannot be found or read.  A user zone's record lives in the current
-// frame's storage.
-const zone_record *find_zone(const char *name, s_object *list, evaluator_record *ev);
 // The `.time.zone.list` that the session's databases see; null when none.
 s_object *session_zone_list(evaluator_record *ev);
 

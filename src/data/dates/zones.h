@@ -3,10 +3,14 @@
 // evaluation of the daylight rules and the conversions between GMT and local
 // broken-down times.
 #pragma once
+#ifndef KELB_IN_DATA_DATES
+#error "data/dates/zones.h is private to src/data/dates/: include data/dates/dates.h"
+#endif
 
 #include <cstdint>
 
 #include "data/dates/calendar.h"
+#include "data/dates/dates.h"
 
 // One period of daylight rules.  Kinds: 0 a fixed day, 1 the last given
 // weekday of the month, 2 the given weekday on or after the bound day, 3 the
@@ -59,7 +63,5 @@ int zone_rule_date(int kind, int month, int day, int bound, int year, int32_t *j
 // Total offset (seconds) and daylight flag at t; direction 0: t is GMT, 1: t
 // is local time.
 int zone_offset_at(time_struct t, int direction, const zone_record *zone, int32_t *offset, int32_t *daylight);
-// GMT broken-down time to the zone's local time in place, daylight flag set.
-int GMT_to_zone(time_struct *t, const zone_record *zone);
 // Local broken-down time to GMT in place; the daylight flag is kept.
 int GMT_from_zone(time_struct *t, const zone_record *zone);

@@ -3,6 +3,9 @@
 // O_EXCL and replaced whole through a new file and a rename.  A file whose
 // mode allows others any access, or that another user owns, is refused.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/credential_store.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <string>
 

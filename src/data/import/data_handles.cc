@@ -15,21 +15,20 @@
 #include "data/import/import_state.h"
 #include "data/import/string_hash.h"
 #include "data/import/trace.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 
 constexpr const char *kInvalidHandle =
     "Invalid file handle. Either the file has been closed, or this is not a valid handle object.";
 
-void name_element(s_object *list, int i, const char *name, s_object *value) {
-    evaluator_record *ev = S_evaluator;
+void name_element(s_object *list, int i, const char *name, s_object *value, evaluator_record *ev) {
     list->value.tree[i] = value;
     value->name = make_name(name, ev)->value.Char;
 }
 
 s_object *handle_list(st_dataset *ds, int slot) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     s_object *h = alcvec(S_MODE_LIST, 5, ev);
     s_object *file = alcvec(S_MODE_CHAR, 1, ev);
     file->value.String[0] = c_s_cpy(ds->filename.c_str(), ev);
@@ -42,11 +41,11 @@ s_object *handle_list(st_dataset *ds, int slot) {
     saf->value.Long[0] = ds->lStringsAsFactors != 0;
     s_object *type = alcvec(S_MODE_CHAR, 1, ev);
     type->value.String[0] = c_s_cpy(ds->read ? "Read" : "Write", ev);
-    name_element(h, 0, "fileName", file);
-    name_element(h, 1, "rowNamesCol", rn);
-    name_element(h, 2, "info", info);
-    name_element(h, 3, "stringsAsFactors", saf);
-    name_element(h, 4, "openType", type);
+    name_element(h, 0, "fileName", file, ev);
+    name_element(h, 1, "rowNamesCol", rn, ev);
+    name_element(h, 2, "info", info, ev);
+    name_element(h, 3, "stringsAsFactors", saf, ev);
+    name_element(h, 4, "openType", type, ev);
     return h;
 }
 
@@ -61,7 +60,7 @@ int STDH_GetNextHandle(st_dataset *ds) {
             slots[i] = ds;
             return i;
         }
-    s_error(S_evaluator, "Exceeded the maximum number of files (%d) that can be opened simultaineously.\n",
+    s_error(ds->ev, "Exceeded the maximum number of files (%d) that can be opened simultaineously.\n",
             kDataHandleSlots);
 }
 
@@ -106,7 +105,7 @@ void drop_open_datasets(evaluator_record *) { drop_datasets(import_st().slots); 
 }  // namespace
 
 s_object *MakeSDataHandle(st_dataset *ds) {
-    add_exit(drop_open_datasets, -2, S_evaluator);
+    add_exit(drop_open_datasets, -2, ds->ev);
     const int slot = STDH_GetNextHandle(ds);
     return handle_list(ds, slot);
 }

@@ -2,6 +2,9 @@
 // of fileName, rowNamesCol, info (the slot and the dataset's identity word,
 // 8 raw bytes), stringsAsFactors and openType ("Read" or "Write").
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/data_handles.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 

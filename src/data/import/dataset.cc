@@ -24,16 +24,15 @@
 #include "data/import/import_state.h"
 #include "data/import/selection.h"
 #include "data/import/trace.h"
-#include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
-#include "data/transfer/text_values.h"
+#include "data/transfer/transfer.h"
 
 st_dataset::~st_dataset() {
     if (h >= 0) ST_CloseEnvironment(h);
 }
 
-st_dataset *STQV_CreateDataset(int n) {
+st_dataset *STQV_CreateDataset(int n, evaluator_record *ev) {
     auto *ds = new st_dataset();
+    ds->ev = ev;
     ds->read = n == 0 || n < -1 ? 1 : 0;
     if (n >= 1) {
         ds->vars.assign(static_cast<size_t>(n), st_field{});
@@ -60,8 +59,9 @@ int STQV_CloseDataset(st_dataset *ds, std::string *message) {
     }
     // Values the file could not hold as they were: the caller of the close hears of them.
     const std::string changed = ds->h >= 0 ? ST_GetWarningMsg(ds->h) : "";
+    evaluator_record *ev = ds->ev;
     delete ds;
-    if (message && !changed.empty()) s_warning(S_evaluator, "exportData: %s", changed.c_str());
+    if (message && !changed.empty()) s_warning(ev, "exportData: %s", changed.c_str());
     return rc;
 }
 
@@ -290,7 +290,7 @@ int STQV_OpenInput(st_dataset *ds) {
     }
     // What the reader had to guess about the file: the caller hears of it.
     if (const std::string guessed = ST_GetWarningMsg(h); !guessed.empty())
-        s_warning_call(user_call(S_evaluator), S_evaluator, "file %s: %s", ds->filename.c_str(), guessed.c_str());
+        s_warning_call(user_call(ds->ev), ds->ev, "file %s: %s", ds->filename.c_str(), guessed.c_str());
     const int nvar = ST_ReadDict(h);
     STQV_Trace(ds, "%d = ST_ReadDict(%d)\r\n", nvar, h);
     if (nvar < 0) {
@@ -652,7 +652,7 @@ void STQV_FetchRecord(st_dataset *ds) {
         // S texts end at a NUL byte: a field holding one is cut there.
         if (!missing && type == ST_STRING &&
             ST_GetVarTextLength(h, static_cast<int>(i)) != std::strlen(static_cast<const char *>(value)))
-            s_warning_call(user_call(S_evaluator), S_evaluator,
+            s_warning_call(user_call(ds->ev), ds->ev,
                            "file %s, row %lu, column %s: the text holds a NUL byte and is cut there",
                            ds->filename.c_str(), static_cast<unsigned long>(ds->nobs + row + 1), v.name.c_str());
         switch (v.qv_type) {
@@ -683,7 +683,7 @@ long STQV_ReadRows(st_dataset *ds, long n) {
         if ((ds->max_alloc_row == 0 || ds->cur_row >= ds->max_alloc_row) && STQV_AllocateRows(ds, n) < 0) return -2;
         // A file of millions of rows takes seconds: an interrupt is taken
         // between rows (the caller closes the dataset as it unwinds).
-        if ((ds->cur_row & 4095) == 4095) check_signals(S_evaluator);
+        if ((ds->cur_row & 4095) == 4095) check_signals(ds->ev);
         r = ST_ReadRecord(h);
         if (tracing) STQV_Trace(nullptr, "%d = ST_ReadRecord(%d)\r\n", r, h);
         if (r < 0) break;
@@ -704,7 +704,7 @@ long STQV_ReadRows(st_dataset *ds, long n) {
 void STQV_SortFactorLevelsAndFixData(st_dataset *ds, int i) {
     st_field &v = ds->vars[i];
     if (v.levels.empty()) return;
-    if (v.qv_type != QV_FACTOR) s_error(S_evaluator, "INTERNAL ERROR: Factor column does not have integer values.\n");
+    if (v.qv_type != QV_FACTOR) s_error(ds->ev, "INTERNAL ERROR: Factor column does not have integer values.\n");
     // (old code, text) pairs in byte order of the texts; a map from old codes to new.
     std::vector<value_label_pair> pairs(v.levels.size());
     for (size_t k = 0; k < pairs.size(); ++k) pairs[k] = {static_cast<int32_t>(k + 1), v.levels[k].c_str()};
@@ -723,7 +723,7 @@ void STQV_SortFactorLevelsAndFixData(st_dataset *ds, int i) {
         int32_t &code = v.ints[r];
         if (code == kNaInt) continue;
         if (code < 1 || code > nlev)
-            s_error(S_evaluator, "INTERNAL ERROR: Illegal factor level value %ld = 0x%lx, col=%d, row=%ld.\n",
+            s_error(ds->ev, "INTERNAL ERROR: Illegal factor level value %ld = 0x%lx, col=%d, row=%ld.\n",
                     static_cast<long>(code), static_cast<unsigned long>(static_cast<uint32_t>(code)), i,
                     static_cast<long>(r));
         code = map[static_cast<size_t>(code - 1)];

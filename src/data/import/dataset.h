@@ -4,6 +4,9 @@
 // and close it over the data-transfer layer.  Failures return -1 (-2: out of
 // memory) with the text in error_msg or scratch_pad.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/dataset.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <cstdint>
 #include <string>
@@ -19,6 +22,8 @@ enum : int {
     QV_FACTOR = 103,   // level codes
     QV_VALUE_LABELS = 105,  // labelled numbers read as factor codes (stored as QV_FACTOR)
 };
+
+struct evaluator_record;
 
 // One value label while the labels of a variable are read.
 struct value_label_pair {
@@ -114,12 +119,13 @@ struct st_dataset {
     int lReturnDataForSQL = 1;
     int lAppendToTables = 0;
     bool output_open = false;     // the destination was opened by the first write
+    evaluator_record *ev = nullptr;  // the engine the dataset was opened in (its messages and storage)
     ~st_dataset();
 };
 
 // A new dataset with its own environment: for reading with n 0 (or below
 // -1), for writing with n variables (n 1 or more) or none yet (n -1).
-st_dataset *STQV_CreateDataset(int n);
+st_dataset *STQV_CreateDataset(int n, evaluator_record *ev);
 // Closes its files and environment and frees it; -1 when a destination
 // failed to be finished (the layer's text in *message when given).
 int STQV_CloseDataset(st_dataset *ds, std::string *message = nullptr);

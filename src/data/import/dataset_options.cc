@@ -11,8 +11,7 @@
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

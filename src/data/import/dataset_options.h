@@ -1,6 +1,9 @@
 // The settings of a dataset handed to the data-transfer layer before its
 // source or destination opens, and the delimiter codes of delimiter texts.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/dataset_options.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 struct st_dataset;
 

@@ -11,14 +11,9 @@
 
 #include "core/errors.h"
 #include "core/na.h"
-#include "data/dates/calendar.h"
-#include "data/dates/time_format.h"
-#include "data/dates/time_input.h"
-#include "data/dates/time_objects.h"
-#include "data/dates/zone_list.h"
-#include "data/dates/zones.h"
+#include "data/dates/dates.h"
 #include "data/import/import_state.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "storage/allocation.h"
 
 namespace {

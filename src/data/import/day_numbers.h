@@ -2,6 +2,9 @@
 // time_to_datenum and time_from_datenum), the missing-value tests of the
 // column converters, and the time options of reading dates by a format.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/day_numbers.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <cstdint>
 

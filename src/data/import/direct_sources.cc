@@ -12,10 +12,8 @@
 #include "data/import/credential_store.h"
 #include "data/import/file_types.h"
 #include "data/import/trace.h"
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "platform/platform.h"
-#include "data/transfer/stattran.h"
-#include "data/transfer/text_values.h"
 
 namespace {
 

@@ -4,21 +4,20 @@
 // their passwords in the per-user password file, never in the sources file.
 // The operations report failure by their results and never raise.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/direct_sources.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 
 #include <string>
 #include <vector>
 
+#include "data/import/import.h"
+
 struct direct_source {
     std::string name, tag, server, database, user, password;
 };
-
-// "DIRECTDB:" then the six fields joined by ","; a "," or "\" inside a
-// field is escaped with "\".  directdb_split is false for a text without
-// the prefix; fields absent at the end are not in the vector.
-std::string directdb_join(const std::vector<std::string> &fields);
-bool directdb_split(const std::string &text, std::vector<std::string> *fields);
 
 // The sources file's path; 0 when S_PROJ is unset or empty.
 int STQV_DirectDBGetINIPathName(std::string *path);

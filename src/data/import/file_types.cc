@@ -9,8 +9,7 @@
 
 #include "core/errors.h"
 #include "core/na.h"
-#include "data/transfer/file_codes.h"
-#include "data/transfer/text_values.h"
+#include "data/transfer/transfer.h"
 
 const file_type_entry file_type_table[kFileTypeRows] = {
     {"asc;dat;txt;prn", "ascii", "ASCII file - whitespace delim", FILE_DELIMITED_ASCII, 0x0000, "txt"},

@@ -2,6 +2,9 @@
 // data-transfer code, flags and default extension; lookups by file name
 // (extension patterns, first match wins) and by tag, and the type tests.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/file_types.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 

@@ -9,7 +9,7 @@
 
 #include "data/import/dataset.h"
 #include "data/import/selection.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

@@ -1,6 +1,9 @@
 // The dictionary of a fixed-format ASCII file from its format items
 // ("%5d %8.2f / %10s *2 %3D"): variables, their lines and columns.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/fixed_dictionary.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <string>
 

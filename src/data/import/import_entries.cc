@@ -28,10 +28,8 @@
 #include "data/import/import_state.h"
 #include "data/import/string_hash.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "ffi/arg_signatures.h"
-#include "data/transfer/stattran.h"
-#include "data/transfer/text_values.h"
 
 namespace {
 
@@ -39,22 +37,22 @@ constexpr size_t kMaxFileName = 255;
 constexpr int32_t kLogicalKind = 3;  // a logical column, as doubles, written as TRUE and FALSE
 
 // The first element as text; "" for NULL, the missing object or NA.
-std::string text_arg(s_object *x) {
+std::string text_arg(s_object *x, evaluator_record *ev) {
     if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return "";
-    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, S_evaluator);
+    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, ev);
     const char *s = c->value.String[0];
     return s && s != na_string ? s : "";
 }
 
-int32_t int_arg(s_object *x, int32_t fallback = 0) {
+int32_t int_arg(s_object *x, evaluator_record *ev, int32_t fallback = 0) {
     if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return fallback;
-    const int32_t v = long_value(x, nullptr, S_evaluator);
+    const int32_t v = long_value(x, nullptr, ev);
     return v == static_cast<int32_t>(na_pattern) ? fallback : v;
 }
 
-int lgl_arg(s_object *x) {
+int lgl_arg(s_object *x, evaluator_record *ev) {
     if (!x || x == blt_in_MISSING || x->length < 1 || x->mode == S_MODE_NULL) return 0;
-    return logical_value(x, nullptr, S_evaluator) == 1;
+    return logical_value(x, nullptr, ev) == 1;
 }
 
 // Owns a dataset until it is registered or closed.
@@ -70,14 +68,15 @@ struct dataset_guard {
 
 [[noreturn]] void fail_closing(st_dataset *ds, const std::string &message) {
     std::string m = message;
+    evaluator_record *ev = ds->ev;
     if (STDH_GetHandleFromDataSet(ds) >= 0) STDH_CloseDataSet(ds);
     else STQV_CloseDataset(ds);
-    s_error(S_evaluator, "%s", m.c_str());
+    s_error(ev, "%s", m.c_str());
 }
 
-void check_file_name(const std::string &name) {
+void check_file_name(const std::string &name, evaluator_record *ev) {
     if (name.size() > kMaxFileName)
-        s_error(S_evaluator, "The file name is longer than %d characters: %.60s...", static_cast<int>(kMaxFileName),
+        s_error(ev, "The file name is longer than %d characters: %.60s...", static_cast<int>(kMaxFileName),
                 name.c_str());
 }
 
@@ -88,7 +87,7 @@ void use_direct_source(st_dataset *ds) {
     if (ds->conn_str.compare(0, 9, "DIRECTDB:") != 0) return;
     direct_source s;
     if (!STQV_DirectDBDecodeConnectionString(ds->conn_str, nullptr, nullptr, &s))
-        s_error(S_evaluator, "The direct database connection string holds no source name and driver tag.");
+        s_error(ds->ev, "The direct database connection string holds no source name and driver tag.");
     ds->conn_str.clear();
     if (ds->server.empty()) ds->server = s.server;
     if (ds->database.empty()) ds->database = s.database;
@@ -96,7 +95,7 @@ void use_direct_source(st_dataset *ds) {
     if (ds->password.empty()) ds->password = s.password;
 }
 
-s_object *empty_integer() { return alcvec(S_MODE_INT, 0, S_evaluator); }
+s_object *empty_integer(evaluator_record *ev) { return alcvec(S_MODE_INT, 0, ev); }
 
 // A Paradox table is named by its file's base name, which must be a legal
 // ODBC name: an illegal one is replaced by its legal form, with a warning.
@@ -111,7 +110,7 @@ void paradox_file_name(st_dataset *ds) {
     char legal[256];
     make_legal_odbc_name(legal, sizeof legal, base.c_str());
     ds->filename = (path.substr(0, start) + legal + path.substr(end)).substr(0, kMaxFileName);
-    s_warning(S_evaluator, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
+    s_warning(ds->ev, "Invalid file name specified for PARADOX export. Will use file name '%s' instead.",
               ds->filename.c_str());
 }
 
@@ -129,8 +128,7 @@ namespace {
 
 // The S vector of one variable's block; a day-number column carries the
 // output format of dates and times the S side gives its timeDate ("" none).
-s_object *column_vector(st_field &v, long n, const std::string &time_format) {
-    evaluator_record *ev = S_evaluator;
+s_object *column_vector(st_field &v, long n, const std::string &time_format, evaluator_record *ev) {
     s_object *x;
     switch (v.qv_type) {
     case QV_INTEGER:
@@ -165,7 +163,7 @@ s_object *column_vector(st_field &v, long n, const std::string &time_format) {
 // value is of length 0; a whole import with no rows gives the columns with
 // no rows instead.
 s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     const long n = STQV_ReadRows(ds, ds->lRowsToRead);
     if (n < 0) {
         if (ds->vars.empty()) {
@@ -176,7 +174,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
     }
     if (n == 0 && !(whole && !ds->vars.empty())) {
         STDH_CloseDataSet(ds);
-        return empty_integer();
+        return empty_integer(ev);
     }
     const int nvar = static_cast<int>(ds->vars.size());
     const std::string time_format = STQV_GetTimeDateFormat(1, ds);
@@ -203,7 +201,7 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
         st_field &v = ds->vars[i];
         if (v.drop) continue;
         if (name_at < k) names->value.String[name_at] = c_s_cpy(v.name.c_str(), ev);
-        s_object *x = column_vector(v, n, time_format);
+        s_object *x = column_vector(v, n, time_format, ev);
         if (i + 1 == ds->lRowNamesCol) {
             rn = x;
             if (shifted) ++name_at;
@@ -223,32 +221,32 @@ s_object *BaseReadNextRows(st_dataset *ds, bool whole = false) {
 }
 
 // Fills a reading dataset from the import arguments and opens its source.
-st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
-    evaluator_record *ev = S_evaluator;
-    st_dataset *ds = STQV_CreateDataset(0);
+st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands, evaluator_record *ev) {
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     dataset_guard guard{ds};
-    ds->filename = text_arg(a[0]);
-    check_file_name(ds->filename);
-    const std::string type = text_arg(a[1]);
+    ds->filename = text_arg(a[0], ev);
+    check_file_name(ds->filename, ev);
+    const std::string type = text_arg(a[1], ev);
     if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
-    const int32_t scol = int_arg(a[3], 1), ecol = int_arg(a[4], -1), srow = int_arg(a[6], 1), erow = int_arg(a[7], -1);
+    const int32_t scol = int_arg(a[3], ev, 1), ecol = int_arg(a[4], ev, -1);
+    const int32_t srow = int_arg(a[6], ev, 1), erow = int_arg(a[7], ev, -1);
     if (scol < 1) s_error(ev, "The first column must be 1 or more.");
     if (ecol >= 1 && ecol < scol) s_error(ev, "The last column is before the first.");
     if (erow >= 1 && erow < std::max(1, srow)) s_error(ev, "The last row is before the first.");
-    const std::string col_names = a[9] && a[9]->length == 1 ? text_arg(a[9]) : "";
-    const std::string t[] = {text_arg(a[10]), text_arg(a[11]), text_arg(a[12]), text_arg(a[13]), text_arg(a[14]),
-                             text_arg(a[15]), text_arg(a[18]), text_arg(a[19]), text_arg(a[20]), text_arg(a[21]),
-                             text_arg(a[22]), text_arg(a[29])};
+    const std::string col_names = a[9] && a[9]->length == 1 ? text_arg(a[9], ev) : "";
+    const std::string t[] = {text_arg(a[10], ev), text_arg(a[11], ev), text_arg(a[12], ev), text_arg(a[13], ev),
+                             text_arg(a[14], ev), text_arg(a[15], ev), text_arg(a[18], ev), text_arg(a[19], ev),
+                             text_arg(a[20], ev), text_arg(a[21], ev), text_arg(a[22], ev), text_arg(a[29], ev)};
     const st_import_settings settings{
-        .file = ds->filename.c_str(), .type = type.c_str(), .rows = int_arg(a[2]), .first_col = scol,
-        .last_col = ecol, .names_row = int_arg(a[5], 1), .first_row = srow, .last_row = erow,
-        .page = int_arg(a[8], 1), .col_names = col_names.c_str(), .formats = t[0].c_str(),
+        .file = ds->filename.c_str(), .type = type.c_str(), .rows = int_arg(a[2], ev), .first_col = scol,
+        .last_col = ecol, .names_row = int_arg(a[5], ev, 1), .first_row = srow, .last_row = erow,
+        .page = int_arg(a[8], ev, 1), .col_names = col_names.c_str(), .formats = t[0].c_str(),
         .delimiter = t[1].c_str(), .filter = t[2].c_str(), .connection = t[3].c_str(), .query = t[4].c_str(),
-        .selection = t[5].c_str(), .keep = int_arg(a[16]), .row_names_col = int_arg(a[17]),
+        .selection = t[5].c_str(), .keep = int_arg(a[16], ev), .row_names_col = int_arg(a[17], ev),
         .server = t[6].c_str(), .user = t[7].c_str(), .password = t[8].c_str(), .table = t[9].c_str(),
-        .database = t[10].c_str(), .strings_as_factors = lgl_arg(a[23]), .sort_levels = lgl_arg(a[24]),
-        .labels_as_numbers = lgl_arg(a[25]), .century_cutoff = int_arg(a[26], 1930), .seed = int_arg(a[27]),
-        .time_format = t[11].c_str(), .separate_delimiters = int_arg(a[28]), .return_data = int_arg(a[30], 1),
+        .database = t[10].c_str(), .strings_as_factors = lgl_arg(a[23], ev), .sort_levels = lgl_arg(a[24], ev),
+        .labels_as_numbers = lgl_arg(a[25], ev), .century_cutoff = int_arg(a[26], ev, 1930), .seed = int_arg(a[27], ev),
+        .time_format = t[11].c_str(), .separate_delimiters = int_arg(a[28], ev), .return_data = int_arg(a[30], ev, 1),
         .decimal_point = decimal, .thousands = thousands};
     if (STQV_InitializeDataSetInfo(ds, settings) < 0) {
         const std::string m = dataset_message(ds, "Problem initializing file information for file: ");
@@ -265,12 +263,11 @@ st_dataset *BaseOpenDataFile(s_object **a, int decimal, int thousands) {
 
 int first_char(const std::string &s, int fallback) { return s.empty() ? fallback : static_cast<unsigned char>(s[0]); }
 
-s_object *open_or_import(s_object **a, int decimal, int thousands) {
-    evaluator_record *ev = S_evaluator;
-    const std::string file = text_arg(a[0]), type = text_arg(a[1]);
+s_object *open_or_import(s_object **a, int decimal, int thousands, evaluator_record *ev) {
+    const std::string file = text_arg(a[0], ev), type = text_arg(a[1], ev);
     if (STQV_IsVEXALFileType(file.c_str(), type.c_str()))
         s_error(ev, "Cannot import file: '%s' because it is an VEXAL file.  Use data.restore() instead.", file.c_str());
-    st_dataset *ds = BaseOpenDataFile(a, decimal, thousands);
+    st_dataset *ds = BaseOpenDataFile(a, decimal, thousands, ev);
     if (ds->lRowsToRead < 1) {
         STDH_GetNextHandle(ds);
         // A whole import that an interrupt or an error ends closes its file.
@@ -293,9 +290,10 @@ extern "C" S_EXPORT s_object *OpenOrImportData31(
     s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
     s_object *a23, s_object *a24, s_object *a25, s_object *a26, s_object *a27, s_object *a28, s_object *a29,
     s_object *a30, s_object *a31, s_object *a32, s_object *a33, s_object *) {
+    evaluator_record *ev = S_evaluator;
     s_object *a[31] = {a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,  a10, a11, a12, a13, a14, a15, a16,
                        a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31};
-    return open_or_import(a, first_char(text_arg(a32), '.'), first_char(text_arg(a33), 0));
+    return open_or_import(a, first_char(text_arg(a32, ev), '.'), first_char(text_arg(a33, ev), 0), ev);
 }
 
 extern "C" S_EXPORT s_object *OpenOrImportData(
@@ -304,25 +302,28 @@ extern "C" S_EXPORT s_object *OpenOrImportData(
     s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
     s_object *a23, s_object *a24, s_object *a25, s_object *a26, s_object *a27, s_object *a28, s_object *a29,
     s_object *a30, s_object *a31) {
+    evaluator_record *ev = S_evaluator;
     s_object *a[31] = {a1,  a2,  a3,  a4,  a5,  a6,  a7,  a8,  a9,  a10, a11, a12, a13, a14, a15, a16,
                        a17, a18, a19, a20, a21, a22, a23, a24, a25, a26, a27, a28, a29, a30, a31};
-    return open_or_import(a, '.', 0);
+    return open_or_import(a, '.', 0, ev);
 }
 
 extern "C" S_EXPORT s_object *ReadNextDataRows(s_object *handle) {
+    evaluator_record *ev = S_evaluator;
     st_dataset *ds = STDH_GetDataSetFromSHandle(handle, 1, 0);
-    if (!ds) return empty_integer();
+    if (!ds) return empty_integer(ev);
     if ((ds->st_filetype == FILE_ODBC || is_direct_database_code(ds->st_filetype)) && !ds->lReturnDataForSQL) {
         STDH_CloseDataSet(ds);
-        return empty_integer();
+        return empty_integer(ev);
     }
-    if (ds->lRowsToRead < 1) s_error(S_evaluator, "Number of rows to read must be greater than 0.");
+    if (ds->lRowsToRead < 1) s_error(ev, "Number of rows to read must be greater than 0.");
     return BaseReadNextRows(ds);
 }
 
 extern "C" S_EXPORT s_object *CloseData(s_object *handle, s_object *all) {
-    s_object *out = alcvec(S_MODE_LGL, 1, S_evaluator);
-    if (lgl_arg(all)) {
+    evaluator_record *ev = S_evaluator;
+    s_object *out = alcvec(S_MODE_LGL, 1, ev);
+    if (lgl_arg(all, ev)) {
         STQV_CloseAllDatasets();
         out->value.Long[0] = 1;
         return out;
@@ -339,15 +340,15 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     s_object *a16, s_object *a17, s_object *a18, s_object *a19, s_object *a20, s_object *a21, s_object *a22,
     s_object *a23, s_object *a24) {
     evaluator_record *ev = S_evaluator;
-    const std::string file = text_arg(a1), type = text_arg(a2);
-    check_file_name(file);
+    const std::string file = text_arg(a1, ev), type = text_arg(a2, ev);
+    check_file_name(file, ev);
     if (type.size() > 63) s_error(ev, "The file type is longer than 63 characters: %.63s...", type.c_str());
     if (STQV_IsVEXALFileType(file.c_str(), type.c_str()))
         s_error(ev, "Cannot export file: '%s' because it is an VEXAL file.  Use data.dump() instead.", file.c_str());
     if (STQV_IsReadOnlyFileType(file.c_str(), type.c_str()))
         s_error(ev, "Cannot export file: '%s' because exporting files of this type is not currently supported.",
                 file.c_str());
-    st_dataset *ds = STQV_CreateDataset(-1);
+    st_dataset *ds = STQV_CreateDataset(-1, ev);
     dataset_guard guard{ds};
     const int code = type.empty() ? STQV_LookUpFileTypeCode(file.c_str(), 1, &ds->flags)
                                   : STQV_LookUpFileTypeCode(type.c_str(), 2, &ds->flags);
@@ -361,37 +362,37 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
     if (file.empty() && !ds->is_db) s_error(ev, "No file name was specified.");
     if (!ST_HaveBackend(code, 1)) s_error(ev, "%s", no_backend_message(code, 1).c_str());
     if (STQV_IsDirectDatabaseType(code)) {
-        ds->conn_str = text_arg(a9);
+        ds->conn_str = text_arg(a9, ev);
         use_direct_source(ds);
     }
     ds->st_filetype = code;
-    ds->var_select = text_arg(a12);
-    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a13) ? 2 : 1);
-    ds->filter = text_arg(a11);
-    ds->col_specs = text_arg(a3);
-    ds->row_specs = text_arg(a4);
-    ds->lAppendToTables = int_arg(a24);
+    ds->var_select = text_arg(a12, ev);
+    ds->drop_keep = ds->var_select.empty() ? 0 : (int_arg(a13, ev) ? 2 : 1);
+    ds->filter = text_arg(a11, ev);
+    ds->col_specs = text_arg(a3, ev);
+    ds->row_specs = text_arg(a4, ev);
+    ds->lAppendToTables = int_arg(a24, ev);
     // Rows are added only to database tables; a file would be written anew,
     // losing what it held, so it is refused before anything is opened.
     if (ds->lAppendToTables && !STQV_CanAppendToTables(ds))
         s_error(ev, "append = T adds rows only to ODBC and database tables, not to the file %s, which is left as it was.",
                 file.c_str());
-    ds->decimal_point = first_char(text_arg(a22), '.');
-    ds->thousands = first_char(text_arg(a23), 0);
+    ds->decimal_point = first_char(text_arg(a22, ev), '.');
+    ds->thousands = first_char(text_arg(a23, ev), 0);
     if (ds->is_db) {
-        ds->server = text_arg(a16);
-        ds->user = text_arg(a17);
-        ds->password = text_arg(a18);
-        ds->table = text_arg(code == FILE_ODBC || text_arg(a19).empty() ? a10 : a19);
-        if (code == FILE_ODBC) ds->conn_str = text_arg(a9);
-        ds->database = code == FILE_ODBC ? file : text_arg(a20);
+        ds->server = text_arg(a16, ev);
+        ds->user = text_arg(a17, ev);
+        ds->password = text_arg(a18, ev);
+        ds->table = text_arg(code == FILE_ODBC || text_arg(a19, ev).empty() ? a10 : a19, ev);
+        if (code == FILE_ODBC) ds->conn_str = text_arg(a9, ev);
+        ds->database = code == FILE_ODBC ? file : text_arg(a20, ev);
     }
-    const std::string delim = text_arg(a5);
+    const std::string delim = text_arg(a5, ev);
     if (!delim.empty()) ds->wtxt_delim = STQV_ParseDelimiter(delim.c_str());
-    ds->wtxt_quote = lgl_arg(a7) ? '"' : 0;
-    ds->wtxt_vnames = lgl_arg(a6);
-    ds->pszFormat = text_arg(a15);
-    ds->bRowNameFlag = lgl_arg(a14);
+    ds->wtxt_quote = lgl_arg(a7, ev) ? '"' : 0;
+    ds->wtxt_vnames = lgl_arg(a6, ev);
+    ds->pszFormat = text_arg(a15, ev);
+    ds->bRowNameFlag = lgl_arg(a14, ev);
     ds->filename = file;
     if (code == FILE_PARADOX) paradox_file_name(ds);
     const bool worksheet = (ds->flags & 1) != 0;
@@ -404,7 +405,7 @@ extern "C" S_EXPORT s_object *OpenDataForWrite31(
                       "will NOT be exported.");
         ds->wtxt_vnames = 0;
     }
-    ds->pszTimeExportFormat = text_arg(a21);
+    ds->pszTimeExportFormat = text_arg(a21, ev);
     s_object *h = MakeSDataHandle(ds);
     guard.release();
     return h;
@@ -428,7 +429,7 @@ extern "C" S_EXPORT s_object *WriteNextDataRows(s_object *handle, s_object *colu
     s_object *out = alcvec(S_MODE_INT, 1, ev);
     out->value.Long[0] = 0;
     st_dataset *ds = STDH_GetDataSetFromSHandle(handle, 0, 0);
-    if (!ds) return empty_integer();
+    if (!ds) return empty_integer(ev);
     if (!columns || columns->mode != S_MODE_LIST || !kinds || kinds->mode != S_MODE_INT ||
         kinds->length != columns->length)
         s_error(ev, "WriteNextDataRows: the columns must be a list with one kind per column");
@@ -539,10 +540,10 @@ struct file_closer {
 
 extern "C" S_EXPORT s_object *FastRead(s_object *file, s_object *n_arg, s_object *sum_flag) {
     evaluator_record *ev = S_evaluator;
-    const int32_t n = int_arg(n_arg);
+    const int32_t n = int_arg(n_arg, ev);
     if (n < 1) s_error(ev, "The block size must be 1 or more");
     std::vector<double> buf(n);
-    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file).c_str(), "rb"));
+    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file, ev).c_str(), "rb"));
     if (!f) s_error(ev, "Cannot open file");
     const bool summing = double_value(sum_flag, ev) != 0;
     const auto t0 = std::chrono::steady_clock::now();
@@ -558,12 +559,12 @@ extern "C" S_EXPORT s_object *FastRead(s_object *file, s_object *n_arg, s_object
 
 extern "C" S_EXPORT s_object *FastWrite(s_object *file, s_object *total_arg, s_object *n_arg) {
     evaluator_record *ev = S_evaluator;
-    const int32_t n = int_arg(n_arg);
+    const int32_t n = int_arg(n_arg, ev);
     if (n < 1) s_error(ev, "The block size must be 1 or more");
     const double total = double_value(total_arg, ev);
     std::vector<double> buf(n);
     for (int32_t i = 0; i < n; ++i) buf[i] = i;
-    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file).c_str(), "wb"));
+    std::unique_ptr<std::FILE, file_closer> f(std::fopen(text_arg(file, ev).c_str(), "wb"));
     if (!f) s_error(ev, "Cannot open file");
     const auto t0 = std::chrono::steady_clock::now();
     for (double done = 0; done < total; done += n)

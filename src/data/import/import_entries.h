@@ -2,6 +2,9 @@
 // exports block by block, closing, the handle's information and the two
 // file-throughput timings.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/import_entries.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 

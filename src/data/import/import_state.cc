@@ -2,7 +2,7 @@
 #include "data/import/import_state.h"
 
 #include "data/import/dataset.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 import_state::~import_state() {
     drop_datasets(slots);

@@ -4,6 +4,9 @@
 // switch of the NA test on writing, reached
 // through import_st().  drop_import_state closes every open dataset.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/import_state.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "data/import/import.h"
 
 struct st_dataset;
 
@@ -48,5 +52,3 @@ struct import_state {
 };
 
 KELB_STATE_ACCESSOR(import_state, import, import_st)
-
-void drop_import_state(engine_record &engine);

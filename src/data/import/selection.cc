@@ -12,8 +12,7 @@
 
 #include "data/import/dataset.h"
 #include "data/import/trace.h"
-#include "data/transfer/stattran.h"
-#include "data/transfer/text_values.h"
+#include "data/transfer/transfer.h"
 
 std::vector<std::string> split_words(const std::string &s, const char *separators) {
     std::vector<std::string> out;

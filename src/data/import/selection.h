@@ -1,6 +1,9 @@
 // Variable selection and row filters of a dataset: drop/keep statements,
 // column and row ranges, and the filter text handed to the layer.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/selection.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <string>
 #include <vector>

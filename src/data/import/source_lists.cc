@@ -13,28 +13,28 @@
 
 #include "data/import/direct_sources.h"
 #include "data/import/trace.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 
-int window_arg(s_object *x) {
+int window_arg(s_object *x, evaluator_record *ev) {
     if (!x || x->length < 1 || x->mode == S_MODE_NULL) return 0;
-    return long_value(x, nullptr, S_evaluator);
+    return long_value(x, nullptr, ev);
 }
 
 // The first element as text, and whether there was one.
-bool text_arg(s_object *x, std::string *out) {
+bool text_arg(s_object *x, std::string *out, evaluator_record *ev) {
     out->clear();
     if (!x || x->length < 1 || x->mode == S_MODE_NULL) return false;
-    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, S_evaluator);
+    s_object *c = x->mode == S_MODE_CHAR ? x : coevec(x, S_MODE_CHAR, 0, 0, ev);
     if (c->value.String[0]) *out = c->value.String[0];
     return true;
 }
 
 // The words of what, lower-cased, as bits: each word found adds its bit.
-int what_bits(s_object *what, std::initializer_list<std::pair<const char *, int>> words) {
+int what_bits(s_object *what, std::initializer_list<std::pair<const char *, int>> words, evaluator_record *ev) {
     std::string w;
-    if (!text_arg(what, &w)) return 1;
+    if (!text_arg(what, &w, ev)) return 1;
     w = w.substr(0, 259);
     for (char &ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     int bits = 0;
@@ -69,8 +69,7 @@ void set_parm(int h, int direction, int parameter, const std::string &text) {
                direction, trace_db_parameter_name(parameter), parameter, trace_db_value(parameter, text).c_str());
 }
 
-s_object *char_vector(const std::vector<std::string> &v) {
-    evaluator_record *ev = S_evaluator;
+s_object *char_vector(const std::vector<std::string> &v, evaluator_record *ev) {
     s_object *out = alcvec(S_MODE_CHAR, static_cast<long>(v.size()), ev);
     for (size_t i = 0; i < v.size(); ++i) out->value.String[i] = c_s_cpy(v[i].c_str(), ev);
     return out;
@@ -79,8 +78,9 @@ s_object *char_vector(const std::vector<std::string> &v) {
 }  // namespace
 
 extern "C" S_EXPORT s_object *s_guiODBCGetSources(s_object *window_a, s_object *what) {
-    const int window = window_arg(window_a);
-    const int bits = what_bits(what, {{"source", 1}, {"driver", 2}, {"directdb", 4}});
+    evaluator_record *ev = S_evaluator;
+    const int window = window_arg(window_a, ev);
+    const int bits = what_bits(what, {{"source", 1}, {"driver", 2}, {"directdb", 4}}, ev);
     std::vector<std::string> out;
     {
         fresh_env env;
@@ -104,17 +104,18 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSources(s_object *window_a, s_object *
         STQV_DirectDBGetSources(&names);
         out.insert(out.end(), names.begin(), names.end());
     }
-    return char_vector(out);
+    return char_vector(out, ev);
 }
 
 extern "C" S_EXPORT s_object *s_guiODBCGetSourceTables(s_object *window_a, s_object *source_a, s_object *conn_a,
                                                        s_object *what) {
+    evaluator_record *ev = S_evaluator;
     std::string source, connection;
-    if (!text_arg(source_a, &source)) return char_vector({});
-    const bool with_connection = text_arg(conn_a, &connection) && !connection.empty();
-    const int bits = what_bits(what, {{"normal", 1}, {"qualified", 2}});
+    if (!text_arg(source_a, &source, ev)) return char_vector({}, ev);
+    const bool with_connection = text_arg(conn_a, &connection, ev) && !connection.empty();
+    const int bits = what_bits(what, {{"normal", 1}, {"qualified", 2}}, ev);
     fresh_env env;
-    set_window(env.h, window_arg(window_a));
+    set_window(env.h, window_arg(window_a, ev));
     int code = 24;
     if (!STQV_DirectDBIsSource(source, nullptr)) {
         if (with_connection) set_parm(env.h, 1, ST_DB_CONNECTION, connection);
@@ -122,8 +123,8 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceTables(s_object *window_a, s_obj
     } else {
         direct_source s;
         int valid = 0;
-        if (!STQV_DirectDBDecodeConnectionString(connection, &valid, &code, &s) || !valid) return char_vector({});
-        if (!ST_DirectDriverInstalled(code)) return char_vector({});
+        if (!STQV_DirectDBDecodeConnectionString(connection, &valid, &code, &s) || !valid) return char_vector({}, ev);
+        if (!ST_DirectDriverInstalled(code)) return char_vector({}, ev);
         set_parm(env.h, 1, ST_DB_SOURCE, s.database);
         set_parm(env.h, 1, ST_DB_SERVER, s.server);
         set_parm(env.h, 1, ST_DB_USER, s.user);
@@ -144,17 +145,18 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceTables(s_object *window_a, s_obj
         }
         out.push_back(e.substr(0, 511));
     }
-    return char_vector(out);
+    return char_vector(out, ev);
 }
 
 extern "C" S_EXPORT s_object *s_guiODBCGetSourceConnection(s_object *window_a, s_object *source_a) {
+    evaluator_record *ev = S_evaluator;
     std::string source, text;
-    text_arg(source_a, &source);
+    text_arg(source_a, &source, ev);
     int valid = 0, code = -1;
     const int found = STQV_DirectDBGetConnectionString(source, &valid, &code, &text);
     if (!STQV_IsDirectDatabaseType(code)) {
         fresh_env env;
-        set_window(env.h, window_arg(window_a));
+        set_window(env.h, window_arg(window_a, ev));
         set_parm(env.h, 1, ST_DB_CONNECTION, "");
         set_parm(env.h, 2, ST_DB_CONNECTION, "");
         set_parm(env.h, 1, ST_DB_SOURCE, source.substr(0, 2308));
@@ -165,7 +167,7 @@ extern "C" S_EXPORT s_object *s_guiODBCGetSourceConnection(s_object *window_a, s
     } else if (!found || !valid) {
         text.clear();
     }
-    return char_vector({text});
+    return char_vector({text}, ev);
 }
 
 extern "C" S_EXPORT s_object *s_guiODBCAddSources(s_object *window_a, s_object *what) {

@@ -3,6 +3,9 @@
 // of the import code (st_malloc and its kin) and the rules for names an
 // ODBC or Access table or column may carry.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/string_hash.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>

@@ -13,7 +13,7 @@
 #include "db/frame_names.h"
 #include "data/import/dataset.h"
 #include "data/import/direct_sources.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "storage/components.h"
 
 namespace {

@@ -3,10 +3,15 @@
 // file chosen by the options stattran.trace, stattran.trace.logfile and
 // stattran.trace.dblogfile.  No database password reaches the file.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/trace.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 
 #include <string>
+
+#include "data/import/import.h"
 
 struct st_dataset;
 
@@ -37,9 +42,6 @@ int STQV_Trace(const st_dataset *ds, const char *format, ...) __attribute__((for
 std::string trace_dump(const st_dataset &ds);
 // "********" for a set password, "" for none.
 const char *trace_password(const std::string &password);
-// A connection string with the value of every PWD= or PASSWORD= attribute
-// masked, and a DIRECTDB: text with its password field masked.
-std::string trace_connection(const std::string &text);
 // The trace's name of an ST_DBSetParm parameter, and its value as traced
 // (a password masked, a connection string's password masked).
 const char *trace_db_parameter_name(int parameter);

@@ -16,8 +16,7 @@
 #include "data/import/import_state.h"
 #include "data/import/selection.h"
 #include "data/import/trace.h"
-#include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "storage/copy.h"
 
 int STQV_InitializeDatasetVars(st_dataset *ds, int n) {
@@ -182,7 +181,7 @@ int STQV_OpenOutput(st_dataset *ds) {
 }
 
 int STQV_WriteRecord(st_dataset *ds) {
-    evaluator_record *ev = S_evaluator;
+    evaluator_record *ev = ds->ev;
     const int h = ds->h;
     const long r = ds->cur_row;
     for (size_t i = 0; i < ds->vars.size(); ++i) {

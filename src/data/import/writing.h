@@ -3,6 +3,9 @@
 // layer's put calls), the format items give widths and decimals, and the
 // destination is opened by the first block and written row by row.
 #pragma once
+#ifndef KELB_IN_DATA_IMPORT
+#error "data/import/writing.h is private to src/data/import/: include data/import/import.h"
+#endif
 
 #include <S.h>
 

@@ -3,7 +3,7 @@
 // refused by the callers with the no-back-end message.
 #include "data/transfer/backends.h"
 
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/worksheets.h"
 
 std::unique_ptr<st_reader> make_reader(int type) {

@@ -3,6 +3,9 @@
 // writer takes the dictionary and values the caller set.  One factory per
 // file-type code decides which exist in this build.
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/backends.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <cstdint>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 #include "platform/platform.h"

@@ -10,7 +10,7 @@
 
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "data/transfer/filter_language.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 

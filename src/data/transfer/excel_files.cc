@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 #include "data/transfer/workbook_layout.h"

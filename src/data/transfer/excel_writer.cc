@@ -7,7 +7,7 @@
 #include <cstring>
 #include <map>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 #include "data/transfer/worksheets.h"

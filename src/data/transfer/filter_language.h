@@ -2,6 +2,9 @@
 // variables of the record, the record number _rownum (from 1) and the
 // sampling words samp_rand(p), samp_fixed(n, N) and samp_syst(k).
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/filter_language.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <memory>
 #include <random>

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 

@@ -2,7 +2,7 @@
 // text escaped; there is no reader.
 #include <cstdio>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 

@@ -11,9 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
-#include "data/transfer/file_codes.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/worksheets.h"
 

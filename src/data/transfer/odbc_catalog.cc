@@ -4,7 +4,7 @@
 // the ODBC driver for their database system where one is installed.
 #include <cstring>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
 
 namespace {

@@ -2,6 +2,9 @@
 // reader, the writer and the catalogue calls of the ODBC back-end.  Only
 // compiled where the build found unixODBC.
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/odbc_link.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <sql.h>
 #include <sqlext.h>

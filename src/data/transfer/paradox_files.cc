@@ -15,7 +15,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"
 

@@ -19,8 +19,7 @@
 #include <set>
 #include <vector>
 
-#include "data/transfer/stattran.h"
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
 #include "data/transfer/text_values.h"
 

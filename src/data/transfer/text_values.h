@@ -2,17 +2,17 @@
 // point and a thousands separator, the missing-value words, and calendar
 // dates and times as spreadsheet day numbers.
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/text_values.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "data/transfer/backends.h"
+#include "data/transfer/transfer.h"
 
-// Compares two texts without regard to (ASCII) case: negative, 0, positive.
-int strcmpi(const char *a, const char *b);
-// Upper-cases the (ASCII) letters of a text in place; the text.
-char *strupr(char *text);
 // Whether the first n bytes of a and b agree without regard to case.
 bool prefix_nocase(const char *a, const char *b, size_t n);
 // Leading and trailing blanks and tabs removed.

@@ -2,6 +2,9 @@
 // open files, dictionary, current record, settings and filter, reached
 // through transfer_st().  drop_transfer_state closes every file and frees it.
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/transfer_state.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <memory>
 #include <random>
@@ -12,6 +15,7 @@
 
 #include "core/engine.h"
 #include "data/transfer/backends.h"
+#include "data/transfer/transfer.h"
 
 struct st_filter;  // data/transfer/filter_language.h
 
@@ -55,5 +59,3 @@ KELB_STATE_ACCESSOR(transfer_state, transfer, transfer_st)
 
 // The environment of a handle, or null.
 st_env *st_env_of(int h);
-
-void drop_transfer_state(engine_record &engine);

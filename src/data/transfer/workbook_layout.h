@@ -4,6 +4,9 @@
 // whose lengths and counts freexl takes as they are (sheet names, labels,
 // the shared strings and their continuations, formats, dimensions).
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/workbook_layout.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <string>
 #include <string_view>

@@ -4,6 +4,9 @@
 // the rows to write as a grid (the names first, when they are written) and
 // encodes it into its format's bytes, which go to the file whole.
 #pragma once
+#ifndef KELB_IN_DATA_TRANSFER
+#error "data/transfer/worksheets.h is private to src/data/transfer/: include data/transfer/transfer.h"
+#endif
 
 #include <cstdint>
 #include <string>

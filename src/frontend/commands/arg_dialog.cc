@@ -8,8 +8,7 @@
 #include "frontend/commands/requests.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "frontend/services/arg_files.h"
-#include "frontend/services/dialog_template.h"
+#include "frontend/services/services.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

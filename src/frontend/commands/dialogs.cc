@@ -8,8 +8,7 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "frontend/services/dialog_template.h"
-#include "frontend/services/frontend_state.h"
+#include "frontend/services/services.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
@@ -133,12 +132,12 @@ s_object *FindSDlgComponent(bool is_dialog, const s_object *x, int index) {
 }
 
 bool ValidSDlgObject(bool is_dialog, const s_object *x, s_object *parts[8]) {
-    std::string &message = frontend_st().sdlg_message;
+    std::string &message = dialog_check_message();
     message = check_object(is_dialog, x, parts);
     return message.empty();
 }
 
-const std::string &SDlgMessage() { return frontend_st().sdlg_message; }
+const std::string &SDlgMessage() { return dialog_check_message(); }
 
 long FindSDlgControl(const s_object *controls, long key, const char *text) {
     if (!controls || controls->mode != S_MODE_LIST) return -1;

@@ -5,7 +5,7 @@
 
 #include "frontend/commands/requests.h"
 #include "core/evaluator.h"
-#include "frontend/services/help_masks.h"
+#include "frontend/services/services.h"
 #include "storage/copy.h"
 
 #include <string>

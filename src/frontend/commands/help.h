@@ -1,8 +1,13 @@
 // Help requests: to the graphical front end when there is one, else the
 // console stand-in (the keyword unmasked, the text shown by help()).
 #pragma once
+#ifndef KELB_IN_FRONTEND_COMMANDS
+#error "frontend/commands/help.h is private to src/frontend/commands/: include frontend/commands/frontend_commands.h"
+#endif
 
 #include <S.h>
+
+#include "frontend/commands/frontend_commands.h"
 
 #include <string>
 
@@ -47,15 +52,3 @@ int CallWinHelp(int command, const char *file, const char *data, std::string *to
 // The same lookup of a keyword (a partial key with partial), leaving the
 // display alone: 1 when the mask knows the keyword.
 int QueryWinHelp(const char *file, const char *keyword, int query, int partial, QUERY_MODE_RESULTS *results = nullptr);
-
-extern "C" {
-// .C: command (0: partial key), help file ("" the default), keyword, and
-// a slot set to 1 when the front end showed the help; otherwise the
-// keyword comes back unmasked for the console.
-S_EXPORT void S_call_for_help(int *command, char **file, char **data, int *shown);
-// .C: help file, keyword, query flag, result, partial flag.  The front
-// end's answer when it gives one, else 1 when the keyword has a mask entry
-// or a help file in a chapter (the caller looks the latter up), 0 when not.
-S_EXPORT void S_query_for_help(char **file, char **keyword, int *query, int *result, int *partial);
-S_EXPORT void S_UpdateHelpIdList(int *a, int *b);
-}

@@ -2,8 +2,13 @@
 // get.menu, set.menu and the item functions, and the name matching the
 // front end shares.
 #pragma once
+#ifndef KELB_IN_FRONTEND_COMMANDS
+#error "frontend/commands/menus.h is private to src/frontend/commands/: include frontend/commands/frontend_commands.h"
+#endif
 
 #include <S.h>
+
+#include "frontend/commands/frontend_commands.h"
 
 #include <cstdint>
 
@@ -17,14 +22,3 @@ char *SGUINoUnderline(char *destination, const char *source, long limit);
 // Names compared without "&": exactly means equal ignoring case; otherwise
 // b, ignoring case, must occur in a.
 int SMenuMatchNames(const char *a, const char *b, int exact);
-
-extern "C" {
-S_EXPORT s_object *S_GetSMenu(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT s_object *S_SetSMenu(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT s_object *S_SynchSMenu(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT s_object *S_CallMenuItem(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT s_object *S_LocateSMenuItem(s_object *call, s_object *args, evaluator_record *ev);
-// By the .Internal index: 0 menu.length, 1 menu.item.type, 2 add, 3 change,
-// 4 move, 5 delete, 6 get.menu.item.
-S_EXPORT s_object *S_AccessSMenu(s_object *call, s_object *args, evaluator_record *ev);
-}

@@ -10,7 +10,7 @@
 #include "io/io_hooks.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "frontend/services/processes.h"
+#include "frontend/services/services.h"
 #include "platform/platform.h"
 
 #include <cstdlib>

@@ -2,6 +2,9 @@
 // gui_request, whose reply is pointer-sized, and every object the front end
 // answers with is checked, copied into engine storage and given back to it.
 #pragma once
+#ifndef KELB_IN_FRONTEND_COMMANDS
+#error "frontend/commands/requests.h is private to src/frontend/commands/: include frontend/commands/frontend_commands.h"
+#endif
 
 #include <S.h>
 

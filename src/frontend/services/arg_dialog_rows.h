@@ -2,6 +2,9 @@
 // its labels and buttons, and the walk over the argument rows (label ids
 // 20, 22, ..., each value box the next id) that lists, copies or joins them.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/arg_dialog_rows.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include "frontend/services/dialog_template.h"
 

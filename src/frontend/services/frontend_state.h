@@ -2,8 +2,12 @@
 // one engine, reached through frontend_st().  Every field carries its initial value;
 // drop_frontend_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/frontend_state.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include "core/engine.h"
+#include "frontend/services/services.h"
 
 #include <cstdio>
 #include <string>
@@ -48,6 +52,3 @@ struct frontend_state {
 };
 
 KELB_STATE_ACCESSOR(frontend_state, frontend, frontend_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_frontend_state(engine_record &engine);

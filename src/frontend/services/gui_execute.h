@@ -2,6 +2,9 @@
 // error and warning texts collected meanwhile, given as one warning and
 // one error at the end; and the time for the front end.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/gui_execute.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 

@@ -1,9 +1,7 @@
 // Queries about the host: the user's name and the computer's name.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/host_queries.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
-// The name of the process's user (passwd entry of the real user id), in a
-// buffer of the calling thread; NULL when it cannot be read.
-const char *S_Win_GetUserName();
-// The host name of the machine, in a buffer of the calling thread; NULL when
-// it cannot be read.
-const char *S_Win_GetComputerName();
+#include "frontend/services/services.h"

@@ -1,6 +1,9 @@
 // File-name patterns: "*" (a run without delimiters), "?", bracket sets and
 // "/" for either delimiter, and the grep of names over a set of patterns.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/name_match.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // joined, two paths compared, short names, and temporary names that are
 // created exclusively under S_TMP (never guessed from a clock or counter).
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/paths.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 

@@ -4,41 +4,16 @@
 // status of a program waited for is returned, never dropped; emulated pipes
 // through temporary files handed to the command as its redirected streams.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/processes.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 
 #include <cstdio>
 
-// Start flags.
-enum : int {
-    START_MINIMIZED = 1,
-    START_NO_WAIT = 2,
-    START_SHELL = 4,
-    START_SYNCHRONOUS = 8,
-    START_ASSOCIATION = 16,
-};
+#include "frontend/services/services.h"
 
-// A shell-association request: the verb, its parameters, the file.
-struct association_request {
-    const char *operation, *parameters, *file;
-};
-
-// Called between two polls of a program being waited for (the caller's
-// chance to let a front end handle its events); true asks to stop it.
-using process_wait_poll = bool (*)();
-
-// The error code of a program stopped at the caller's request.
-constexpr int START_INTERRUPTED = 1223;
-
-// Starts the command line (or, with START_ASSOCIATION, the association
-// request); error code 0 on success, else the system's error number, and
-// its message through *message when message is not null (malloc'd; release
-// with free).  The exit status of a program waited for goes to *status.
-// With between_polls the wait polls the program, calling it in between; when
-// it answers true the program is killed and the error code is
-// START_INTERRUPTED.
-void NewProcess(const void *request, int flags, int *error, char **message, int *status,
-                process_wait_poll between_polls = nullptr);
 // The command through /bin/sh with START_SHELL, else as it is; the error
 // code plus the exit status.
 int System(const char *command, int flags);

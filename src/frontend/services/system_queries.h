@@ -3,6 +3,9 @@
 // summary, INI settings files, the wait cursor, and the clipboard's line
 // ends.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/system_queries.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 

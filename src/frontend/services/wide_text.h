@@ -2,6 +2,9 @@
 // callers written against the wide-character interfaces, and the error
 // numbers of structured-storage result codes.
 #pragma once
+#ifndef KELB_IN_FRONTEND_SERVICES
+#error "frontend/services/wide_text.h is private to src/frontend/services/: include frontend/services/services.h"
+#endif
 
 #include <S.h>
 

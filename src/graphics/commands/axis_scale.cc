@@ -1,8 +1,7 @@
 // Scales of a side without their axis, linear or logarithmic.
 #include "graphics/commands/axis_scale.h"
 
-#include "graphics/plots/axes.h"
-#include "graphics/plots/log_time_axes.h"
+#include "graphics/plots/plots.h"
 
 bool log_axis(const char *log, char axis) { return log[0] == axis || (log[0] && log[1] == axis); }
 

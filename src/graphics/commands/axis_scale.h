@@ -1,6 +1,9 @@
 // The scale of one side set from a range without drawing the axis, and the
 // log letters of a log argument: what plot and matplot share.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/axis_scale.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 

@@ -11,18 +11,14 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/charts.h"
-#include "graphics/plots/hatching.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_barplot_signatures) = {
+KELB_ARG_SIGNATURES(commands_barplot_signatures) = {
     {"barset_", "h:real[nrow*nbars] nrow:int nbars:int group:int[1] space:real[nspace] nspace:int "
                 "width:real[nwidth] nwidth:int sp:real[nbars] w:real[nbars] vlo:real[1] vhi:real[1] "
                 "plo:real[1] phi:real[1] m:real[1] start:real[1] center:real[nbars] blocks:lgl[1]"},

@@ -14,7 +14,7 @@
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/order_statistics.h"
 
-KELB_ARG_SIGNATURES(oldcmd_boxplot_signatures) = {
+KELB_ARG_SIGNATURES(commands_boxplot_signatures) = {
     {"bxstat_", "x:real[n] n:int nout:int[1] iout:int[1] stats:real[5] conf:real[2] reach:real[1]"},
     {"vstat_", "x:real[n] n:int stats:real[5] conf:real[2] reach:real[1] nlo:int[1] ihi:int[1]"},
 };

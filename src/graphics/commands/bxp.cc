@@ -11,19 +11,15 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/charts.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/plot_types.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_bxp_signatures) = {
+KELB_ARG_SIGNATURES(commands_bxp_signatures) = {
     {"bxfors_", "stats:real[5*k] conf:real[2*k] k:int n:int[k] width:real[k] axes:lgl[1] boxwex:real[1] "
                 "fill:real[2] medline:lgl[1] medchar:lgl[1] medlwd:real[1] medcol:real[1] medpch:real[1] "
                 "confint:lgl[1] confcol:real[1] confangle:real[1] confdensity:real[1] confnotch:lgl[1] "

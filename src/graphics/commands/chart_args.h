@@ -3,6 +3,9 @@
 // values of coerced arguments, vectors recycled to a length, and new
 // vectors and lists of the storage stack for results.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/chart_args.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 #include <vector>

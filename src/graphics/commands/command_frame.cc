@@ -10,8 +10,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/commands/commands_state.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/layout.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "stats/classic/command_args.h"
 
 namespace {

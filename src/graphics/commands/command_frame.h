@@ -3,6 +3,9 @@
 // protocol, the check for arguments nobody took, the command's error and
 // warning lines, and the result directory with chaining to the next command.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/command_frame.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include "stats/classic/command_args.h"  // entry_length
 

@@ -1,6 +1,11 @@
-// The old-S graphics command routines, called by call_S_Version2 with the
-// entry code (1, 2, or the argument directory) and returning 3, 0 or the
-// result directory; and the two routines only par and segments use.
+// The old-S graphics commands: the routines behind `plot`, `lines`, `par`,
+// `axis`, `text`, `boxplot`, `barplot`, `hist`, `matplot`, `tsplot`,
+// `contour`, `image`, `persp`, `plclust` and the others, each called by
+// call_S_Version2 with the entry code (1, 2, or the argument directory) and
+// returning 3, 0 or the result directory; and the two routines only par and
+// segments use.  The input commands (rdpen, brush, spin, printgraph and the
+// device modes) are reached by name as well and are declared beside their
+// code.
 #pragma once
 
 #include <S.h>
@@ -8,7 +13,10 @@
 #include <cstddef>
 #include <cstdint>
 
+struct engine_record;
+
 extern "C" {
+// ---- plots, lines, parameters, axes, text, matrix and series plots ----
 S_EXPORT int32_t zplot_(const int32_t *code);
 S_EXPORT int32_t zlines_(const int32_t *code);
 S_EXPORT int32_t zpolyg_(const int32_t *code);
@@ -23,6 +31,8 @@ S_EXPORT int32_t zmtext_(const int32_t *code);
 S_EXPORT int32_t zmatpl_(const int32_t *code);
 S_EXPORT int32_t ztsplo_(const int32_t *code);
 S_EXPORT int32_t ztslin_(const int32_t *code);
+
+// ---- symbols, stars, faces, images, contours, legends, box and bar charts ----
 S_EXPORT int32_t zsymbo_(const int32_t *code);
 // The symbols command's own steps (p: the n by m parameter matrix by
 // columns; k: the kind's number of size columns).
@@ -107,3 +117,8 @@ S_EXPORT void pltfit_(const float *row, const int32_t *nr, const float *col, con
                       const int32_t *L, int32_t *t, int32_t *g);
 S_EXPORT void xysort_(float *x, int32_t *nx, float *y, int32_t *ny, int32_t *o, int32_t *no);
 }
+
+// ---- State: the name of the last regular call, for the clean-up calls ----
+
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_commands_state(engine_record &engine);

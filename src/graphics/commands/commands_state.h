@@ -2,12 +2,16 @@
 // one call to the next is the name of its last regular call, which its
 // clean-up calls (an S error or an interrupt unwinding) report.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/commands_state.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "graphics/commands/commands.h"
 
 struct commands_state {
     int32_t plot_name = 0;   // string index of the last regular call's name, per routine
@@ -78,6 +82,3 @@ struct commands_state {
 };
 
 KELB_STATE_ACCESSOR(commands_state, commands, commands_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_commands_state(engine_record &engine);

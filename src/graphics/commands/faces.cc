@@ -13,11 +13,8 @@
 #include "ffi/line_output.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/text.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
@@ -25,7 +22,7 @@
 #include "graphics/commands/commands_state.h"
 #include "stats/classic/command_args.h"
 
-KELB_ARG_SIGNATURES(oldcmd_face_signatures) = {
+KELB_ARG_SIGNATURES(commands_face_signatures) = {
     {"faces_", "x:real[n*p] n:int p:int which:int[nwhich] nwhich:int labels:int[n] head:int[1] max:int[1] "
                "nrow:int[1] ncol:int[1] fill:lgl[1] scale:lgl[1] byrow:lgl[1]"},
 };

@@ -3,6 +3,9 @@
 // redraw and the argument-free printgraph), and what brush and spin share:
 // their copy of the data scaled per column, and labels given or generated.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/input_commands.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <S.h>
 

@@ -5,9 +5,8 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
-#include "graphics/plots/layout.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "stats/classic/command_args.h"

@@ -7,8 +7,8 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/layout.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "stats/classic/command_args.h"
 

@@ -2,6 +2,9 @@
 // single-precision matrix (a vector is one column), the first value of a
 // scalar argument, and the user coordinates kept for the span of a scope.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/matrix_args.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 

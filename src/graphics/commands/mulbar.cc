@@ -9,17 +9,14 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/text.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 
-KELB_ARG_SIGNATURES(oldcmd_mulbar_signatures) = {
+KELB_ARG_SIGNATURES(commands_mulbar_signatures) = {
     {"mulbar_", "W:real[nrow*ncol] H:real[nrow*ncol] nrow:int ncol:int rowbase:real[nrow] "
                 "colcentre:real[ncol] gap:real[1]"},
     {"rect_", "x:real[1] y:real[1] w:real[1] h:real[1]"},

@@ -11,10 +11,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
@@ -22,7 +20,7 @@
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_plclust_signatures) = {
+KELB_ARG_SIGNATURES(commands_plclust_signatures) = {
     {"treeco_", "m1:int[N-1] m2:int[N-1] height:real[N-1] order:int[N] N:int n:int unit:lgl[1] level:lgl[1] "
                 "hmin:real[1] hang:real[1] x:real[n] y:real[n] xn:real[N-1] yn:real[N-1]"},
 };

@@ -13,11 +13,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/text.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
@@ -25,7 +22,7 @@
 #include "stats/classic/command_args.h"
 #include "stats/classic/vector_kernels.h"
 
-KELB_ARG_SIGNATURES(oldcmd_plotfit_signatures) = {
+KELB_ARG_SIGNATURES(commands_plotfit_signatures) = {
     {"pltfit_", "row:real[nr] nr:int col:real[nc] nc:int grand:real[1] w:real[1] resid:real[ldr*nc] ldr:int "
                 "c:real[1] table:real[4*L] L:int t:int[1] g:int[1]"},
 };

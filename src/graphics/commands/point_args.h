@@ -1,6 +1,9 @@
 // The reading of point arguments shared by the commands that take x and y:
 // an x-y structure, a pair of vectors, or one series drawn against its times.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/point_args.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 

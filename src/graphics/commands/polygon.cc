@@ -5,11 +5,8 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/hatching.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/log_time_axes.h"
-#include "graphics/plots/plot_types.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"

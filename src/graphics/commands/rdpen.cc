@@ -9,10 +9,8 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/commands_state.h"

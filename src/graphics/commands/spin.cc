@@ -7,7 +7,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"

@@ -8,7 +8,7 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/plots/charts.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"

@@ -12,9 +12,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/text.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
@@ -64,7 +63,7 @@ float spacing_angle() { return bgrp()[bgrp_word::crt] - bgrp()[bgrp_word::srt]; 
 
 }  // namespace
 
-KELB_ARG_SIGNATURES(oldcmd_font_signatures) = {
+KELB_ARG_SIGNATURES(commands_font_signatures) = {
     {"fdeltz_", "l1:real[1] r1:real[1] t1:real[1] b1:real[1] l2:real[1] r2:real[1] t2:real[1] b2:real[1] "
                 "angle:real[1]"},
 };

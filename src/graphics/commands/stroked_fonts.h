@@ -6,6 +6,9 @@
 // fdeltz_ is reachable from S: the others take string indices and font
 // entries that only the engine's own callers can vouch for.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/stroked_fonts.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <S.h>
 

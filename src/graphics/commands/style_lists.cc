@@ -3,7 +3,7 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/command_frame.h"
 #include "stats/classic/command_args.h"
 

@@ -2,6 +2,9 @@
 // columns, time series): plot type letters, plotting characters, line types
 // and colours, each with its own counter, taken in turn from the first.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/style_lists.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 #include <string>

@@ -15,12 +15,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/axes.h"
-#include "graphics/plots/charts.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/log_time_axes.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
@@ -28,7 +24,7 @@
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
-KELB_ARG_SIGNATURES(oldcmd_symbol_signatures) = {
+KELB_ARG_SIGNATURES(commands_symbol_signatures) = {
     {"bx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},
     {"thbx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},
     {"flbx_", "x:real[1] y:real[1] hw:real[1] hh:real[1] lo:real[1] hi:real[1]"},

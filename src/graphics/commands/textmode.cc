@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "ffi/index_memory.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/commands_state.h"

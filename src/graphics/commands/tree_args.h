@@ -2,6 +2,9 @@
 // heights and leaf order taken from a structure and checked, so that the
 // layout and the reordering only ever index inside their vectors.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_COMMANDS
+#error "graphics/commands/tree_args.h is private to src/graphics/commands/: include graphics/commands/commands.h"
+#endif
 
 #include <cstdint>
 

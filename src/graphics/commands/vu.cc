@@ -15,10 +15,8 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/charts.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/lines.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
@@ -124,7 +122,7 @@ int32_t font_named(const std::string &name) {
 
 }  // namespace
 
-KELB_ARG_SIGNATURES(oldcmd_vu_signatures) = {
+KELB_ARG_SIGNATURES(commands_vu_signatures) = {
     {"vusetz_", "value:real[1] table:real[ntable] ntable:int"},
 };
 

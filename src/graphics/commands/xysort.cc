@@ -17,7 +17,7 @@
 #include "graphics/commands/point_args.h"
 #include "stats/classic/command_args.h"
 
-KELB_ARG_SIGNATURES(oldcmd_xysort_signatures) = {
+KELB_ARG_SIGNATURES(commands_xysort_signatures) = {
     {"xysort_", "x:real[nx] nx:int y:real[nx] ny:int o:int[pos(no)] no:int[1]"},
 };
 

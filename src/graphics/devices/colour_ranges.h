@@ -4,6 +4,9 @@
 // parsed by color_spec and written into arrays by color_fill; and the
 // conversions between HLS and RGB.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/colour_ranges.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // back (the next use makes it anew).  A device's own page state lives in its
 // device record, not here.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/devices_state.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 #include <list>
@@ -14,15 +17,18 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "graphics/devices/devices.h"
 #include "platform/platform_types.h"
 
 struct S_newio_stream;
+struct evaluator_record;
 struct pdf_session;  // graphics/devices/pdf_device.h
 struct device_record;
 
 // The output of one PostScript device; the device's private word 0 holds
 // its handle, the index here plus 1 (0: no output).
 struct ps_output {
+    evaluator_record *ev = nullptr;    // the engine the output is written for (its messages)
     S_newio_stream *stream = nullptr;  // null once closed; an entry with none is free
     bool to_file = false;              // a file, whose first line may be mended at close
     std::string path;                  // the file asked for, for the messages ("" for a command)
@@ -51,6 +57,7 @@ struct plot_output {
 // The outside program of one graphics pipe device: its process (0 when it
 // could not be started: the device is inert) and the two pipe ends.
 struct graphics_pipe_link {
+    evaluator_record *ev = nullptr;    // the engine the program draws for (its messages)
     long gp_pid = 0;
     int gp_in = -1;                    // reads the program's standard output
     S_newio_stream *gp_out = nullptr;  // writes its standard input
@@ -89,6 +96,3 @@ struct devices_state {
 };
 
 KELB_STATE_ACCESSOR(devices_state, devices, devices_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_devices_state(engine_record &engine);

@@ -2,6 +2,9 @@
 // output: numbers formatted in the C locale whatever the session's locale,
 // and the guards around a burst of writes into a command's standard input.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/file_output.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

@@ -10,9 +10,9 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 
@@ -52,14 +52,14 @@ template <class... A> void send(int32_t code, float *state, const A *...args) {
     S_SendClientMessage(code, static_cast<int32_t>(sizeof w / sizeof w[0]), w);
 }
 
-void check(float *state) {
+void check(float *state, evaluator_record *ev) {
     const int32_t status = *status_of(state);
-    if (status != 0) s_error(S_evaluator, "Plotting interrupted or error (status=%ld)", static_cast<long>(status));
+    if (status != 0) s_error(ev, "Plotting interrupted or error (status=%ld)", static_cast<long>(status));
 }
 
 // The parameter words changed since the front end last saw them (a NaN
 // counts as equal), in one 600 message.
-void changes(float *state) {
+void changes(float *state, evaluator_record *ev) {
     const float *w = bgrp();
     float *sent = state + fe_sent_par;
     int32_t numbers[words];
@@ -73,41 +73,41 @@ void changes(float *state) {
     }
     if (n == 0) return;
     send(msg_changes, state, numbers, values, &n);
-    check(state);
+    check(state, ev);
 }
 
 // The usual operation: changes, the message, the status check.
-template <class... A> void operation(int32_t code, const A *...args) {
+template <class... A> void operation(evaluator_record *ev, int32_t code, const A *...args) {
     float *state = window_state();
     if (!state) return;
-    changes(state);
+    changes(state, ev);
     send(code, state, args...);
-    check(state);
+    check(state, ev);
 }
 
-void window_close(evaluator_record *) { operation<>(msg_close); }
-void window_eject(evaluator_record *) { operation<>(msg_eject); }
-void window_points(const float *x, const float *y, const int32_t *n, evaluator_record *) {
-    operation(msg_points, x, y, n);
+void window_close(evaluator_record *ev) { operation<>(ev, msg_close); }
+void window_eject(evaluator_record *ev) { operation<>(ev, msg_eject); }
+void window_points(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    operation(ev, msg_points, x, y, n);
 }
-void window_lines(const float *x, const float *y, const int32_t *n, evaluator_record *) {
-    operation(msg_lines, x, y, n);
+void window_lines(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    operation(ev, msg_lines, x, y, n);
 }
-void window_polygon(const float *x, const float *y, const int32_t *n, evaluator_record *) {
-    operation(msg_polygon, x, y, n);
+void window_polygon(const float *x, const float *y, const int32_t *n, evaluator_record *ev) {
+    operation(ev, msg_polygon, x, y, n);
 }
 void window_text(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
-                 evaluator_record *) {
-    operation(msg_text, x, y, s, n, adj);
+                 evaluator_record *ev) {
+    operation(ev, msg_text, x, y, s, n, adj);
 }
 void window_segments(const float *x0, const float *y0, const float *x1, const float *y1, const int32_t *n,
-                     evaluator_record *) {
-    operation(msg_segments, x0, y0, x1, y1, n);
+                     evaluator_record *ev) {
+    operation(ev, msg_segments, x0, y0, x1, y1, n);
 }
 
 void window_read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, evaluator_record *ev) {
     *n_read = 0;
-    operation(msg_read_pen, x, y, n_read, n_max);
+    operation(ev, msg_read_pen, x, y, n_read, n_max);
     const int32_t room = *n_max > 0 ? *n_max : 1;
     if (*n_read < 0 || *n_read > room) {
         const long said = *n_read;
@@ -120,7 +120,7 @@ void window_read_pen(float *x, float *y, int32_t *n_read, const int32_t *n_max, 
 void window_hook(const int32_t *code, float *values, int32_t *n, float *results, int32_t *n_results,
                  evaluator_record *ev) {
     const int32_t room = *n_results;
-    operation(msg_hook, code, values, n, results, n_results);
+    operation(ev, msg_hook, code, values, n, results, n_results);
     if (*n_results > room) {
         *n_results = room;
         s_error(ev, "device driver increased m in hook");
@@ -128,8 +128,8 @@ void window_hook(const int32_t *code, float *values, int32_t *n, float *results,
 }
 
 void window_image(const float *x, const float *y, const float *z, const int32_t *nx, const int32_t *ny,
-                  const int32_t *nz, const float *zmin, const float *zmax, const float *blank, evaluator_record *) {
-    operation(msg_image, x, y, z, nx, ny, nz, zmin, zmax, blank);
+                  const int32_t *nz, const float *zmin, const float *zmax, const float *blank, evaluator_record *ev) {
+    operation(ev, msg_image, x, y, z, nx, ny, nz, zmin, zmax, blank);
 }
 
 // The brush's twelve and the spin's seven argument addresses go on as they
@@ -137,12 +137,12 @@ void window_image(const float *x, const float *y, const float *z, const int32_t 
 void window_brush(void *const *a, evaluator_record *ev) {
     float *state = window_state();
     if (!state) return;
-    changes(state);
+    changes(state, ev);
     intptr_t w[14] = {word(state)};
     for (int k = 0; k < 12; k++) w[k + 1] = word(a[k]);
     w[13] = word(status_of(state));
     S_SendClientMessage(msg_brush, 14, w);
-    check(state);
+    check(state, ev);
     const int32_t rows = *static_cast<const int32_t *>(a[1]);
     auto *chosen = static_cast<int32_t *>(a[11]);
     if (*chosen < 0 || *chosen > rows) {
@@ -152,14 +152,14 @@ void window_brush(void *const *a, evaluator_record *ev) {
     }
 }
 
-void window_spin(void *const *a, evaluator_record *) {
+void window_spin(void *const *a, evaluator_record *ev) {
     float *state = window_state();
     if (!state) return;
     intptr_t w[9] = {word(state)};
     for (int k = 0; k < 7; k++) w[k + 1] = word(a[k]);
     w[8] = word(status_of(state));
     S_SendClientMessage(msg_spin, 9, w);
-    check(state);
+    check(state, ev);
 }
 
 // The axis exchange: status 2 says the front end left the axis to the
@@ -167,10 +167,10 @@ void window_spin(void *const *a, evaluator_record *) {
 // drawn; any other status says it drew the axis, and is then checked.
 void window_axis(const int32_t *side, const float *labline, const float *axline, const float *at,
                  const float *values, char **strings, const int32_t *n, const int32_t *lablen, const int32_t *c,
-                 int32_t *result, evaluator_record *) {
+                 int32_t *result, evaluator_record *ev) {
     float *state = window_state();
     if (!state) return;
-    changes(state);
+    changes(state, ev);
     int32_t *status = status_of(state);
     if (*result != 0) *status = 3;
     send(msg_axis, state, side, labline, axline, at, values, strings, n, lablen, c);
@@ -182,7 +182,7 @@ void window_axis(const int32_t *side, const float *labline, const float *axline,
     } else {
         *result = 1;
     }
-    check(state);
+    check(state, ev);
 }
 
 constexpr device_template make_template() {

@@ -2,6 +2,9 @@
 // over two pipes.  Its open routine graphicspipe and the S_send_ps_*
 // extension messages are reached from S through .C.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/graphics_pipe.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

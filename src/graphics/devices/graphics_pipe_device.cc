@@ -20,11 +20,9 @@
 #include "graphics/devices/graphics_pipe.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/primitives.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
@@ -102,7 +100,7 @@ public:
             waited += wait_slice_ms;
             if (S_process.pending_signal) {
                 try {
-                    check_signals(S_evaluator);
+                    check_signals(l_.ev);
                 } catch (...) {
                     out_of_step();
                     throw;
@@ -198,10 +196,10 @@ private:
         l_.gp_died = true;
         end();
         if (l_.gp_closing)
-            s_warning(S_evaluator,
+            s_warning(l_.ev,
                       "Current graphics device died already (some wrapup procedures may not have been done)");
         else
-            s_error(S_evaluator, "Current graphics device died: remove it with dev.off()");
+            s_error(l_.ev, "Current graphics device died: remove it with dev.off()");
     }
 
     device_record &r_;
@@ -674,6 +672,7 @@ extern "C" void graphicspipe(char **program, int32_t *words, int32_t *n) {
                 made = &r;
                 pipes.emplace_back(&r, graphics_pipe_link{});
                 graphics_pipe_link &l = pipes.back().second;
+                l.ev = ev;
                 if (path.empty() || QvAccess(path.c_str(), 1) != 0)
                     s_error(ev, "Cannot execute graphics program '%s' -- it does not exist or is not executable",
                             path.c_str());
@@ -733,10 +732,10 @@ namespace {
 
 // The running pipe of the current device for an extension message, or an
 // S error when the current device is of another kind; null when inert.
-graphics_pipe_link *extension_target(const char *routine, device_record **r) {
+graphics_pipe_link *extension_target(const char *routine, device_record **r, evaluator_record *ev) {
     *r = current_device();
     graphics_pipe_link *l = link_of(*r);
-    if (!l) s_error(S_evaluator, "%s: the current graphics device is not a graphics pipe", routine);
+    if (!l) s_error(ev, "%s: the current graphics device is not a graphics pipe", routine);
     return l->gp_pid != 0 ? l : nullptr;
 }
 
@@ -760,7 +759,7 @@ extern "C" {
 
 void S_send_ps_opcode(char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_opcode", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_opcode", &r, S_evaluator);
     if (!l) return;
     exchange e(*r, *l);
     e.send(extension(opcode[0] ? opcode[0] : ""));
@@ -769,7 +768,7 @@ void S_send_ps_opcode(char **opcode) {
 
 void S_send_ps_string(char **string, char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_string", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_string", &r, S_evaluator);
     if (!l || !string[0]) return;
     message m = extension(opcode[0] ? opcode[0] : "");
     m.string(string[0]);
@@ -778,7 +777,7 @@ void S_send_ps_string(char **string, char **opcode) {
 
 void S_send_ps_strings(char **strings, int32_t *n, char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_strings", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_strings", &r, S_evaluator);
     if (!l || *n < 1) return;
     message m = extension(opcode[0] ? opcode[0] : "");
     m.i32(*n);
@@ -788,7 +787,7 @@ void S_send_ps_strings(char **strings, int32_t *n, char **opcode) {
 
 void S_send_ps_colors(float *values, int32_t *n, int32_t *m_count, char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_colors", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_colors", &r, S_evaluator);
     if (!l || *n < 1) return;
     message m = extension(opcode[0] ? opcode[0] : "");
     m.i32(*n);
@@ -799,7 +798,7 @@ void S_send_ps_colors(float *values, int32_t *n, int32_t *m_count, char **opcode
 
 void S_send_ps_floats(float *values, int32_t *n, char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_floats", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_floats", &r, S_evaluator);
     if (!l) return;
     message m = extension(opcode[0] ? opcode[0] : "");
     m.floats(values, *n);
@@ -808,7 +807,7 @@ void S_send_ps_floats(float *values, int32_t *n, char **opcode) {
 
 void S_send_ps_int(int32_t *value, char **opcode) {
     device_record *r;
-    graphics_pipe_link *l = extension_target("S_send_ps_int", &r);
+    graphics_pipe_link *l = extension_target("S_send_ps_int", &r, S_evaluator);
     if (!l) return;
     message m = extension(opcode[0] ? opcode[0] : "");
     m.i32(*value);

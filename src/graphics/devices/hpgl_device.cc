@@ -13,11 +13,9 @@
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
-#include "graphics/plots/layout.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 
 KELB_ARG_SIGNATURES(devices_hpgl_signatures) = {

@@ -22,10 +22,9 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 #include "storage/allocation.h"
 #include "storage/copy.h"
@@ -66,7 +65,7 @@ void pdf_write(pdf_document &d, const std::string &text, bool content) {
         try {
             d.pdf_buffer.append(text);
         } catch (const std::bad_alloc &) {
-            s_error(S_evaluator, "Out of memory in pdf.graph");
+            s_error(d.ev, "Out of memory in pdf.graph");
         }
     } else if (d.pdf_stream && !d.failed) {
         errno = 0;
@@ -80,7 +79,7 @@ void pdf_write(pdf_document &d, const std::string &text, bool content) {
 void pdf_write_failed(pdf_document &d, int error) {
     if (d.failed) return;
     d.failed = true;
-    s_error(S_evaluator, "pdf.graph: cannot write the file \"%s\": %s", d.path.c_str(),
+    s_error(d.ev, "pdf.graph: cannot write the file \"%s\": %s", d.path.c_str(),
             std::strerror(error ? error : EIO));
 }
 
@@ -404,6 +403,7 @@ extern "C" void S_pdf(char **file, int32_t *how, double *width, double *height, 
 
             if (*grey != 0 && *grey != 1) s_error(ev, "Bad value (%ld) for grey argument to S_pdf", static_cast<long>(*grey));
             auto d = std::make_unique<pdf_document>();
+            d->ev = ev;
             d->pdf_how = *how;
             d->pdf_rgb = *grey == 0;
 

@@ -5,6 +5,9 @@
 // This header is the contract between the PDF files: the open document's
 // record and the pieces the drawing and image operations share.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/pdf_device.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 
@@ -25,6 +28,7 @@ struct S_newio_stream;
 // page's content, pdf_stream_length the bytes of the open page's content;
 // entry k of pdf_offsets is the offset of object k + 1.
 struct pdf_document {
+    evaluator_record *ev = nullptr;        // the engine the document is written for (its messages)
     S_newio_stream *pdf_stream = nullptr;  // file or command output; null in memory mode
     int pdf_how = 0;                       // 0 file, 1 command, 2 memory
     std::string pdf_object_name;           // memory mode: the S name the text is assigned to

@@ -10,8 +10,8 @@
 
 #include "graphics/devices/pdf_device.h"
 #include "graphics/devices/pdf_fonts.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/text.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "core/errors.h"
 
 using namespace bgrp_word;
@@ -113,11 +113,11 @@ void pdf_set_state(pdf_document &d, int kind, bool incremental) {
     }
 
     if (kind == kind_text && d.pdf_mode != kind_text) {
-        if (d.pdf_in_text) s_warning(S_evaluator, "emitting BT when already in text object");
+        if (d.pdf_in_text) s_warning(d.ev, "emitting BT when already in text object");
         pdf_write(d, "BT\n");
         d.pdf_in_text = true;
     } else if (kind != kind_text && d.pdf_mode == kind_text) {
-        if (!d.pdf_in_text) s_warning(S_evaluator, "emitting ET when not in text object");
+        if (!d.pdf_in_text) s_warning(d.ev, "emitting ET when not in text object");
         pdf_write(d, "ET\n");
         d.pdf_in_text = false;
     }

@@ -2,6 +2,9 @@
 // the font takes the device's encoding, ascenders and advance widths
 // (fixed for the monospaced and symbol fonts, else the generated tables).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/pdf_fonts.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstddef>
 

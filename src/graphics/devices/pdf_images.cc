@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "graphics/devices/pdf_device.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 
 using namespace bgrp_word;
 

@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "graphics/devices/file_output.h"
-#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 
 namespace plot_generic {

@@ -3,6 +3,9 @@
 // handle in devices_st().plot_outputs, and writing one operation's text
 // whole, under the broken-pipe guard when the output is a command.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/plot_output.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 #include <string>

@@ -19,10 +19,9 @@
 #include "core/errors.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 
@@ -49,7 +48,7 @@ namespace {
 void write_failed(ps_output &o, int error) {
     if (o.failed || !o.to_file) return;
     o.failed = true;
-    s_error(S_evaluator, "postscript: cannot write the file \"%s\": %s", o.path.c_str(),
+    s_error(o.ev, "postscript: cannot write the file \"%s\": %s", o.path.c_str(),
             std::strerror(error ? error : EIO));
 }
 
@@ -96,7 +95,8 @@ void write_state(burst &b, bool all) {
             if (op.first == cex_abs && !(v >= least_cex && v <= most_cex)) {
                 const float drawn = v > most_cex ? most_cex : least_cex;
                 if (all || last[op.first] != v)  // once a page, and at each change
-                    s_warning(S_evaluator, "postscript: a character size (cex) of %g cannot be drawn; %g is used",
+                    s_warning(output_of(b.dev)->ev,
+                              "postscript: a character size (cex) of %g cannot be drawn; %g is used",
                               static_cast<double>(v), static_cast<double>(drawn));
                 v = drawn;
             }
@@ -184,7 +184,7 @@ void begin_page_file(burst &b, long page) {
     if (!s) {
         const int error = errno;
         if (fd >= 0) file->abandon();
-        s_error(S_evaluator, "postscript: cannot open the file \"%s\" for page %ld: %s", name.c_str(), page,
+        s_error(o->ev, "postscript: cannot open the file \"%s\" for page %ld: %s", name.c_str(), page,
                 std::strerror(error ? error : EIO));
     }
     file->release_fd();
@@ -412,12 +412,13 @@ bool font_name_ok(const char *name) {
 }
 
 // A free entry of the output table, as a handle.
-long new_handle(S_newio_stream *s, bool to_file) {
+long new_handle(S_newio_stream *s, bool to_file, evaluator_record *ev) {
     auto &outs = devices_st().ps_outputs;
     size_t k = 0;
     while (k < outs.size() && outs[k].stream) k++;
     if (k == outs.size()) outs.emplace_back();
     outs[k] = ps_output{};
+    outs[k].ev = ev;
     outs[k].stream = s;
     outs[k].to_file = to_file;
     devices_st().open_files++;
@@ -549,8 +550,7 @@ namespace {
 void open_postscript(char **file, int32_t *command, int32_t *landscape, float *width, float *height,
                      float *region, int32_t *rasters, float *pointsize, int32_t *font, char **fonts,
                      int32_t *nfonts, int32_t *grey, float *colors, int32_t *ncolors, char **preamble,
-                     int32_t *npreamble, bool one_file_per_page) {
-    evaluator_record *ev = S_evaluator;
+                     int32_t *npreamble, bool one_file_per_page, evaluator_record *ev) {
     open_device(
         ps::postscript_template(),
         [&](device_record &r, float *w) {
@@ -584,7 +584,7 @@ void open_postscript(char **file, int32_t *command, int32_t *landscape, float *w
             }
             if (!s) s_error(ev, "Cannot %s %s for postscript output", to_command ? "exec" : "open", *file);
             S_newio_set_flush_cr_flag(s, 0);
-            const long handle = ps::new_handle(s, !to_command);
+            const long handle = ps::new_handle(s, !to_command, ev);
             {
                 ps_output &o = devices_st().ps_outputs[static_cast<size_t>(handle - 1)];
                 o.path = to_command ? "" : *file;
@@ -642,7 +642,7 @@ extern "C" S_EXPORT void postscript(char **file, int32_t *command, int32_t *land
                                     int32_t *font, char **fonts, int32_t *nfonts, int32_t *grey,
                                     float *colors, int32_t *ncolors, char **preamble, int32_t *npreamble) {
     open_postscript(file, command, landscape, width, height, region, rasters, pointsize, font, fonts, nfonts,
-                    grey, colors, ncolors, preamble, npreamble, false);
+                    grey, colors, ncolors, preamble, npreamble, false, S_evaluator);
 }
 
 // As postscript, with each page in a file of its own: file is the pattern
@@ -653,5 +653,5 @@ extern "C" S_EXPORT void postscript_pages(char **file, int32_t *command, int32_t
                                           float *colors, int32_t *ncolors, char **preamble,
                                           int32_t *npreamble) {
     open_postscript(file, command, landscape, width, height, region, rasters, pointsize, font, fonts, nfonts,
-                    grey, colors, ncolors, preamble, npreamble, true);
+                    grey, colors, ncolors, preamble, npreamble, true, S_evaluator);
 }

@@ -11,6 +11,9 @@
 //   203      1 while no page is open
 //   204      1 once the broken-pipe warning was given on this page
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/postscript_device.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

@@ -8,10 +8,9 @@
 
 #include "core/errors.h"
 #include "graphics/devices/postscript_device.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/lines.h"
-#include "graphics/plots/text.h"
+#include "graphics/plots/plots.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 #include "language/language.h"

@@ -15,9 +15,9 @@
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 
 using namespace bgrp_word;
 
@@ -142,7 +142,7 @@ void wmf_start_page(wmf_device &d, evaluator_record *ev) {
             name = wmf_page_name(d.wmf_template, n);
         }
     }
-    d.wmf_file = wmf_open(name.c_str());
+    d.wmf_file = wmf_open(name.c_str(), ev);
     if (!d.wmf_file) s_error(ev, "Cannot open %s for WMF output", name.c_str());
 
     const float *w = bgrp();

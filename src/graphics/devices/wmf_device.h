@@ -5,6 +5,9 @@
 // A device's state (wmf_device) is owned by its device record: the record's
 // first private words hold its address from a successful open until close.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/wmf_device.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <S.h>
 

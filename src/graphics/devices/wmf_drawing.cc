@@ -9,7 +9,7 @@
 
 #include "graphics/devices/wmf_device.h"
 #include "graphics/devices/wmf_writer.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 
 using namespace bgrp_word;
 

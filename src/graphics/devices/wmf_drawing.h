@@ -3,6 +3,9 @@
 // of at most five points, plotting symbols from strokes and polygons, text
 // and image cells.  Each operation starts a page when no file is open.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/wmf_drawing.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 

@@ -62,7 +62,7 @@ void fault(wmf_handle *h, int error) {
     if (h->closing)
         h->deferred = message;
     else
-        s_error(S_evaluator, "%s", message.c_str());
+        s_error(h->ev, "%s", message.c_str());
 }
 
 bool write_bytes(wmf_handle *h, const std::vector<uint8_t> &b) {
@@ -153,16 +153,16 @@ void simple(wmf_handle *h, uint16_t function, std::initializer_list<int> file_or
 int assign_index(wmf_handle *h, wmf_object *o) {
     if (o->owner) {
         if (o->owner != h)
-            s_warning(S_evaluator, "!!! object already assigned to an HDC, shouldn't do it again");
+            s_warning(h->ev, "!!! object already assigned to an HDC, shouldn't do it again");
         else if (o->index >= 0)
             return o->index;
         else
-            s_warning(S_evaluator, "!!! object previously assigned to HDC but hObjectID not set");
+            s_warning(h->ev, "!!! object previously assigned to HDC but hObjectID not set");
     }
     int slot = 0;
     while (slot < 256 && h->objects[slot]) slot++;
     if (slot == 256) {
-        s_warning(S_evaluator, "!!! Out of space in hdc's object_info.handle table");
+        s_warning(h->ev, "!!! Out of space in hdc's object_info.handle table");
         return -1;
     }
     o->owner = h;
@@ -198,12 +198,13 @@ uint16_t wmf_placeable_checksum(uint16_t right, uint16_t bottom) {
     return sum;
 }
 
-wmf_handle *wmf_open(const char *name) {
+wmf_handle *wmf_open(const char *name, evaluator_record *ev) {
     auto *h = new wmf_handle();
+    h->ev = ev;
     h->path = name;
     h->stream = open_whole_file(name, true);
     if (!h->stream) {
-        s_warning(S_evaluator, "Cannot open metafile %s", name);
+        s_warning(ev, "Cannot open metafile %s", name);
         delete h;
         return nullptr;
     }
@@ -219,7 +220,7 @@ wmf_handle *wmf_open(const char *name) {
         close_whole_file(h->stream, false);
         const std::string message = h->deferred;
         delete h;
-        s_error(S_evaluator, "%s", message.c_str());
+        s_error(ev, "%s", message.c_str());
     }
     return h;
 }
@@ -253,8 +254,9 @@ void wmf_close(wmf_handle *h) {
         o = nullptr;
     }
     const std::string deferred = h->deferred;
+    evaluator_record *ev = h->ev;
     delete h;
-    if (!deferred.empty()) s_error(S_evaluator, "%s", deferred.c_str());
+    if (!deferred.empty()) s_error(ev, "%s", deferred.c_str());
 }
 
 void wmf_background_mode(wmf_handle *h, int16_t mode) { simple(h, 0x0102, {mode}); }
@@ -318,7 +320,7 @@ wmf_object *wmf_new_font(const wmf_font &d) {
 wmf_object *wmf_select(wmf_handle *h, wmf_object *o) {
     if (!o) return nullptr;
     if (o->type < 0 || o->type > 3) {
-        s_warning(S_evaluator, "Unrecognized hObject->hType (%d)\n", o->type);
+        s_warning(h->ev, "Unrecognized hObject->hType (%d)\n", o->type);
         return nullptr;
     }
     wmf_object *before = h->selected[o->type];
@@ -360,10 +362,10 @@ void wmf_release(wmf_object *o) {
     delete o;
     if (!owner) return;
     if (index < 0) {
-        s_warning(S_evaluator, "!!! This object never was selected");
+        s_warning(owner->ev, "!!! This object never was selected");
         return;
     }
     simple(owner, 0x01F0, {index});
-    if (!owner->objects[index]) s_warning(S_evaluator, "This object not in object_info.handle table");
+    if (!owner->objects[index]) s_warning(owner->ev, "This object not in object_info.handle table");
     owner->objects[index] = nullptr;
 }

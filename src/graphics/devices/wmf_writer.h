@@ -7,11 +7,15 @@
 // index, and that object's owner is this handle; after the first failed
 // write or seek nothing more is written or counted (failed stays set).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_DEVICES
+#error "graphics/devices/wmf_writer.h is private to src/graphics/devices/: include graphics/devices/devices.h"
+#endif
 
 #include <cstdint>
 #include <string>
 
 struct S_newio_stream;
+struct evaluator_record;
 
 // 16-bit values of records: coordinates and sizes clamped into the signed
 // range (never wrapped), NaN taken as 0.
@@ -63,12 +67,13 @@ struct wmf_handle {
     int16_t extent_x = 0, extent_y = 0;
     wmf_object *objects[256] = {};
     wmf_object *selected[4] = {};
+    evaluator_record *ev = nullptr;    // the engine the file is written for (its messages)
 };
 
 // Creates the file and writes both headers; null (after a warning) when it
 // cannot be created.  The first write that fails is an S error naming the
 // file and the cause; the file then keeps its old contents (or is not made).
-wmf_handle *wmf_open(const char *name);
+wmf_handle *wmf_open(const char *name, evaluator_record *ev);
 // Writes the end record, rewrites both headers, closes the file and frees
 // the handle and the objects still selected; a failure is raised after.
 void wmf_close(wmf_handle *h);

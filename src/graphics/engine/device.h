@@ -108,7 +108,7 @@ device_record null_device_record();
 // ---- the table ----
 
 // Makes the table with the null device current; the library sets the page
-// and its defaults afterwards (graphics/plots/device_start.h).
+// and its defaults afterwards (graphics/plots/plots.h).
 void device_table_init(evaluator_record *ev);
 // A new record from the template under the lowest free number (0) or in
 // place of the open device number; not made current.

@@ -7,6 +7,9 @@
 // from the start produces; after an eject or S_init_displaylist the list
 // starts with an INITPAR entry.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_ENGINE
+#error "graphics/engine/display_list.h is private to src/graphics/engine/: include graphics/engine/engine.h"
+#endif
 
 #include <S.h>
 
@@ -14,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 
 enum display_type : int32_t {
     DISPLAY_LINES = 1,
@@ -70,8 +73,5 @@ void disp_rescaled_block(const float *R, const float *S, const float *D, float *
 
 extern "C" {
 S_EXPORT void S_dump_displaylist(int32_t *verbose);
-S_EXPORT void S_copy_displaylist(int32_t *from);
-S_EXPORT void S_draw_displaylist();
 S_EXPORT void S_init_displaylist();
-S_EXPORT void S_inhibit_displaylist();
 }

@@ -2,13 +2,16 @@
 // for the engine, reached through graphics_st().  Every field carries its initial
 // value; drop_graphics_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_ENGINE
+#error "graphics/engine/graphics_state.h is private to src/graphics/engine/: include graphics/engine/engine.h"
+#endif
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/mathtext/math_layout.h"
 #include "graphics/engine/pictures.h"
@@ -37,6 +40,3 @@ struct graphics_state {
 };
 
 KELB_STATE_ACCESSOR(graphics_state, graphics, graphics_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_graphics_state(engine_record &engine);

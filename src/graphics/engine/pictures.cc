@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "core/upcalls.h"
 #include "core/tokens.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/graphics_state.h"
 #include "language/language.h"
 #include "storage/alloc.h"

@@ -6,6 +6,9 @@
 // thinning and the exponent rewriting.  LOGICAL arguments are true when
 // their lowest bit is set.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/axes.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
@@ -13,25 +16,17 @@
 #include <cstdint>
 #include <string>
 
+#include "graphics/plots/plots.h"
+
 extern "C" {
 // ---- ticks and labels ----
 S_EXPORT void setaxz_(const int32_t *side, float *labline, float *axline, int32_t *lablen, float *oldadj,
                       float *oldsrt);
-// Label code c: 0 ticks only; |c| 1 positions, 2 values, 3+ strings (char
-// indices); above 9 one common format; negative: labels without ticks.
-S_EXPORT void vaxisz_(const int32_t *side, const float *labline, const float *axline, const float *at,
-                      const float *values, const int32_t *strings, const int32_t *n, const int32_t *lablen,
-                      const int32_t *c);
 S_EXPORT void vtickz_(const int32_t *side, const float *line, const float *at, const int32_t *n, const float *tck);
 S_EXPORT void xtickz_(const float *x, const int32_t *n, const float *y0, const float *y1);
-S_EXPORT void ytickz_(const float *y, const int32_t *n, const float *x0, const float *x1);
 // Rewrites the exponent of a formatted number by exp, within s_len.
 S_EXPORT void zffmtz_(char *s, size_t s_len);
 
-// ---- linear axes ----
-S_EXPORT void stdaxz_(const int32_t *side, const char *style, const float *lo, const float *hi, const int32_t *n,
-                      const int32_t *what, size_t style_len);
-S_EXPORT void saxisz_(const int32_t *side, const int32_t *ticks, const int32_t *labels);
 S_EXPORT void diraxz_(const int32_t *side, const char *style, const float *lo, const float *hi, const float *n,
                       const float *ulo, const float *uhi, size_t style_len);
 S_EXPORT void uaxisz_(const int32_t *side, const float *at, const int32_t *ticks, const int32_t *labels);
@@ -52,8 +47,6 @@ S_EXPORT void escalz_(int32_t *code, float *xa, float *xb, float *ya, float *yb,
 
 // Odd sides (1, 3) carry the x axis.
 inline bool x_side(int32_t side) { return side % 2 != 0; }
-// A LOGICAL argument: true when its lowest bit is set.
-inline bool logical_true(const int32_t *l) { return (*l & 1) != 0; }
 // A refusal of the library (a warning unless err is negative).
 void library_report(const char *name, const char *message);
 // The first word of the axis block of a side (x: 101, y: 106): type
@@ -69,6 +62,3 @@ char style_letter(const char *s, size_t len);
 // sizes.  crt is restored to its own former value, not to the former srt,
 // so that characters turned against their string stay turned.
 void restore_label_style(float srt, float crt, float adj);
-// A label string of the index memory, up to its NUL (at most 511
-// characters); an index outside the memory gives the empty string.
-std::string string_label(int32_t index);

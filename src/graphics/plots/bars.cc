@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/hatching.h"

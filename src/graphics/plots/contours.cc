@@ -13,7 +13,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"

@@ -5,9 +5,8 @@
 #include <cstring>
 
 #include "core/exit_actions.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/device_hooks.h"
 #include "graphics/plots/layout.h"
 
 using namespace bgrp_word;

@@ -7,8 +7,7 @@
 
 #include "ffi/encoders.h"
 #include "ffi/real_format.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "platform/platform.h"
 

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plots_state.h"
 

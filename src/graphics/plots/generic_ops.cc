@@ -10,9 +10,8 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/string_utils_f.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/primitives.h"
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"

@@ -2,26 +2,18 @@
 // and the small fallbacks, reduced to seek, line-to, put-char and query-xy,
 // for drivers that lack operations of their own.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/generic_ops.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/plots/plots.h"
+
 extern "C" {
-S_EXPORT void blinsz_(const float *x, const float *y, const int32_t *n);
-S_EXPORT void bsegsz_(const float *x0, const float *y0, const float *x1, const float *y1,
-                      const int32_t *n);
-S_EXPORT void bpntsz_(const float *x, const float *y, const int32_t *n);
-// n characters of s justified by adj along the string about (x, y), one
-// put-char each; the first outside the window ends the string.
-S_EXPORT void btextz_(const float *x, const float *y, const char *s, const int32_t *n, const float *adj,
-                      size_t s_len);
-// Hatches the polygon in a pattern of the colour number (col <= 0: nothing).
-S_EXPORT void bpolyz_(const float *x, const float *y, const int32_t *n);
-// One position typed on the session's input: status 0 read, -1 not.
-S_EXPORT void bquxyz_(int32_t *ix, int32_t *iy, int32_t *status);
-S_EXPORT void brdpnz_(float *x, float *y, int32_t *n, int32_t *nmax);
 S_EXPORT float blengz_(const char *s, float *width, size_t s_len);
 S_EXPORT void bhookz_(const void *, const void *, const void *, const void *, int32_t *status);
 S_EXPORT void brfshz_();

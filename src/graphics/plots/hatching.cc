@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"

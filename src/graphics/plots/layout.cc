@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"
 

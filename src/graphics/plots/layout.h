@@ -3,20 +3,20 @@
 // parameter dump and small utilities.  All by address (REAL is single
 // precision; the hidden length of a character argument after all the pointers).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/layout.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/plots/plots.h"
+
 extern "C" {
 // ---- layout chain: zzfigz_ -> zzcsmz_ -> zzpltz_ -> zscalz_ -> zcsizz_ ----
 S_EXPORT void zrdszz_();
-S_EXPORT void zcsizz_();
-S_EXPORT void zscalz_();
-S_EXPORT void zzfigz_();
-S_EXPORT void zzpltz_();
-S_EXPORT void zzcsmz_(const int32_t *k);
 S_EXPORT void zzdevz_(const int32_t *x1, const int32_t *x2, const int32_t *y1, const int32_t *y2);
 S_EXPORT void zmtouz_(const int32_t *side, const float *lines, float *coord);
 S_EXPORT void tracez_(const int32_t *level);
@@ -31,47 +31,19 @@ S_EXPORT void armfgz_(const int32_t *i, const int32_t *j, const int32_t *nr, con
 S_EXPORT void arfigz_(const float *ratio);
 S_EXPORT void inmfgz_(const int32_t *i, const int32_t *j, const int32_t *nr, const int32_t *nc,
                       const float *w, const float *h);
-S_EXPORT void infigz_(const float *w, const float *h);
 S_EXPORT void spfigz_(const float *x1, const float *x2, const float *y1, const float *y2);
-S_EXPORT void drfigz_(const float *x1, const float *x2, const float *y1, const float *y2);
-S_EXPORT void spptyz_(const char *type, size_t type_len);
 S_EXPORT void mxpltz_();
 S_EXPORT void sqpltz_();
-S_EXPORT void drpltz_(const float *x1, const float *x2, const float *y1, const float *y2);
-S_EXPORT void inpltz_(const float *w, const float *h);
 S_EXPORT void arpltz_(const float *ratio);
-S_EXPORT void setscr_(const float *scr, const int32_t *n);
-S_EXPORT void spmarz_(const float *b, const float *l, const float *t, const float *r);
-S_EXPORT void spmexz_(const float *mex);
-S_EXPORT void spcexz_(const float *cex);
-S_EXPORT void spcsiz_(const float *h);
 S_EXPORT void spcsrz_(const float *c);
 
-// ---- multiple figures, page advance, outer margins ----
-S_EXPORT void beginz_();
 S_EXPORT void nextz_();
-S_EXPORT void mfrowz_(const int32_t *nr, const int32_t *nc);
-S_EXPORT void mfcolz_(const int32_t *nr, const int32_t *nc);
-S_EXPORT void setmf_(const int32_t *n, const float *ratio, const int32_t *maxrc, int32_t *nrow,
-                     int32_t *ncol, const int32_t *byrow);
-S_EXPORT void rsetmf_();
-S_EXPORT void spomiz_(const float *b, const float *l, const float *t, const float *r);
-S_EXPORT void spomaz_(const float *b, const float *l, const float *t, const float *r);
-S_EXPORT void quomiz_(float *b, float *l, float *t, float *r);
-S_EXPORT void quomaz_(float *b, float *l, float *t, float *r);
-S_EXPORT void spomoz_(const int32_t *on);
 
 // ---- defaults and setting parameters ----
 S_EXPORT void defltz_();
 S_EXPORT void pbegnz_(const int32_t *a, const int32_t *b);
 S_EXPORT void finisz_();
 S_EXPORT void pinit_();
-S_EXPORT int32_t grzset_(const int32_t *args, const int32_t *save);
-// Ends the command with an error naming the argument when the plain vector
-// entry cannot be changed to the mode wanted (character to a number, a number
-// to character): "col must be numeric, not character".  Entries of other
-// modes, and changes the coercion makes, pass.
-void refuse_impossible_mode(int32_t entry, int32_t wanted, const char *argument);
 S_EXPORT void zgrspz_(const int32_t *code, const float *value);
 S_EXPORT void amstfz_(const int32_t *k, const float *value);
 
@@ -82,7 +54,6 @@ S_EXPORT void reactz_(int32_t *classes);
 S_EXPORT void strarg_(const char *text, char *line, int32_t *n, int32_t *pos, int32_t *more,
                       size_t text_len, size_t line_len);
 S_EXPORT void inputz_(float *x, float *y, int32_t *nread, const int32_t *nmax);
-S_EXPORT void xsleep_(const int32_t *n);
 S_EXPORT void fdump_();
 S_EXPORT void fixarg_(void *a, void *b, void *c, void *d);
 S_EXPORT void zsizez_(int32_t *n);

@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/hatching.h"

@@ -9,8 +9,7 @@
 
 #include "ffi/encoders.h"
 #include "ffi/real_format.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"

@@ -14,7 +14,7 @@
 #include "ffi/line_output.h"
 #include "ffi/missing_values.h"
 #include "ffi/real_format.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/plot_types.h"

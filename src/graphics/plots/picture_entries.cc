@@ -12,11 +12,8 @@
 
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/graphics_state.h"
-#include "graphics/engine/pictures.h"
-#include "graphics/engine/primitives.h"
 #include "graphics/plots/layout.h"
 #include "io/menu.h"
 #include "io/streams.h"
@@ -31,7 +28,7 @@ namespace {
 
 using namespace bgrp_word;
 
-picture_recorder &pic() { return graphics_st().picture; }
+picture_recorder &pic() { return picture_record(); }
 
 long nargs(s_object *args) { return args ? args->length : 0; }
 

@@ -4,6 +4,9 @@
 // picture (S_cur_pic).  All .Internal routines: routine(call, args, ev)
 // with the index of the .Internal call in the evaluator.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/picture_entries.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 

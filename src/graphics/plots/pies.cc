@@ -9,7 +9,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/hatching.h"

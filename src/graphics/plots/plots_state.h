@@ -1,14 +1,18 @@
 // The traditional graphics library's state: what the folder keeps from one call to the next
 // for the engine, reached through plots_st().  Every field carries its initial
 // value; drop_plots_state gives the record back (the next use makes it anew).
-// The parameter block itself belongs to the device table (graphics/engine/bgrp.h).
+// The parameter block itself belongs to the device table (graphics/engine/engine.h).
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/plots_state.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "graphics/plots/plots.h"
 
 struct contour_save_entry;  // contour_save.cc
 struct perspective_state;   // surfaces.h
@@ -39,6 +43,3 @@ struct plots_state {
 };
 
 KELB_STATE_ACCESSOR(plots_state, plots, plots_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_plots_state(engine_record &engine);

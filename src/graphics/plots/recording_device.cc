@@ -13,9 +13,8 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/graphics_state.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
 #include "graphics/plots/plots_state.h"
@@ -36,14 +35,13 @@ int echo_mode() {
 }
 
 void log_line(const std::string &line) {
-    graphics_state &g = graphics_st();
     int echo = echo_mode();
     if (echo >= 2) return;
     if (echo == 1) {
         S_newio_fputs(("[rec] " + line + "\n").c_str(), S_newio_stdout);
         return;
     }
-    g.recorder_log.push_back(line);
+    recorder_log().push_back(line);
 }
 
 bool quiet() { return echo_mode() >= 2; }
@@ -280,8 +278,8 @@ const device_template &recording_template() { return recording; }
 
 namespace {
 
-void open_recorder(const device_template &tmpl, const float *width, const float *height, const int32_t *echo) {
-    evaluator_record *ev = S_evaluator;
+void open_recorder(const device_template &tmpl, const float *width, const float *height, const int32_t *echo,
+                   evaluator_record *ev) {
     open_device(tmpl,
                 [&](device_record &r, float *w) {
                     r.dev_private[0] = static_cast<float>(*echo);
@@ -306,11 +304,11 @@ void open_recorder(const device_template &tmpl, const float *width, const float 
 }  // namespace
 
 extern "C" void S_recorder(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(*echo == 3 ? recording_counting : recording, width, height, echo);
+    open_recorder(*echo == 3 ? recording_counting : recording, width, height, echo, S_evaluator);
 }
 
 extern "C" void S_recorder_low(const float *width, const float *height, const int32_t *echo) {
-    open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo);
+    open_recorder(*echo == 3 ? recording_low_counting : recording_low, width, height, echo, S_evaluator);
 }
 
 // The recording device's answers to read-pen and brush requests, one a line
@@ -325,3 +323,16 @@ extern "C" void S_recorder_answers(char **path) {
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) answers.push_back(line);
 }
+
+void recorder_sink_counts(uint64_t *moves, uint64_t *length) {
+    const plots_state &s = plots_st();
+    *moves = s.sink_moves;
+    *length = s.sink_length;
+}
+
+void recorder_reset_sink() {
+    plots_state &s = plots_st();
+    s.sink_moves = 0, s.sink_length = 0, s.sink_pen[0] = s.sink_pen[1] = 0;
+}
+
+void recorder_drop_answers() { plots_st().recorder_answers.clear(); }

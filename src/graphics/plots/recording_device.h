@@ -5,21 +5,16 @@
 // S_recorder); the lines go to the standard output, or are kept in the
 // graphics state for unit tests.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/recording_device.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 
+#include "graphics/plots/plots.h"
+
 struct device_template;
-
-// Echo modes: 0 keep the lines, 1 print them, 2 count nothing, 3 count the
-// pen moves and their rasters in the library's state (benchmarks).
-extern "C" S_EXPORT void S_recorder(const float *width, const float *height, const int32_t *echo);
-// The same page whose points, lines and segments go through the generic
-// operations down to seek and line-to.
-extern "C" S_EXPORT void S_recorder_low(const float *width, const float *height, const int32_t *echo);
-
-// Scripted answers of the read-pen and brush operations, from a file.
-extern "C" S_EXPORT void S_recorder_answers(char **path);
 
 const device_template &recording_template();

@@ -4,17 +4,21 @@
 // computations in single precision (the names ending in 8 in double); a
 // non-finite limit is refused through zerrpz_ with the outputs untouched.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/scales.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
 #include <cstddef>
 #include <cstdint>
 
+#include "graphics/plots/plots.h"
+
 extern "C" {
 S_EXPORT void zdistz_(const float *xmin, const float *xmax, const int32_t *n, float *dist);
 S_EXPORT void zulimz_(const float *xmin, const float *xmax, const float *dist, float *lo, float *hi,
                       int32_t *nint);
-S_EXPORT void zuintz_(float *xmin, float *xmax, int32_t *n, float *dist);
 S_EXPORT void zdistz8_(const double *xmin, const double *xmax, const int32_t *n, double *dist);
 S_EXPORT void zulimz8_(const double *xmin, const double *xmax, const double *dist, double *lo, double *hi,
                        int32_t *nint);

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "io/streams.h"
 

@@ -11,7 +11,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "ffi/missing_values.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/layout.h"

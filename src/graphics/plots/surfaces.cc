@@ -13,7 +13,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/array_utils.h"
 #include "ffi/line_output.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
@@ -116,8 +116,6 @@ void draw_edge(const raster &a, const raster &b) {
     const int32_t unused = 0;
     nmask_(&a.u, &a.v, &b.u, &b.v, &unused);
 }
-
-bool logical_true(const int32_t *l) { return (*l & 1) != 0; }
 
 }  // namespace
 

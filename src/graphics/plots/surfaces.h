@@ -4,20 +4,22 @@
 // buffers, peropt_, mask_).  All coordinates of the masking routines are
 // integer picture rasters.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/surfaces.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "graphics/plots/plots.h"
+
 extern "C" {
 S_EXPORT void vantag_(float *z, const int32_t *nrow, const int32_t *ncol, int32_t *nrow2, int32_t *ncol2, float *ex,
                       float *ey, int32_t *quad, const float *xlen, const float *ylen);
 S_EXPORT void rotarr_(float *a, const int32_t *nrow, const int32_t *ncol, const int32_t *code, int32_t *nrow2,
                       int32_t *ncol2);
-S_EXPORT void persp_(const float *z, const float *xlen, const float *ylen, const float *ex, const float *ey,
-                     const float *ez, const int32_t *nx, const int32_t *ny, const int32_t *width,
-                     const int32_t *height);
 S_EXPORT void cordm_(const int32_t *i, const int32_t *j, int32_t *iu, int32_t *iv, float *u, float *v, const float *z,
                      const int32_t *flag, const int32_t *nx, const int32_t *ny);
 S_EXPORT void perspp_(const float *x, const float *y, const float *z, const int32_t *n, int32_t *iu, int32_t *iv);

@@ -13,8 +13,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/encoders.h"
 #include "ffi/real_format.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 
 KELB_ARG_SIGNATURES(grz_text_signatures) = {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"

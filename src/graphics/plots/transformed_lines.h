@@ -3,6 +3,9 @@
 // transform), the integer segment buffer, and the logo drawn in a picture
 // frame.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_PLOTS
+#error "graphics/plots/transformed_lines.h is private to src/graphics/plots/: include graphics/plots/plots.h"
+#endif
 
 #include <S.h>
 

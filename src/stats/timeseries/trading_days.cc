@@ -2,7 +2,7 @@
 // excess of each weekday from Saturday to Thursday over the Fridays.  The
 // tables count every fourth year a leap year, which is the civil calendar
 // from 1901 to 2099.
-#include "data/dates/calendar_step.h"
+#include "data/dates/dates.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 

@@ -14,7 +14,7 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "ffi/load_table.h"
-#include "frontend/services/frontend_state.h"
+#include "frontend/services/services.h"
 #include "io/connections.h"
 #include "io/sinks.h"
 

@@ -4,7 +4,7 @@
 #include "capture.h"
 
 #include "io_layer.h"
-#include "frontend/services/system_clipboard.h"
+#include "frontend/services/services.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/connections.h"

@@ -5,7 +5,7 @@
 
 #include "core/engine.h"
 #include "db/dbtable.h"
-#include "frontend/services/system_clipboard.h"
+#include "frontend/services/services.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "session/appmode.h"

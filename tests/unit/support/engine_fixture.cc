@@ -13,7 +13,7 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
-#include "frontend/services/frontend_state.h"
+#include "frontend/services/services.h"
 #include "session/session.h"
 #include "io/connections.h"
 #include "io/sinks.h"

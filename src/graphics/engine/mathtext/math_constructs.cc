@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/mathtext/math_layout.h"
 #include "graphics/engine/mathtext/math_tables.h"
 

@@ -14,7 +14,7 @@
 
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/mathtext/math_tables.h"
 

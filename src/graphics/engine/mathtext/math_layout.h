@@ -4,6 +4,9 @@
 // font parameters and the drawing primitives.  Lengths are inches, in the
 // unrotated frame of the annotation; the pen moves right and up.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_ENGINE
+#error "graphics/engine/mathtext/math_layout.h is private to src/graphics/engine/: include graphics/engine/engine.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // encoding by name, and the binary operators, accents, large operators,
 // relations, group delimiters and extensible pieces the layout recognises.
 #pragma once
+#ifndef KELB_IN_GRAPHICS_ENGINE
+#error "graphics/engine/mathtext/math_tables.h is private to src/graphics/engine/: include graphics/engine/engine.h"
+#endif
 
 #include <S.h>
 

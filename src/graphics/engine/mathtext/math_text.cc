@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/mathtext/math_layout.h"
 

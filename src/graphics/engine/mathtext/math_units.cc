@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/primitives.h"
 

@@ -4,7 +4,7 @@
 #include "layer_fixture.h"
 #include "builtins/files/files.h"
 #include "storage/copy.h"
-#include "frontend/services/system_clipboard.h"
+#include "frontend/services/services.h"
 #include "storage/dimensions.h"
 
 #include <gtest/gtest.h>

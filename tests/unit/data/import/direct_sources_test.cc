@@ -17,7 +17,7 @@
 
 #include "data/import/credential_store.h"
 #include "data/import/direct_sources.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // value labels by shift and by map, and the orders of value-label pairs.
 #include "core/na.h"
 #include "data/import/dataset.h"
-#include "data/transfer/file_codes.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ class ReadingRows : public kelb_test::LayerTest {
         return path;
     }
     st_dataset *open(const std::string &path, const char *filter = "") {
-        st_dataset *ds = STQV_CreateDataset(0);
+        st_dataset *ds = STQV_CreateDataset(0, ev);
         ds->filename = path;
         ds->filter = filter;
         ds->st_filetype = FILE_DELIMITED_ASCII;
@@ -131,7 +131,7 @@ TEST_F(ReadingRows, ValueLabelPairsOrderByValueAndByLabel) {
     EXPECT_GT(CompareVLabelValue(&p[0], &p[2]), 0);
     EXPECT_LT(CompareVLabelLabel(&p[0], &p[1]), 0);  // byte order: "B" before "a"
     EXPECT_EQ(CompareVLabelLabel(&p[0], &p[2]), 0);
-    st_dataset *ds = STQV_CreateDataset(0);
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     ds->vars.resize(1);
     set_stype(ds, 0, QV_VALUE_LABELS);
     EXPECT_EQ(ds->vars[0].qv_type, QV_FACTOR);
@@ -182,7 +182,7 @@ TEST_F(ReadingRows, ConvertersByColumnType) {
     get_string(nullptr, &text, 0, nullptr);
     EXPECT_EQ(text, "");
 
-    st_dataset *ds = STQV_CreateDataset(0);
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     ds->vars.resize(1);
     struct {
         int type, shift;

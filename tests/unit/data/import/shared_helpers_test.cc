@@ -6,7 +6,7 @@
 #include "data/import/dataset.h"
 #include "data/import/file_types.h"
 #include "data/import/string_hash.h"
-#include "data/transfer/text_values.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ TEST_F(SharedHelpers, StringCopies) {
 }
 
 TEST_F(SharedHelpers, TheDatasetsOwnDateFormatsWin) {
-    st_dataset *ds = STQV_CreateDataset(0);
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     ds->pszTimeImportFormat = "%d.%m.%Y";
     ds->pszTimeExportFormat = "%Y-%02m-%02d";
     EXPECT_EQ(STQV_GetTimeDateFormat(0, ds), "%d.%m.%Y");
@@ -81,10 +81,10 @@ TEST_F(SharedHelpers, CaseBlindTexts) {
 TEST_F(SharedHelpers, SlotsAskedForDirectly) {
     for (int slot : {-1, 0, 255, 256})
         EXPECT_EQ(kelb_test::error_of(ev, [&] { STDH_GetDataSetFromHandle(slot); }), "Invalid file handle") << slot;
-    st_dataset *ds = STQV_CreateDataset(0);
+    st_dataset *ds = STQV_CreateDataset(0, ev);
     const int slot = STDH_GetNextHandle(ds);
     EXPECT_EQ(STDH_GetDataSetFromHandle(slot), ds);
-    s_object *handle = MakeSDataHandle(STQV_CreateDataset(0));
+    s_object *handle = MakeSDataHandle(STQV_CreateDataset(0, ev));
     int32_t info[2] = {-7, -7};
     ASSERT_TRUE(STDH_GetInfoFromSHandle(handle, 1, 0, info));
     EXPECT_EQ(info[0], slot + 1);

@@ -4,8 +4,7 @@
 #include "core/na.h"
 #include "data/import/dataset.h"
 #include "data/import/writing.h"
-#include "data/transfer/file_codes.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "layer_fixture.h"
 #include "storage/copy.h"
 
@@ -75,7 +74,7 @@ TEST_F(Writing, WidestTextsAndFactorTexts) {
 }
 
 TEST_F(Writing, VariablesOverTheColumns) {
-    st_dataset *ds = STQV_CreateDataset(-1);
+    st_dataset *ds = STQV_CreateDataset(-1, ev);
     ASSERT_EQ(STQV_InitializeDatasetVars(ds, 3), 1);
     EXPECT_EQ(ds->read, 0);
     s_object *col = texts({"a"});

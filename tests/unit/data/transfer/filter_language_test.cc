@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "data/transfer/filter_language.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
 
 namespace {

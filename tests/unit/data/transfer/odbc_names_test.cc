@@ -6,7 +6,7 @@
 #include <string>
 
 #include "data/transfer/backends.h"
-#include "data/transfer/stattran.h"
+#include "data/transfer/transfer.h"
 #include "data/transfer/transfer_state.h"
 
 namespace {

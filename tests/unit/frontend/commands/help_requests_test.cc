@@ -3,7 +3,7 @@
 // masked keyword.
 #include "layer_fixture.h"
 #include "frontend/commands/help.h"
-#include "frontend/services/help_masks.h"
+#include "frontend/services/services.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "../plots/device_fixture.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/command_args.h"
 
@@ -68,7 +68,7 @@ int32_t flag(bool on) {
 // closed five-point polylines (box outlines, and the frame with axes).
 std::vector<std::pair<float, float>> outlines() {
     std::vector<std::pair<float, float>> out;
-    for (const std::string &l : graphics_st().recorder_log) {
+    for (const std::string &l : recorder_log()) {
         float x[5];
         if (std::sscanf(l.c_str(), "lines n=5 col=%*s x=%f,%f,%f,%f,%f", &x[0], &x[1], &x[2], &x[3], &x[4]) == 5)
             if (x[0] == x[1] && x[2] == x[3] && x[4] == x[0] && x[0] != x[2]) out.emplace_back(x[0], x[2]);
@@ -78,7 +78,7 @@ std::vector<std::pair<float, float>> outlines() {
 
 int count(const char *head) {
     int n = 0;
-    for (const std::string &l : graphics_st().recorder_log) n += l.rfind(head, 0) == 0;
+    for (const std::string &l : recorder_log()) n += l.rfind(head, 0) == 0;
     return n;
 }
 
@@ -90,7 +90,7 @@ int32_t run_bxp(int32_t z, const args &style, const args &extra) {
     args a{{"z", z}, {"style", list_of(s)}};
     a.insert(a.end(), extra.begin(), extra.end());
     int32_t d = directory("bxp", a);
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     return zbxp_(&d);
 }
 
@@ -148,14 +148,14 @@ TEST_F(ChartDrawing, NotchesOutliersAndAxes) {
     ASSERT_GT(run_bxp(z, {{"confint", flag(true)}, {"confnotch", flag(true)}}, {{"axes", flag(false)}}), 3);
     EXPECT_TRUE(outlines().empty());
     int sides = 0;
-    for (const std::string &l : graphics_st().recorder_log)
+    for (const std::string &l : recorder_log())
         sides += l.rfind("lines n=5", 0) == 0 && l.find("y=4,3.5,3,2.5,2 ") != std::string::npos;
     EXPECT_EQ(sides, 2);
     // outliers as lines as wide as the box (outwex 1), or as marks
     z = list_of({{"stats", reals({5, 4, 3, 2, 1})}, {"out", reals({9, 0})}, {"group", reals({1, 1})}});
     ASSERT_GT(run_bxp(z, {{"outline", flag(true)}}, {{"axes", flag(false)}}), 3);
     float x0 = 0, y0 = 0, x1 = 0;
-    for (const std::string &l : graphics_st().recorder_log)
+    for (const std::string &l : recorder_log())
         if (l.rfind("segments", 0) == 0) std::sscanf(l.c_str(), "segments n=2 x0=%f,%*f y0=%f,%*f x1=%f", &x0, &y0, &x1);
     EXPECT_NEAR(x0, 16.6667f, 1e-3);
     EXPECT_NEAR(x1, 83.3333f, 1e-3);
@@ -192,7 +192,7 @@ TEST_F(ChartDrawing, WrongLengthsAreRefusedBeforeTheFigureStarts) {
         EXPECT_EQ(run_bxp(c.z, {}, {{"lty", reals({3})}}), 3) << c.message;
         EXPECT_EQ(out.take_err(), std::string("Error in bxp: ") + c.message + "\n");
         EXPECT_EQ(count("eject"), 0) << c.message;
-        EXPECT_EQ(graphics_st().recorder_log.size(), 0u) << c.message;
+        EXPECT_EQ(recorder_log().size(), 0u) << c.message;
         EXPECT_EQ(bgrp()[bgrp_word::lty], 1) << c.message;
     }
 }
@@ -228,9 +228,9 @@ std::vector<std::string> legend_lines(const args &extra, int32_t x) {
     args a{{"", x}, {"", reals({3})}, {"legend", text({"a", "b"})}, {"background", reals({-999999})}};
     a.insert(a.end(), extra.begin(), extra.end());
     int32_t d = directory("legend", a);
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     EXPECT_EQ(zlegen_(&d), 0);
-    return graphics_st().recorder_log;
+    return recorder_log();
 }
 
 int count_in(const std::vector<std::string> &lines, const char *head) {

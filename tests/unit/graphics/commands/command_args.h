@@ -11,7 +11,7 @@
 
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/graphics_state.h"
+#include "graphics/engine/engine.h"
 #include "stats/classic/command_args.h"
 
 namespace kelb_test {
@@ -53,7 +53,7 @@ inline std::string name_of(int32_t entry) {
 // The colours the recorder saw on its lines and points.
 inline std::vector<std::string> drawn_colours() {
     std::vector<std::string> out;
-    for (const std::string &l : graphics_st().recorder_log) {
+    for (const std::string &l : recorder_log()) {
         const size_t at = l.find(" col=");
         if (at != std::string::npos) out.push_back(l.substr(at + 5, l.find(' ', at + 5) - at - 5));
     }
@@ -78,7 +78,7 @@ inline std::vector<float> numbers_after(const std::string &l, const char *label)
 
 inline std::vector<drawn_line> drawn_lines() {
     std::vector<drawn_line> out;
-    for (const std::string &l : graphics_st().recorder_log) {
+    for (const std::string &l : recorder_log()) {
         const size_t sp = l.find(' ');
         const std::string kind = l.substr(0, sp);
         if (kind != "lines" && kind != "polygon" && kind != "points") continue;

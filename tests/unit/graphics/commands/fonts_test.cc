@@ -14,8 +14,8 @@
 #include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/layout.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/stroked_fonts.h"
 

@@ -15,7 +15,7 @@
 #include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/command_args.h"
 
@@ -33,7 +33,7 @@ void new_plot() {
     ASSERT_GT(r, 3);
     int32_t next = r;
     zaxes_(&next);
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
 }
 
 TEST_F(Frame, GivenParametersHoldWhileDrawingAndComeBackHoweverTheCallEnds) {
@@ -54,7 +54,7 @@ TEST_F(Frame, GivenParametersHoldWhileDrawingAndComeBackHoweverTheCallEnds) {
     EXPECT_EQ(zlines_(&cleanup), 3);
     EXPECT_EQ(out.take_err(), "Error in lines\n");
     // The command's own error puts them back too, and draws nothing.
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     int32_t own = directory("points", {{"x", reals({1, 2})}, {"y", reals({1})}, {"col", reals({4})}});
     EXPECT_EQ(zlines_(&own), 3);
     EXPECT_EQ(out.take_err(), "Error in points: x and y have different lengths\n");

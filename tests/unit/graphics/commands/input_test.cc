@@ -16,8 +16,8 @@
 #include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/plots/plots_state.h"
+#include "graphics/engine/engine.h"
+#include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"
 
 namespace {
@@ -32,7 +32,7 @@ class GraphicsInput : public DeviceTest {
         open_recorder();
     }
     void TearDown() override {
-        plots_st().recorder_answers.clear();
+        recorder_drop_answers();
         std::remove(path.c_str());
         DeviceTest::TearDown();
     }

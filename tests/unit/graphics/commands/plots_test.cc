@@ -13,7 +13,7 @@
 #include "command_args.h"
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/command_args.h"
 
@@ -54,7 +54,7 @@ std::vector<drawn_line> of_kind(const char *kind) {
 
 void new_plot() {
     ASSERT_EQ(run(zplot_, directory("plot", {{"x", reals({0, 10})}, {"y", reals({0, 10})}, {"type", text("n")}})), 0);
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
 }
 
 TEST_F(Plots, MatrixCurvesTakeTheirStylesInTurnAndLeaveThemAsTheyWere) {
@@ -74,7 +74,7 @@ TEST_F(Plots, MatrixCurvesTakeTheirStylesInTurnAndLeaveThemAsTheyWere) {
     EXPECT_EQ(w()[lty], 1);
     EXPECT_EQ(w()[pch], 1);
     // matlines draws lines by default and starts no figure
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     int32_t m = directory("matlines", {{"x", reals({1, 2, 3})}, {"y", reals({4, 5, 6})}});
     EXPECT_EQ(zmatpl_(&m), 0);
     ASSERT_EQ(drawn_lines().size(), 1u);
@@ -106,7 +106,7 @@ TEST_F(Plots, HalfStarsPointTheirRaysOverTheUpperHalfAndAMissingValueBreaksTheOu
         EXPECT_NEAR(l[0].x[k], 0.5 + 0.5 * std::cos(k * M_PI / 4), 1e-5) << k;
         EXPECT_NEAR(l[0].y[k], 0.5 + 0.5 * std::sin(k * M_PI / 4), 1e-5) << k;
     }
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     const float na = NAN;
     d = directory("stars", {{"x", matrix(1, 5, {1, 1, na, 1, 1})}, {"scale", logical(false)}});
     EXPECT_EQ(zstars_(&d), 0);
@@ -116,7 +116,7 @@ TEST_F(Plots, HalfStarsPointTheirRaysOverTheUpperHalfAndAMissingValueBreaksTheOu
     EXPECT_EQ(runs[0].x.size(), 2u);
     EXPECT_EQ(runs[1].x.size(), 3u);
     // a constant column scales to 0.5: its ray is half the full length
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     d = directory("stars", {{"x", matrix(2, 3, {1, 2, 7, 7, 3, 4})}});
     EXPECT_EQ(zstars_(&d), 0);
     const std::vector<drawn_line> stars = of_kind("lines");
@@ -157,7 +157,7 @@ TEST_F(Plots, ContourChoosesRoundLevelsInsideTheDataAndLabelsThem) {
         if (t.s.size() == 1) labels.push_back(t.s);
     for (const char *level : {"2", "4", "6", "8"}) EXPECT_NE(std::find(labels.begin(), labels.end(), level), labels.end()) << level;
     // -0.6 + 3 * 0.2 is a hair from 0 in single precision: written as 0
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     d = directory("contour", {{"", reals({1, 2})}, {"", reals({1, 2})}, {"", matrix(2, 2, {-0.7f, 0, 0, 0.7f})},
                               {"add", logical(true)}});
     EXPECT_EQ(zconto_(&d), 0);
@@ -165,7 +165,7 @@ TEST_F(Plots, ContourChoosesRoundLevelsInsideTheDataAndLabelsThem) {
     for (const drawn_text &t : drawn_texts()) labels.push_back(t.s);
     EXPECT_NE(std::find(labels.begin(), labels.end(), "0"), labels.end());
     for (const std::string &l : labels) EXPECT_EQ(l.find('e'), std::string::npos) << l;
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     d = directory("contour", {{"", reals({1, 2})}, {"", reals({1, 2})}, {"", matrix(2, 2, {0.3f, 4, 6, 9.7f})},
                               {"labex", reals({0})}, {"add", logical(true)}});
     EXPECT_EQ(zconto_(&d), 0);
@@ -203,7 +203,7 @@ TEST_F(Plots, ImageHandsTheDeviceItsLimitsAndOnlyTheCellsInTheRegion) {
                                     {"zlim", reals({3, 3})}});
     EXPECT_GT(run(zimage_, d), -1);
     auto image_line = [] {
-        for (const std::string &l : graphics_st().recorder_log)
+        for (const std::string &l : recorder_log())
             if (l.rfind("image ", 0) == 0) return l;
         return std::string();
     };
@@ -216,7 +216,7 @@ TEST_F(Plots, ImageHandsTheDeviceItsLimitsAndOnlyTheCellsInTheRegion) {
                             {"add", logical(true)}});
     EXPECT_EQ(zimage_(&d), 0);
     EXPECT_EQ(image_line(), "image nx=2 ny=2 nz=1 zmin=1 zmax=3 blank=-9");
-    graphics_st().recorder_log.clear();
+    recorder_log().clear();
     w()[usr + 1] = 2;
     d = directory("image", {{"", reals({1.5f, 2.5f, 3.5f})}, {"", reals({5})}, {"", matrix(3, 1, {1, 2, 3})},
                             {"add", logical(true)}});

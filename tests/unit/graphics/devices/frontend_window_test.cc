@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 

@@ -21,9 +21,9 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/graphics_pipe.h"
 #include "../../language/language_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

@@ -19,9 +19,9 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_device.h"
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/plots/device_start.h"
+#include "graphics/plots/plots.h"
 
 namespace {
 

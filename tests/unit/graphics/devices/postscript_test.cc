@@ -17,12 +17,9 @@
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/postscript_device.h"
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/graphics_state.h"
-#include "graphics/engine/primitives.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/text.h"
+#include "graphics/plots/plots.h"
 
 extern "C" void postscript(char **file, int32_t *command, int32_t *landscape, float *width, float *height,
                            float *region, int32_t *rasters, float *pointsize, int32_t *font, char **fonts,
@@ -74,7 +71,7 @@ class PostScript : public kelb_test::LayerTest {
     }
     void TearDown() override {
         gr_wrap(ev);
-        graphics_st().in_device_call = 0;
+        device_call_flag() = 0;
         std::remove(path_.c_str());
         LayerTest::TearDown();
     }

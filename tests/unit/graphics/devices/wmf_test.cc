@@ -14,7 +14,7 @@
 #include "../plots/device_fixture.h"
 #include "graphics/devices/wmf_device.h"
 #include "graphics/devices/wmf_writer.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 
 namespace kelb_test {
 namespace {

@@ -14,9 +14,8 @@
 #include <vector>
 
 #include "../../language/language_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/device_hooks.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/mathtext/math_tables.h"
 #include "language/language.h"

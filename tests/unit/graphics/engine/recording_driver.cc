@@ -8,9 +8,8 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/device_hooks.h"
 #include "graphics/engine/graphics_state.h"
 #include "layer_fixture.h"
 

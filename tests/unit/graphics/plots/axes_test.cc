@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/graphics_state.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/log_time_axes.h"
@@ -305,7 +304,7 @@ using kelb_test::drawn_text;
 using kelb_test::drawn_texts;
 
 bool has_line_of(const std::string &prefix) {
-    for (const std::string &l : graphics_st().recorder_log)
+    for (const std::string &l : recorder_log())
         if (l.rfind(prefix, 0) == 0) return true;
     return false;
 }

@@ -12,7 +12,7 @@
 
 #include "device_fixture.h"
 #include "ffi/index_memory.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/layout.h"
 

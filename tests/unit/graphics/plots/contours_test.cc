@@ -16,8 +16,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/graphics_state.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/contours.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plots_state.h"
@@ -43,7 +42,7 @@ std::vector<float> numbers(const std::string &l, const std::string &label) {
 }
 std::vector<polyline> polylines() {
     std::vector<polyline> out;
-    for (const std::string &l : graphics_st().recorder_log)
+    for (const std::string &l : recorder_log())
         if (l.rfind("lines ", 0) == 0) out.push_back({numbers(l, "x"), numbers(l, "y")});
     return out;
 }

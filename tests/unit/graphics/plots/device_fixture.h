@@ -3,11 +3,9 @@
 #pragma once
 
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/graphics_state.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/recording_device.h"
+#include "graphics/plots/plots.h"
 
 #include <cstdio>
 #include <string>
@@ -22,7 +20,7 @@ struct drawn_text {
 };
 inline std::vector<drawn_text> drawn_texts() {
     std::vector<drawn_text> out;
-    for (const std::string &l : graphics_st().recorder_log) {
+    for (const std::string &l : recorder_log()) {
         if (l.rfind("text ", 0) != 0) continue;
         drawn_text d{};
         std::sscanf(l.c_str(), "text x=%f y=%f", &d.x, &d.y);
@@ -55,9 +53,9 @@ class DeviceTest : public LayerTest {
         else
             S_recorder(&width, &height, &keep);
         bgrp()[bgrp_word::err] = -1;
-        graphics_st().recorder_log.clear();
+        recorder_log().clear();
     }
-    static std::vector<std::string> &log() { return graphics_st().recorder_log; }
+    static std::vector<std::string> &log() { return recorder_log(); }
 };
 
 }  // namespace kelb_test

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/layout.h"
 

@@ -11,10 +11,8 @@
 
 #include "device_fixture.h"
 #include "layer_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/device_hooks.h"
-#include "graphics/engine/graphics_state.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
 #include "graphics/plots/layout.h"
@@ -39,7 +37,7 @@ class Lines : public kelb_test::DeviceTest {
         w()[err] = -1;
         log().clear();
     }
-    static strings &log() { return graphics_st().recorder_log; }
+    static strings &log() { return recorder_log(); }
 };
 
 struct clip_case {
@@ -89,7 +87,7 @@ TEST_F(Lines, PolylineInOutInSeeksToTheReentry) {
     blinsz_(x, y, &n);
     EXPECT_EQ(log(), (strings{"flush", "seek 150 150", "line_to 200 150", "flush", "seek 200 155",
                               "line_to 150 160", "line_to 160 170", "flush"}));
-    EXPECT_EQ(graphics_st().in_device_call, 0);
+    EXPECT_EQ(device_call_flag(), 0);
     EXPECT_EQ(w()[lpp], 160);
     EXPECT_EQ(w()[lpp + 1], 170);
 }
@@ -130,7 +128,7 @@ TEST_F(Lines, GenericLinesNeedAnActiveDevice) {
               "Inactive device or unimplemented device primitive");
     EXPECT_EQ(kelb_test::error_of(ev, [&] { bsegsz_(x, y, x, y, &n); }),
               "Inactive device or unimplemented device primitive");
-    EXPECT_EQ(graphics_st().in_device_call, 0);
+    EXPECT_EQ(device_call_flag(), 0);
 }
 
 TEST_F(Lines, CharactersAreCentredAndDotsAreZeroLines) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/surfaces.h"
 

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/graphics_state.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plot_types.h"

@@ -16,15 +16,9 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "graphics/engine/bgrp.h"
+#include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
-#include "graphics/engine/display_list.h"
-#include "graphics/plots/device_start.h"
-#include "graphics/plots/generic_ops.h"
-#include "graphics/plots/hatching.h"
-#include "graphics/plots/layout.h"
-#include "graphics/plots/plots_state.h"
-#include "graphics/plots/recording_device.h"
+#include "graphics/plots/plots.h"
 
 namespace {
 
@@ -75,14 +69,12 @@ struct counts {
 };
 
 counts sink_counts() {
-    plots_state &s = plots_st();
-    return {s.sink_moves, s.sink_length};
+    counts c;
+    recorder_sink_counts(&c.moves, &c.length);
+    return c;
 }
 
-void reset_sink() {
-    plots_state &s = plots_st();
-    s.sink_moves = 0, s.sink_length = 0, s.sink_pen[0] = s.sink_pen[1] = 0;
-}
+void reset_sink() { recorder_reset_sink(); }
 
 // ---- the plain peer of blinsz_: map, Cohen-Sutherland, seek and line-to ----
 

@@ -8,8 +8,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "graphics/engine/bgrp.h"
-#include "graphics/engine/primitives.h"
+#include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 
 namespace {

@@ -6,8 +6,8 @@ file, in the same run.
 
 Run by hand (never by ctest):
 
-    /usr/bin/python3 bench/oldcmd_plots_side_by_side.py            # build/host/kelb, 3 rounds
-    /usr/bin/python3 bench/oldcmd_plots_side_by_side.py --rounds 5 --only pdf
+    /usr/bin/python3 bench/commands_plots_side_by_side.py            # build/host/kelb, 3 rounds
+    /usr/bin/python3 bench/commands_plots_side_by_side.py --rounds 5 --only pdf
 
 Each row is one picture written as users write it: in S, open the device,
 image(z) or contour(x, y, z, v = levels, labex = 0), close; in Python, a
@@ -26,7 +26,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from oldcmd_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
+from commands_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
 
 S_DATA = {
     "image": "n <- 500\ng <- seq(-1, 1, length = n)\nz <- outer(g, g, function(a, b) sin(3 * a) * cos(4 * b) + a * b)\n",
@@ -75,8 +75,8 @@ def main():
             key = f"{fmt}-{kind}"
             if not key.startswith(a.only):
                 continue
-            s_path = os.path.join(WORK, f"kelb-oldcmd-plots-{key}-{os.getpid()}.{fmt}")
-            p_path = os.path.join(WORK, f"kelb-oldcmd-plots-{key}-{os.getpid()}.peer.{fmt}")
+            s_path = os.path.join(WORK, f"kelb-commands-plots-{key}-{os.getpid()}.{fmt}")
+            p_path = os.path.join(WORK, f"kelb-commands-plots-{key}-{os.getpid()}.peer.{fmt}")
             files = {
                 "base.S": S_DATA[kind],
                 "work.S": S_DATA[kind] + f"path <- \"{s_path}\"\n" + S_OPEN[fmt] + S_WORK[kind] + "dev.off()\n",

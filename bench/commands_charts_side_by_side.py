@@ -4,8 +4,8 @@ matplotlib's boxplot and hist on the same data into the same kind of file.
 
 Run by hand (never by ctest):
 
-    /usr/bin/python3 bench/oldcmd_charts_side_by_side.py            # build/host/kelb, 3 rounds
-    /usr/bin/python3 bench/oldcmd_charts_side_by_side.py --rounds 5 --only hist
+    /usr/bin/python3 bench/commands_charts_side_by_side.py            # build/host/kelb, 3 rounds
+    /usr/bin/python3 bench/commands_charts_side_by_side.py --rounds 5 --only hist
 
 Rows: boxplot of 10 groups of 10^5 values, and hist of 10^6 values over
 30 given classes, each written as users write it (open the device, draw,
@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from oldcmd_bench import PEER, WORK, options, readable, remove_work, run, time_rows, write_work  # noqa: E402
+from commands_bench import PEER, WORK, options, readable, remove_work, run, time_rows, write_work  # noqa: E402
 N = 100000
 
 S_DATA = ("k <- as.double(1:{m})\n"

@@ -9,6 +9,10 @@
 #include <string>
 #include <string_view>
 
+struct engine_record;
+
+// ---- Variables: the types of the dictionary ----
+
 // Variable types of the dictionary.
 enum : int {
     ST_NUMERIC = 1,
@@ -17,7 +21,8 @@ enum : int {
     ST_DATETIME = 8,   // spreadsheet day numbers with the time of day
 };
 
-// Environments.
+// ---- Environments: opening, closing, errors and options ----
+
 int ST_OpenEnvironment();
 int ST_CloseEnvironment(int h);
 int ST_CloseFiles(int h);
@@ -38,6 +43,8 @@ const char *ST_GetWarningMsg(int h);
 int ST_SetOption(int h, int option, int value, const char *text);
 // 1 when this build has a reader (write 0) or a writer (write 1) for the code.
 int ST_HaveBackend(int type, int write);
+
+// ---- Settings of text files, worksheets, dates and fixed formats ----
 
 // Text settings (delimited and fixed ASCII).  A delimiter of 0 is guessed
 // from the first line; ' ' means runs of blanks and tabs.
@@ -93,6 +100,8 @@ void ST_SetDateWriter(st_date_writer writer);
 int ST_DefineAsciiVar(int h, int i, const char *name, int type, int width, int decimals, int line,
                       int column);
 
+// ---- Databases: settings, sources, tables and the direct drivers ----
+
 // Database settings (ST_DBSetParm parameters).
 enum : int {
     ST_DB_SERVER = 0,
@@ -129,7 +138,8 @@ int ST_DirectDriverInstalled(int code);
 // The settings of h connect through the direct code's ODBC driver.
 int ST_DBUseDirectDriver(int h, int code);
 
-// Input.
+// ---- Input: the dictionary and the records of the open input ----
+
 int ST_OpenInputFile(int h, int type, const char *name);
 int ST_GetNCases(int h);   // rows, or -1 when not known before reading
 int ST_ReadDict(int h);    // the number of variables
@@ -171,7 +181,8 @@ int ST_GetVarDataExt(int h, int i, const void **value, const char **label, int *
 // a number).
 size_t ST_GetVarTextLength(int h, int i);
 
-// Output.
+// ---- Output: the dictionary and the records of the open output ----
+
 int ST_InitUserDict(int h, int n);
 int ST_AddUserVar(int h, int i, const char *name, int type, int width, int decimals);
 int ST_OpenOutFile(int h, int type, const char *name);
@@ -182,3 +193,55 @@ int ST_SetVarMissing(int h, int i);
 // dates, a zero-terminated text for texts.
 int ST_SetVarData(int h, int i, const void *value);
 int ST_WriteRecord(int h);
+
+// ---- File types: the code column of the file-type table ----
+
+enum st_file_code : int {
+    FILE_LOTUS = 0,
+    FILE_DBASE = 6,
+    FILE_EXCEL = 7,
+    FILE_FOXPRO = 8,
+    FILE_GAUSS = 9,
+    FILE_PARADOX = 10,
+    FILE_QUATTRO = 11,
+    FILE_SAS_TRANSPORT = 12,
+    FILE_SPSS_PORTABLE = 13,
+    FILE_STATA = 14,
+    FILE_SYSTAT = 16,
+    FILE_OBJECT_DUMP = 17,
+    FILE_DELIMITED_ASCII = 18,
+    FILE_FIXED_ASCII = 19,
+    FILE_SAS_V6 = 20,
+    FILE_SIGMAPLOT = 21,
+    FILE_SPSS = 22,
+    FILE_ACCESS = 23,
+    FILE_ODBC = 24,
+    FILE_MS_SQL = 28,
+    FILE_MATLAB = 29,
+    FILE_HTML = 31,
+    FILE_EPI_INFO = 32,
+    FILE_MINITAB = 37,
+    FILE_SAS7 = 38,
+    FILE_DIRECT_ORACLE = 42,
+    FILE_DIRECT_SQL_SERVER = 43,
+    FILE_DIRECT_DB2 = 44,
+    FILE_DIRECT_SYBASE = 45,
+};
+
+// The direct database drivers: Oracle, SQL Server, DB2 and Sybase.
+inline constexpr bool is_direct_database_code(int code) {
+    return code >= FILE_DIRECT_ORACLE && code <= FILE_DIRECT_SYBASE;
+}
+
+// ---- Text: comparing and upper-casing without regard to (ASCII) case ----
+
+// Compares two texts without regard to (ASCII) case: negative, 0, positive.
+int strcmpi(const char *a, const char *b);
+// Upper-cases the (ASCII) letters of a text in place; the text.
+char *strupr(char *text);
+
+// ---- State: the environments of the engine ----
+
+// Closes every file of every environment and frees the engine's record of
+// this folder (null leaves it alone).
+void drop_transfer_state(engine_record &engine);

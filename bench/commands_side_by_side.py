@@ -5,8 +5,8 @@ of file.
 
 Run by hand (never by ctest):
 
-    /usr/bin/python3 bench/oldcmd_side_by_side.py             # build/host/kelb, 3 rounds
-    /usr/bin/python3 bench/oldcmd_side_by_side.py --rounds 5 --only ps
+    /usr/bin/python3 bench/commands_side_by_side.py             # build/host/kelb, 3 rounds
+    /usr/bin/python3 bench/commands_side_by_side.py --rounds 5 --only ps
 
 Each row is one picture written as users write it: in S, open the device,
 plot (points) or plot(type = "n") then lines, close; in Python, a figure,
@@ -23,7 +23,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from oldcmd_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
+from commands_bench import WORK, options, readable, remove_work, time_rows, write_work  # noqa: E402
 
 
 def s_setup(n):
@@ -65,8 +65,8 @@ def main():
                 key = f"{fmt}-{kind}-{n}"
                 if not key.startswith(a.only):
                     continue
-                s_path = os.path.join(WORK, f"kelb-oldcmd-{key}-{os.getpid()}.{fmt}")
-                p_path = os.path.join(WORK, f"kelb-oldcmd-{key}-{os.getpid()}.peer.{fmt}")
+                s_path = os.path.join(WORK, f"kelb-commands-{key}-{os.getpid()}.{fmt}")
+                p_path = os.path.join(WORK, f"kelb-commands-{key}-{os.getpid()}.peer.{fmt}")
                 files = {
                     "base.S": s_setup(n),
                     "work.S": s_setup(n) + f"path <- \"{s_path}\"\n" + S_OPEN[fmt] + S_WORK[kind] + "dev.off()\n",

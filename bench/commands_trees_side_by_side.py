@@ -4,8 +4,8 @@ scipy's dendrogram of the same merges drawn by matplotlib into PDF.
 
 Run by hand (never by ctest):
 
-    /usr/bin/python3 bench/oldcmd_trees_side_by_side.py            # build/host/kelb, 3 rounds
-    /usr/bin/python3 bench/oldcmd_trees_side_by_side.py --rounds 5
+    /usr/bin/python3 bench/commands_trees_side_by_side.py            # build/host/kelb, 3 rounds
+    /usr/bin/python3 bench/commands_trees_side_by_side.py --rounds 5
 
 The tree is built alike on both sides: leaves joined in adjacent pairs,
 then the clusters of each level in adjacent pairs (an odd one goes up a
@@ -25,7 +25,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from oldcmd_bench import PEER, WORK, options, readable, remove_work, run, time_rows, write_work  # noqa: E402
+from commands_bench import PEER, WORK, options, readable, remove_work, run, time_rows, write_work  # noqa: E402
 
 N = 5000
 
