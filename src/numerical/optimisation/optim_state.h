@@ -7,14 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "core/engine.h"
-#include "numerical/optimisation/nonlin/ms_state.h"
 #include "numerical/optimisation/ode/ivp_common.h"
 #include "numerical/optimisation/port/port.h"
-#include "storage/refcount.h"
 
 // ---- oned/fmin1d.cc
 // a, b: the bracket; x, w, v: the best, second best and previous second
@@ -75,48 +71,6 @@ struct group_counts {
     int32_t ncol = 0;
 };
 
-// ---- nonlin/model_frame.cc
-// The one model.  Invariant after set-up: p > 0 parameter elements in the
-// frame's variables named in names, in order; n = 0 until the first
-// evaluation.
-struct nl_model_state {
-    long frame = 0;
-    std::vector<std::string> names;  // the elements of ".parameters"
-    long p = 0;
-    double *start = nullptr;  // p doubles in the model frame
-    long level = 0;
-    long n = 0;
-    s_object *model = nullptr;  // private copy, referenced by the frame
-    long gradient_length = 0, hessian_length = 0;
-    std::vector<double> gradient_pad, hessian_pad;  // patterned derivatives shorter than the drivers read, zero-padded
-    s_object *last_value = nullptr;
-    alloc_ptr_mark mark{nullptr, nullptr};
-    alloc_ptr_threshold threshold{0, 0};
-    long min_threshold = 0, max_threshold = 0;
-    long checks_without_cleanup = 0;
-    bool last_cleaned = false;
-    bool fitting = false;  // a driver is running
-    int evaluating = 0;    // model evaluations in progress
-};
-
-// ---- nonlin/ms.cc
-// The cache: K entries of a value row (n), a derivative entry (n p, and
-// n p p after it at level 2) and a parameter vector (p).
-struct evaluation_cache {
-    double *block = nullptr;  // in the long-lived heap; ms() frees it
-    long entries = 2, next = 0;
-    long n = 0, p = 0, level = 0;
-    bool stored[2] = {false, false};
-    long derivative_stride() const {
-        return level >= 1 ? n * p + (level >= 2 ? n * p * p : 0) : 0;
-    }
-    double *value_row(long k) const { return block + k * n; }
-    double *derivatives(long k) const { return block + entries * n + k * derivative_stride(); }
-    double *parameters(long k) const {
-        return block + entries * (n + derivative_stride()) + k * p;
-    }
-};
-
 struct class_record;
 
 struct optim_state {
@@ -136,14 +90,6 @@ struct optim_state {
     // ---- bounded
     block_rows dn2gb_rows, dn2fb_rows, dn2pb_rows;  // each driver's block bounds
     difference_state fd;                            // drn2fb_'s Jacobian in progress
-    // ---- nonlin/model_frame.cc
-    nl_model_state model;                   // the nonlinear model frame's one model
-    class_record *formula_class = nullptr;  // the class "formula", made on first need
-    // ---- nonlin/ms.cc
-    evaluation_cache ms_cache;  // ms()'s two-entry cache of evaluations
-    // ---- nonlin/ms_trace.cc
-    ms_trace_state ms_trace;                                      // ms()'s tracing
-    double msmnf_cell = 0.0, msmng_cell = 0.0, msmnh_cell = 0.0;  // each driver's function value
     // ---- ode
     kelb::ode::ivp_common ode{};  // the Adams solver's record between calls
     // ---- separable

@@ -7,19 +7,19 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
-#include "numerical/optimisation/nonlin/ms.h"
-#include "numerical/optimisation/nonlin/ms_state.h"
-#include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/positions.h"
+#include "stats/models/models_state.h"
+#include "stats/models/ms.h"
+#include "stats/models/ms_state.h"
+#include "stats/models/nonlinear_frame.h"
 #include "storage/alloc.h"
 
 using namespace port;
 using namespace port::positions;
 
-ms_trace_state &ms_trace() { return optim_st().ms_trace; }
+ms_trace_state &ms_trace() { return models_st().ms_trace; }
 
 extern "C" {
 
@@ -67,21 +67,21 @@ void msmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32
             const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
             void *fpass) {
     mnf_driver(n, d, x, nullptr, fnval, iv, liv, lv, v, ipass, dpass, fpass,
-               optim_st().msmnf_cell, mstrac_, nullptr);
+               models_st().msmnf_cell, mstrac_, nullptr);
 }
 
 void msmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_fn_routine fngrad,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
     mng_driver(n, d, x, nullptr, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass,
-               optim_st().msmng_cell, mstrac_, nullptr);
+               models_st().msmng_cell, mstrac_, nullptr);
 }
 
 void msmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
             int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
             double *dpass, void *fpass) {
     mnh_driver(n, d, x, nullptr, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass,
-               optim_st().msmnh_cell, mstrac_);
+               models_st().msmnh_cell, mstrac_);
 }
 
 void mcalcx_(port_fn_routine routine, const int32_t *n, const double *x, int32_t *nf, double *f,

@@ -2,7 +2,7 @@
 // model through the model frame, with a two-entry cache: the minimisers
 // ask for f and then g at the same point, and the drivers read the values
 // at the solution after the minimiser has evaluated there.
-#include "numerical/optimisation/nonlin/ms.h"
+#include "stats/models/ms.h"
 
 #include <cmath>
 #include <cstring>
@@ -11,12 +11,12 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "db/fcache.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
-#include "numerical/optimisation/nonlin/ms_state.h"
-#include "numerical/optimisation/optim_state.h"
 #include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
+#include "stats/models/models_state.h"
+#include "stats/models/ms_state.h"
+#include "stats/models/nonlinear_frame.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
@@ -25,7 +25,7 @@ using namespace port::positions;
 namespace {
 
 // The cache, the engine's.
-evaluation_cache &ms_cache() { return optim_st().ms_cache; }
+evaluation_cache &ms_cache() { return models_st().ms_cache; }
 
 void allocate_cache(evaluator_record *ev) {
     if (ms_cache().block) S_ok_free(ms_cache().block, ev);

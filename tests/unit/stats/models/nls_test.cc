@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "numerical/optimisation/nonlin/nls_state.h"
+#include "stats/models/nls_state.h"
 
 namespace {
 

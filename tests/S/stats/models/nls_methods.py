@@ -3,7 +3,7 @@
 the reweighted and Newton methods fit (its maximum-likelihood estimates),
 and the two-response fit that minimises det(Z'Z).
 
-    /usr/bin/python3 tests/S/numerical/optimisation/nls_methods.py
+    /usr/bin/python3 tests/S/stats/models/nls_methods.py
 """
 import numpy as np
 from scipy.optimize import minimize

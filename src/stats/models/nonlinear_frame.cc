@@ -3,7 +3,7 @@
 // value, gradient and hessian it returns, spreading a parameter vector
 // into the frame, and the storage check that keeps a long fit's frame
 // bounded.
-#include "numerical/optimisation/nonlin/model_frame.h"
+#include "stats/models/nonlinear_frame.h"
 
 
 #include <algorithm>
@@ -20,7 +20,7 @@
 #include "db/frame_names.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
-#include "numerical/optimisation/optim_state.h"
+#include "stats/models/models_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
@@ -35,7 +35,7 @@ nl_results_record nl_results = {nullptr, nullptr, nullptr};
 namespace {
 
 // The one model, the engine's.
-nl_model_state &nl_model() { return optim_st().model; }
+nl_model_state &nl_model() { return models_st().model; }
 
 s_object *name_object(const char *text, evaluator_record *ev) { return make_name(text, ev); }
 
@@ -153,7 +153,7 @@ s_object *last_of_tilde(s_object *x, evaluator_record *ev) {
 }
 
 void read_formula(s_object *model, evaluator_record *ev) {
-    class_record *&formula_class = optim_st().formula_class;
+    class_record *&formula_class = models_st().formula_class;
     if (!formula_class) formula_class = make_s_class("formula", 0, ev);
     s_object *f = as_class(model, formula_class, 1, ev);
     nl_model().level = 0;

@@ -4,7 +4,7 @@
 // linear models whose linear coefficients are eliminated (code 1).  Both
 // stop on the relative offset: the part of the residuals the Jacobian
 // explains against the part it does not.
-#include "numerical/optimisation/nonlin/nls.h"
+#include "stats/models/nls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,10 +16,10 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/fcache.h"
-#include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
-#include "numerical/optimisation/nonlin/nls_state.h"
+#include "numerical/linpack/linpack.h"
+#include "stats/models/nls_state.h"
+#include "stats/models/nonlinear_frame.h"
 #include "storage/data_part.h"
 #include "storage/names.h"
 

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <vector>
 
-#include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/eigen.h"
 #include "numerical/linear_algebra/linear.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
-#include "numerical/optimisation/nonlin/nls.h"
-#include "numerical/optimisation/nonlin/nls_state.h"
+#include "numerical/linpack/linpack.h"
+#include "stats/models/nls.h"
+#include "stats/models/nls_state.h"
+#include "stats/models/nonlinear_frame.h"
 
 namespace {
 
