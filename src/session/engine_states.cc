@@ -10,7 +10,7 @@
 #include "debugger/debugger_state.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/services/frontend_state.h"
@@ -20,16 +20,16 @@
 #include "language/language_state.h"
 #include "numerical/linpack/linpack_state.h"
 #include "stats/models/models_state.h"
-#include "numerical/elementary/numeric_state.h"
-#include "numerical/linear_algebra/numlib_state.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/elementary/elementary_state.h"
+#include "numerical/linear_algebra/linear_algebra_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "stats/robust/robust_state.h"
 #include "session/session_state.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/classic/classic_state.h"
 #include "storage/storage_state.h"
 #include "stats/survival/survival_state.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 #include "data/import/import_state.h"
 #include "data/transfer/transfer_state.h"
 
@@ -39,7 +39,7 @@ void drop_engine_states(engine_record &engine) {
     drop_transfer_state(engine);
     drop_frontend_state(engine);
     drop_debugger_state(engine);
-    drop_ts_state(engine);
+    drop_timeseries_state(engine);
     drop_dates_state(engine);
     drop_survival_state(engine);
     drop_cluster_state(engine);
@@ -51,11 +51,11 @@ void drop_engine_states(engine_record &engine) {
     drop_plots_state(engine);
     drop_graphics_state(engine);
     drop_classic_state(engine);
-    drop_optim_state(engine);
-    drop_numlib_state(engine);
+    drop_optimisation_state(engine);
+    drop_linear_algebra_state(engine);
     drop_linpack_state(engine);
-    drop_distrib_state(engine);
-    drop_numeric_state(engine);
+    drop_distributions_state(engine);
+    drop_elementary_state(engine);
     drop_ffi_state(engine);
     drop_builtins_state(engine);
     drop_classes_state(engine);

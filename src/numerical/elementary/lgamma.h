@@ -8,7 +8,7 @@
 #include <cstdint>
 
 extern "C" {
-// log |gamma(x)|; sets numeric_st().gamma_sign to the sign of gamma there
+// log |gamma(x)|; sets elementary_st().gamma_sign to the sign of gamma there
 // (1, or -1 where gamma < 0).  Poles (0 and the negative integers)
 // and a NaN argument give the largest double.
 S_EXPORT double S_lgamma(double x);

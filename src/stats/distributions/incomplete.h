@@ -9,7 +9,7 @@
 #include <cstdint>
 
 // The tunables (the normal forms' threshold, the search's steps) are
-// distrib_st()'s; the setters below read and replace them.
+// distributions_st()'s; the setters below read and replace them.
 // x^(a-1) e^-x / Gamma(a), for x > 0, a > 0.
 double gamma_density(double x, double a);
 // P(a, x).

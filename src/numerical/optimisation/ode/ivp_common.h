@@ -1,5 +1,5 @@
 // The record the Adams solver's routines share between its calls (held in
-// optim_state; ivpab_state_ copies it as 32-bit words).
+// optimisation_state; ivpab_state_ copies it as 32-bit words).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The time-series routines' state: what the folder keeps from one call to the next
-// for the engine, reached through ts_st().  Every field carries its initial
-// value; drop_ts_state gives the record back (the next use makes it anew).
+// for the engine, reached through timeseries_st().  Every field carries its initial
+// value; drop_timeseries_state gives the record back (the next use makes it anew).
 #pragma once
 
 #include "core/engine.h"
@@ -48,7 +48,7 @@ struct gamma_constants {
     double lngam_xmax = 0, lngam_dxrel = 0;
 };
 
-struct ts_state {
+struct timeseries_state {
     fracdiff_common fracdiff;
     gamma_constants gamma;
     // The seasonal adjustment's status word and what its stages keep.
@@ -62,7 +62,7 @@ struct ts_state {
     int32_t chb_name = 0, argm_name = 0, acm_name = 0;
 };
 
-KELB_STATE_ACCESSOR(ts_state, ts, ts_st)
+KELB_STATE_ACCESSOR(timeseries_state, timeseries, timeseries_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_ts_state(engine_record &engine);
+void drop_timeseries_state(engine_record &engine);

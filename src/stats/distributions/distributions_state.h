@@ -1,6 +1,6 @@
 // The distributions' state: the mutable state of src/stats/distributions/ that belongs to
-// one engine, reached through distrib_st().  Every field carries its initial value;
-// drop_distrib_state gives the record back (the next use makes it anew).
+// one engine, reached through distributions_st().  Every field carries its initial value;
+// drop_distributions_state gives the record back (the next use makes it anew).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +34,7 @@ using rank_memo_table = double *[rank_memo_sizes][rank_memo_sizes];
 // ---- multcomp.cc
 constexpr int dunnett_max = 1000;  // treatments the Dunnett integrand takes
 
-struct distrib_state {
+struct distributions_state {
     // ---- checks.cc
     int dist_na_seen = 0;  // a point, parameter or result slot is missing or marked
 
@@ -73,7 +73,7 @@ struct distrib_state {
     double fisher_F[201] = {}, fisher_G[201] = {};
 };
 
-KELB_STATE_ACCESSOR(distrib_state, distrib, distrib_st)
+KELB_STATE_ACCESSOR(distributions_state, distributions, distributions_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_distrib_state(engine_record &engine);
+void drop_distributions_state(engine_record &engine);

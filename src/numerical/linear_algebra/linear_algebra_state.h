@@ -1,6 +1,6 @@
 // The numerical library state: the mutable state of src/numerical/linear_algebra/ that belongs to
-// one engine, reached through numlib_st().  Every field carries its initial value;
-// drop_numlib_state gives the record back (the next use makes it anew).
+// one engine, reached through linear_algebra_st().  Every field carries its initial value;
+// drop_linear_algebra_state gives the record back (the next use makes it anew).
 #pragma once
 
 #include <complex>
@@ -31,7 +31,7 @@ struct fft_chirp_tables {
     std::vector<std::complex<double>> roots;   // the roots of unity of order m, sign -1
 };
 
-struct numlib_state {
+struct linear_algebra_state {
     // ---- cpoly.cc
     cpoly_search cpoly;              // the zero finder's shared state
     double cpoly_work[10][50] = {};  // cpoly_'s work arrays up to degree 49
@@ -42,7 +42,7 @@ struct numlib_state {
     fft_chirp_tables fft_chirp;  // the tables of the last transform with one chirp prime
 };
 
-KELB_STATE_ACCESSOR(numlib_state, numlib, numlib_st)
+KELB_STATE_ACCESSOR(linear_algebra_state, linear_algebra, linear_algebra_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_numlib_state(engine_record &engine);
+void drop_linear_algebra_state(engine_record &engine);

@@ -1,6 +1,6 @@
 // The optimisers' state: the mutable state of src/numerical/optimisation/ that belongs to
-// one engine, reached through optim_st().  Every field carries its initial value;
-// drop_optim_state gives the record back (the next use makes it anew).
+// one engine, reached through optimisation_st().  Every field carries its initial value;
+// drop_optimisation_state gives the record back (the next use makes it anew).
 //
 // Most of it is the saved state of reverse-communication routines between
 // their calls (one search per routine at a time).
@@ -73,7 +73,7 @@ struct group_counts {
 
 struct class_record;
 
-struct optim_state {
+struct optimisation_state {
     // ---- port/callbacks.cc
     double dmnf_cell = 0.0, dmng_cell = 0.0, dmnh_cell = 0.0;  // each driver's function value
     port_trace_hook trace_hook = nullptr;                      // the tracing of ms()
@@ -97,7 +97,7 @@ struct optim_state {
     group_counts dnsf_counts, dnsfb_counts;  // likewise, by grouped differences
 };
 
-KELB_STATE_ACCESSOR(optim_state, optim, optim_st)
+KELB_STATE_ACCESSOR(optimisation_state, optimisation, optimisation_st)
 
 // Frees the engine's record of this folder (null leaves it alone).
-void drop_optim_state(engine_record &engine);
+void drop_optimisation_state(engine_record &engine);
