@@ -6,4 +6,4 @@
 #include "core/evaluator.h"
 #include "core/signals.h"
 
-inline void numlib_check_interrupt() { check_signals(S_evaluator); }
+inline void linear_algebra_check_interrupt() { check_signals(S_evaluator); }

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-namespace numlib_test {
+namespace linear_algebra_test {
 
 inline void expect_close(const std::vector<double> &got, const std::vector<double> &want,
                          double rtol, const char *what) {
@@ -20,6 +20,6 @@ inline void expect_close(const std::vector<double> &got, const std::vector<doubl
         EXPECT_NEAR(got[i], want[i], rtol * scale) << what << " [" << i << "]";
 }
 
-using NumlibTest = ::testing::Test;
+using LinearAlgebraTest = ::testing::Test;
 
-}  // namespace numlib_test
+}  // namespace linear_algebra_test

@@ -4,7 +4,7 @@ column, 11 columns) against numpy.linalg.lstsq on the same shape, by the
 method of side_by_side.py (whole processes, set-up subtracted, medians of
 alternating rounds).  Run by hand, with the options of side_by_side.py:
 
-    python3 bench/numlib_side_by_side.py --rounds 5
+    python3 bench/linear_algebra_side_by_side.py --rounds 5
 """
 import side_by_side
 
