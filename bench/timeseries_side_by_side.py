@@ -4,7 +4,7 @@ statsmodels, in the same run.
 
 Run by hand (timings are never checked by ctest):
 
-    /usr/bin/python3 bench/ts_side_by_side.py [--kelb build/host/kelb]
+    /usr/bin/python3 bench/timeseries_side_by_side.py [--kelb build/host/kelb]
 
 1. The criterion of an ARIMA(2,1,1) on 10^5 values, evaluated 20 times at
    the coefficients the arima.mle objective sees (band likelihood), beside
