@@ -28,7 +28,7 @@
 #include "stats/smooth/smooth_state.h"
 #include "stats/classic/classic_state.h"
 #include "storage/storage_state.h"
-#include "stats/survival/survival_state.h"
+#include "stats/survival/survival.h"
 #include "stats/timeseries/timeseries_state.h"
 #include "data/import/import_state.h"
 #include "data/transfer/transfer_state.h"
