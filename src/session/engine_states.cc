@@ -25,7 +25,7 @@
 #include "numerical/optimisation/optimisation_state.h"
 #include "stats/robust/robust_state.h"
 #include "session/session_state.h"
-#include "stats/smooth/smooth_state.h"
+#include "stats/smooth/smooth.h"
 #include "stats/classic/classic_state.h"
 #include "storage/storage_state.h"
 #include "stats/survival/survival.h"
