@@ -23,7 +23,7 @@
 #include "numerical/elementary/elementary_state.h"
 #include "numerical/linear_algebra/linear_algebra_state.h"
 #include "numerical/optimisation/optimisation_state.h"
-#include "stats/robust/robust_state.h"
+#include "stats/robust/robust.h"
 #include "session/session_state.h"
 #include "stats/smooth/smooth.h"
 #include "stats/classic/classic_state.h"

@@ -3,6 +3,9 @@
 // routines and the random draws they share with other subset searches.
 // Every argument by reference, one-based numbers, matrices by columns.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/genetic.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 
