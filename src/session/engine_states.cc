@@ -29,7 +29,7 @@
 #include "stats/classic/classic_state.h"
 #include "storage/storage_state.h"
 #include "stats/survival/survival.h"
-#include "stats/timeseries/timeseries_state.h"
+#include "stats/timeseries/timeseries.h"
 #include "data/import/import_state.h"
 #include "data/transfer/transfer_state.h"
 

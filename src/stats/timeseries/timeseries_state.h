@@ -2,8 +2,12 @@
 // for the engine, reached through timeseries_st().  Every field carries its initial
 // value; drop_timeseries_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/timeseries_state.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include "core/engine.h"
+#include "stats/timeseries/timeseries.h"
 
 #include <cstdint>
 
@@ -63,6 +67,3 @@ struct timeseries_state {
 };
 
 KELB_STATE_ACCESSOR(timeseries_state, timeseries, timeseries_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_timeseries_state(engine_record &engine);
