@@ -19,7 +19,7 @@
 #include "io/io_state.h"
 #include "language/language_state.h"
 #include "numerical/linpack/linpack_state.h"
-#include "stats/models/models_state.h"
+#include "stats/models/models.h"
 #include "numerical/elementary/elementary_state.h"
 #include "numerical/linear_algebra/linear_algebra_state.h"
 #include "numerical/optimisation/optimisation_state.h"

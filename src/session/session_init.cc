@@ -49,7 +49,7 @@
 #include "core/process_wide.h"
 #include "platform/posix.h"
 #include "session/session_state.h"
-#include "stats/models/nonlinear_frame.h"
+#include "stats/models/models.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

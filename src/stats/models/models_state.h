@@ -2,11 +2,15 @@
 // for the engine, reached through models_st().  Every field carries its initial
 // value; drop_models_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/models_state.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
+#include "stats/models/models.h"
 #include "stats/models/ms_state.h"
 #include "storage/refcount.h"
 
@@ -66,6 +70,3 @@ struct models_state {
 };
 
 KELB_STATE_ACCESSOR(models_state, models, models_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_models_state(engine_record &engine);

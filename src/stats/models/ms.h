@@ -3,6 +3,9 @@
 // returns them, a two-entry cache of recent evaluations, and tracing
 // through an S function once per iteration.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/ms.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 

@@ -1,5 +1,8 @@
 // The ms() trace state shared by the set-up, the drivers and the tracer.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/ms_state.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // least-squares method, over the nonlinear model frame, with an optional
 // S tracer at every step.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/nls.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 

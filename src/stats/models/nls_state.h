@@ -2,6 +2,9 @@
 // the iteration's vectors and controls, and the four operations a method
 // supplies (initialise, objective, step, finish) with their workspace.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/nls_state.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 #include <vector>

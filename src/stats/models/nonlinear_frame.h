@@ -5,6 +5,9 @@
 // up once, then for each trial vector spread it into the frame and
 // evaluate.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/nonlinear_frame.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 
