@@ -3,7 +3,7 @@
 
 #include "builtins/builtins_state.h"
 #include "classes/classes_state.h"
-#include "stats/cluster/cluster_state.h"
+#include "stats/cluster/cluster.h"
 #include "core/core_state.h"
 #include "data/dates/dates_state.h"
 #include "db/db_state.h"

@@ -9,7 +9,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
-#include "stats/cluster/hierarchical.h"
+#include "stats/cluster/cluster.h"
 #include "stats/classic/command_args.h"
 
 int32_t zclord_(const int32_t *code) {
