@@ -10,7 +10,7 @@
 #include "debugger/debugger_state.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/distributions/distributions_state.h"
+#include "stats/distributions/distributions.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/services/frontend_state.h"

@@ -12,8 +12,8 @@
 
 #include "stats/cluster/cluster_state.h"
 #include "core/evaluator.h"
+#include "stats/distributions/distributions.h"
 #include "stats/distributions/distributions_state.h"
-#include "stats/distributions/random.h"
 #include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
 

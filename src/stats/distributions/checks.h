@@ -5,6 +5,9 @@
 // result slots that use it.  Any mark sets distributions_st().dist_na_seen: the
 // element loops test for missing values only while it is set.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/checks.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <cstdint>
 

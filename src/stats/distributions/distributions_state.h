@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "stats/distributions/distributions.h"
 
 // ---- discrete.cc: set-ups of the variate generators, kept while the
 // parameters repeat (the key fields say for which).
@@ -74,6 +75,3 @@ struct distributions_state {
 };
 
 KELB_STATE_ACCESSOR(distributions_state, distributions, distributions_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_distributions_state(engine_record &engine);

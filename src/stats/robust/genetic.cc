@@ -8,7 +8,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "stats/distributions/random.h"
+#include "stats/distributions/distributions.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"

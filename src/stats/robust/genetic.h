@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "core/evaluator.h"
-#include "stats/distributions/random.h"
+#include "stats/distributions/distributions.h"
 
 extern "C" {
 // k holds a count c on entry; on return a position 1..c drawn over w(1..c)

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "stats/distributions/kernels.h"
+#include "stats/distributions/distributions.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"

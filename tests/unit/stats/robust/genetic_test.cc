@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "stats/distributions/distributions.h"
 #include "stats/distributions/distributions_state.h"
-#include "stats/distributions/random.h"
 #include "layer_fixture.h"
 #include "golden_tables.h"
 #include "stats/robust/genetic.h"
