@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "numerical/linpack/blas_libraries.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "numerical/linpack/linpack_state.h"
 #include "stats/models/models.h"
 #include "numerical/elementary/elementary_state.h"
-#include "numerical/linear_algebra/linear_algebra_state.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/optimisation/optimisation_state.h"
 #include "stats/robust/robust.h"
 #include "session/session_state.h"

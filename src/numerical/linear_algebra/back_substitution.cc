@@ -2,7 +2,7 @@
 // by columns of R from the last, stopping at the first zero diagonal
 // element met (for complex elements, both parts zero); real and complex.
 #include "numerical/linpack/blas_calls.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/textbook.h"
 
 using linpack::at;

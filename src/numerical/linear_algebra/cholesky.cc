@@ -5,7 +5,7 @@
 // factor alone.
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 using linpack::at;
 

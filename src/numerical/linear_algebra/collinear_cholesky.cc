@@ -6,7 +6,7 @@
 
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/cholesky.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 using linpack::at;
 

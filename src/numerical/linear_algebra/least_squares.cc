@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/interrupts.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

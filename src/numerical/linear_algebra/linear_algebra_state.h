@@ -2,11 +2,15 @@
 // one engine, reached through linear_algebra_st().  Every field carries its initial value;
 // drop_linear_algebra_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/linear_algebra_state.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 #include <complex>
 #include <vector>
 
 #include "core/engine.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 // The state the stages of the complex polynomial zero finder share; set
 // afresh by each driver call.
@@ -43,6 +47,3 @@ struct linear_algebra_state {
 };
 
 KELB_STATE_ACCESSOR(linear_algebra_state, linear_algebra, linear_algebra_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_linear_algebra_state(engine_record &engine);

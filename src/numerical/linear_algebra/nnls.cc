@@ -10,7 +10,7 @@
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/lapack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 using linpack::at;
 using linpack::one;

@@ -13,7 +13,7 @@
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/blas_entries.h"
 #include "numerical/linear_algebra/interrupts.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/textbook.h"
 
 using linpack::at;

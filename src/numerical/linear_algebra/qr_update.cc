@@ -6,7 +6,7 @@
 
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 extern "C" {
 

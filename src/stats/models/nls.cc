@@ -16,7 +16,7 @@
 #include "core/evaluator.h"
 #include "core/tokens.h"
 #include "db/fcache.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/nls_state.h"
 #include "stats/models/nonlinear_frame.h"

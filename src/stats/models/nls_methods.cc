@@ -9,8 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "numerical/linear_algebra/eigen.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/nls.h"
 #include "stats/models/nls_state.h"

@@ -17,7 +17,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/mcd_kernels.h"
 #include "stats/robust/mcd_subsets.h"
 #include "stats/robust/subset_kernels.h"

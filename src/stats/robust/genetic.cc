@@ -12,7 +12,7 @@
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/subset_kernels.h"
 
 KELB_ARG_SIGNATURES(robust_genetic_signatures) = {

@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/local_scoring.h"
 #include "stats/smooth/loess_terms.h"
 #include "stats/smooth/smoothing_spline.h"

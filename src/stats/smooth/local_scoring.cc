@@ -17,7 +17,7 @@
 #include "eval/eval_frames.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/smooth_state.h"
 #include "storage/coerce.h"
 #include "storage/components.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "golden/complex_golden.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "linear_algebra_test.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "golden/linear_algebra_golden.h"
 #include "golden/pivoting_qr_golden.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "linear_algebra_test.h"
 #include "storage/alloc.h"
 

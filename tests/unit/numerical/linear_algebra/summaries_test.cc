@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/na.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "linear_algebra_test.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // names, with the by-reference convention of compiled numerical code:
 // every argument by address, matrices by columns with a leading dimension,
 // 32-bit integers, indices from 1.  Results and failures travel in the
-// arguments; nothing here prints.
+// arguments; nothing here prints.  The face of src/numerical/linear_algebra/:
+// the one header other folders include.
 #pragma once
 
 #include <S.h>
@@ -10,6 +11,7 @@
 #include "numerical/linpack/blas_entries.h"
 
 extern "C" {
+// ---- Factorisations, solves and least squares
 // QR with limited pivoting: negligible columns move to the end; rank kept.
 S_EXPORT void dqrdca_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
                       int *jpvt, double *work, int *rank, const double *tol);
@@ -64,6 +66,7 @@ S_EXPORT void dsvdcs_(double *x, const int *ldx, const int *n, const int *p, dou
 S_EXPORT void dsvdc1_(double *x, const int *dims, const int *job, double *work, double *e,
                       double *s, double *u, double *v, int *info);
 
+// ---- The complex twins
 // The complex twins of the above, complex elements in place of doubles:
 // zqrdca_ keeps the norms as complex numbers with imaginary part 0, zqrsl1_
 // applies Q or its conjugate transpose, zchol_ tests for an exactly
@@ -94,6 +97,7 @@ S_EXPORT void zmatptm_(blas_complex16 *x, const int *dx, const int *xmis, int *c
                        blas_complex16 *y, const int *dy, const int *ymis, int *cmisy,
                        blas_complex16 *z);
 
+// ---- Products and QR updates
 // Level-3 products (a b, a' b, a' a with both triangles) and 2-norms.
 S_EXPORT void dmatmult_(double *a, const int *da, double *b, const int *db, double *c);
 S_EXPORT void dcrossp2_(double *a, const int *da, double *b, const int *db, double *c);
@@ -132,6 +136,7 @@ S_EXPORT void dpofa1_(double *a, const int *lda, const int *n, const int *m, con
                       int *info);
 S_EXPORT void sshift_(double *a, const int *lda, const int *n, const int *k, int *jpvt);
 
+// ---- Row and column summaries
 // Row and column summaries (.C entries: every argument a data pointer).
 S_EXPORT void S_colSums(const int *nrow, const int *ncol, const double *x, double *result,
                         const int *mean);
@@ -160,6 +165,7 @@ S_EXPORT void S_row_CHECK(const int *nrow, const int *ncol, const double *row, d
 S_EXPORT void S_rowsum(int *dims, const double *marker, double *x, double *group);
 S_EXPORT void S_transpose(int *index, const int *nrow, const int *ncol);
 
+// ---- Constrained least squares, orthonormal polynomials, sorting, LAPACK
 // Non-negative least squares, QR rank by condition estimates, and the parts
 // of vectors inside and outside a QR's column space.
 S_EXPORT void nnls_(const int *m, const int *n, double *a, const int *lda, double *b, double *r,
@@ -190,3 +196,25 @@ S_EXPORT void solpak_(const int *n, const int *nrhs, double *ap, double *afp, do
                       double *b, const int *ldb, double *x, const int *ldx, double *rcond,
                       double *ferr, double *berr, double *work, int *iwork, int *info);
 }
+
+// ---- Eigenvalues, polynomial zeros and the FFT
+extern "C" {
+// Real symmetric: eigenvalues ascending, orthonormal vectors in z's columns.
+S_EXPORT void rs_(const int *nm, const int *n, double *a, double *w, const int *matz, double *z,
+                  double *fv1, double *fv2, int *ierr);
+// All zeros of the polynomial with coefficients (opr + i opi), highest power
+// first; fail 0, 1 (zero leading coefficient), 2 (no convergence) or 3
+// (zeros at the origin, all found).  Any degree.
+S_EXPORT void cpoly_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi,
+                     int *fail);
+// The unscaled DFT of the complex array z along one dimension (length n,
+// nspan the product of the lengths up to it, ntot of all): fft2 with the
+// sign of the exponent that of isn, fft (the .C entry) with the opposite.
+S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev);
+S_EXPORT void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn);
+}
+
+// ---- State: the folder's record of one engine (linear_algebra_state.h)
+struct engine_record;
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_linear_algebra_state(engine_record &engine);
