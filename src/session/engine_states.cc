@@ -22,7 +22,7 @@
 #include "stats/models/models.h"
 #include "numerical/elementary/elementary_state.h"
 #include "numerical/linear_algebra/linear_algebra.h"
-#include "numerical/optimisation/optimisation_state.h"
+#include "numerical/optimisation/optimisation.h"
 #include "stats/robust/robust.h"
 #include "session/session_state.h"
 #include "stats/smooth/smooth.h"

@@ -5,6 +5,9 @@
 // Most of it is the saved state of reverse-communication routines between
 // their calls (one search per routine at a time).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/optimisation_state.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 
@@ -98,6 +101,3 @@ struct optimisation_state {
 };
 
 KELB_STATE_ACCESSOR(optimisation_state, optimisation, optimisation_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_optimisation_state(engine_record &engine);

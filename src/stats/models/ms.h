@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "S.h"
-#include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/optimisation.h"
 
 struct evaluator_record;
 

@@ -7,8 +7,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "numerical/optimisation/port/arrays.h"
-#include "numerical/optimisation/port/layout.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"
 #include "stats/models/models_state.h"
 #include "stats/models/ms.h"

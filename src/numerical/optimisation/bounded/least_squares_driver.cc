@@ -8,8 +8,8 @@
 
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/optimisation_state.h"
-#include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 

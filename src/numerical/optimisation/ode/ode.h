@@ -6,6 +6,9 @@
 // engine's (optimisation_state), which ivpab_state_ copies to and from a caller's vector so that
 // a derivative evaluation may solve another problem of its own.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/ode/ode.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

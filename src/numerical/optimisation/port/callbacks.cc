@@ -4,8 +4,8 @@
 // keeps the function value in a cell of its own (optimisation_state): one
 // minimisation per driver at a time.
 #include "numerical/optimisation/bounded/bounded.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/optimisation_state.h"
-#include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"

@@ -9,8 +9,8 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/optimisation_state.h"
-#include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"

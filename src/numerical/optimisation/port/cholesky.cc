@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "numerical/linpack/cholesky.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 
 using namespace port;

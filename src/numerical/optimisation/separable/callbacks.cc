@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/optimisation_state.h"
-#include "numerical/optimisation/port/arrays.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 #include "numerical/optimisation/separable/separable.h"
