@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "builtins/na.h"
 #include "core/errors.h"
 #include "storage/coerce.h"

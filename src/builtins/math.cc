@@ -15,7 +15,7 @@
 
 #include "builtins/cxmath.h"
 #include "classes/classes.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/elementary/elementary_state.h"
 #include "builtins/na.h"
 #include "builtins/ops.h"

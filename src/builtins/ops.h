@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "numerical/elementary/op_kernels.h"
+#include "numerical/elementary/elementary.h"
 
 struct evaluator_record;
 struct class_record;

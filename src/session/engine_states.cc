@@ -20,7 +20,7 @@
 #include "language/language_state.h"
 #include "numerical/linpack/linpack_state.h"
 #include "stats/models/models.h"
-#include "numerical/elementary/elementary_state.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/optimisation/optimisation.h"
 #include "stats/robust/robust.h"

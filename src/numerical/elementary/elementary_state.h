@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "numerical/elementary/elementary.h"
 
 struct elementary_state {
     // ---- lgamma.cc
@@ -14,6 +15,3 @@ struct elementary_state {
 };
 
 KELB_STATE_ACCESSOR(elementary_state, elementary, elementary_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_elementary_state(engine_record &engine);

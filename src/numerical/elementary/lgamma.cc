@@ -1,7 +1,7 @@
 // Log-gamma: a rational gamma on [2, 3] moved by the recurrence, Stirling's
 // series above 8 and reflection below 0; the complex log-gamma by a 15-term
 // series or Stirling's series; and S_ecvt, the decimal digits of a double.
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 
 #include <cmath>
 #include <cstdio>

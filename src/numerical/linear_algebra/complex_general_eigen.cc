@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/linear_algebra/eigen.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/scalars.h"

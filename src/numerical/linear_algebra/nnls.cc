@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/lapack.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "stats/distributions/distributions_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 

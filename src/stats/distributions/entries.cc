@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "stats/distributions/distributions_state.h"
-#include "numerical/elementary/op_kernels.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/evaluator.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/distributions_state.h"
 #include "stats/distributions/fisher_bounds.h"
 #include "stats/distributions/fisher_network.h"

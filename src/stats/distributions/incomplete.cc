@@ -10,7 +10,7 @@
 #include <cmath>
 
 #include "stats/distributions/distributions_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "stats/distributions/normal.h"

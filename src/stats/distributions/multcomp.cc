@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "stats/distributions/distributions_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/quadrature.h"
 

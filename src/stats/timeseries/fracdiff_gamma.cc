@@ -8,7 +8,7 @@
 #include "stats/timeseries/fracdiff_gamma.h"
 
 #include "ffi/arg_signatures.h"
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/timeseries/gamma_series.h"
 #include "stats/timeseries/timeseries_state.h"
 

@@ -10,7 +10,7 @@
 
 #include "builtins/cxmath.h"
 #include "storage/dimensions.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/elementary/elementary_state.h"
 #include "builtins/math.h"
 #include "ops_test_support.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/optimisation/oned/oned.h"
 #include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"

@@ -1,6 +1,13 @@
-// The element kernels the operators share: the operation codes, operands as
-// the kernels read them (recycled runs, alias-safe loads and stores), the
-// comparison and the inline scalar kernel, and the overwriting test of an operand.
+// The elementary numerical kernels: what the rest of the engine sees of
+// src/numerical/elementary/.  The element kernels the operators share (the
+// operation codes, operands as the kernels read them: recycled runs,
+// alias-safe loads and stores; the comparison and the inline scalar kernel,
+// and the overwriting test of an operand), the real and complex log-gamma
+// and gamma with the decimal digit conversion of the significant-digit
+// rounding, and the machine constants of 32-bit integers and IEEE single and
+// double arithmetic for numerical code with the by-reference convention.
+// The record that keeps the sign of gamma is the folder's types header,
+// elementary_state.h.
 #pragma once
 
 #include <S.h>
@@ -8,8 +15,10 @@
 #include <cstdint>
 #include <cstring>
 
+struct engine_record;
 struct evaluator_record;
 
+// ---- Operator kernels: codes, operands, loads and stores
 // Operation codes (the .Internal index of S_do_op).
 enum op_code : int {
     OP_POWER = 1,   // ^
@@ -159,3 +168,41 @@ inline void op_apply(long n, const op_operand &a, const op_operand &b, F &&f) {
         }
     });
 }
+
+// ---- Log-gamma and gamma, and decimal digits (lgamma.cc)
+extern "C" {
+// log |gamma(x)|; sets elementary_st().gamma_sign to the sign of gamma there
+// (1, or -1 where gamma < 0).  Poles (0 and the negative integers)
+// and a NaN argument give the largest double.
+S_EXPORT double S_lgamma(double x);
+// S_lgamma for compiled code passing by reference.
+S_EXPORT double vexallgamma_(double *x);
+// Replace *z by log gamma(z) (imaginary part in (-pi, pi]) / by gamma(z).
+S_EXPORT void cx_lgamma(s_complex *z);
+S_EXPORT void cx_gamma(s_complex *z);
+
+// The decimal digits of value rounded to ndigit significant digits (1 to
+// 17), with the position of the decimal point and the sign flag: the ecvt
+// contract.  The text lives in a buffer overwritten by the next call.
+S_EXPORT char *S_ecvt(double value, int ndigit, int *decpt, int *sign);
+}
+
+// ---- Machine constants, missing-value constants and tests (machine.cc)
+extern "C" {
+S_EXPORT double r1mach_(const int32_t *i);
+S_EXPORT double d1mach_(const int32_t *i);
+S_EXPORT double D1MACH(const int32_t *i);
+S_EXPORT void tmach_(const int32_t *i, double *x);
+S_EXPORT double deps_();
+S_EXPORT int32_t Largei_();
+S_EXPORT double Precis_();
+S_EXPORT int32_t Bigexp_();
+S_EXPORT int32_t NACONS_();
+S_EXPORT int32_t natst_(const int32_t *x);
+S_EXPORT int32_t natsti_(const int32_t *x);
+S_EXPORT int32_t chk2pr_(const int32_t *n);
+}
+
+// ---- State: the folder's record of one engine (elementary_state.h)
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_elementary_state(engine_record &engine);
