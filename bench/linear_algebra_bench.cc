@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {

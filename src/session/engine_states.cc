@@ -18,7 +18,7 @@
 #include "graphics/plots/plots_state.h"
 #include "io/io_state.h"
 #include "language/language_state.h"
-#include "numerical/linpack/linpack_state.h"
+#include "numerical/linpack/linpack.h"
 #include "stats/models/models.h"
 #include "numerical/elementary/elementary.h"
 #include "numerical/linear_algebra/linear_algebra.h"

@@ -21,7 +21,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/lexer.h"
-#include "numerical/linpack/blas_switch.h"
+#include "numerical/linpack/linpack.h"
 #include "platform/posix.h"
 #include "platform/replacing_file.h"
 #include "platform/process_events.h"

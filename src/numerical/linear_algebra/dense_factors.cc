@@ -13,14 +13,14 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "numerical/linpack/blas_libraries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/lapack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/data_part.h"
 #include "storage/components.h"
+#include "storage/data_part.h"
 #include "storage/dimensions.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include <S.h>
 
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 
 extern "C" {
 // ---- Factorisations, solves and least squares

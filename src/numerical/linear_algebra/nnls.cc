@@ -7,10 +7,9 @@
 #include <cmath>
 
 #include "numerical/elementary/elementary.h"
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/lapack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 using linpack::one;

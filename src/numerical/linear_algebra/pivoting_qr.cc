@@ -10,11 +10,10 @@
 #include <memory>
 #include <new>
 
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/blas_entries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/textbook.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 using numlib::plain_modulus;

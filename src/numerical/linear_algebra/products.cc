@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/blas_libraries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"

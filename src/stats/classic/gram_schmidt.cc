@@ -11,7 +11,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 #include "stats/classic/classic_state.h"
 
 KELB_ARG_SIGNATURES(classic_gram_schmidt_signatures) = {

@@ -10,12 +10,11 @@
 #include <limits>
 #include <vector>
 
-#include "stats/cluster/cluster_state.h"
 #include "core/evaluator.h"
+#include "numerical/linpack/linpack.h"
+#include "stats/cluster/cluster_state.h"
 #include "stats/distributions/distributions.h"
 #include "stats/distributions/distributions_state.h"
-#include "numerical/linpack/blas_entries.h"
-#include "numerical/linpack/linpack.h"
 
 namespace {
 

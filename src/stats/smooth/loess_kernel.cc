@@ -19,7 +19,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 
 namespace {

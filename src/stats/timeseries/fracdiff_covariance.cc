@@ -8,7 +8,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/fracdiff_fit.h"
