@@ -1,6 +1,6 @@
 // The operator entry S_do_op: operand checks, common mode, length rule and
 // result shape (dim, time-series window, structure slots), and the scalar
-// road; the operation codes and element kernels are numerical/elementary/op_kernels.h.
+// road; the operation codes and element kernels are numerical/elementary/elementary.h.
 #pragma once
 
 #include <S.h>
