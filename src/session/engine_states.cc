@@ -26,7 +26,7 @@
 #include "stats/robust/robust.h"
 #include "session/session_state.h"
 #include "stats/smooth/smooth.h"
-#include "stats/classic/classic_state.h"
+#include "stats/classic/classic.h"
 #include "storage/storage_state.h"
 #include "stats/survival/survival.h"
 #include "stats/timeseries/timeseries.h"

@@ -10,7 +10,7 @@
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
 #include "stats/cluster/cluster.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 int32_t zclord_(const int32_t *code) {
     command_frame f;

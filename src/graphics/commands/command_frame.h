@@ -4,7 +4,7 @@
 // warning lines, and the result directory with chaining to the next command.
 #pragma once
 
-#include "stats/classic/command_args.h"  // entry_length
+#include "stats/classic/classic.h"  // entry_length
 
 #include <cstdint>
 #include <initializer_list>

@@ -10,7 +10,7 @@
 #include "graphics/plots/layout.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 using namespace bgrp_word;
 

@@ -14,7 +14,7 @@
 #include "graphics/plots/layout.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 #include "graphics/commands/commands_state.h"
 
 namespace {

@@ -11,8 +11,7 @@
 #include "ffi/line_output.h"
 #include "ffi/sorting.h"
 #include "stats/classic/deviations.h"
-#include "stats/classic/order_statistics.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(classic_correlation_signatures) = {
     {"corvar_", "x:real[n*p] n:int p:int y:real[n*q] q:int cov:lgl[1] r:real[p*q]"},

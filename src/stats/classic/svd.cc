@@ -13,7 +13,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 // d is declared with p values: enough for either shape (S callers of a wide
 // matrix give a few values more than the routine writes).

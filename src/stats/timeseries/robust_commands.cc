@@ -7,7 +7,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 #include "stats/timeseries/acm.h"
 #include "stats/timeseries/robust_kernels.h"
 #include "stats/timeseries/robust_location.h"
