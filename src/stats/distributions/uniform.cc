@@ -134,17 +134,19 @@ void setseed(int32_t *i) {
 }
 
 void setseed_congrval(int32_t *k) {
-    seed_in(nullptr, S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    seed_in(nullptr, ev);
     distributions_st().seed_congr = pow32(congr_multiplier, static_cast<uint32_t>(*k)) * congr_base;
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
 }
 
 void setseed_tausval(int32_t *k) {
+    evaluator_record *ev = S_evaluator;
     distributions_state &st = distributions_st();
-    seed_in(nullptr, S_evaluator);
+    seed_in(nullptr, ev);
     st.seed_taus = taus_base;
     for (uint32_t n = static_cast<uint32_t>(*k); n; n--) taus_step(st.seed_taus);
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
 }
 
 void S_pow32(double *a, double *b, double *result) {
