@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 
 extern char **environ;
 

@@ -19,11 +19,11 @@ struct db_state;
 struct class_state;
 struct builtin_state;
 struct ffi_state;
-struct numeric_state;
-struct distrib_state;
+struct elementary_state;
+struct distributions_state;
 struct linpack_state;
-struct numlib_state;
-struct optim_state;
+struct linear_algebra_state;
+struct optimisation_state;
 struct classic_state;
 struct graphics_state;
 struct plots_state;
@@ -34,7 +34,7 @@ struct smooth_state;
 struct robust_state;
 struct cluster_state;
 struct survival_state;
-struct ts_state;
+struct timeseries_state;
 struct dates_state;
 struct debugger_state;
 struct session_state;
@@ -52,11 +52,11 @@ struct engine_record {
     class_state *classes = nullptr;      // class and method tables
     builtin_state *builtins = nullptr;   // the built-in routines' caches
     ffi_state *ffi = nullptr;            // load table, compiled-code services
-    numeric_state *numeric = nullptr;    // the shared numerical kernels
-    distrib_state *distrib = nullptr;    // random numbers and distributions
+    elementary_state *elementary = nullptr;  // the shared numerical kernels
+    distributions_state *distributions = nullptr;  // random numbers and distributions
     linpack_state *linpack = nullptr;    // BLAS dispatch
-    numlib_state *numlib = nullptr;      // numerical library
-    optim_state *optim = nullptr;        // optimisers and solvers
+    linear_algebra_state *linear_algebra = nullptr;  // numerical library
+    optimisation_state *optimisation = nullptr;  // optimisers and solvers
     classic_state *classic = nullptr;    // classic statistics routines
     graphics_state *graphics = nullptr;  // device table, display lists, pictures
     plots_state *plots = nullptr;        // the traditional graphics library
@@ -67,7 +67,7 @@ struct engine_record {
     robust_state *robust = nullptr;      // robust and multivariate estimators
     cluster_state *cluster = nullptr;    // clustering routines
     survival_state *survival = nullptr;  // survival analysis routines
-    ts_state *ts = nullptr;              // time-series routines
+    timeseries_state *timeseries = nullptr;  // time-series routines
     dates_state *dates = nullptr;        // date and time routines
     debugger_state *debugger = nullptr;  // the inspection debugger
     session_state *session = nullptr;    // start-up, tasks, homes, events

@@ -3,14 +3,14 @@
 
 #include "builtins/builtins_state.h"
 #include "classes/classes.h"
-#include "stats/cluster/cluster_state.h"
+#include "stats/cluster/cluster.h"
 #include "core/core_state.h"
 #include "data/dates/dates.h"
 #include "db/db_state.h"
 #include "debugger/debugger.h"
 #include "graphics/commands/commands.h"
 #include "graphics/devices/devices.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions.h"
 #include "eval/eval_state.h"
 #include "ffi/ffi_state.h"
 #include "frontend/services/services.h"
@@ -18,20 +18,20 @@
 #include "graphics/plots/plots.h"
 #include "io/io_state.h"
 #include "language/language.h"
-#include "numerical/linpack/linpack_state.h"
-#include "stats/models/models_state.h"
-#include "numerical/elementary/numeric_state.h"
-#include "numerical/linear_algebra/numlib_state.h"
-#include "numerical/optimisation/optim_state.h"
-#include "stats/robust/robust_state.h"
+#include "numerical/elementary/elementary.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/optimisation/optimisation.h"
+#include "stats/models/models.h"
+#include "stats/robust/robust.h"
 #include "session/session_state.h"
-#include "stats/smooth/smooth_state.h"
-#include "stats/classic/classic_state.h"
+#include "stats/smooth/smooth.h"
+#include "stats/classic/classic.h"
 #include "storage/storage_state.h"
-#include "stats/survival/survival_state.h"
-#include "stats/timeseries/ts_state.h"
 #include "data/import/import.h"
 #include "data/transfer/transfer.h"
+#include "stats/survival/survival.h"
+#include "stats/timeseries/timeseries.h"
 
 void drop_engine_states(engine_record &engine) {
     drop_session_state(engine);
@@ -39,7 +39,7 @@ void drop_engine_states(engine_record &engine) {
     drop_transfer_state(engine);
     drop_frontend_state(engine);
     drop_debugger_state(engine);
-    drop_ts_state(engine);
+    drop_timeseries_state(engine);
     drop_dates_state(engine);
     drop_survival_state(engine);
     drop_cluster_state(engine);
@@ -51,11 +51,11 @@ void drop_engine_states(engine_record &engine) {
     drop_plots_state(engine);
     drop_graphics_state(engine);
     drop_classic_state(engine);
-    drop_optim_state(engine);
-    drop_numlib_state(engine);
+    drop_optimisation_state(engine);
+    drop_linear_algebra_state(engine);
     drop_linpack_state(engine);
-    drop_distrib_state(engine);
-    drop_numeric_state(engine);
+    drop_distributions_state(engine);
+    drop_elementary_state(engine);
     drop_ffi_state(engine);
     drop_builtins_state(engine);
     drop_classes_state(engine);

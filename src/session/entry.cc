@@ -21,7 +21,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/language.h"
-#include "numerical/linpack/blas_switch.h"
+#include "numerical/linpack/linpack.h"
 #include "platform/platform.h"
 #include "platform/platform_types.h"
 #include "session/session_state.h"

@@ -48,7 +48,7 @@
 #include "core/process_wide.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
+#include "stats/models/models.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

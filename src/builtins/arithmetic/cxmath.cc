@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "numerical/elementary/lgamma.h"
 #include "builtins/arithmetic/na.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "storage/coerce.h"
 

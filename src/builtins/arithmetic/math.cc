@@ -15,10 +15,10 @@
 
 #include "builtins/arithmetic/cxmath.h"
 #include "classes/classes.h"
-#include "numerical/elementary/lgamma.h"
-#include "numerical/elementary/numeric_state.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/arithmetic/ops.h"
+#include "numerical/elementary/elementary.h"
+#include "numerical/elementary/elementary_state.h"
 #include "core/tokens.h"
 #include "core/errors.h"
 #include "storage/check.h"
@@ -373,7 +373,7 @@ void real_math(int code, s_object *d, const math_args &p, s_object *call, evalua
                 na_with_warning(e, ev);
             } else {
                 double lg = S_lgamma(x);
-                set(e, std::exp(lg) * numeric_st().gamma_sign);
+                set(e, std::exp(lg) * elementary_st().gamma_sign);
             }
         });
         return;
@@ -384,7 +384,7 @@ void real_math(int code, s_object *d, const math_args &p, s_object *call, evalua
                 return;
             }
             double lg = S_lgamma(x);
-            if (numeric_st().gamma_sign < 0)
+            if (elementary_st().gamma_sign < 0)
                 na_with_warning(e, ev);
             else
                 set(e, lg);

@@ -1,13 +1,13 @@
 // The operator entry S_do_op: operand checks, common mode, length rule and
 // result shape (dim, time-series window, structure slots), and the scalar
-// road; the operation codes and element kernels are numerical/elementary/op_kernels.h.
+// road; the operation codes and element kernels are numerical/elementary/elementary.h.
 #pragma once
 
 #include <S.h>
 
 #include <cstdint>
 
-#include "numerical/elementary/op_kernels.h"
+#include "numerical/elementary/elementary.h"
 
 struct evaluator_record;
 struct class_record;

@@ -18,7 +18,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

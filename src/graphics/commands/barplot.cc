@@ -16,7 +16,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_barplot_signatures) = {
     {"barset_", "h:real[nrow*nbars] nrow:int nbars:int group:int[1] space:real[nspace] nspace:int "

@@ -12,7 +12,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_boxplot_signatures) = {
     {"bxstat_", "x:real[n] n:int nout:int[1] iout:int[1] stats:real[5] conf:real[2] reach:real[1]"},

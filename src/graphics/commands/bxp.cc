@@ -17,7 +17,7 @@
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_bxp_signatures) = {
     {"bxfors_", "stats:real[5*k] conf:real[2*k] k:int n:int[k] width:real[k] axes:lgl[1] boxwex:real[1] "

@@ -9,8 +9,8 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
-#include "stats/cluster/hierarchical.h"
-#include "stats/classic/command_args.h"
+#include "stats/cluster/cluster.h"
+#include "stats/classic/classic.h"
 
 int32_t zclord_(const int32_t *code) {
     command_frame f;

@@ -12,7 +12,7 @@
 #include "graphics/commands/commands_state.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

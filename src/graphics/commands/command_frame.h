@@ -7,7 +7,7 @@
 #error "graphics/commands/command_frame.h is private to src/graphics/commands/: include graphics/commands/commands.h"
 #endif
 
-#include "stats/classic/command_args.h"  // entry_length
+#include "stats/classic/classic.h"  // entry_length
 
 #include <cstdint>
 #include <initializer_list>

@@ -20,7 +20,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_face_signatures) = {
     {"faces_", "x:real[n*p] n:int p:int which:int[nwhich] nwhich:int labels:int[n] head:int[1] max:int[1] "

@@ -18,8 +18,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 using namespace bgrp_word;
 

@@ -10,7 +10,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 float *matrix_arg::values() const { return real_values(data); }
 

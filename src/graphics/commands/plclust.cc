@@ -17,8 +17,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/tree_args.h"
-#include "stats/classic/command_args.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_plclust_signatures) = {
     {"treeco_", "m1:int[N-1] m2:int[N-1] height:real[N-1] order:int[N] N:int n:int unit:lgl[1] level:lgl[1] "

@@ -19,8 +19,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_plotfit_signatures) = {
     {"pltfit_", "row:real[nr] nr:int col:real[nc] nc:int grand:real[1] w:real[1] resid:real[ldr*nc] ldr:int "

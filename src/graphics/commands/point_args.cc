@@ -4,7 +4,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/commands/command_frame.h"
-#include "stats/classic/spline.h"
+#include "stats/classic/classic.h"
 
 int32_t read_points(command_frame &frame, point_args &p) {
     int32_t x = frame.find("x", lookup::partial);

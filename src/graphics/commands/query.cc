@@ -13,7 +13,7 @@
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 #include "graphics/commands/commands_state.h"
 
 namespace {

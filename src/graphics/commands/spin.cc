@@ -12,7 +12,7 @@
 #include "graphics/commands/input_commands.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 int32_t zspin_(const int32_t *code) {
     command_frame f;

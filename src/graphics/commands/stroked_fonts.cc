@@ -17,7 +17,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

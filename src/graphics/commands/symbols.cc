@@ -22,7 +22,7 @@
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_symbol_signatures) = {
     {"bx_", "x:real[1] y:real[1] hw:real[1] hh:real[1]"},

@@ -7,7 +7,7 @@
 #include "ffi/old_s.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/matrix_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 int32_t read_tree(command_frame &f, int32_t tree, tree_args &t) {
     int32_t merge = component_of(tree, "merge");

@@ -13,8 +13,7 @@
 #include "graphics/commands/matrix_args.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/style_lists.h"
-#include "stats/classic/command_args.h"
-#include "stats/classic/spline.h"
+#include "stats/classic/classic.h"
 
 int32_t ztslin_(const int32_t *code) {
     command_frame f;

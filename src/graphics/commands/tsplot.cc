@@ -12,7 +12,7 @@
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 int32_t ztsplo_(const int32_t *code) {
     command_frame f;

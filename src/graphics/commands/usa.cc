@@ -12,7 +12,7 @@
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/stroked_fonts.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 // The passes, texts and marks take string indices and font entries: only
 // zvu_ calls them, so they are not exported; vusetz_ is.

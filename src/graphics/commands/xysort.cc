@@ -15,7 +15,7 @@
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/commands/point_args.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(commands_xysort_signatures) = {
     {"xysort_", "x:real[nx] nx:int y:real[nx] ny:int o:int[pos(no)] no:int[1]"},

@@ -14,7 +14,7 @@
 #include "graphics/plots/hatching.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/text.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_bar_signatures) = {
     {"barz_", "z:real[ldz*(ncol-1)+nrow] ldz:int nrow:int ncol:int width:real[ncol] joinfull:lgl[1] "

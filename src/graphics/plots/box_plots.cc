@@ -18,7 +18,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_box_plot_signatures) = {
     {"bxintz_", "stats:real[m*nbox] nbox:int m:int"},

@@ -15,7 +15,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_hatching_signatures) = {
     {"hatch_", "x:real[n] y:real[n] n:int spacing:real[1] angle:real[1]"},

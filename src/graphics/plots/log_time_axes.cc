@@ -21,7 +21,7 @@
 #include "graphics/plots/layout.h"
 #include "graphics/plots/scales.h"
 #include "graphics/plots/transformed_lines.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_log_time_signatures) = {
     {"logaxz_", "side:int[1] style:chr[1] lo:real[1] hi:real[1] n:int[1] what:int[1]"},

@@ -18,7 +18,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plot_types.h"
 #include "graphics/plots/text.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_star_signatures) = {
     {"stars_", "x:real[n*p] n:int p:int full:lgl[1] scale:lgl[1] radius:int[1] type:chr labels:int[nlab] "

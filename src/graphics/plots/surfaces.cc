@@ -17,7 +17,7 @@
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_perspective_signatures) = {
     {"vantag_", "z:real[nrow*ncol] nrow:int ncol:int nrow2:int[1] ncol2:int[1] ex:real[1] ey:real[1] quad:int[1] "

@@ -13,7 +13,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(grz_transformed_signatures) = {
     {"npntsz_", "x:real[n] y:real[n] n:int"},

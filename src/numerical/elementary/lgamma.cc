@@ -1,14 +1,14 @@
 // Log-gamma: a rational gamma on [2, 3] moved by the recurrence, Stirling's
 // series above 8 and reflection below 0; the complex log-gamma by a 15-term
 // series or Stirling's series; and S_ecvt, the decimal digits of a double.
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "numerical/elementary/numeric_state.h"
+#include "numerical/elementary/elementary_state.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ cx lgamma_right(cx z) {
 extern "C" {
 
 S_EXPORT double S_lgamma(double x) {
-    numeric_st().gamma_sign = 1;
+    elementary_st().gamma_sign = 1;
     if (std::isinf(x) && x > 0) return x;  // the series would give Inf - Inf
     if (x > 8) {
         double w = 1 / (x * x);
@@ -151,7 +151,7 @@ S_EXPORT double S_lgamma(double x) {
     double y = -x;
     if (std::floor(y) == y) return kLargest;  // a pole
     double s = sin_pi(y);
-    if (s > 0) numeric_st().gamma_sign = -1;
+    if (s > 0) elementary_st().gamma_sign = -1;
     return -std::log(gamma_small(y) * y * std::fabs(s) / kPi);
 }
 
@@ -185,13 +185,13 @@ S_EXPORT void cx_gamma(s_complex *z) {
 }
 
 S_EXPORT char *S_ecvt(double value, int ndigit, int *decpt, int *sign) {
-    char *digits = numeric_st().ecvt_digits;
+    char *digits = elementary_st().ecvt_digits;
     if (ndigit < 1) ndigit = 1;
     if (ndigit > 17) ndigit = 17;
     *sign = std::signbit(value) ? 1 : 0;
     double a = std::fabs(value);
     if (std::isnan(a) || std::isinf(a)) {
-        std::snprintf(digits, sizeof numeric_st().ecvt_digits, "%s", std::isnan(a) ? "nan" : "inf");
+        std::snprintf(digits, sizeof elementary_st().ecvt_digits, "%s", std::isnan(a) ? "nan" : "inf");
         *decpt = 0;
         return digits;
     }

@@ -1,7 +1,7 @@
 // Machine constants for numerical code: r1mach_/d1mach_ and their
 // single-value companions, the integer NA word and its test, and chk2pr_,
 // which says whether 2^n elements may be allocated under object.size.
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 
 #include <bit>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The overwriting test of an operand, shared by the operators and the
 // numerical entries that write their result over an argument.
-#include "numerical/elementary/op_kernels.h"
+#include "numerical/elementary/elementary.h"
 
 #include "storage/refcount.h"
 

@@ -1,9 +1,9 @@
 // R X = B in place for an upper-triangular R and several right-hand sides,
 // by columns of R from the last, stopping at the first zero diagonal
 // element met (for complex elements, both parts zero); real and complex.
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/textbook.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 

@@ -3,9 +3,8 @@
 // comes first (no tolerance; a NaN fails it), then dchdc_ or zchdc_, then
 // the strict lower triangle is cleared so the array holds the triangular
 // factor alone.
-#include "numerical/linpack/blas_calls.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
 
 using linpack::at;
 

@@ -4,9 +4,8 @@
 // estimate of the reciprocal condition number of the kept factor.
 #include <cmath>
 
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/cholesky.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/linear_algebra/eigen.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/scalars.h"
@@ -74,7 +74,7 @@ int complex_qr(bool vectors, int n, int low, int igh, double *ortr, double *orti
         for (int j = 1; j <= n; ++j) zr(j, j) = 1.0;
         // The transformations of corth_, accumulated from the last.
         for (int i = igh - 1; i >= low + 1; --i) {
-            numlib_check_interrupt();
+            linear_algebra_check_interrupt();
             if (ortr[i - 1] == 0.0 && orti[i - 1] == 0.0) continue;
             if (hr(i, i - 1) == 0.0 && hi(i, i - 1) == 0.0) continue;
             const double norm = hr(i, i - 1) * ortr[i - 1] + hi(i, i - 1) * orti[i - 1];
@@ -138,7 +138,7 @@ int complex_qr(bool vectors, int n, int low, int igh, double *ortr, double *orti
         int its = 0;
         const int enm1 = en - 1;
         for (;;) {
-            numlib_check_interrupt();
+            linear_algebra_check_interrupt();
             int l = en;
             for (; l > low; --l) {
                 const double tst1 = cabs1(hr(l - 1, l - 1), hi(l - 1, l - 1)) + cabs1(hr(l, l), hi(l, l));
@@ -275,7 +275,7 @@ int complex_qr(bool vectors, int n, int low, int igh, double *ortr, double *orti
         for (int j = i; j <= n; ++j) norm = std::max(norm, cabs1(hr(i, j), hi(i, j)));
     if (n == 1 || norm == 0.0) return 0;
     for (en = n; en >= 1; --en) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         const double xr = WR(en), xi = WI(en);
         hr(en, en) = 1.0;
         hi(en, en) = 0.0;
@@ -311,7 +311,7 @@ int complex_qr(bool vectors, int n, int low, int igh, double *ortr, double *orti
                 zi(i, j) = hi(i, j);
             }
     for (int j = n; j >= low; --j) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         const int m = std::min(j, igh);
         for (int i = low; i <= igh; ++i) {
             double zzr = 0.0, zzi = 0.0;
@@ -415,7 +415,7 @@ void corth_(const int *nmp, const int *np, const int *lowp, const int *ighp, dou
     auto OR = [&](int i) -> double & { return ortr[i - 1]; };
     auto OI = [&](int i) -> double & { return orti[i - 1]; };
     for (int m = low + 1; m <= igh - 1; ++m) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         double h = 0.0, scale = 0.0;
         OR(m) = OI(m) = 0.0;
         for (int i = m; i <= igh; ++i) scale += cabs1(ar(i, m - 1), ai(i, m - 1));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "numerical/linear_algebra/eigen.h"
-#include "numerical/linear_algebra/numlib_state.h"
+#include "numerical/linear_algebra/linear_algebra_state.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ namespace {
 constexpr int kTrue = -1, kFalse = 0;
 bool is_true(int flag) { return (flag & 1) != 0; }
 
-cpoly_search &search() { return numlib_st().cpoly; }
+cpoly_search &search() { return linear_algebra_st().cpoly; }
 
 }  // namespace
 
@@ -383,7 +383,7 @@ void cpolyscr_(const double *opr, const double *opi, const int *degree, double *
 
 void cpoly_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi, int *fail) {
     constexpr int kStatic = 50;
-    double(&work)[10][kStatic] = numlib_st().cpoly_work;
+    double(&work)[10][kStatic] = linear_algebra_st().cpoly_work;
     std::vector<double> large;
     double *w[10];
     const int nn = *degree + 1;

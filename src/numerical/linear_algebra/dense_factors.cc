@@ -13,14 +13,14 @@
 #include "core/constants.h"
 #include "core/errors.h"
 #include "core/na.h"
-#include "numerical/linpack/blas_libraries.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/lapack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
-#include "storage/data_part.h"
 #include "storage/components.h"
+#include "storage/data_part.h"
 #include "storage/dimensions.h"
 
 namespace {
@@ -164,13 +164,13 @@ s_object *s_lu_solve(s_object *a, s_object *b, s_object *tol) {
     if (!finite) return blt_in_NULL;
     widest = std::sqrt(widest);
     const int order = static_cast<int>(n), columns = static_cast<int>(m);
-    numlib_check_interrupt();
+    linear_algebra_check_interrupt();
     small_on_one_thread threads(n);
     matrix_buffer lu = copy_of(ad->value.Double, n);
     std::unique_ptr<int[]> pivots(new int[n]);
     int info = 0;
     lapack::now<lapack::dgetrf_t>(lapack::fast::dgetrf)(&order, &order, lu.get(), &order, pivots.get(), &info);
-    numlib_check_interrupt();
+    linear_algebra_check_interrupt();
     if (info != 0) return blt_in_NULL;
     double rcond = 0;
     {
@@ -230,9 +230,9 @@ s_object *s_determinant(s_object *x) {
     matrix_buffer lu = copy_of(v, n);
     std::unique_ptr<int[]> pivots(new int[n]);
     int info = 0;
-    numlib_check_interrupt();
+    linear_algebra_check_interrupt();
     lapack::now<lapack::dgetrf_t>(lapack::fast::dgetrf)(&order, &order, lu.get(), &order, pivots.get(), &info);
-    numlib_check_interrupt();
+    linear_algebra_check_interrupt();
     if (info > 0) return value;  // an exactly zero pivot
     double d1 = 1, d2 = 0;
     for (long i = 0; i < n; i++) {
@@ -270,10 +270,10 @@ s_object *s_cholesky(s_object *x) {
     if (n > 0) {
         const int order = static_cast<int>(n);
         int info = 0;
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         small_on_one_thread threads(n);
         lapack::now<lapack::dpotrf_t>(lapack::fast::dpotrf)("U", &order, v, &order, &info, 1);
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         if (info > 0)
             s_error(ev, "matrix not positive definite: the leading minor of order %d is not positive", info);
     }

@@ -3,13 +3,15 @@
 // polynomials and the mixed-radix FFT, all with the column-major, 1-based,
 // by-reference interfaces that S code calls.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/eigen.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 #include "S.h"
 
+#include "numerical/linear_algebra/linear_algebra.h"
+
 extern "C" {
-// Real symmetric: eigenvalues ascending, orthonormal vectors in z's columns.
-S_EXPORT void rs_(const int *nm, const int *n, double *a, double *w, const int *matz, double *z,
-                  double *fv1, double *fv2, int *ierr);
 S_EXPORT void tred1_(const int *nm, const int *n, double *a, double *d, double *e, double *e2);
 S_EXPORT void tred2_(const int *nm, const int *n, const double *a, double *d, double *e, double *z);
 S_EXPORT void tql1_(const int *n, double *d, double *e, int *ierr);
@@ -63,11 +65,6 @@ S_EXPORT void comqr2_(const int *nm, const int *n, const int *low, const int *ig
                       double *orti, double *hr, double *hi, double *wr, double *wi, double *zr,
                       double *zi, int *ierr);
 
-// All zeros of the polynomial with coefficients (opr + i opi), highest power
-// first; fail 0, 1 (zero leading coefficient), 2 (no convergence) or 3
-// (zeros at the origin, all found).  Any degree.
-S_EXPORT void cpoly_(const double *opr, const double *opi, const int *degree, double *zeror, double *zeroi,
-                     int *fail);
 // The same with the caller's ten work arrays of at least degree + 1 doubles
 // (P, H, the Horner sums of P and of H, the moduli and saved H; real and
 // imaginary parts of each).
@@ -110,11 +107,6 @@ S_EXPORT double polycmod_(const double *r, const double *i);
 // The search's machine constants: 1e-16, 1e38, 1e-38 and 2.
 S_EXPORT void mcon_(double *eta, double *infiny, double *smalno, double *base);
 
-// The unscaled DFT of the complex array z along one dimension (length n,
-// nspan the product of the lengths up to it, ntot of all): fft2 with the
-// sign of the exponent that of isn, fft (the .C entry) with the opposite.
-S_EXPORT void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_record *ev);
-S_EXPORT void fft(s_complex *z, const int *ntot, const int *n, const int *nspan, const int *isn);
 // Prime factors up to the limit use the direct butterfly, larger ones a
 // chirp convolution.  Sets a positive limit; returns the one before.
 S_EXPORT long fft_direct_limit(long limit);

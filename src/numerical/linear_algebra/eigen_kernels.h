@@ -6,6 +6,9 @@
 // one-by-one loops they replace (no multiply-add is fused, no sum is split),
 // so the results are equal to the bit on every processor.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/eigen_kernels.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 namespace eigen_kernels {
 

@@ -30,7 +30,7 @@ void htridi_(const int *nmp, const int *np, double *arp, double *aip, double *d,
     tau(2, n) = 0.0;
     for (int i = 1; i <= n; ++i) D(i) = ar(i, i);
     for (int i = n; i >= 1; --i) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         const int l = i - 1;
         double h = 0.0, scale = 0.0;
         if (l < 1) {

@@ -29,7 +29,7 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
     if (norm == 0.0) return;
     double p, q, r = 0, s = 0, t, w, x, y, zz = 0, ra, sa, vr, vi;
     for (int en = n; en >= 1; --en) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         p = wr[en - 1];
         q = wi[en - 1];
         int na = en - 1;
@@ -132,7 +132,7 @@ void schur_vectors(int nm, int n, int low, int igh, double *hp, const double *wr
         if (i < low || i > igh)
             for (int j = i; j <= n; ++j) z(i, j) = h(i, j);
     for (int j = n; j >= low; --j) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         int m = std::min(j, igh);
         // Each row's sum reads its own element of column j before it is written.
         if (igh >= low)
@@ -169,7 +169,7 @@ int francis(int nm, int n, int low, int igh, double *hp, double *wr, double *wi,
     while (en >= low) {
         int its = 0, na = en - 1, enm2 = na - 1;
         for (;;) {
-            numlib_check_interrupt();
+            linear_algebra_check_interrupt();
             int l;
             for (l = en; l >= low + 1; --l) {
                 s = std::fabs(h(l - 1, l - 1)) + std::fabs(h(l, l));
@@ -438,7 +438,7 @@ void elmhes_(const int *nmp, const int *np, const int *lowp, const int *ighp, do
     Mat a{ap, *nmp};
     std::vector<double> mult(static_cast<size_t>(n) + 1);  // the step's multipliers by row
     for (int m = low + 1; m <= igh - 1; ++m) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         double x = 0.0;
         int i = m;
         for (int j = m; j <= igh; ++j)

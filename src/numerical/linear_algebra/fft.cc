@@ -12,7 +12,7 @@
 
 #include "core/signals.h"
 #include "numerical/linear_algebra/eigen.h"
-#include "numerical/linear_algebra/numlib_state.h"
+#include "numerical/linear_algebra/linear_algebra_state.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ std::vector<long> factor(long n) {
 std::vector<long> chirp_primes(const std::vector<long> &f) {
     std::vector<long> big;
     for (long p : f)
-        if (p > numlib_st().fft_direct_limit && (big.empty() || big.back() != p)) big.push_back(p);
+        if (p > linear_algebra_st().fft_direct_limit && (big.empty() || big.back() != p)) big.push_back(p);
     return big;
 }
 
@@ -155,7 +155,7 @@ void make_plan(Plan &pl, long n, int sigma, cplx *space, long *work, evaluator_r
         space += ch.m;
         // A plan of one chirp prime takes its tables from the last
         // transform's when they are the same, and keeps its own for the next.
-        fft_chirp_tables &kept = numlib_st().fft_chirp;
+        fft_chirp_tables &kept = linear_algebra_st().fft_chirp;
         const bool one_prime = primes.size() == 1;
         if (one_prime && kept.p == p && kept.m == ch.m && kept.sigma == sigma) {
             ch.c = kept.c.data();
@@ -289,7 +289,7 @@ void transform(Plan &pl, cplx *x, cplx *y) {
                 b[3 * bs] = turned(r2 - i2, 3, step);
                 b[4 * bs] = turned(r1 - i1, 4, step);
             });
-        } else if (p > numlib_st().fft_direct_limit) {
+        } else if (p > linear_algebra_st().fft_direct_limit) {
             Chirp *ch = &pl.chirps[0];
             while (ch->p != p) ++ch;
             cplx *t = pl.tmp;
@@ -364,7 +364,7 @@ void fft2(s_complex *z, int ntot, int n, int nspan, int isn, struct evaluator_re
 }
 
 long fft_direct_limit(long limit) {
-    long &direct_limit = numlib_st().fft_direct_limit;
+    long &direct_limit = linear_algebra_st().fft_direct_limit;
     long old = direct_limit;
     if (limit > 0) direct_limit = limit;
     return old;

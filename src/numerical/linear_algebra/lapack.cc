@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "core/errors.h"
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 #include "platform/platform.h"
 
 #ifndef KELB_MULTIARCH

@@ -5,6 +5,9 @@
 // come from the optimised BLAS library, which carries its own (threaded,
 // blocked) LAPACK: the fast routines follow the BLAS switch.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/lapack.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 #include <cstddef>
 

@@ -2,7 +2,7 @@
 // in packed lower storage (chosen by index, or all with their vectors) and
 // the expert solve of a symmetric positive definite system.
 #include "numerical/linear_algebra/lapack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/interrupts.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void qrsl_by_columns(T *x, const int *n, T *qraux, const int *k, T *y, const int
                      T *out2, const int *job, int *info, T *z) {
     const int N = *n;
     for (long j = 0; j < *ny; j++) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         T *yj = y + j * N, *o1 = out1 + j * N;
         switch (*job) {
         case 10000: qrsl(x, n, n, k, qraux, yj, o1, z, z, z, z, job, info); break;
@@ -53,7 +53,7 @@ void dqrls_(double *x, const int *dx, int *jpvt, double *qraux, double *y, const
     if (*rank <= 0) return;
     const int job = 110;
     int info;
-    for (long jj = 0; jj < ny; jj++, numlib_check_interrupt())
+    for (long jj = 0; jj < ny; jj++, linear_algebra_check_interrupt())
         dqrsl_(x, &n, &n, rank, qraux, y + jj * n, work, qty + jj * n, b + jj * p,
                rsd + jj * n, work, &job, &info);
 }
@@ -65,7 +65,7 @@ void dqrls2_(double *x, const int *dx, int *jpvt, double *qraux, double *y, cons
     dqrdca_(x, &n, &n, &p, qraux, jpvt, work, &rank, tol);
     const int job = 110;
     int info;
-    for (long jj = 0; jj < ny; jj++, numlib_check_interrupt())
+    for (long jj = 0; jj < ny; jj++, linear_algebra_check_interrupt())
         dqrsl_(x, &n, &n, &p, qraux, y + jj * n, work, qty + jj * n, b + jj * p, rsd + jj * n,
                work, &job, &info);
 }

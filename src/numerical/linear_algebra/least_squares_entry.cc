@@ -6,7 +6,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -6,11 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/elementary/machine.h"
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/linpack.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/linear_algebra/lapack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 using linpack::one;

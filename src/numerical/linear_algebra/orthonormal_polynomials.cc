@@ -3,7 +3,7 @@
 // else evaluated with the centres and norms of an earlier fit.
 #include <cmath>
 
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 extern "C" void orth_(const double *x, double *z, const int *n, const int *degree,
                       double *alpha, double *norm2) {

@@ -10,11 +10,10 @@
 #include <memory>
 #include <new>
 
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/blas_entries.h"
 #include "numerical/linear_algebra/interrupts.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/textbook.h"
+#include "numerical/linpack/linpack.h"
 
 using linpack::at;
 using numlib::plain_modulus;
@@ -86,7 +85,7 @@ void limited_pivoting_qr(T *x, int ld, int N, int P, T *qraux, int *jpvt, T *wor
         linpack::scal(N - l + 1, textbook_quot(T(1), nrmxl), &xll);
         xll = T(1) + xll;
         for (int j = l + 1; j <= k; j++) {
-            numlib_check_interrupt();  // O(n) work apart
+            linear_algebra_check_interrupt();  // O(n) work apart
             T *xj = &at(x, ld, l, j);
             T t = -textbook_quot(linpack::dot(N - l + 1, &xll, xj), xll);
             linpack::axpy(N - l + 1, t, &xll, xj);
@@ -303,7 +302,7 @@ bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jp
         const int l0 = l;
         int end = std::min(l0 + panel - 1, k);  // the panel's last column
         while (l <= m && l <= end) {
-            numlib_check_interrupt();  // O(n) work apart
+            linear_algebra_check_interrupt();  // O(n) work apart
             qraux[l - 1] = 0;
             double nrm = linpack::nrm2(N - l + 1, &at(x, ld, l, l));
             double entry = work[P + l - 1];
@@ -345,7 +344,7 @@ bool blocked_pivoting_qr(double *x, int ld, int N, int P, double *qraux, int *jp
             xll = -nrmxl;
             l++;
         }
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         step_vectors in_place(x, ld, qraux, l0, l - 1);
         block_update(x, ld, N, l0, l - 1, end + 1, k, w);
     }

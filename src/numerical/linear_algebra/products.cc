@@ -6,10 +6,9 @@
 #include <cstring>
 
 #include "core/errors.h"
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/blas_libraries.h"
 #include "numerical/linear_algebra/interrupts.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"
@@ -49,11 +48,11 @@ void by_column_blocks(int m, int n, int k, Call call) {
         if (step < min_block_columns) step = min_block_columns;
     }
     for (int j = 0; j < n; j += step) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         call(j, n - j < step ? n - j : step);
     }
     // An interrupt during the last block stops the product all the same.
-    numlib_check_interrupt();
+    linear_algebra_check_interrupt();
 }
 
 // a'a: the lower triangle by blocks of its columns, an interrupt test
@@ -124,7 +123,7 @@ void product(T *x, const int *dx, T *y, const int *dy, T *z, bool transposed, co
     const int nr = dx[0], nc = dx[1], ncy = dy[1];
     const long rows = transposed ? nc : nr;
     for (long i = 0; i < rows; i++) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         for (long j = 0; j < ncy; j++) {
             if ((skip_i && skip_i[i]) || (skip_j && skip_j[j])) continue;
             z[i + j * rows] = transposed ? dot_plain(nr, x + i * nr, 1, y + j * nr)

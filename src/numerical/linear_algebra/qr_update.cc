@@ -4,9 +4,8 @@
 // out of it.
 #include <cmath>
 
-#include "numerical/linpack/blas_calls.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
 
 extern "C" {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/na.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

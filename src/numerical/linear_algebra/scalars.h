@@ -2,6 +2,9 @@
 // pythag_, the overflow-safe length of a two-vector, and epslon_, the
 // spacing of doubles scaled to |x|.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/scalars.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 #include <cmath>
 #include <limits>

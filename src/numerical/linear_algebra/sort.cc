@@ -4,7 +4,7 @@
 // length an int can hold.
 #include <utility>
 
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // element of the bidiagonal matrix negligible when it is below the machine
 // precision times the size of its neighbours.
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linear_algebra/scalars.h"
 
 extern "C" {

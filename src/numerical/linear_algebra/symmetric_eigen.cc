@@ -37,7 +37,7 @@ int ql_iterate(int nm, int n, double *d, double *e, double *z) {
     // A sweep's rotations of z wait for its end, to be applied as one run.
     std::vector<double> cs(z ? 2 * static_cast<size_t>(n) : 0);
     for (int l = 0; l < n; ++l) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         int j = 0;
         double h = std::fabs(d[l]) + std::fabs(e[l]);
         if (tst1 < h) tst1 = h;
@@ -187,7 +187,7 @@ void tred1_(const int *nmp, const int *np, double *a, double *d, double *e, doub
         A(n, i) = A(i, i);
     }
     for (int i = n; i >= 1; --i) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         int l = i - 1;
         double h = 0.0, scale = 0.0;
         if (l < 1) {
@@ -239,7 +239,7 @@ void tred2_(const int *nmp, const int *np, const double *a, double *d, double *e
     }
     if (n > 1) {
         for (int i = n; i >= 2; --i) {
-            numlib_check_interrupt();
+            linear_algebra_check_interrupt();
             int l = i - 1;
             double h = 0.0, scale = 0.0;
             if (l >= 2)
@@ -306,7 +306,7 @@ void tqlrat_(const int *np, double *d, double *e2, int *ierr) {
     double f = 0.0, t = 0.0, b = 0.0, c = 0.0;
     e2[n - 1] = 0.0;
     for (int l = 0; l < n; ++l) {
-        numlib_check_interrupt();
+        linear_algebra_check_interrupt();
         int j = 0;
         double h = std::fabs(d[l]) + std::sqrt(e2[l]);
         if (t <= h) {

@@ -3,6 +3,9 @@
 // modulus as a square root of squares, both without scaling, with the
 // real versions beside them so that one template serves both.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINEAR_ALGEBRA
+#error "numerical/linear_algebra/textbook.h is private to src/numerical/linear_algebra/: include numerical/linear_algebra/linear_algebra.h"
+#endif
 
 #include <cmath>
 #include <complex>

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <limits>
 
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/determinant.h"
 #include "numerical/linpack/estimate.h"
 #include "numerical/linpack/linpack.h"

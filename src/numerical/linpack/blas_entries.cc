@@ -1,8 +1,7 @@
 // The BLAS entry points: each asks the switch and forwards its arguments
 // unchanged to the optimised or the reference library; option letters are
 // passed on with the length 1, whatever length the caller gave.
-#include "numerical/linpack/blas_entries.h"
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 // libblas.so.3 at the optimised library, which would make "reference" the
 // vendor code.  The routines are found by their lower-case names; the
 // libraries' own calls of xerbla_ reach the engine's (it is global).
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 
 #include <cstdio>
 #include <cstdlib>

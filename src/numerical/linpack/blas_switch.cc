@@ -1,6 +1,6 @@
 // The switch word of the BLAS dispatch, its three access routines, and the
 // engine's argument-error hook of the BLAS.
-#include "numerical/linpack/blas_switch.h"
+#include "numerical/linpack/linpack.h"
 
 #include <cstdint>
 #include <string>

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <type_traits>
 
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
 
 namespace linpack {

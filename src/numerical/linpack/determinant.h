@@ -3,11 +3,14 @@
 // routines.  For double complex elements |.| is |Re| + |Im| and det(2)
 // holds the power in its real part.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINPACK
+#error "numerical/linpack/determinant.h is private to src/numerical/linpack/: include numerical/linpack/linpack.h"
+#endif
 
 #include <cmath>
 #include <limits>
 
-#include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/linpack.h"
 
 namespace linpack {
 

@@ -3,10 +3,13 @@
 // outgrowing its pivot, and the choice of the next element of e in the
 // first solve.  One template serves real and double complex elements.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINPACK
+#error "numerical/linpack/estimate.h is private to src/numerical/linpack/: include numerical/linpack/linpack.h"
+#endif
 
 #include <utility>
 
-#include "numerical/linpack/blas_calls.h"
+#include "numerical/linpack/linpack.h"
 
 namespace linpack {
 

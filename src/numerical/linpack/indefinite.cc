@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <type_traits>
 
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/determinant.h"
 #include "numerical/linpack/estimate.h"
 #include "numerical/linpack/linpack.h"

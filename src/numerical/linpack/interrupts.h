@@ -3,6 +3,9 @@
 // session's one is used.  A loop calls it once per column or sweep, so
 // that SIGINT stops a large decomposition within a fraction of a second.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINPACK
+#error "numerical/linpack/interrupts.h is private to src/numerical/linpack/: include numerical/linpack/linpack.h"
+#endif
 
 #include "core/evaluator.h"
 #include "core/signals.h"

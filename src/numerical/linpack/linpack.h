@@ -1,13 +1,485 @@
 // The LINPACK routines of the engine, by their exported names, with the
 // by-reference convention of compiled numerical code: every argument by
 // address, matrices by columns with a leading dimension, 32-bit integers.
-// They check no argument, print nothing and allocate nothing.
+// They check no argument, print nothing and allocate nothing.  The face of
+// src/numerical/linpack/: the one header other folders include, with the
+// BLAS entry points and their dispatch that the numerical code calls.
 #pragma once
 
 #include <S.h>
 
+#include <cmath>
 #include <complex>
+#include <cstddef>
+#include <type_traits>
 
+struct engine_record;
+
+// ---- The BLAS entry points (blas_entries.cc)
+// The 92 BLAS entry points of the engine (44 of level 1, 48 of levels 2
+// and 3) under their standard names, with the gfortran calling convention:
+// every argument by address, the hidden lengths of option letters at the
+// end as size_t, complex function results returned by value.
+using blas_complex8 = std::complex<float>;
+using blas_complex16 = std::complex<double>;
+
+// The entries in table order: X(name) for each.
+#define KELB_BLAS_ENTRIES(X) \
+    X(caxpy_) \
+    X(ccopy_) \
+    X(cdotc_) \
+    X(cdotu_) \
+    X(crotg_) \
+    X(dasum_) \
+    X(daxpy_) \
+    X(dcopy_) \
+    X(ddot_) \
+    X(dnrm2_) \
+    X(drot_) \
+    X(drotg_) \
+    X(drotm_) \
+    X(drotmg_) \
+    X(dscal_) \
+    X(dswap_) \
+    X(dzasum_) \
+    X(dznrm2_) \
+    X(icamax_) \
+    X(idamax_) \
+    X(isamax_) \
+    X(izamax_) \
+    X(sasum_) \
+    X(saxpy_) \
+    X(scasum_) \
+    X(scnrm2_) \
+    X(scopy_) \
+    X(sdot_) \
+    X(snrm2_) \
+    X(srot_) \
+    X(srotg_) \
+    X(srotm_) \
+    X(srotmg_) \
+    X(sscal_) \
+    X(sswap_) \
+    X(zaxpy_) \
+    X(zcopy_) \
+    X(zdotc_) \
+    X(zdotu_) \
+    X(zdrot_) \
+    X(zdscal_) \
+    X(zrotg_) \
+    X(zscal_) \
+    X(zswap_) \
+    X(dgbmv_) \
+    X(dgemv_) \
+    X(dger_) \
+    X(dsbmv_) \
+    X(dspmv_) \
+    X(dspr_) \
+    X(dspr2_) \
+    X(dsymv_) \
+    X(dsyr_) \
+    X(dsyr2_) \
+    X(dtbmv_) \
+    X(dtbsv_) \
+    X(dtpmv_) \
+    X(dtpsv_) \
+    X(dtrmv_) \
+    X(dtrsv_) \
+    X(zgbmv_) \
+    X(zgemv_) \
+    X(zgerc_) \
+    X(zgeru_) \
+    X(zhbmv_) \
+    X(zhemv_) \
+    X(zher_) \
+    X(zher2_) \
+    X(zhpmv_) \
+    X(zhpr_) \
+    X(zhpr2_) \
+    X(ztbmv_) \
+    X(ztbsv_) \
+    X(ztpmv_) \
+    X(ztpsv_) \
+    X(ztrmv_) \
+    X(ztrsv_) \
+    X(dgemm_) \
+    X(dsymm_) \
+    X(dsyr2k_) \
+    X(dsyrk_) \
+    X(dtrmm_) \
+    X(dtrsm_) \
+    X(zgemm_) \
+    X(zhemm_) \
+    X(zher2k_) \
+    X(zherk_) \
+    X(zsymm_) \
+    X(zsyr2k_) \
+    X(zsyrk_) \
+    X(ztrmm_) \
+    X(ztrsm_)
+
+enum class blas_id : int {
+#define KELB_BLAS_ID(name) name,
+    KELB_BLAS_ENTRIES(KELB_BLAS_ID)
+#undef KELB_BLAS_ID
+    count
+};
+
+extern "C" {
+S_EXPORT void caxpy_(const int *, blas_complex8 *, blas_complex8 *, const int *, blas_complex8 *, const int *);
+S_EXPORT void ccopy_(const int *, blas_complex8 *, const int *, blas_complex8 *, const int *);
+S_EXPORT blas_complex8 cdotc_(const int *, blas_complex8 *, const int *, blas_complex8 *, const int *);
+S_EXPORT blas_complex8 cdotu_(const int *, blas_complex8 *, const int *, blas_complex8 *, const int *);
+S_EXPORT void crotg_(blas_complex8 *, blas_complex8 *, float *, blas_complex8 *);
+S_EXPORT double dasum_(const int *, double *, const int *);
+S_EXPORT void daxpy_(const int *, double *, double *, const int *, double *, const int *);
+S_EXPORT void dcopy_(const int *, double *, const int *, double *, const int *);
+S_EXPORT double ddot_(const int *, double *, const int *, double *, const int *);
+S_EXPORT double dnrm2_(const int *, double *, const int *);
+S_EXPORT void drot_(const int *, double *, const int *, double *, const int *, double *, double *);
+S_EXPORT void drotg_(double *, double *, double *, double *);
+S_EXPORT void drotm_(const int *, double *, const int *, double *, const int *, double *);
+S_EXPORT void drotmg_(double *, double *, double *, double *, double *);
+S_EXPORT void dscal_(const int *, double *, double *, const int *);
+S_EXPORT void dswap_(const int *, double *, const int *, double *, const int *);
+S_EXPORT double dzasum_(const int *, blas_complex16 *, const int *);
+S_EXPORT double dznrm2_(const int *, blas_complex16 *, const int *);
+S_EXPORT int icamax_(const int *, blas_complex8 *, const int *);
+S_EXPORT int idamax_(const int *, double *, const int *);
+S_EXPORT int isamax_(const int *, float *, const int *);
+S_EXPORT int izamax_(const int *, blas_complex16 *, const int *);
+S_EXPORT float sasum_(const int *, float *, const int *);
+S_EXPORT void saxpy_(const int *, float *, float *, const int *, float *, const int *);
+S_EXPORT float scasum_(const int *, blas_complex8 *, const int *);
+S_EXPORT float scnrm2_(const int *, blas_complex8 *, const int *);
+S_EXPORT void scopy_(const int *, float *, const int *, float *, const int *);
+S_EXPORT float sdot_(const int *, float *, const int *, float *, const int *);
+S_EXPORT float snrm2_(const int *, float *, const int *);
+S_EXPORT void srot_(const int *, float *, const int *, float *, const int *, float *, float *);
+S_EXPORT void srotg_(float *, float *, float *, float *);
+S_EXPORT void srotm_(const int *, float *, const int *, float *, const int *, float *);
+S_EXPORT void srotmg_(float *, float *, float *, float *, float *);
+S_EXPORT void sscal_(const int *, float *, float *, const int *);
+S_EXPORT void sswap_(const int *, float *, const int *, float *, const int *);
+S_EXPORT void zaxpy_(const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT void zcopy_(const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT blas_complex16 zdotc_(const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT blas_complex16 zdotu_(const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT void zdrot_(const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, double *, double *);
+S_EXPORT void zdscal_(const int *, double *, blas_complex16 *, const int *);
+S_EXPORT void zrotg_(blas_complex16 *, blas_complex16 *, double *, blas_complex16 *);
+S_EXPORT void zscal_(const int *, blas_complex16 *, blas_complex16 *, const int *);
+S_EXPORT void zswap_(const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT void dgbmv_(const char *, const int *, const int *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t);
+S_EXPORT void dgemv_(const char *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t);
+S_EXPORT void dger_(const int *, const int *, double *, double *, const int *, double *, const int *, double *, const int *);
+S_EXPORT void dsbmv_(const char *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t);
+S_EXPORT void dspmv_(const char *, const int *, double *, double *, double *, const int *, double *, double *, const int *, size_t);
+S_EXPORT void dspr_(const char *, const int *, double *, double *, const int *, double *, size_t);
+S_EXPORT void dspr2_(const char *, const int *, double *, double *, const int *, double *, const int *, double *, size_t);
+S_EXPORT void dsymv_(const char *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t);
+S_EXPORT void dsyr_(const char *, const int *, double *, double *, const int *, double *, const int *, size_t);
+S_EXPORT void dsyr2_(const char *, const int *, double *, double *, const int *, double *, const int *, double *, const int *, size_t);
+S_EXPORT void dtbmv_(const char *, const char *, const char *, const int *, const int *, double *, const int *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void dtbsv_(const char *, const char *, const char *, const int *, const int *, double *, const int *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void dtpmv_(const char *, const char *, const char *, const int *, double *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void dtpsv_(const char *, const char *, const char *, const int *, double *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void dtrmv_(const char *, const char *, const char *, const int *, double *, const int *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void dtrsv_(const char *, const char *, const char *, const int *, double *, const int *, double *, const int *, size_t, size_t, size_t);
+S_EXPORT void zgbmv_(const char *, const int *, const int *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zgemv_(const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zgerc_(const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT void zgeru_(const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *);
+S_EXPORT void zhbmv_(const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zhemv_(const char *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zher_(const char *, const int *, double *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zher2_(const char *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zhpmv_(const char *, const int *, blas_complex16 *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t);
+S_EXPORT void zhpr_(const char *, const int *, double *, blas_complex16 *, const int *, blas_complex16 *, size_t);
+S_EXPORT void zhpr2_(const char *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, size_t);
+S_EXPORT void ztbmv_(const char *, const char *, const char *, const int *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void ztbsv_(const char *, const char *, const char *, const int *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void ztpmv_(const char *, const char *, const char *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void ztpsv_(const char *, const char *, const char *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void ztrmv_(const char *, const char *, const char *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void ztrsv_(const char *, const char *, const char *, const int *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t);
+S_EXPORT void dgemm_(const char *, const char *, const int *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t, size_t);
+S_EXPORT void dsymm_(const char *, const char *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t, size_t);
+S_EXPORT void dsyr2k_(const char *, const char *, const int *, const int *, double *, double *, const int *, double *, const int *, double *, double *, const int *, size_t, size_t);
+S_EXPORT void dsyrk_(const char *, const char *, const int *, const int *, double *, double *, const int *, double *, double *, const int *, size_t, size_t);
+S_EXPORT void dtrmm_(const char *, const char *, const char *, const char *, const int *, const int *, double *, double *, const int *, double *, const int *, size_t, size_t, size_t, size_t);
+S_EXPORT void dtrsm_(const char *, const char *, const char *, const char *, const int *, const int *, double *, double *, const int *, double *, const int *, size_t, size_t, size_t, size_t);
+S_EXPORT void zgemm_(const char *, const char *, const int *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zhemm_(const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zher2k_(const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, double *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zherk_(const char *, const char *, const int *, const int *, double *, blas_complex16 *, const int *, double *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zsymm_(const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zsyr2k_(const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void zsyrk_(const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, blas_complex16 *, const int *, size_t, size_t);
+S_EXPORT void ztrmm_(const char *, const char *, const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t, size_t);
+S_EXPORT void ztrsm_(const char *, const char *, const char *, const char *, const int *, const int *, blas_complex16 *, blas_complex16 *, const int *, blas_complex16 *, const int *, size_t, size_t, size_t, size_t);
+}
+
+// ---- The switch of the BLAS dispatch (blas_switch.cc)
+// The switch of the BLAS dispatch between the optimised and the reference
+// BLAS, and the argument-error hook of the BLAS.  The switch word itself is
+// private to blas_switch.cc.
+extern "C" {
+// -1 (true) while the optimised BLAS is on, else 0.
+S_EXPORT int ismkl_();
+// Stores -1 or 0 into *flag, as ismkl_ returns.
+S_EXPORT void getmkl_(int *flag);
+// Only the low bit of *flag counts (1 optimised, 0 reference).  The
+// libraries are loaded by the first BLAS call, not here: the optimised
+// library starts its worker threads when it is loaded.
+S_EXPORT void setmkl_(int *flag);
+// Called by both BLAS libraries on a bad argument: raises the S error
+// " ** On entry to NAME   parameter number  N had an illegal value" and
+// never returns, so a bad call never stops the process.
+S_EXPORT void xerbla_(const char *name, const int *info, size_t name_length);
+}
+
+// ---- The two BLAS libraries behind the entry points (blas_libraries.cc)
+// The two BLAS libraries behind the entry points: the reference BLAS and
+// the optimised (vendor) BLAS, each loaded with dlopen by its real path, and
+// the table of their routines in entry-point order.  A vendor library that
+// cannot be loaded leaves both columns of the table on the reference BLAS.
+// The libraries are the process's (opened once, shared by every engine), and
+// so is their table.
+struct blas_tables {
+    void *routine[2][static_cast<int>(blas_id::count)];  // [0] reference, [1] optimised
+    bool vendor_loaded;                                   // false: column 1 repeats column 0
+    bool loaded;                                          // false until the first load
+    void *reference_handle;                               // the libraries, null when not open
+    void *vendor_handle;
+    int (*get_threads)();                                 // the vendor library's thread count, or null
+    void (*set_threads)(int);                             // and its setter
+};
+extern blas_tables s_blas;
+
+// Loads the libraries once (the default paths) and returns the table.
+blas_tables *blas_load();
+// Loads the given libraries in place of the default ones (either may be
+// null for none) and returns the table; for tests.
+blas_tables *blas_load_from(const char *reference_path, const char *vendor_path);
+// The default paths under the multiarch library directory.
+const char *blas_reference_path();
+const char *blas_vendor_path();
+
+// The worker threads that a BLAS call may use now: the optimised library's
+// while the switch is on, else 1.
+int blas_threads();
+
+// While one lives, the optimised library runs its calls on one thread: a
+// small factorisation is done before the library's threads would have
+// shared it out (and on a busy machine they may wait long for a processor).
+class one_blas_thread {
+  public:
+    one_blas_thread();
+    ~one_blas_thread();
+    one_blas_thread(const one_blas_thread &) = delete;
+    one_blas_thread &operator=(const one_blas_thread &) = delete;
+
+  private:
+    int saved_;  // the library's threads before, or 0 when not changed
+};
+
+// Raises an S error: the entry's routine is in neither library.
+[[noreturn]] void blas_missing(blas_id id);
+
+// The routine that an entry point calls now, as the switch says.
+inline void *blas_routine(blas_id id) {
+    blas_tables *t = &s_blas;
+    if (!t->loaded) [[unlikely]] t = blas_load();
+    void *f = t->routine[ismkl_() & 1][static_cast<int>(id)];
+    if (!f) blas_missing(id);
+    return f;
+}
+
+// ---- Level-1 BLAS overloads on the element type
+// The level-1 BLAS entries as overloads on the element type, so that one
+// template gives a LINPACK routine in single and in double precision.  All
+// calls go through the engine's entry points (the dispatch), increment 1.
+namespace linpack {
+
+inline const int one = 1;
+
+inline double nrm2(int n, double *x) { return dnrm2_(&n, x, &one); }
+inline float nrm2(int n, float *x) { return snrm2_(&n, x, &one); }
+inline double dot(int n, double *x, double *y) { return ddot_(&n, x, &one, y, &one); }
+inline float dot(int n, float *x, float *y) { return sdot_(&n, x, &one, y, &one); }
+inline void scal(int n, double a, double *x) { dscal_(&n, &a, x, &one); }
+inline void scal(int n, float a, float *x) { sscal_(&n, &a, x, &one); }
+inline void axpy(int n, double a, double *x, double *y) { daxpy_(&n, &a, x, &one, y, &one); }
+inline void axpy(int n, float a, float *x, float *y) { saxpy_(&n, &a, x, &one, y, &one); }
+inline void swap(int n, double *x, double *y) { dswap_(&n, x, &one, y, &one); }
+inline void swap(int n, float *x, float *y) { sswap_(&n, x, &one, y, &one); }
+inline void copy(int n, double *x, double *y) { dcopy_(&n, x, &one, y, &one); }
+inline void copy(int n, float *x, float *y) { scopy_(&n, x, &one, y, &one); }
+inline double asum(int n, double *x) { return dasum_(&n, x, &one); }
+inline float asum(int n, float *x) { return sasum_(&n, x, &one); }
+inline int amax(int n, double *x) { return idamax_(&n, x, &one); }
+inline int amax(int n, float *x) { return isamax_(&n, x, &one); }
+inline void rotg(double *a, double *b, double *c, double *s) { drotg_(a, b, c, s); }
+inline void rotg(float *a, float *b, float *c, float *s) { srotg_(a, b, c, s); }
+inline void rot(int n, double *x, double *y, double c, double s) {
+    drot_(&n, x, &one, y, &one, &c, &s);
+}
+inline void rot(int n, float *x, float *y, float c, float s) {
+    srot_(&n, x, &one, y, &one, &c, &s);
+}
+
+// The double complex entries under the same names: dot conjugates its
+// first vector (zdotc_), asum sums |Re| + |Im| (dzasum_), scal_real scales
+// by a real factor (zdscal_).
+using complex16 = blas_complex16;
+inline int amax(int n, complex16 *x) { return izamax_(&n, x, &one); }
+inline double asum(int n, complex16 *x) { return dzasum_(&n, x, &one); }
+inline complex16 dot(int n, complex16 *x, complex16 *y) { return zdotc_(&n, x, &one, y, &one); }
+// The unconjugated product (zdotu_); for real elements the dot product.
+inline double dotu(int n, double *x, double *y) { return dot(n, x, y); }
+inline float dotu(int n, float *x, float *y) { return dot(n, x, y); }
+inline complex16 dotu(int n, complex16 *x, complex16 *y) { return zdotu_(&n, x, &one, y, &one); }
+inline void rot(int n, complex16 *x, complex16 *y, double c, double s) {
+    zdrot_(&n, x, &one, y, &one, &c, &s);
+}
+inline void scal(int n, complex16 a, complex16 *x) { zscal_(&n, &a, x, &one); }
+inline void axpy(int n, complex16 a, complex16 *x, complex16 *y) {
+    zaxpy_(&n, &a, x, &one, y, &one);
+}
+inline void swap(int n, complex16 *x, complex16 *y) { zswap_(&n, x, &one, y, &one); }
+inline void copy(int n, complex16 *x, complex16 *y) { zcopy_(&n, x, &one, y, &one); }
+inline double nrm2(int n, complex16 *x) { return dznrm2_(&n, x, &one); }
+inline void rotg(complex16 *a, complex16 *b, double *c, complex16 *s) { zrotg_(a, b, c, s); }
+inline void scal_real(int n, double a, double *x) { dscal_(&n, &a, x, &one); }
+inline void scal_real(int n, float a, float *x) { sscal_(&n, &a, x, &one); }
+inline void scal_real(int n, double a, complex16 *x) { zdscal_(&n, &a, x, &one); }
+
+// The scalar operations that let one template serve real and double
+// complex elements: the magnitude (|x|, or |Re x| + |Im x|), the conjugate,
+// the real part, and the quotient.  A complex quotient p / q is
+// (p conj(q)) (1 / |q|^2) in extended precision, so that no quotient of
+// finite operands overflows or underflows on the way.
+inline double mag(double x) { return std::fabs(x); }
+inline float mag(float x) { return std::fabs(x); }
+inline double mag(complex16 x) { return std::fabs(x.real()) + std::fabs(x.imag()); }
+inline double conj(double x) { return x; }
+inline float conj(float x) { return x; }
+inline complex16 conj(complex16 x) { return std::conj(x); }
+inline double re(double x) { return x; }
+inline float re(float x) { return x; }
+inline double re(complex16 x) { return x.real(); }
+inline double modulus(double x) { return std::fabs(x); }
+inline float modulus(float x) { return std::fabs(x); }
+inline double modulus(complex16 x) { return std::abs(x); }
+inline void clear_imag(double &) {}
+inline void clear_imag(float &) {}
+inline void clear_imag(complex16 &x) { x = x.real(); }
+inline bool has_imag(double) { return false; }
+inline bool has_imag(float) { return false; }
+inline bool has_imag(complex16 x) { return x.imag() != 0; }
+inline double quot(double p, double q) { return p / q; }
+inline float quot(float p, float q) { return p / q; }
+inline complex16 quot(complex16 p, complex16 q) {
+    long double a = p.real(), b = p.imag(), c = q.real(), d = q.imag();
+    long double r = 1.0L / (c * c + d * d);
+    return {static_cast<double>((a * c + b * d) * r), static_cast<double>((b * c - a * d) * r)};
+}
+inline complex16 quot(complex16 p, double q) { return p / q; }
+
+// The real type of an element type.
+template <typename T>
+struct real_of {
+    using type = T;
+};
+template <>
+struct real_of<complex16> {
+    using type = double;
+};
+
+// Column-major element (i, j), both from 1, of an array with leading
+// dimension ld.
+template <typename T>
+inline T &at(T *a, int ld, int i, int j) {
+    return a[(i - 1) + static_cast<long>(j - 1) * ld];
+}
+
+}  // namespace linpack
+
+// ---- The unpivoted Cholesky kernel (cholesky.cc)
+// The Cholesky factor A = R'R (R^H R for a Hermitian A) by columns: the one
+// kernel of the engine's unpivoted Cholesky routines, on full storage
+// (dpofa_ and its twins, dpofa1_), on packed storage (dppfa_ and its twins)
+// and on the optimisers' packed lower triangle L = R' (dl7srt_).  The
+// pivoted dchdc_ family works by outer products instead, in another order
+// of arithmetic, and stays apart in cholesky.cc.
+namespace linpack {
+
+// The upper triangle of a column-major array: element (i, j), i <= j, from 1.
+template <typename T>
+struct full_triangle {
+    T *a;
+    int ld;
+    T &operator()(int i, int j) const { return at(a, ld, i, j); }
+    T *column(int j) const { return &at(a, ld, 1, j); }
+};
+
+// An upper triangle packed by columns, (i, j) at ap(i + j(j - 1)/2): also a
+// lower triangle packed by rows, with i and j exchanged.
+template <typename T>
+struct packed_triangle {
+    T *ap;
+    T &operator()(int i, int j) const { return ap[i - 1 + static_cast<long>(j) * (j - 1) / 2]; }
+    T *column(int j) const { return &(*this)(1, j); }
+};
+
+// The inner product through the BLAS entry points (zdotc_ conjugates the
+// first vector), as the LINPACK routines take it.
+struct blas_dot {
+    template <typename T>
+    T operator()(int n, T *x, T *y) const {
+        return dot(n, x, y);
+    }
+};
+
+// Columns first..n of R from those of A, columns 1..first-1 of R being
+// given:
+//   R(k, j) = (A(k, j) - R(1..k-1, k)^H R(1..k-1, j)) / R(k, k),  k < j,
+// then diagonal(j, s) with the reduced diagonal s = Re A(j, j) - sum
+// |R(k, j)|^2 stores R(j, j) and returns false to stop at column j.  a is
+// read and r written; they may be the same array.  Returns the column at
+// which the factor stopped, or 0.
+template <typename In, typename Out, typename Dot, typename Diagonal>
+int cholesky_columns(int first, int n, const In &a, const Out &r, Dot inner, Diagonal diagonal) {
+    using T = std::remove_reference_t<decltype(r(1, 1))>;
+    using R = typename real_of<T>::type;
+    for (int j = first; j <= n; j++) {
+        R s = 0;
+        for (int k = 1; k <= j - 1; k++) {
+            T t = a(k, j) - inner(k - 1, r.column(k), r.column(j));
+            t = quot(t, r(k, k));
+            r(k, j) = t;
+            s += re(conj(t) * t);
+        }
+        if (!diagonal(j, re(a(j, j)) - s)) return j;
+    }
+    return 0;
+}
+
+// The LINPACK diagonal step: R(j, j) = sqrt(s), or a stop, R(j, j) left as
+// it was, when s is not positive or a complex diagonal element is not real.
+template <typename Out>
+auto linpack_diagonal(const Out &r) {
+    return [r](int j, auto s) {
+        if (s <= 0 || has_imag(r(j, j))) return false;
+        r(j, j) = std::sqrt(s);
+        return true;
+    };
+}
+
+}  // namespace linpack
+
+// ---- The LINPACK routines
 extern "C" {
 // QR by Householder transformations, optional column pivoting (job != 0).
 S_EXPORT void dqrdc_(double *x, const int *ldx, const int *n, const int *p, double *qraux,
@@ -327,3 +799,7 @@ namespace linpack {
 void dsvdc_relative(double *x, int ldx, int n, int p, double *s, double *e, double *u, int ldu,
                     double *v, int ldv, double *work, int job, int *info, double eps);
 }  // namespace linpack
+
+// ---- State: the folder's record of one engine (linpack_state.h)
+// Frees the engine's record of this folder (null leaves it alone).
+void drop_linpack_state(engine_record &engine);

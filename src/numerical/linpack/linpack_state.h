@@ -2,10 +2,14 @@
 // one engine, reached through linpack_st().  Every field carries its initial value;
 // drop_linpack_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_LINPACK
+#error "numerical/linpack/linpack_state.h is private to src/numerical/linpack/: include numerical/linpack/linpack.h"
+#endif
 
 #include <cstdint>
 
 #include "core/engine.h"
+#include "numerical/linpack/linpack.h"
 
 struct linpack_state {
     // ---- blas_switch.cc
@@ -13,6 +17,3 @@ struct linpack_state {
 };
 
 KELB_STATE_ACCESSOR(linpack_state, linpack, linpack_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_linpack_state(engine_record &engine);

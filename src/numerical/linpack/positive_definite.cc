@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/linpack/blas_calls.h"
-#include "numerical/linpack/cholesky.h"
 #include "numerical/linpack/determinant.h"
 #include "numerical/linpack/estimate.h"
 #include "numerical/linpack/linpack.h"

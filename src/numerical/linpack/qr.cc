@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 
 namespace linpack {

@@ -11,7 +11,6 @@
 #include <limits>
 #include <type_traits>
 
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/interrupts.h"
 #include "numerical/linpack/linpack.h"
 

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <utility>
 
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 
 namespace linpack {

@@ -4,6 +4,9 @@
 // regions outside the hull, and the quintic (or linear) piece of each.
 // idbvip_ evaluates at scattered points, idsfft_ on a grid.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/bivariate_interp.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -6,10 +6,9 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "stats/classic/order_statistics.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
-KELB_ARG_SIGNATURES(statlib_biweight_line_signatures) = {
+KELB_ARG_SIGNATURES(classic_biweight_line_signatures) = {
     {"rbiwt_", "x:real[n] y:real[n] n:int a:real[1] b:real[1] s:real[1] w:real[n] a0:real[1] b0:real[1] "
                "c:real[1] maxit:int[1] tol:real[1]"},
 };

@@ -2,6 +2,9 @@
 // Tukey's biweight, the residual scale a multiple of the median absolute
 // residual, and the biweight scale of the residuals.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/biweight_line.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

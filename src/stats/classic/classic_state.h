@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/engine.h"
+#include "stats/classic/classic.h"
 
 struct classic_state {
     // ---- the commands' names from their last regular calls, for the
@@ -40,6 +41,3 @@ struct classic_state {
 };
 
 KELB_STATE_ACCESSOR(classic_state, classic, classic_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_classic_state(engine_record &engine);

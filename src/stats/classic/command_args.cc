@@ -1,5 +1,5 @@
 // The old-S command protocol as the classic statistics commands use it.
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 #include <cstring>
 

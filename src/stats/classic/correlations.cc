@@ -11,10 +11,9 @@
 #include "ffi/line_output.h"
 #include "ffi/sorting.h"
 #include "stats/classic/deviations.h"
-#include "stats/classic/order_statistics.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
-KELB_ARG_SIGNATURES(statlib_correlation_signatures) = {
+KELB_ARG_SIGNATURES(classic_correlation_signatures) = {
     {"corvar_", "x:real[n*p] n:int p:int y:real[n*q] q:int cov:lgl[1] r:real[p*q]"},
     {"cormts_", "x:real[n*p] n:int p:int y:real[n*q] q:int alpha:real[1] r:real[p*q]"},
     {"corssd_", "x:real[n] y:real[n] n:int alpha:real[1] w:real[2*n]"},

@@ -2,6 +2,9 @@
 // the product-moment ones, and robust ones from trimmed variances of the
 // standardised sums and differences.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/correlations.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

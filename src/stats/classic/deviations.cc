@@ -6,9 +6,9 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/classic/gram_schmidt.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
-KELB_ARG_SIGNATURES(statlib_deviations_signatures) = {
+KELB_ARG_SIGNATURES(classic_deviations_signatures) = {
     {"dev_", "x:real[ldx*(p-1)+n] n:int ldx:int p:int out:real[ldx*(p-1)+n] means:real[p]"},
     {"devw_", "x:real[n*p] n:int p:int y:real[n*q] q:int xcoef:real[p] ycoef:real[q] w:real[n]"},
 };

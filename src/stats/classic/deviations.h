@@ -2,6 +2,9 @@
 // removing each column's projection on one unit vector (weighted centring
 // when the vector holds the normalised square roots of the weights).
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/deviations.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -16,9 +16,9 @@
 #include "stats/classic/deviations.h"
 #include "stats/classic/gram_schmidt.h"
 #include "stats/classic/svd.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
-KELB_ARG_SIGNATURES(statlib_discriminant_signatures) = {
+KELB_ARG_SIGNATURES(classic_discriminant_signatures) = {
     {"discr_", "x:real[n*p] n:int p:int counts:int[g] g:int v:real[g*g] coef:real[p*p] d:real[g]"},
     {"discro_", "q:real[n*p] n:int p:int counts:int[g] g:int v:real[g*g] d:real[g] u:real[p*p] w:real[p*g]"},
     {"discwv_", "s:real[n*p] n:int p:int counts:int[g] g:int wv:real[p]"},

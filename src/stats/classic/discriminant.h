@@ -2,6 +2,9 @@
 // that separate groups best relative to the variation within them, with
 // the singular values that measure each separation.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/discriminant.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

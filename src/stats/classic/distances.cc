@@ -2,7 +2,7 @@
 // missing; the sums over the pairs used are rescaled to all p variables, and
 // a pair of rows with nothing to compare gets NA.  Running sums are single
 // precision, as the stored layout's readers expect.
-#include "stats/classic/distances.h"
+#include "stats/classic/classic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +21,6 @@
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
 #include "stats/classic/classic_state.h"
-#include "stats/classic/command_args.h"
 
 namespace {
 

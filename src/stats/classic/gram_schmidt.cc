@@ -11,10 +11,10 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 #include "stats/classic/classic_state.h"
 
-KELB_ARG_SIGNATURES(statlib_gram_schmidt_signatures) = {
+KELB_ARG_SIGNATURES(classic_gram_schmidt_signatures) = {
     {"gs_", "x:real[n*p] n:int p:int q:real[n*p] r:real[p*p]"},
     {"qrfact_", "n:int p:int x:real[n*p] q:real[n*p] r:real[p*p]"},
     {"zzqrfa_", "n:int p:int x:real[n*p] q:real[n*p] r:real[p*p] work:real[n]"},

@@ -2,6 +2,9 @@
 // repeated projection, column insertion at any position (the triangle put
 // back with 2-by-2 reflections), and the orthogonalisation step alone.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/gram_schmidt.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -8,7 +8,7 @@
 #include "ffi/line_output.h"
 #include "stats/classic/bivariate_interp.h"
 
-KELB_ARG_SIGNATURES(statlib_interp_derivative_signatures) = {
+KELB_ARG_SIGNATURES(classic_interp_derivative_signatures) = {
     {"idcldp_", "ndp:int xd:real[ndp] yd:real[ndp] ncp:int ipc:int[ncp*ndp]"},
     {"idpdrv_", "ndp:int xd:real[ndp] yd:real[ndp] zd:real[ndp] ncp:int ipc:int[ncp*ndp] pd:real[5*ndp]"},
 };

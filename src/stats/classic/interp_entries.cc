@@ -17,7 +17,7 @@
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 
-KELB_ARG_SIGNATURES(statlib_interp_entry_signatures) = {
+KELB_ARG_SIGNATURES(classic_interp_entry_signatures) = {
     {"idbvip_", "md:int[1] ncp:int ndp:int xd:real[ndp] yd:real[ndp] zd:real[ndp] nip:int xi:real[nip] "
                 "yi:real[nip] zi:real[nip] iwk:int[(31+ncp)*ndp+nip] wk:real[8*ndp]"},
     {"idsfft_", "md:int[1] ncp:int ndp:int xd:real[ndp] yd:real[ndp] zd:real[ndp] nxi:int nyi:int xi:real[nxi] "

@@ -9,7 +9,7 @@
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 
-KELB_ARG_SIGNATURES(statlib_interp_location_signatures) = {
+KELB_ARG_SIGNATURES(classic_interp_location_signatures) = {
     // The triangles' vertices and the border segments' two end points
     // index the points; a segment's third value is its triangle.
     {"idlctn_", "ndp:int xd:real[ndp] yd:real[ndp] nt:int ipt:int[3*nt]{1:ndp} nl:int "

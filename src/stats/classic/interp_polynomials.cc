@@ -13,7 +13,7 @@
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 
-KELB_ARG_SIGNATURES(statlib_interp_polynomial_signatures) = {
+KELB_ARG_SIGNATURES(classic_interp_polynomial_signatures) = {
     // Vertices and segment ends index the points (five derivatives each in
     // pdd), a segment's third value its triangle; iti is checked by the
     // routine, which knows which numbers name a piece.

@@ -9,7 +9,7 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 
-KELB_ARG_SIGNATURES(statlib_kernel_density_signatures) = {
+KELB_ARG_SIGNATURES(classic_kernel_density_signatures) = {
     {"fitden8_", "x:dbl[n] n:int kernel:int[1] width:dbl[1] from:dbl[1] to:dbl[1] m:int y:dbl[m]"},
 };
 

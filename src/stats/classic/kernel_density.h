@@ -2,6 +2,9 @@
 // with the rectangular, triangular, cosine and (cut at three standard
 // deviations) normal windows.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/kernel_density.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -12,7 +12,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 
-KELB_ARG_SIGNATURES(statlib_l1_signatures) = {
+KELB_ARG_SIGNATURES(classic_l1_signatures) = {
     // coef has room for the intercept whether or not it is asked for.
     {"l1fit_", "x:real[ldx*(p-1)+n] n:int ldx:int p:int y:real[n] coef:real[p+1] resid:real[n] intcpt:lgl[1] "
                "sumabs:real[1] rank:int[1] code:int[1]"},

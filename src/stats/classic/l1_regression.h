@@ -2,6 +2,9 @@
 // and the modified simplex method of Barrodale and Roberts that solves an
 // overdetermined system in the L1 sense.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/l1_regression.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

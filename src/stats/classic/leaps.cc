@@ -22,7 +22,7 @@
 #include "ffi/encoders.h"
 #include "ffi/line_output.h"
 
-KELB_ARG_SIGNATURES(statlib_leaps_signatures) = {
+KELB_ARG_SIGNATURES(classic_leaps_signatures) = {
     {"leaps_", "a:real[ld*(m+1)] m:int ld:int df:int method:int nbest:int tol:real[1] labels:int[nbest*m] "
                "crit:real[nbest*m] sizes:int[nbest*m] count:int[1] "
                "rwork:real[(m+1)*(m+2)/2+3*ld+2*((m+1)*(m+2)*(m+3)/6)+(nbest+1)*(m+1)] "

@@ -3,6 +3,9 @@
 // Cp over all sizes), from the cross-product matrix of the candidates and
 // the response, without fitting every subset.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/leaps.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

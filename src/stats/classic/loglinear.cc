@@ -19,7 +19,7 @@
 // The table lengths are products of the extents, which a signature cannot
 // state: loglin's S function checks them; here the counts and the margin
 // list's bound are checked before anything is written.
-KELB_ARG_SIGNATURES(statlib_loglinear_signatures) = {
+KELB_ARG_SIGNATURES(classic_loglinear_signatures) = {
     // The margin list is read up to its bound of 500 for its double 0.
     {"loglin8_", "table:dbl[prod(dim)] nvar:int dim:int[nvar] margin:int[500] fit:dbl[prod(dim)] maxdev:dbl[1] "
                  "maxit:int[1] lastdev:dbl[1] nlast:int[1]"},

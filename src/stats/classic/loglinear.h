@@ -2,6 +2,9 @@
 // margin list turned into configurations, the collapse of a full table
 // onto a margin, and the rescaling of a fitted table to an observed margin.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/loglinear.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

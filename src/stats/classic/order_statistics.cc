@@ -1,7 +1,7 @@
 // Quantiles, the normal quantile, the median and the trimmed moments.  The
 // routines on unsorted data partially sort just the order statistics their
 // sorted twins read.
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 
 #include <cmath>
 

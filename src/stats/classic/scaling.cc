@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 void addc_(const float *d, const int32_t *n, float *c) {
     const long nn = *n;

@@ -3,6 +3,9 @@
 // satisfy the triangle inequality, and the doubly centred matrix of the
 // squared shifted dissimilarities whose eigenvectors give the coordinates.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/scaling.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // smoother with its single local fit (lowess8_, lowest8_).  Every argument
 // by address; x ascending as the callers give it.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/smoothers.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // centre of its longest path) and its layout in the plane.  Points are the
 // columns of a p by n single-precision matrix; every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/spanning_tree.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -5,7 +5,7 @@
 // End conditions: sigma_0 = q sigma_1 and sigma_{m-1} = q sigma_{m-2} (q = 0
 // is the natural spline); periodic data have sigma_0 = sigma_{m-1} and a
 // continuous slope across the ends.
-#include "stats/classic/spline.h"
+#include "stats/classic/classic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,6 @@
 #include "ffi/old_s.h"
 #include "ffi/sorting.h"
 #include "stats/classic/classic_state.h"
-#include "stats/classic/command_args.h"
 
 namespace {
 

@@ -3,6 +3,9 @@
 // the fences, and one line per stem (or part of a stem), all through the
 // output line of compiled code to a connection.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/stem.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -12,11 +12,11 @@
 #include "ffi/line_output.h"
 #include "ffi/sorting.h"
 
-KELB_ARG_SIGNATURES(statlib_subset_sums_signatures) = {
+KELB_ARG_SIGNATURES(classic_subset_sums_signatures) = {
     {"napsak_", "x:real[n] n:int target:real[1] k:int dist:real[k] codes:int[2*k] nfound:int[1] which:lgl[n*k]"},
 };
 
-KELB_ARG_SIGNATURES(statlib_subset_sum_step_signatures) = {
+KELB_ARG_SIGNATURES(classic_subset_sum_step_signatures) = {
     {"napneg_", "s:real[m] m:int"},
     {"makehp_", "s:real[m] m:int code:int[m] pos:int[m] add:real[1] ord:int[1]"},
     {"napify_", "v:real[m] c1:int[m] c2:int[m] i:int[1] m:int"},

@@ -3,6 +3,9 @@
 // sums in order, and a two-pointer walk offering each visited
 // combination to a bounded heap of the best.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/subset_sums.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

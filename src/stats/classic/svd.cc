@@ -13,11 +13,11 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 // d is declared with p values: enough for either shape (S callers of a wide
 // matrix give a few values more than the routine writes).
-KELB_ARG_SIGNATURES(statlib_svd_signatures) = {
+KELB_ARG_SIGNATURES(classic_svd_signatures) = {
     {"svd_", "x:real[n*p] n:int p:int u:real[n*nu] nu:int d:real[p] v:real[p*nv] nv:int"},
     {"svd2_", "x:real[n*p] n:int p:int u:real[n*nu] nu:int d:real[p] v:real[p*nv] nv:int w1:real[n] w2:real[n] "
               "w3:real[n]"},

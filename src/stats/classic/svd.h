@@ -2,6 +2,9 @@
 // Golub-Reinsch method: Householder bidiagonalisation, implicit-shift QR
 // on the bidiagonal, sorting, then the back-transformations.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/svd.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

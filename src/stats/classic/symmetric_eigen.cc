@@ -16,7 +16,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 
-KELB_ARG_SIGNATURES(statlib_symmetric_eigen_signatures) = {
+KELB_ARG_SIGNATURES(classic_symmetric_eigen_signatures) = {
     {"eigen1_", "a:real[n*n] n:int m:int w:real[m] z:real[n*m] largest:lgl[1]"},
     {"stred1_", "nm:int n:int a:real[nm*n] d:real[n] e:real[n] e2:real[n]"},
     {"tridib_", "n:int eps1:real[1] d:real[n] e:real[n] e2:real[n] lb:real[1] ub:real[1] m11:int m:int w:real[m] "

@@ -2,6 +2,9 @@
 // single precision: Householder tridiagonalisation, Sturm-sequence
 // bisection between index bounds, inverse iteration and back-transformation.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/symmetric_eigen.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

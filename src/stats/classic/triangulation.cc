@@ -13,7 +13,7 @@
 #include "ffi/line_output.h"
 #include "stats/classic/bivariate_interp.h"
 
-KELB_ARG_SIGNATURES(statlib_triangulation_signatures) = {
+KELB_ARG_SIGNATURES(classic_triangulation_signatures) = {
     {"idtang_", "ndp:int xd:real[ndp] yd:real[ndp] nt:int[1] ipt:int[6*ndp-15] nl:int[1] ipl:int[6*ndp] "
                 "iwl:int[18*ndp] iwp:int[ndp] wk:real[ndp]"},
     {"idxchg_", "x:real[1] y:real[len(x)] i1:int[1]{1:len(x)} i2:int[1]{1:len(x)} i3:int[1]{1:len(x)} "

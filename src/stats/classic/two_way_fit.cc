@@ -10,9 +10,9 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 
-KELB_ARG_SIGNATURES(statlib_two_way_signatures) = {
+KELB_ARG_SIGNATURES(classic_two_way_signatures) = {
     {"twoway8_", "z:dbl[nr*nc] nr:int nc:int row:dbl[nr] col:dbl[nc] grand:dbl[1] trim:dbl[1] eps:dbl[1] "
                  "maxit:int[1] iter:int[1] delta:dbl[1] work:dbl[nr+nc]"},
 };

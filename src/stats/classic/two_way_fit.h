@@ -2,6 +2,9 @@
 // alternately sweeping trimmed means out of rows and columns: median
 // polish at trim 0.5, means at 0.
 #pragma once
+#ifndef KELB_IN_STATS_CLASSIC
+#error "stats/classic/two_way_fit.h is private to src/stats/classic/: include stats/classic/classic.h"
+#endif
 
 #include <S.h>
 

@@ -1,7 +1,7 @@
 // The vector kernels and ranges.  Running sums are held in double and
 // rounded to single once, on return; every sum runs from the first element
 // to the last.
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 #include <algorithm>
 #include <cstring>

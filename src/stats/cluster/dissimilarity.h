@@ -3,6 +3,9 @@
 // double-precision distance kernels with missing values as NA.  Every
 // argument by address; indices inside are 64-bit.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/dissimilarity.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // reweighting: vexalclusterspannel_ and its sweep operator
 // vexalclustersweep_.  Every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/ellipsoid.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

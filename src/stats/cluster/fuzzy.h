@@ -2,6 +2,9 @@
 // coefficients, crisp clustering and silhouettes.  Every argument by
 // address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/fuzzy.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

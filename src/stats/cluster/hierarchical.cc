@@ -14,7 +14,7 @@
 #include "ffi/missing_values.h"
 #include "ffi/old_s.h"
 #include "stats/classic/classic_state.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 #include "stats/cluster/interrupts.h"
 
 namespace {

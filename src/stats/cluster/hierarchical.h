@@ -3,10 +3,15 @@
 // the merge matrix and leaf order, and the cuts and subtrees of a finished
 // tree.  Single precision; every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/hierarchical.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
+
+#include "stats/cluster/cluster.h"
 
 extern "C" {
 using cluster_update = void (*)(float *d, const int32_t *n, const int32_t *i, const int32_t *j,
@@ -22,8 +27,6 @@ S_EXPORT void tree_(int32_t *left, int32_t *right, const float *height, const in
                     int32_t *order, int32_t *work);
 S_EXPORT void treebd_(int32_t *left, int32_t *right, const int32_t *n, int32_t *work);
 S_EXPORT void treecn_(int32_t *left, int32_t *right, const float *height, const int32_t *n);
-S_EXPORT void treelv_(const int32_t *left, const int32_t *right, const int32_t *n, int32_t *order,
-                      int32_t *work);
 S_EXPORT void cutree_(const int32_t *left, const int32_t *right, const float *height,
                       const int32_t *n, const int32_t *k, const float *h, int32_t *groups,
                       int32_t *mgroup, float *gheight, int32_t *ngroups);

@@ -3,6 +3,9 @@
 // per outer step, O(n) to O(n k) work apart, so that SIGINT ends a long
 // clustering within a fraction of a second.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/interrupts.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include "core/evaluator.h"
 #include "core/signals.h"

@@ -1,6 +1,9 @@
 // K-means clustering by Hartigan and Wong: kmns_ with its optimal-transfer
 // (optra_) and quick-transfer (qtran_) stages.  Every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/kmeans.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

@@ -10,12 +10,11 @@
 #include <limits>
 #include <vector>
 
-#include "stats/cluster/cluster_state.h"
 #include "core/evaluator.h"
-#include "stats/distributions/distrib_state.h"
-#include "stats/distributions/random.h"
-#include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
+#include "stats/cluster/cluster_state.h"
+#include "stats/distributions/distributions.h"
+#include "stats/distributions/distributions_state.h"
 
 namespace {
 
@@ -1464,7 +1463,7 @@ run entry_run(float *x, const int32_t *ldx, float *w, int32_t *loc, int32_t *lin
 // seed to whoever read it.
 struct seed_of_call {
     bool own;
-    explicit seed_of_call(bool draws = true) : own(draws && distrib_st().seed_read == 0) {
+    explicit seed_of_call(bool draws = true) : own(draws && distributions_st().seed_read == 0) {
         if (own) seed_in(nullptr, S_evaluator);
     }
     ~seed_of_call() {

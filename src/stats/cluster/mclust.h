@@ -2,6 +2,9 @@
 // driver call shares with its model routines, and the .Fortran entries
 // (agglomeration, merge tree, classifications).
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/mclust.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // the dissimilarities of n objects (from 1): one computation for pam_ and
 // the samples of clara_.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/medoid_search.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <algorithm>
 #include <cstdint>

@@ -2,6 +2,9 @@
 // with its build and swap phases, statistics and silhouettes, and clara_
 // with its own sample generator.  Every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/medoids.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // splits on the variable most associated with the others) and kab_.
 // Every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/monothetic.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <S.h>
 

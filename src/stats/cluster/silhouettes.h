@@ -2,6 +2,9 @@
 // clara's and fanny's silhouette information, over any view d(a, b) of the
 // dissimilarities of N objects numbered from 1.
 #pragma once
+#ifndef KELB_IN_STATS_CLUSTER
+#error "stats/cluster/silhouettes.h is private to src/stats/cluster/: include stats/cluster/cluster.h"
+#endif
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "core/na.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 
 namespace {
 
@@ -39,13 +39,13 @@ bool in_interval(double x, double lo, double hi, int kind) {
 void check_na_only(const double *v, long n) {
     for (long i = 0; i < n; i++)
         if (na_code(v + i)) {
-            distrib_st().dist_na_seen = 1;
+            distributions_st().dist_na_seen = 1;
             return;
         }
 }
 
 void check_positive(double *v, long n, evaluator_record *ev) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     bool failed = false;
     for (long i = 0; i < n; i++) {
         if (na_code(v + i)) {
@@ -69,7 +69,7 @@ void check_positive_integers(double *v, long n, evaluator_record *ev) {
             failed = true;
         }
     if (failed) {
-        distrib_st().dist_na_seen = 1;
+        distributions_st().dist_na_seen = 1;
         s_warning(ev, "One or more parameters not positive integers");
     }
 }
@@ -82,7 +82,7 @@ void check_interval(double *v, long n, double lo, double hi, int kind, evaluator
             failed = true;
         }
     if (!failed) return;
-    distrib_st().dist_na_seen = 1;
+    distributions_st().dist_na_seen = 1;
     switch (kind) {
     case INTERVAL_OPEN: s_warning(ev, "One or more parameters not in (%g,%g)", lo, hi); break;
     case INTERVAL_OPEN_LEFT: s_warning(ev, "One or more parameters not in (%g,%g]", lo, hi); break;
@@ -118,7 +118,7 @@ void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *r
         for (long i = 0; i < n; i++) {
             const double *lo = min + i % nmin, *hi = max + i % nmax;
             if (na_code(lo) || na_code(hi)) {
-                distrib_st().dist_na_seen = 1;
+                distributions_st().dist_na_seen = 1;
             } else if (*lo >= *hi) {
                 result[i] = dNaN;
                 failed = true;
@@ -126,7 +126,7 @@ void check_unif_bounds(double *min, long nmin, double *max, long nmax, double *r
         }
     }
     if (failed) {
-        distrib_st().dist_na_seen = 1;
+        distributions_st().dist_na_seen = 1;
         s_warning(ev, "One or more illegal intervals");
     }
 }
@@ -141,7 +141,7 @@ void check_probabilities(int code, const double *p, long np, double *result, lon
         const double *pi = p + i % np;
         if (int c = na_code(pi)) {
             set_na3(result + i, S_MODE_DOUBLE, c, ev);
-            distrib_st().dist_na_seen = 1;
+            distributions_st().dist_na_seen = 1;
         } else if (*pi < 0 || *pi > 1) {
             result[i] = dNaN;
             failed = true;
@@ -152,7 +152,7 @@ void check_probabilities(int code, const double *p, long np, double *result, lon
         }
     }
     if (failed) {
-        distrib_st().dist_na_seen = 1;
+        distributions_st().dist_na_seen = 1;
         s_warning(ev, "One or more illegal probabilities");
     }
 }

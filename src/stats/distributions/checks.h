@@ -2,9 +2,12 @@
 // parameter vectors (and, for quantiles, of the probabilities) that the
 // distribution does not allow is marked NaN (an NA stays NA) in place, with
 // one warning per check; the element loops then give NA or NaN in the
-// result slots that use it.  Any mark sets distrib_st().dist_na_seen: the
+// result slots that use it.  Any mark sets distributions_st().dist_na_seen: the
 // element loops test for missing values only while it is set.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/checks.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // logarithmic forms would give Inf - Inf.
 #include <cmath>
 
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"

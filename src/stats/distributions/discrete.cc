@@ -6,8 +6,8 @@
 // gives an infinite variate rather than an endless loop.
 #include <cmath>
 
-#include "stats/distributions/distrib_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "stats/distributions/distributions_state.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 
@@ -17,7 +17,7 @@ constexpr double pi = 3.141592653589793;
 constexpr double sqrt_2pi = 2.5066282746310007;
 
 double rbinom_waiting(double n, double p) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     if (st.waiting_cache.n != n || st.waiting_cache.p != p) {
         st.waiting_cache.n = n, st.waiting_cache.p = p;
         st.waiting_cache.c = -std::log(1 - p);
@@ -33,7 +33,7 @@ double rbinom_waiting(double n, double p) {
 }
 
 double rbinom_rejection(double n, double p) {
-    rejection_setup &r = distrib_st().rejection_cache;
+    rejection_setup &r = distributions_st().rejection_cache;
     if (r.n != n || r.p != p) {
         r.n = n, r.p = p;
         r.q = 1 - p;
@@ -105,7 +105,7 @@ extern "C" {
 
 double S_rpois(double lambda) {
     if (std::isinf(lambda)) return lambda;
-    poisson_setup &s = distrib_st().pois_cache;
+    poisson_setup &s = distributions_st().pois_cache;
     if (lambda < 8) {
         if (s.lambda != lambda) {
             s.lambda = lambda;

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "stats/distributions/distrib_state.h"
-#include "numerical/elementary/op_kernels.h"
+#include "stats/distributions/distributions_state.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/evaluator.h"
@@ -42,10 +42,10 @@ dist_vector dist_arg_vector(s_object *call, s_object *object, const char *name,
     if (not_numeric(object)) s_error_call(call, ev, "Argument %s not numeric", name);
     s_object *d = coevec(object, S_MODE_DOUBLE, 0, 63, ev);
     if (not_numeric(d)) s_error_call(call, ev, "Argument %s not numeric", name);
-    if (!distrib_st().dist_na_seen)
+    if (!distributions_st().dist_na_seen)
         for (long i = 0; i < d->length; i++)
             if (kernel_na_code_double(d->value.Double + i)) {
-                distrib_st().dist_na_seen = 1;
+                distributions_st().dist_na_seen = 1;
                 break;
             }
     return {d->value.Double, d->length};
@@ -111,7 +111,7 @@ template <bool Q, typename K>
 void run_loop(double *result, long n, dist_vector x, dist_vector a, dist_vector b, K kernel,
               evaluator_record *ev) {
     const bool scalar = a.n == 1 && b.n == 1;
-    if (distrib_st().dist_na_seen) {
+    if (distributions_st().dist_na_seen) {
         if (scalar) element_loop<true, Q, true>(result, n, x, a, b, kernel, ev);
         else element_loop<true, Q, false>(result, n, x, a, b, kernel, ev);
     } else {
@@ -232,7 +232,7 @@ using point_loop = void (*)(int, double *, long, dist_vector, dist_vector, dist_
 
 s_object *point_entry(s_object *call, s_object *args, const char *name, point_loop loop,
                       evaluator_record *ev) {
-    distrib_st().dist_na_seen = 0;
+    distributions_st().dist_na_seen = 0;
     dist_vector x = dist_arg_vector(call, arg_element(args, 0), name, ev);
     if (x.n == 0) return alcvec(S_MODE_DOUBLE, 0, ev);
     dist_vector a = dist_param_vector(call, args, 1, ev);
@@ -261,7 +261,7 @@ s_object *S_dfuns(s_object *call, s_object *args, evaluator_record *ev) {
 }
 
 s_object *S_rfuns(s_object *call, s_object *args, evaluator_record *ev) {
-    distrib_st().dist_na_seen = 0;
+    distributions_st().dist_na_seen = 0;
     s_object *given = arg_element(args, 0);
     if (not_numeric(given)) s_error_call(call, ev, "Argument n not numeric");
     s_object *nv = coevec(given, S_MODE_INT, 0, 63, ev);

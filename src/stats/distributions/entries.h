@@ -2,6 +2,9 @@
 // quantile and variates of the 17 distributions over recycled vectors, the
 // distribution named by the .Internal index (dist_code below).
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/entries.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 

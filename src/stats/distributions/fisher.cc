@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "stats/distributions/fisher_bounds.h"

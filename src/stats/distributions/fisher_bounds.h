@@ -6,6 +6,9 @@
 // remaining columns can add.  F is the log-factorial table, F[i] = log i!,
 // covering every total of the subtable.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/fisher_bounds.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <array>
 #include <vector>

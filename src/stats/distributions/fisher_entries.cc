@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "numerical/elementary/lgamma.h"
-#include "stats/distributions/distrib_state.h"
+#include "numerical/elementary/elementary.h"
+#include "stats/distributions/distributions_state.h"
 #include "stats/distributions/fisher_bounds.h"
 #include "stats/distributions/fisher_network.h"
 
@@ -29,7 +29,7 @@ struct log_tables {
 };
 
 log_tables logs() {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     if (!st.fisher_logs_made) {
         for (int i = 1; i <= max_total; i++) {
             double arg = i + 1.0;

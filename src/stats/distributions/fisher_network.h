@@ -3,6 +3,9 @@
 // for the enumeration below a node in hybrid mode.  F and G are the log
 // tables of the network, F[i] = log i! and G[i] = log i.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/fisher_network.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 namespace fisher {
 

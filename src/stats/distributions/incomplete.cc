@@ -9,8 +9,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "stats/distributions/distrib_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "stats/distributions/distributions_state.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "stats/distributions/normal.h"
@@ -30,7 +30,7 @@ inline double phi(double z) { return std::exp(-z * z / 2) / sqrt_2pi; }
 double gamma_density(double x, double a) {
     // The density vanishes at infinity, where x^(a-1) e^-x would be Inf/Inf.
     if (std::isinf(x)) return 0;
-    if (a < distrib_st().gamma_normal_approx_min_df) return std::exp((a - 1) * std::log(x) - x - lgam(a));
+    if (a < distributions_st().gamma_normal_approx_min_df) return std::exp((a - 1) * std::log(x) - x - lgam(a));
     double z = (x - a) / std::sqrt(a);
     double d = phi(z) / std::sqrt(a);
     return d < 0 ? 0 : d;
@@ -167,7 +167,7 @@ double incomplete_gamma_tail(double x, double a, bool upper) {
     if (std::isnan(x) || std::isnan(a)) return x + a;
     if (x <= 0 || std::isinf(a)) return upper ? 1 : 0;
     if (std::isinf(x)) return upper ? 0 : 1;
-    if (a >= distrib_st().gamma_normal_approx_min_df) {
+    if (a >= distributions_st().gamma_normal_approx_min_df) {
         double z = (x - a) / std::sqrt(a);
         if (upper) z = -z;
         double v = normal_cdf(z) - (upper ? -1 : 1) * (2 / std::sqrt(a)) / 6 * phi(z) * (z * z - 1);
@@ -200,7 +200,7 @@ double incomplete_beta_xy(double x, double y, double a, double b) {
 }
 
 double invibeta(double p, double a, double b) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     if (p == 0 || p == 1) return p;
     if (!(p > 0 && p < 1) || std::isnan(a) || std::isnan(b)) return std::nan("");
     double mu = a / (a + b);
@@ -316,14 +316,14 @@ double invigamma(double p, double a) {
 extern "C" {
 
 void s_set_gamma_normal_approx_min_df(double *v) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     double given = *v;
     *v = st.gamma_normal_approx_min_df;
     if (given > 0) st.gamma_normal_approx_min_df = given;
 }
 
 void s_set_invibeta_params(int32_t *bisections, int32_t *secants, int32_t *rounds) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     int32_t *args[3] = {bisections, secants, rounds};
     int32_t *values[3] = {&st.invibeta_bisections, &st.invibeta_secants, &st.invibeta_rounds};
     for (int i = 0; i < 3; i++) {

@@ -3,20 +3,22 @@
 // the gamma routines use normal approximations and the step counts of the
 // inverse beta search.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/incomplete.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 
+#include "stats/distributions/distributions.h"
+
 // The tunables (the normal forms' threshold, the search's steps) are
-// distrib_st()'s; the setters below read and replace them.
+// distributions_st()'s; the setters below read and replace them.
 // x^(a-1) e^-x / Gamma(a), for x > 0, a > 0.
 double gamma_density(double x, double a);
 // P(a, x).
 double incomplete_gamma(double x, double a);
-// P(a, x), or Q(a, x) = 1 - P(a, x) when upper, each to full relative
-// precision on its own side.
-double incomplete_gamma_tail(double x, double a, bool upper);
 // I_x(a, b).
 double incomplete_beta(double x, double a, double b);
 // I_x(a, b) with y = 1 - x given as well, so that x near 1 keeps the

@@ -3,8 +3,13 @@
 // form.  None checks its parameters; the element loops of the entries apply
 // the checks, the support rules and the location and scale transforms.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/kernels.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
+
+#include "stats/distributions/distributions.h"
 
 struct evaluator_record;
 
@@ -40,7 +45,6 @@ S_EXPORT double S_qgeom(double p, double prob);
 S_EXPORT double S_qlnorm(double p, double mu, double sigma);
 S_EXPORT double S_qlogis(double p);
 S_EXPORT double S_qnbinom(double p, double n, double prob);
-S_EXPORT double S_qnorm(double p);
 S_EXPORT double S_qpois(double p, double lambda);
 S_EXPORT double S_qstab(double p, double alpha, double beta, evaluator_record *ev);
 S_EXPORT double S_qt(double p, double df);

@@ -10,7 +10,7 @@
 
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 
 namespace {
 

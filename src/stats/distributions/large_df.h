@@ -3,6 +3,9 @@
 // limits, a gamma form when one df dwarfs the other, and a normal form of
 // the cube root of F when both are huge.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/large_df.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 // Each returns false when the degrees of freedom are not large enough for
 // it; the general kernel is used then.

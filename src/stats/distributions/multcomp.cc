@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstdint>
 
-#include "stats/distributions/distrib_state.h"
-#include "numerical/elementary/lgamma.h"
+#include "stats/distributions/distributions_state.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/normal.h"
 #include "stats/distributions/quadrature.h"
 
@@ -51,7 +51,7 @@ double bisect(double *w, int limit, double target, double tol, double lower, Eva
 extern "C" {
 
 S_EXPORT double vexalf1dun1_(double *x) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     double z = std::sqrt(2.0) * *x, h = 1;
     for (int i = 0; i < st.dun_n; i++)
         h *= phi(std::sqrt(st.dun_lambda[i]) * z + st.dun_q * st.dun_s * std::sqrt(1 + st.dun_lambda[i]));
@@ -59,7 +59,7 @@ S_EXPORT double vexalf1dun1_(double *x) {
 }
 
 S_EXPORT double vexalf1dun2_(double *x) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     double z = std::sqrt(2.0) * *x, h = 1;
     for (int i = 0; i < st.dun_n; i++) {
         double c = std::sqrt(st.dun_lambda[i]) * z, e = st.dun_q * st.dun_s * std::sqrt(1 + st.dun_lambda[i]);
@@ -69,7 +69,7 @@ S_EXPORT double vexalf1dun2_(double *x) {
 }
 
 S_EXPORT double vexalfdun_(double *s) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     st.dun_s = *s;
     double inner;
     vexaldqh32_(st.dun_type == 1 ? vexalf1dun1_ : vexalf1dun2_, &inner);
@@ -78,7 +78,7 @@ S_EXPORT double vexalfdun_(double *s) {
 
 S_EXPORT void vexalqdun_(int32_t *n, double *df, double *alpha, double *a, double *b, double *w,
                          double *lambda, int32_t *type, double *result) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     if (*n > dunnett_max) {
         *result = w[0];
         return;
@@ -100,19 +100,19 @@ S_EXPORT void vexalqdun_(int32_t *n, double *df, double *alpha, double *a, doubl
 extern "C" {
 
 S_EXPORT double vexalf1mvt1_(double *x) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     double A = std::sqrt(st.mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - st.mvt_rho);
     return std::pow(phi((st.mvt_q * st.mvt_s - A) / r), st.mvt_n);
 }
 
 S_EXPORT double vexalf1mvt2_(double *x) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     double A = std::sqrt(st.mvt_rho) * std::sqrt(2.0) * *x, r = std::sqrt(1 - st.mvt_rho);
     return std::pow(phi((st.mvt_q * st.mvt_s - A) / r) - phi(-(st.mvt_q * st.mvt_s + A) / r), st.mvt_n);
 }
 
 S_EXPORT double vexalfmvt_(double *s) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     st.mvt_s = *s;
     double inner, qs = st.mvt_q * *s / std::sqrt(2.0);
     if (st.mvt_rho == 0) {
@@ -126,7 +126,7 @@ S_EXPORT double vexalfmvt_(double *s) {
 
 S_EXPORT void vexalqmvt_(double *n, double *df, double *rho, double *alpha, double *a, double *b,
                          double *w, int32_t *type, double *result) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     st.mvt_n = *n;
     st.mvt_df = *df;
     st.mvt_rho = *rho;
@@ -149,12 +149,12 @@ constexpr double tuk_limit = 4.798525912188081;
 extern "C" {
 
 S_EXPORT double vexalf1tuk_(double *x) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     return std::exp(-*x * *x) * std::pow(erf(*x) - erf(*x - st.tuk_q * st.tuk_s / std::sqrt(2.0)), st.tuk_k - 1);
 }
 
 S_EXPORT double vexalftuk_(double *s) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     st.tuk_s = *s;
     double lo = -tuk_limit, hi = tuk_limit, inner;
     vexaldq64a_(&lo, &hi, vexalf1tuk_, &inner);
@@ -163,7 +163,7 @@ S_EXPORT double vexalftuk_(double *s) {
 
 S_EXPORT void vexalqtukey_(double *k, double *df, double *alpha, double *a, double *b, double *w,
                            double *result) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     st.tuk_k = *k;
     st.tuk_df = *df;
     double C = std::exp(std::log(*k) - 0.9189385332046727) * (std::pow(0.5, *k - 1) * 1.4142135623730951);

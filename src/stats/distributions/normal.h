@@ -2,10 +2,15 @@
 // and the normal kernels built on them: the distribution function and its
 // inverse by a bracketing search from a first approximation.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/normal.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 
 #include <cmath>
+
+#include "stats/distributions/distributions.h"
 
 // erf and erfc are exported under the C library's names, which users'
 // compiled code links against: being the engine's, they stand in for the C
@@ -16,7 +21,6 @@
 extern "C" {
 // By-reference forms for compiled code.
 S_EXPORT double vexalerf_(double *x);
-S_EXPORT double vexalerfc_(double *x);
 }
 
 // Phi(x).  Accurate far out in the lower tail; the upper tail only to the

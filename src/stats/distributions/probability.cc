@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/errors.h"
-#include "numerical/elementary/lgamma.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/large_df.h"

@@ -1,5 +1,8 @@
 // Fixed Gauss quadrature rules for compiled integrands.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/quadrature.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 

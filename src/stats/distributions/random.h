@@ -6,10 +6,15 @@
 // Invariant: nothing draws before seed_in or a setseed has loaded the
 // words (with both words 0 the generator would never return).
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/random.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
+
+#include "stats/distributions/distributions.h"
 
 struct evaluator_record;
 
@@ -20,25 +25,11 @@ inline constexpr long seed_length = 12;
 
 // The twelve seed digits of two words.
 void seed_digits(uint32_t congr, uint32_t taus, int32_t *digits);
-// Validates twelve seed values and, only when all are good, loads them into
-// the words and sets seed_read.  The length error names `culprit` (when not
-// null) in place of a call.
-void load_seed_values(const int32_t *values, long n, s_object *culprit, evaluator_record *ev);
-// The words setseed(i) gives.
-void seed_words_for(int32_t i, uint32_t *congr, uint32_t *taus);
 
 extern "C" {
 // One uniform value in (0,1), without any check of seed_read.
 S_EXPORT double S_runif(void);
-// S_runif for callers that must have read the seed first.
-S_EXPORT double unif_rand(evaluator_record *ev);
-// Loads the words from vector's first 12 values, or with no vector from
-// .Random.seed found from the current frame outward.
-S_EXPORT void seed_in(s_object *vector, evaluator_record *ev);
 S_EXPORT void seedin(s_object *vector, evaluator_record *ev);
-// Assigns the words to .Random.seed (permanently, in frame 1), also into
-// vector when given, and clears seed_read.
-S_EXPORT void seed_out(s_object *vector, evaluator_record *ev);
 S_EXPORT void seedout(s_object *vector, evaluator_record *ev);
 // .C-style setters: the base word advanced i * 2^20 steps; the
 // congruential word k steps from the base; the shift register k steps

@@ -8,12 +8,12 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "storage/alloc.h"
 
 namespace {
 
-// The memo tables (distrib_state) hold the counts of the Mann-Whitney value
+// The memo tables (distributions_state) hold the counts of the Mann-Whitney value
 // for the lower half only, the upper half by symmetry.
 
 // The number of ways to choose the ranks of the n-sample among 1..m+n with
@@ -48,7 +48,7 @@ extern "C" {
 S_EXPORT void mw(int32_t *m, int32_t *n, double *out, int32_t *kmin, int32_t *kmax) {
     long count = static_cast<long>(*kmax) - *kmin + 1;
     if (!size_ok(*m) || !size_ok(*n) || *kmin < 0 || count < 0) s_error(S_evaluator, "Error in mw");
-    for (long i = 0; i < count; i++) out[i] = compute(distrib_st().mw_memo, *m, *n, static_cast<int>(*kmin + i));
+    for (long i = 0; i < count; i++) out[i] = compute(distributions_st().mw_memo, *m, *n, static_cast<int>(*kmin + i));
 }
 
 // Sizes outside the memo table (negative, or 50 and more) are refused
@@ -56,7 +56,7 @@ S_EXPORT void mw(int32_t *m, int32_t *n, double *out, int32_t *kmin, int32_t *km
 S_EXPORT void fwilcox(int32_t *q, int32_t *len, int32_t *m, int32_t *n, double *out) {
     for (long i = 0; i < *len; i++)
         if (!size_ok(m[i]) || !size_ok(n[i])) s_error(S_evaluator, "Error in fwilcox: sample sizes must be 0 to 49");
-    for (long i = 0; i < *len; i++) out[i] = compute(distrib_st().fwilcox_memo, m[i], n[i], q[i]);
+    for (long i = 0; i < *len; i++) out[i] = compute(distributions_st().fwilcox_memo, m[i], n[i], q[i]);
 }
 
 S_EXPORT void psignrank(int32_t *n, double *p) {

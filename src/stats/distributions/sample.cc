@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "numerical/elementary/op_kernels.h"
+#include "numerical/elementary/elementary.h"
 #include "core/errors.h"
 #include "core/signals.h"
 #include "stats/distributions/random.h"

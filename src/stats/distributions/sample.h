@@ -1,6 +1,9 @@
 // Sampling of category indices, uniformly from 1..N or by given weights,
 // with or without replacement.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/sample.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 

@@ -1,6 +1,9 @@
 // Stable variates by the method of Chambers, Mallows and Stuck, in single
 // precision (about seven significant digits), with its support routines.
 #pragma once
+#ifndef KELB_IN_STATS_DISTRIBUTIONS
+#error "stats/distributions/stable.h is private to src/stats/distributions/: include stats/distributions/distributions.h"
+#endif
 
 #include <S.h>
 

@@ -1,7 +1,7 @@
 // The uniform generator (Marsaglia's Super-Duper: a congruential word and a
 // shift-register word combined by exclusive or), .Random.seed reading and
 // writing, and the setters that place the words at chosen points.
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "eval/assign.h"
 #include "stats/distributions/random.h"
 
@@ -54,7 +54,7 @@ void seed_digits(uint32_t congr, uint32_t taus, int32_t *digits) {
 }
 
 void load_seed_values(const int32_t *values, long n, s_object *culprit, evaluator_record *ev) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     // Everything is checked before a word changes: a refused seed leaves
     // the generator as it was.
     if (n < seed_length) {
@@ -76,7 +76,7 @@ void load_seed_values(const int32_t *values, long n, s_object *culprit, evaluato
 extern "C" {
 
 double S_runif(void) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     uint32_t u;
     do {
         st.seed_congr *= congr_multiplier;
@@ -87,7 +87,7 @@ double S_runif(void) {
 }
 
 double unif_rand(evaluator_record *ev) {
-    if (!distrib_st().seed_read) s_error(ev, "Attempt to use S_runif() before reading seed");
+    if (!distributions_st().seed_read) s_error(ev, "Attempt to use S_runif() before reading seed");
     return S_runif();
 }
 
@@ -110,7 +110,7 @@ void seed_in(s_object *vector, evaluator_record *ev) {
 void seedin(s_object *vector, evaluator_record *ev) { seed_in(vector, ev); }
 
 void seed_out(s_object *vector, evaluator_record *ev) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     s_object *seed;
     {
         scoped_alloc_frame in_top(1, ev);
@@ -127,24 +127,26 @@ void seed_out(s_object *vector, evaluator_record *ev) {
 void seedout(s_object *vector, evaluator_record *ev) { seed_out(vector, ev); }
 
 void setseed(int32_t *i) {
-    distrib_state &st = distrib_st();
+    distributions_state &st = distributions_st();
     seed_words_for(*i, &st.seed_congr, &st.seed_taus);
     seed_out(nullptr, S_evaluator);
     st.seed_read = 1;
 }
 
 void setseed_congrval(int32_t *k) {
-    seed_in(nullptr, S_evaluator);
-    distrib_st().seed_congr = pow32(congr_multiplier, static_cast<uint32_t>(*k)) * congr_base;
-    seed_out(nullptr, S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    seed_in(nullptr, ev);
+    distributions_st().seed_congr = pow32(congr_multiplier, static_cast<uint32_t>(*k)) * congr_base;
+    seed_out(nullptr, ev);
 }
 
 void setseed_tausval(int32_t *k) {
-    distrib_state &st = distrib_st();
-    seed_in(nullptr, S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    distributions_state &st = distributions_st();
+    seed_in(nullptr, ev);
     st.seed_taus = taus_base;
     for (uint32_t n = static_cast<uint32_t>(*k); n; n--) taus_step(st.seed_taus);
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
 }
 
 void S_pow32(double *a, double *b, double *result) {

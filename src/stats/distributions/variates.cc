@@ -5,7 +5,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 
@@ -102,12 +102,12 @@ double S_rt(double df) {
 double S_rweibull(double c) { return std::pow(-std::log(S_runif()), 1 / c); }
 
 double norm_rand(evaluator_record *ev) {
-    if (!distrib_st().seed_read) s_error(ev, "Attempt to use S_rnorm() before reading seed");
+    if (!distributions_st().seed_read) s_error(ev, "Attempt to use S_rnorm() before reading seed");
     return S_rnorm();
 }
 
 double gamma_rand(double a) {
-    if (!distrib_st().seed_read) s_error(S_evaluator, "Attempt to use S_rgamma() before reading seed");
+    if (!distributions_st().seed_read) s_error(S_evaluator, "Attempt to use S_rgamma() before reading seed");
     return S_rgamma(a);
 }
 

@@ -164,27 +164,28 @@ void Zrow(int32_t nrow, int32_t, int32_t nnz, int32_t *integers, double *values,
 }
 
 // The checks that keep the working routines inside their arrays.
-static void check_cells(int32_t nrow, int32_t nnz, const char *routine) {
+static void check_cells(int32_t nrow, int32_t nnz, const char *routine, evaluator_record *ev) {
     if (nnz <= 0) return;
-    if (nrow < 1) s_error(S_evaluator, "%s: nrow is %d, must be at least 1", routine, static_cast<int>(nrow));
+    if (nrow < 1) s_error(ev, "%s: nrow is %d, must be at least 1", routine, static_cast<int>(nrow));
     if (nnz % nrow)
-        s_error(S_evaluator, "%s: nnz (%d) is not a multiple of nrow (%d)", routine, static_cast<int>(nnz),
+        s_error(ev, "%s: nnz (%d) is not a multiple of nrow (%d)", routine, static_cast<int>(nnz),
                 static_cast<int>(nrow));
 }
 
 void S_Zcol(int32_t *nrow, int32_t *ncol, int32_t *nnz, int32_t *counts, int32_t *rows, double *values,
             int32_t *columns, double *cells, int32_t *offsets) {
-    check_cells(*nrow, *nnz, "S_Zcol");
+    evaluator_record *ev = S_evaluator;
+    check_cells(*nrow, *nnz, "S_Zcol", ev);
     for (long k = 0; k < *nnz; k++)
         if (columns[k] < 1 || columns[k] > *ncol)
-            s_error(S_evaluator, "S_Zcol: column %d of cell %ld is outside 1 .. %d", static_cast<int>(columns[k]),
+            s_error(ev, "S_Zcol: column %d of cell %ld is outside 1 .. %d", static_cast<int>(columns[k]),
                     k + 1, static_cast<int>(*ncol));
     Zcol(*nrow, *ncol, *nnz, counts, rows, values, columns, cells, offsets);
 }
 
 void S_Zrow(int32_t *nrow, int32_t *ncol, int32_t *nnz, int32_t *integers, double *values,
             int32_t *cell_integers, double *cells, int32_t *offsets) {
-    check_cells(*nrow, *nnz, "S_Zrow");
+    check_cells(*nrow, *nnz, "S_Zrow", S_evaluator);
     Zrow(*nrow, *ncol, *nnz, integers, values, cell_integers, cells, offsets);
 }
 

@@ -3,6 +3,9 @@
 // and the two rearrangements of a sparse design given as a fixed number of
 // (index, value) cells per row.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/column_products.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -1,6 +1,9 @@
 // Small readers and builders of the language objects a formula is made of,
 // shared by the two passes and the term routines.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/formula_objects.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

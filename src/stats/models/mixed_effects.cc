@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 
@@ -96,8 +96,9 @@ extern "C" {
 
 void make_cluster_seq(const int32_t *codes, const int32_t *n, const int32_t *nclust, int32_t *sizes,
                       int32_t *offsets, int32_t *maxsize) {
+    evaluator_record *ev = S_evaluator;
     const char *bad = "cluster is not consistent with no. of clusters";
-    if (*nclust < 1 || *n < 1) s_error(S_evaluator, "%s", bad);
+    if (*nclust < 1 || *n < 1) s_error(ev, "%s", bad);
     offsets[0] = 0;
     *maxsize = 0;
     int32_t current = codes[0], g = 0, run = 0;
@@ -108,11 +109,11 @@ void make_cluster_seq(const int32_t *codes, const int32_t *n, const int32_t *ncl
             if (run > *maxsize) *maxsize = run;
             run = 0;
             current = codes[i];
-            if (++g >= *nclust) s_error(S_evaluator, "%s", bad);
+            if (++g >= *nclust) s_error(ev, "%s", bad);
         }
         ++run;
     }
-    if (g != *nclust - 1) s_error(S_evaluator, "%s", bad);
+    if (g != *nclust - 1) s_error(ev, "%s", bad);
     sizes[g] = run;
     if (run > *maxsize) *maxsize = run;
 }
@@ -177,12 +178,13 @@ void lme_loglik(const double *L, const int32_t *dims, const double *r11t, const 
                 const double *r00, const double *c0, const double *rss0, const int32_t *k,
                 const int32_t *estimates, double *beta, double *rbeta, double *resid, double *sigma,
                 double *objective, const int32_t *ext) {
+    evaluator_record *ev = S_evaluator;
     const int p = dims[0], q = dims[1], N = dims[2], M = dims[3];
     const bool reml = dims[4] != 0;
     const int e = *ext;
-    if (e != 0 && e != p) s_error(S_evaluator, "the pooled part has %d rows where %d or 0 were expected", e, p);
+    if (e != 0 && e != p) s_error(ev, "the pooled part has %d rows where %d or 0 were expected", e, p);
     for (int i = 0; i < M; ++i)
-        if (k[i] < 0 || k[i] > q) s_error(S_evaluator, "group %d keeps %d rows of at most %d", i + 1, k[i], q);
+        if (k[i] < 0 || k[i] > q) s_error(ev, "group %d keeps %d rows of at most %d", i + 1, k[i], q);
     const long rows = long(M) * q + e;
     std::vector<double> G(rows * p, 0.0), cvec(rows, 0.0), T(long(M) * q * q, 0.0);
     std::vector<double> W, aug, inv, qraux, u;
@@ -200,7 +202,7 @@ void lme_loglik(const double *L, const int32_t *dims, const double *r11t, const 
             aug[long(j) * ar + q + j] = 1;
         }
         if (decompose(aug.data(), ar, ar, ki, qraux, pivot) < ki)
-            s_error(S_evaluator, "QR decomposition returned impossible result");
+            s_error(ev, "QR decomposition returned impossible result");
         double *Ti = T.data() + long(i) * q * q;  // k_i x k_i, leading dimension k_i
         // dbksl_ gives the right-hand sides the factor's leading dimension.
         inv.assign(long(ar) * ki, 0.0);
@@ -210,7 +212,7 @@ void lme_loglik(const double *L, const int32_t *dims, const double *r11t, const 
         }
         int info = 0;
         dbksl_(aug.data(), &ar, &ki, inv.data(), &ki, &info);
-        if (info != 0) s_error(S_evaluator, "T(11)i Matrix could not be inverted");
+        if (info != 0) s_error(ev, "T(11)i Matrix could not be inverted");
         block_copy(Ti, ki, inv.data(), ar, ki, ki);
         cross_product(cvec.data() + long(i) * q, ki, 1, Ti, ki, c1 + long(i) * q);
         u.assign(long(ki) * p, 0.0);
@@ -225,7 +227,7 @@ void lme_loglik(const double *L, const int32_t *dims, const double *r11t, const 
     if (p > 0) {
         const int gr = int(rows);
         if (gr < p || decompose(G.data(), gr, gr, p, qraux, pivot) < p)
-            s_error(S_evaluator, "G(1) matrix not invertible");
+            s_error(ev, "G(1) matrix not invertible");
         for (int j = 0; j < p; ++j) {
             block_copy(rbeta + long(j) * p, p, G.data() + long(j) * gr, gr, j + 1, 1);
             Abeta += std::log(std::fabs(G[long(j) * gr + j]));

@@ -3,6 +3,9 @@
 // factors, the profiled (restricted) likelihood, and the parametrisations
 // of the random-effects variance factor L (Psi / sigma^2 = L'L).
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/mixed_effects.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "stats/models/mixed_effects.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {
 
@@ -132,7 +132,7 @@ namespace {
 using builder = void (*)(const double *, const int32_t *, const double *, double *);
 
 // Maps the unconstrained parameters in place and returns the builder.
-builder structure(double *par, int code, int nmax) {
+builder structure(double *par, int code, int nmax, evaluator_record *ev) {
     switch (code) {
     case 1: par[0] = to_unit(par[0]); return lme_ar1;
     case 2: {
@@ -166,7 +166,7 @@ builder structure(double *par, int code, int nmax) {
         par[1] = to_unit(par[1]);
         return lme_arma11;
     }
-    s_error(S_evaluator, "serial structure code %d is not one of 1 to 7", code);
+    s_error(ev, "serial structure code %d is not one of 1 to 7", code);
 }
 
 }  // namespace
@@ -176,11 +176,12 @@ extern "C" {
 S_EXPORT void lme_serial(double *x, double *y, const double *t, const int32_t *dims, const int32_t *ng,
                          const int32_t *og, const int32_t *nmax, double *par, const int32_t *code,
                          double *logdet) {
+    evaluator_record *ev = S_evaluator;
     const int p = dims[0], q = dims[1], N = dims[2], M = dims[3];
     for (int g = 0; g < M; ++g)
         if (ng[g] < 0 || ng[g] > *nmax || og[g] < 0 || long(og[g]) + ng[g] > N)
-            s_error(S_evaluator, "group %d's rows lie outside the %d observations", g + 1, N);
-    builder build = structure(par, *code, *nmax);
+            s_error(ev, "group %d's rows lie outside the %d observations", g + 1, N);
+    builder build = structure(par, *code, *nmax, ev);
     std::vector<double> G(long(*nmax) * *nmax);
     for (int g = 0; g < M; ++g) {
         // A cleared matrix for every group: the band builders write only
@@ -199,14 +200,15 @@ S_EXPORT void lme_serial(double *x, double *y, const double *t, const int32_t *d
 // pre-whitening.
 S_EXPORT void nlme_lambda(double *par, const int32_t *ng, const int32_t *og, const int32_t *nmax,
                           const int32_t *Mp, const double *t, const int32_t *code, double *out) {
+    evaluator_record *ev = S_evaluator;
     const int M = *Mp;
     long rows = 0;
     for (int g = 0; g < M; ++g) rows += ng[g];
     for (int g = 0; g < M; ++g)
         if (ng[g] > *nmax || og[g] < 0 || long(og[g]) + ng[g] > rows)
-            s_error(S_evaluator, "group %d's %d rows at offset %d lie outside the %ld rows or exceed %d", g + 1,
+            s_error(ev, "group %d's %d rows at offset %d lie outside the %ld rows or exceed %d", g + 1,
                     ng[g], og[g], rows, *nmax);
-    builder build = structure(par, *code, *nmax);
+    builder build = structure(par, *code, *nmax, ev);
     std::vector<double> work(*nmax);
     std::vector<int> pivot(*nmax);
     long at = 0;
@@ -217,7 +219,7 @@ S_EXPORT void nlme_lambda(double *par, const int32_t *ng, const int32_t *og, con
         build(par, &n, t + og[g], G);
         int job = 0, info = 0;
         chol_(G, &n, work.data(), pivot.data(), &job, &info);
-        if (info != n) s_error(S_evaluator, "the correlation matrix of group %d is not positive definite", g + 1);
+        if (info != n) s_error(ev, "the correlation matrix of group %d is not positive definite", g + 1);
         at += long(n) * n;
     }
 }

@@ -2,6 +2,9 @@
 // list, the calling frame or a numbered frame, with the extra arguments,
 // the subset, the row checks and the missing-value action.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/model_frame.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // columns for all their levels or, under the sigma restriction, by
 // sum-to-zero contrasts; returned with the terms information as one list.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/model_matrix.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

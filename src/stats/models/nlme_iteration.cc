@@ -12,7 +12,7 @@
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/mixed_effects.h"
-#include "numerical/optimisation/nonlin/model_frame.h"
+#include "stats/models/nonlinear_frame.h"
 
 namespace {
 

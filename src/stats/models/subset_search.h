@@ -4,6 +4,9 @@
 // array is addressed from 1; a nonzero error code (the last argument, or
 // the one named ier) means the routine did nothing more.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/subset_search.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // earlier term of an interaction, abbreviations, expected-mean-square
 // coefficients and bit-coded terms over at most 26 factors.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/term_patterns.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // Both are .C routines: lists arrive as element pointers, character vectors
 // as string pointers.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/terms.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <S.h>
 

@@ -6,7 +6,7 @@
 #include <S.h>
 
 #include "ffi/arg_signatures.h"
-#include "stats/distributions/incomplete.h"
+#include "stats/distributions/distributions.h"
 
 KELB_ARG_SIGNATURES(models_upper_tail_signatures) = {
     {"s_chisq_upper_tail", "n:int q:dbl[n] df:dbl[n] p:dbl[n]"},

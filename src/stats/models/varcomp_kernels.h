@@ -2,6 +2,9 @@
 // information routines: the component layout check, the scaled factor of
 // W = I + S Z'Z S with its generalised solves, and the derivatives.
 #pragma once
+#ifndef KELB_IN_STATS_MODELS
+#error "stats/models/varcomp_kernels.h is private to src/stats/models/: include stats/models/models.h"
+#endif
 
 #include <cstdint>
 #include <vector>

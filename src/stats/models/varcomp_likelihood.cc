@@ -14,9 +14,9 @@
 
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
-#include "stats/models/varcomp_kernels.h"
-#include "numerical/optimisation/port/port.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"
+#include "stats/models/varcomp_kernels.h"
 
 using namespace port::positions;
 

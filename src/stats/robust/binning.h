@@ -4,6 +4,9 @@
 // counts over two rings of neighbours and their erosion from the boundary (.Fortran routines, every argument
 // by reference, cells one-based).
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/binning.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

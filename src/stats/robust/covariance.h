@@ -3,6 +3,9 @@
 // Mahalanobis distances: the compiled half of var, cor, cov.wt and
 // mahalanobis.  Matrices are by columns; every argument is by reference.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/covariance.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

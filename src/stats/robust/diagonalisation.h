@@ -2,6 +2,9 @@
 // orthogonal matrix (common principal components): sweeps of plane
 // rotations by the Flury-Gautschi step or a least-squares angle.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/diagonalisation.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 KELB_ARG_SIGNATURES(robust_factor_signatures) = {
     {"S_factor_mle",

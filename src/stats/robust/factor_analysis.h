@@ -3,6 +3,9 @@
 // oblique rotation by pairwise quartic steps (S_crawFerg).  Matrices by
 // columns; C is packed lower by columns; every argument by reference.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/factor_analysis.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

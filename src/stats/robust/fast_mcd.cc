@@ -17,7 +17,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/mcd_kernels.h"
 #include "stats/robust/mcd_subsets.h"
 #include "stats/robust/subset_kernels.h"
@@ -632,8 +632,9 @@ void vexalfastmcd_(double *x, const int32_t *n, const int32_t *p, const int32_t 
 void S_fastmcd(double *x, const int32_t *n, const int32_t *p, const int32_t *h, const int32_t *nsamp, double *rawcov,
                double *center, int32_t *best, double *det, int32_t *weights, int32_t *status, double *coef,
                int32_t *count, double *cov, const int32_t *lwork) {
-    if (*p + 1 > *n) s_error(S_evaluator, "S_fastmcd: %d variables need more than %d observations", *p, *n);
-    if (*h < *n / 2 || *h > *n) s_error(S_evaluator, "S_fastmcd: h = %d must lie between %d and %d", *h, *n / 2, *n);
+    evaluator_record *ev = S_evaluator;
+    if (*p + 1 > *n) s_error(ev, "S_fastmcd: %d variables need more than %d observations", *p, *n);
+    if (*h < *n / 2 || *h > *n) s_error(ev, "S_fastmcd: h = %d must lie between %d and %d", *h, *n / 2, *n);
     const int64_t len = std::max<int64_t>(*lwork, *n);
     std::vector<int32_t> iw(3 * len, 0);
     std::vector<double> dw(5 * len, 0);

@@ -4,6 +4,9 @@
 // stage on all observations, the consistency correction and 0/1 weights;
 // an exact fit (h observations on a hyperplane) is reported by status.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/fast_mcd.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

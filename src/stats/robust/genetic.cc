@@ -8,11 +8,10 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "stats/distributions/random.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "stats/distributions/distributions.h"
 #include "stats/robust/subset_kernels.h"
 
 KELB_ARG_SIGNATURES(robust_genetic_signatures) = {

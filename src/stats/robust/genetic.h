@@ -3,13 +3,16 @@
 // routines and the random draws they share with other subset searches.
 // Every argument by reference, one-based numbers, matrices by columns.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/genetic.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 
 #include "core/evaluator.h"
-#include "stats/distributions/random.h"
+#include "stats/distributions/distributions.h"
 
 extern "C" {
 // k holds a count c on entry; on return a position 1..c drawn over w(1..c)

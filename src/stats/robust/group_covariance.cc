@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "numerical/linpack/blas_entries.h"
 #include "numerical/linpack/linpack.h"
 
 KELB_ARG_SIGNATURES(robust_group_signatures) = {

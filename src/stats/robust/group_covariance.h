@@ -4,6 +4,9 @@
 // the inverse by pivoted Cholesky (dchdcinv), the likelihood (wishart) and
 // small vector kernels taking their arguments by value.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/group_covariance.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

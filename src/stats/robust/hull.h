@@ -2,6 +2,9 @@
 // (.Fortran routines: every argument by reference, indices one-based,
 // logical values 32-bit with true = -1).
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/hull.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

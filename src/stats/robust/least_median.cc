@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/lms_helpers.h"
 #include "stats/robust/mcd_subsets.h"
 

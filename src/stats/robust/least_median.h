@@ -3,6 +3,9 @@
 // smallest absolute residual kept per response, the intercept moved to the
 // centre of the shortest half, and the scale and robust R^2 at the end.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/least_median.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

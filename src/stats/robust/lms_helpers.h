@@ -3,6 +3,9 @@
 // half of sorted residuals, and a random p-subset from the search's own
 // seeded generator.  Every argument by reference, positions one-based.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/lms_helpers.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

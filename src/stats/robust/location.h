@@ -2,6 +2,9 @@
 // and S_location_m, which brackets the zero of the weighted psi sum by
 // expanding steps and refines it with a Brent-style zero finder.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/location.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

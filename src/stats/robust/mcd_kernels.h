@@ -6,6 +6,9 @@
 // after an exact fit and the back-transformation of a standardised fit.
 // Every argument by reference, matrices by columns, positions one-based.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mcd_kernels.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

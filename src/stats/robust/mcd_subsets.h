@@ -3,6 +3,9 @@
 // distinct draws, one more index into a sorted list, the random partition,
 // the lexicographic successor of a k-subset and the count of k-subsets.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mcd_subsets.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

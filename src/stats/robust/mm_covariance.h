@@ -4,6 +4,9 @@
 // correction factor of an M-estimate.  Packed symmetric matrices are the
 // lower triangle by rows: (i, j), j <= i, at i(i-1)/2 + j.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_covariance.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

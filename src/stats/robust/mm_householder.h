@@ -5,6 +5,9 @@
 // strided vector routines.  Matrices by columns with leading dimension
 // mdx; every argument by reference; failures reported through XERROR.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_householder.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

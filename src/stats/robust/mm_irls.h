@@ -3,6 +3,9 @@
 // iteration, and the minimum-length step when the weighted design is rank
 // deficient.  Every argument by reference.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_irls.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // entries, and the objective sums of rho over scaled residuals.  Every
 // argument by reference.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_losses.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // equation sum chi(r_i / s) = (n - np) b by fixed-point steps, or a
 // median start, with weights that multiply the loss or scale the residuals.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_scale.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // all residuals is least, searched by resampling, by enumeration of every
 // subset, or by the genetic search.  Every argument by reference.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/mm_sestimate.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

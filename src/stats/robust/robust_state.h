@@ -2,10 +2,14 @@
 // for the engine, reached through robust_st().  Every field carries its initial
 // value; drop_robust_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/robust_state.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <cstdint>
 
 #include "core/engine.h"
+#include "stats/robust/robust.h"
 
 struct robust_state {
     double mm_shuffle[128] = {};  // shuffle table of the MM resampling generator
@@ -13,6 +17,3 @@ struct robust_state {
 };
 
 KELB_STATE_ACCESSOR(robust_state, robust, robust_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_robust_state(engine_record &engine);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 
 KELB_ARG_SIGNATURES(robust_rotation_signatures) = {
     {"S_orthomax", "p:int k:int x:dbl[p*k] gamma:dbl[1] tol:dbl[1] normalize:int[1] maxit:int[1]"},

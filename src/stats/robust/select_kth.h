@@ -2,6 +2,9 @@
 // the pivot value is taken from the target position, comparisons are
 // strict, so values equal to the pivot stop both scans and are exchanged.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/select_kth.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <cstdint>
 #include <utility>

@@ -3,6 +3,9 @@
 // the mean and cross-product covariance of a set of rows, one Mahalanobis
 // form.  Matrices by columns, every argument by reference, no state.
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/subset_kernels.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

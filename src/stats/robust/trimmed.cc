@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "stats/distributions/kernels.h"
+#include "stats/distributions/distributions.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/missing_values.h"
 #include "ffi/sorting.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(robust_trimmed_signatures) = {
     {"dpsort_", "x:dbl[n] n:int ind:int[nind] nind:int"},

@@ -2,6 +2,9 @@
 // variance, and the trimmed correlation of pairs of columns (.Fortran
 // routines, every argument by reference, positions one-based).
 #pragma once
+#ifndef KELB_IN_STATS_ROBUST
+#error "stats/robust/trimmed.h is private to src/stats/robust/: include stats/robust/robust.h"
+#endif
 
 #include <S.h>
 

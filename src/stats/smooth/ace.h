@@ -3,6 +3,9 @@
 // entry acemace_ and its scaling, smoother-by-code and monotone regression;
 // every argument by address, failures reported by an error code.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/ace.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

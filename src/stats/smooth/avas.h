@@ -3,6 +3,9 @@
 // with its backfitting, fitted sum, integration, smoother by code and
 // monotone regression; every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/avas.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

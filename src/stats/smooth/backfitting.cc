@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/local_scoring.h"
 #include "stats/smooth/loess_terms.h"
 #include "stats/smooth/smoothing_spline.h"
@@ -394,6 +394,7 @@ extern "C" void baklo0_(const double *x, const int32_t *n_, const int32_t *p_, c
                         const int32_t *maxit, int32_t *iter, double *qr, double *qraux,
                         int32_t *rank, int32_t *qpivot, int32_t *iv, double *v, double *partial,
                         double *old, double *root, double *unroot, double *shared) {
+    evaluator_record *ev = S_evaluator;
     const long n = *n_, p = *p_, q = *q_;
     check_sizes(n, p, "baklo");
     check_rank(*rank, p, "baklo");
@@ -408,11 +409,11 @@ extern "C" void baklo0_(const double *x, const int32_t *n_, const int32_t *p_, c
         t.ndist = ndist[j], t.liv = liv[j], t.lv = lv[j], t.nvmax = nvmax[j];
         t.span = span[j], t.match = match + j * n;
         if (first[j] < 1 || t.nvar < 1 || first[j] + t.nvar - 1 > p)
-            s_error(S_evaluator, "the columns %ld to %ld of loess term %ld are not among the %ld columns",
+            s_error(ev, "the columns %ld to %ld of loess term %ld are not among the %ld columns",
                     static_cast<long>(first[j]), static_cast<long>(first[j]) + t.nvar - 1, j + 1, p);
         loess_term_check(t, j + 1);
         t.x = x + (first[j] - 1) * n;
-        if (t.liv < 1 || t.lv < 1) s_error(S_evaluator, "loess term %ld has no loess work space", j + 1);
+        if (t.liv < 1 || t.lv < 1) s_error(ev, "loess term %ld has no loess work space", j + 1);
         t.iv = iv + ivused, t.v = v + vused;
         ivused += t.liv, vused += t.lv;
         doubles += loess_term::persistent_doubles(t.ndist, t.d, t.nvar) + loess_term::scratch_doubles(t.ndist, t.nvar);

@@ -3,6 +3,9 @@
 // unpack_, wmean_, dwrss_), the smoothing of one term (splsm_), one backfit
 // (backf1_) and the entry S calls (bakfit_).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/backfitting.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

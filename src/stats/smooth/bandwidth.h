@@ -3,6 +3,9 @@
 // cross-validation, and the two density functionals of the plug-in rules.
 // .C entries; every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/bandwidth.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

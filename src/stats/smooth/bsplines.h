@@ -3,6 +3,9 @@
 // coefficients (the by-reference routines, 1-based), and the .C routines
 // that evaluate a spline or build design rows along ascending points.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/bsplines.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // the super smoother itself: means of runs of equal x, the weighted line,
 // and the nearer monotone fit.  Single precision, sums in double, 0-based.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/by_code.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 #include "eval/eval_frames.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/smooth_state.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
@@ -179,8 +179,9 @@ void wlsfit_(const double *x, const int32_t *n_, const int32_t *p_, double *z, c
 void glmfit_(const double *x, const int32_t *n, const int32_t *p, const int32_t *callback, double *z, double *w,
              double *beta, double *fitted, double *effects, double *qr, double *qraux, int32_t *rank,
              int32_t *pivot, double *work) {
-    if (*n < 1 || *p < 1) s_error(S_evaluator, "glmfit needs observations and columns (n %d, p %d)", *n, *p);
-    if (*rank < 0 || *rank > *p) s_error(S_evaluator, "glmfit: rank %d for %d columns", *rank, *p);
+    evaluator_record *ev = S_evaluator;
+    if (*n < 1 || *p < 1) s_error(ev, "glmfit needs observations and columns (n %d, p %d)", *n, *p);
+    if (*rank < 0 || *rank > *p) s_error(ev, "glmfit: rank %d for %d columns", *rank, *p);
     callback_scope scope(*callback != 0);
     for (;;) {
         wlsfit_(x, n, p, z, w, beta, fitted, effects, qr, qraux, rank, pivot, work, work + *n, work + 2 * *n);

@@ -3,6 +3,9 @@
 // weights and response (init_call, vexalnscall_), and the parametric loop
 // of weighted least-squares fits (wlsfit_, glmfit_).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/local_scoring.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

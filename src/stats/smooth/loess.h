@@ -3,6 +3,9 @@
 // numbers in the comments); the drivers size the pair, run one sequence of
 // entry operations and release it, handing back a tree summary.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/loess.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // of one local fit, the slices of the work arrays a fit writes, and the
 // k-d tree as views into iv and v (1-based numbers, 0-based storage).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/loess_engine.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <cstdint>
 

@@ -19,7 +19,6 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/signals.h"
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 
 namespace {
@@ -137,9 +136,10 @@ using loess_engine::select;
 extern "C" {
 
 void ehg182_(const int32_t *code) {
+    evaluator_record *ev = S_evaluator;
     const char *msg = loess_message(*code);
-    if (msg) s_error(S_evaluator, "%s", msg);
-    s_error(S_evaluator, "Assert failed; error code %d\n", static_cast<int>(*code));
+    if (msg) s_error(ev, "%s", msg);
+    s_error(ev, "Assert failed; error code %d\n", static_cast<int>(*code));
 }
 
 void ehg183_(const char *text, const int32_t *i, const int32_t *count, const int32_t *stride,

@@ -11,7 +11,7 @@
 #include "core/errors.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/backfitting.h"
 #include "stats/smooth/loess.h"
 

@@ -3,6 +3,9 @@
 // constant, linear and further parametric part taken off (lo0_ from S, the
 // term smoother of the loess backfit).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/loess_terms.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

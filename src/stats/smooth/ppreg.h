@@ -4,6 +4,9 @@
 // smod, and prediction from it.  Single precision, the direction solver's
 // normal equations in double; every argument by address.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/ppreg.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -13,8 +13,7 @@
 #include "ffi/old_s.h"
 #include "stats/smooth/ppreg.h"
 #include "stats/smooth/smooth_state.h"
-#include "stats/classic/command_args.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

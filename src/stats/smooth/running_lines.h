@@ -2,6 +2,9 @@
 // single fit (smth_), in single precision with the window's weight, mean of
 // x and V held in double.  Every argument by address; x ascending.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/running_lines.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // 2, hanning, the compound 4(3RSR)2H and twicing.  Double precision, every
 // argument by address; each routine rejects a sequence too short to read.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/running_median.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

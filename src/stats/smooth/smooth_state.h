@@ -2,10 +2,14 @@
 // for the engine, reached through smooth_st().  Every field carries its initial
 // value; drop_smooth_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/smooth_state.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <cstdint>
 
 #include "core/engine.h"
+#include "stats/smooth/smooth.h"
 
 // The parameter record of the ACE routines (ace.cc).
 struct ace_parameters {
@@ -72,6 +76,3 @@ struct smooth_state {
 };
 
 KELB_STATE_ACCESSOR(smooth_state, smooth, smooth_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_smooth_state(engine_record &engine);

@@ -101,6 +101,7 @@ extern "C" void sgram_(double *p0, double *p1, double *p2, double *p3, const dou
 
 extern "C" void stxwx_(const double *x, const double *y, const double *w, const int32_t *n, const double *knots,
                        const int32_t *m, double *r, double *h0, double *h1, double *h2, double *h3) {
+    evaluator_record *ev = S_evaluator;
     const long nb = *m;
     const double *t = knots - 1;
     double *band[4] = {h0, h1, h2, h3};
@@ -111,10 +112,10 @@ extern "C" void stxwx_(const double *x, const double *y, const double *w, const 
         int32_t l, flag;
         interv_(knots, &L, &x[i], &l, &flag);
         if (flag == 1) {
-            if (!(x[i] <= t[l] + 1e-10)) s_error(S_evaluator, "a point (%g) lies beyond the last knot (%g)", x[i], t[L]);
+            if (!(x[i] <= t[l] + 1e-10)) s_error(ev, "a point (%g) lies beyond the last knot (%g)", x[i], t[L]);
             l--;
         }
-        if (flag == -1 || l < 4) s_error(S_evaluator, "a point (%g) lies before the first inner knot", x[i]);
+        if (flag == -1 || l < 4) s_error(ev, "a point (%g) lies before the first inner knot", x[i]);
         double b[4];
         cubic_row(knots, x[i], l, 1, b);
         const double ww = w[i] * w[i];
@@ -252,8 +253,9 @@ extern "C" void sbart_(const double *penalt, const double *dofoff, const double 
                        double *h2, double *h3, double *p0, double *p1, double *p2, double *p3, double *abd,
                        double *p1ip, double *p2ip, const int32_t *ld4, const int32_t *ldnk, int32_t *info,
                        double *ratio) {
+    evaluator_record *ev = S_evaluator;
     const long nk = *m, nx = *n;
-    if (nk < 6) s_error(S_evaluator, "a smoothing spline needs at least 6 coefficients, not %ld", nk);
+    if (nk < 6) s_error(ev, "a smoothing spline needs at least 6 coefficients, not %ld", nk);
     for (long i = 0; i < nx; i++)
         if (w[i] > 0) w[i] = std::sqrt(w[i]);
     if (*isetup == 0) {
@@ -274,7 +276,7 @@ extern "C" void sbart_(const double *penalt, const double *dofoff, const double 
         return;
     }
     if (!(*tol > 0) || !(*lspar <= *uspar))
-        s_error(S_evaluator, "the search needs a positive tolerance and lower <= upper");
+        s_error(ev, "the search needs a positive tolerance and lower <= upper");
     const double rho = *ratio;
     const auto lambda_of = [rho](double s) { return rho * std::pow(256.0, 3 * s - 1); };
     // Brent's minimisation without derivatives: golden section steps with

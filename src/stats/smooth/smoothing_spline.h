@@ -5,6 +5,9 @@
 // the fit for one smoothing parameter with its leverages and criterion
 // (sslvrg_).
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/smoothing_spline.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // pursuit, ACE and AVAS) with their sorts.  Every argument by address; x
 // ascending.
 #pragma once
+#ifndef KELB_IN_STATS_SMOOTH
+#error "stats/smooth/supsmu.h is private to src/stats/smooth/: include stats/smooth/smooth.h"
+#endif
 
 #include <S.h>
 

@@ -7,6 +7,9 @@
 // the C(r, d) subsets.  The subset iterator that lists them stays as the
 // reference the tests hold the recursion to.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/agexact.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

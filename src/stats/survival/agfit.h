@@ -5,6 +5,9 @@
 // up to date through two order vectors; S_agfit_null gives the log partial
 // likelihood of the offset alone.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/agfit.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -7,6 +7,9 @@
 // share; and the expected survival of cohorts of new subjects, each
 // followed to its own limit (S_agsurv3).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/agsurv.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -5,6 +5,9 @@
 // Indices of intervals and observations are 1-based, as the Fortran
 // layout that S sees; arrays are passed as their first element.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/cdf_estimate.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

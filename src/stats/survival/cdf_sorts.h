@@ -3,6 +3,9 @@
 // plotting points of an estimated step function.  From S the count must
 // be a count: re-sorting a given ind (negative n) is for compiled callers.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/cdf_sorts.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -5,6 +5,9 @@
 // 8 no scale; else 4 rank short or nothing free, +2 ill conditioned,
 // +1 not stationary).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_covariance.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

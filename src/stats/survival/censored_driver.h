@@ -5,6 +5,9 @@
 // dscrat: the estimates (beta), their covariance (vbeta), and the
 // log-likelihood in the first element after the covariance of gam.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_driver.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

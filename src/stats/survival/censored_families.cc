@@ -8,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-#include "stats/distributions/normal.h"
+#include "stats/distributions/distributions.h"
 #include "ffi/arg_signatures.h"
 #include "stats/survival/survival_state.h"
 

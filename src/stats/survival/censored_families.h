@@ -4,6 +4,9 @@
 // combined evaluator gives limiting values; the error-function kernel
 // behind the normal family; the guarded exponential and logarithm.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_families.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

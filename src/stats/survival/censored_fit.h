@@ -3,6 +3,9 @@
 // (powsss_), the fit with its transformation and restarts (mlfit_,
 // mlfi1_) and the scaled design (svdfix_, svdstr_).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_fit.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -5,6 +5,9 @@
 // multiply-add is fused, so every processor gets the same values, and the
 // locations and standardised values are those of the one-row formulas.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_kernels.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>

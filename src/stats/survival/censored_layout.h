@@ -3,6 +3,9 @@
 // the start shift, an observation's location, the observation codes read
 // from reals, and the print routines (which print nothing).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_layout.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>

@@ -5,6 +5,9 @@
 // The derivatives of the same terms (deriv_, derivt_) and the per-row
 // deviance columns (gtdev_) stand beside them.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_likelihood.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -4,6 +4,9 @@
 // are column-major with leading dimension lda; dinsss_'s a has n + 1
 // columns, the last being scratch.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/censored_pivot.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

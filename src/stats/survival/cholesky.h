@@ -3,6 +3,9 @@
 // singular (set to 0) instead of failing, in full form and in the block
 // form whose leading block is diagonal and held as a vector.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/cholesky.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -3,6 +3,9 @@
 // flag.  A pass is a callable (b, u, imat) -> log partial likelihood that
 // fills the score u and the upper triangle of the information imat.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/cox_newton.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cmath>
 #include <cstdint>

@@ -1,6 +1,9 @@
 // A Cox fit broken down by event time (S_coxdetail) and Wald statistics
 // with the generalized inverse (S_coxph_wtest), reached through .C.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/coxdetail.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // .C: Newton-Raphson on the partial likelihood with weights, offset, strata,
 // Breslow or Efron ties, centring, the score test and step halving.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/coxfit.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

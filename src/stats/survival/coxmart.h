@@ -4,6 +4,9 @@
 // with the log partial likelihood of fixed risk scores (S_coxfit_null);
 // and the hazard increments of single events (S_coxhaz2).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/coxmart.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

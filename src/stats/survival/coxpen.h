@@ -5,6 +5,9 @@
 // group, their information diagonal) come before the dense covariates in
 // every vector of both; the penalties are S expressions (survival_callbacks.h).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/coxpen.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

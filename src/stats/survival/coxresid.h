@@ -5,6 +5,9 @@
 // hazard increments.  The S caller supplies the risk scores exp(eta) of
 // the fit and the data in the order each routine states.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/coxresid.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

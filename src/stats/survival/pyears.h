@@ -5,6 +5,9 @@
 // expected survival of groups of subjects over given times (S_pyears3).
 // S_pystep locates a subject's cell and the time it stays there.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/pyears.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // halving when a step loses likelihood, and a ridge on the diagonal of the
 // information matrix while it is not positive definite.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/rnewton.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

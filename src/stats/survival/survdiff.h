@@ -3,6 +3,9 @@
 // covariance of their difference, each death time weighted by the pooled
 // Kaplan-Meier survival just before it raised to the power rho.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survdiff.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

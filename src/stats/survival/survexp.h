@@ -3,6 +3,9 @@
 // of follow-up days (one per subject or their average), or each subject's
 // expected survival at its own follow-up time.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survexp.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -5,6 +5,9 @@
 // terms of Fleming-Harrington curves; the curve point in force, and the
 // summary row, at each of a list of times.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survfit.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -3,6 +3,9 @@
 // kind for frailty groups and a dense kind for ordinary coefficients) and
 // the user-defined error distribution of survival regression.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survival_callbacks.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -1,10 +1,14 @@
 // The survival routines' state: what they keep from one call to the next
 // for the engine, reached through survival_st().
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survival_state.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 
 #include "core/engine.h"
+#include "stats/survival/survival.h"
 
 struct s_object;
 struct penalised_cox_fit;
@@ -43,6 +47,3 @@ KELB_STATE_ACCESSOR(survival_state, survival, survival_st)
 // in order with the rest of the output.
 struct S_newio_stream;
 S_newio_stream *survival_trace_stream();
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_survival_state(engine_record &engine);

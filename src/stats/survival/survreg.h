@@ -4,6 +4,9 @@
 // stratum (S_survreg2), and the per-observation terms at a given linear
 // predictor and scale (S_survreg_g).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survreg.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // per-observation log-likelihood terms they give for exact, right-, left-
 // and interval-censored responses.
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survreg_dist.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

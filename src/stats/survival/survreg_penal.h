@@ -3,6 +3,9 @@
 // and penalties on the covariates and log scales evaluated by S
 // (S_survreg4, built-in distribution; S_survreg5, the user's).
 #pragma once
+#ifndef KELB_IN_STATS_SURVIVAL
+#error "stats/survival/survreg_penal.h is private to src/stats/survival/: include stats/survival/survival.h"
+#endif
 
 #include <cstdint>
 

@@ -5,6 +5,9 @@
 // pass, and the fixed-interval smoother; with their small kernels.  All
 // arguments by reference.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/acm.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -13,8 +13,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/eigen.h"
-#include "numerical/linear_algebra/linear.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 
 KELB_ARG_SIGNATURES(ts_ahess_signatures) = {
     {"ahess",

@@ -3,6 +3,9 @@
 // innovation variance, from the roots of the factors rather than sums of
 // psi-weights.  Also returns the roots and weights in polar form.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/ahess.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

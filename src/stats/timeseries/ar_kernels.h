@@ -2,6 +2,9 @@
 // Gauss-Jordan inversion, Cholesky factorisation and the three triangular
 // solves with a Cholesky factor; none pivots, none allocates.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/ar_kernels.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // of the backshift operator with element 0 equal to 1 and element k minus
 // the model coefficient of lag k (1 - phi1 B - ..., 1 - theta1 B - ...).
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/arima.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

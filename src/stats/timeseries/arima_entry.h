@@ -3,6 +3,9 @@
 // components of orders (p, d, q), periods and coefficients (each component's
 // AR coefficients, then its MA ones).
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/arima_entry.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // and from unconstrained values.  By-value routines index from 0; the
 // by-reference (trailing underscore) ones take every argument by pointer.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/arima_utils.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -8,11 +8,10 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
-#include "numerical/linpack/blas_calls.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/fracdiff_fit.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +39,7 @@ void check_restored(const fracdiff_common &c, int32_t ld, const char *routine) {
     if (ld < n) s_error(S_evaluator, "%s: the leading dimension is less than the %ld parameters", routine, n);
 }
 
-fracdiff_common &common() { return ts_st().fracdiff; }
+fracdiff_common &common() { return timeseries_st().fracdiff; }
 
 double *area(double *w, int32_t offset) { return w + offset - 1; }
 

@@ -1,6 +1,9 @@
 // The Hessian and covariance of a fitted fractionally differenced ARIMA
 // model, and the simulation of such series.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/fracdiff_covariance.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -8,7 +8,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "stats/timeseries/fracdiff_gamma.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +26,7 @@ KELB_ARG_SIGNATURES(ts_fracdiff_filter_signatures) = {
     {"ajp", "beta:dbl resid:dbl jac:dbl ldjac:int[1] iflag:int[1] y:dbl"},
 };
 
-fracdiff_common &common() { return ts_st().fracdiff; }
+fracdiff_common &common() { return timeseries_st().fracdiff; }
 
 double capped(double v, bool cap, double big) {
     if (!cap || std::fabs(v) <= big) return v;

@@ -1,6 +1,9 @@
 // The fractionally differenced ARIMA code's workspace layout, fractional
 // differencing filter and ARMA residuals with their Jacobians.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/fracdiff_filter.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -9,7 +9,7 @@
 #include "ffi/line_output.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/fracdiff_lm.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ KELB_ARG_SIGNATURES(ts_fracdiff_fit_signatures) = {
      "ma:dbl[nq] w:dbl[lenw] lenw:int epsmax:dbl[1] flmin:dbl[1] flmax:dbl[1] epsdiv:int[1] info:int[1]"},
 };
 
-fracdiff_common &common() { return ts_st().fracdiff; }
+fracdiff_common &common() { return timeseries_st().fracdiff; }
 
 void say(const char *text, const int32_t *values, int n) {
     const int whole = -1;

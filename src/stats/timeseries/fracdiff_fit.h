@@ -1,5 +1,8 @@
 // The fit of a fractionally differenced ARIMA model and its steps.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/fracdiff_fit.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

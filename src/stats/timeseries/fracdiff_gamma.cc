@@ -8,9 +8,9 @@
 #include "stats/timeseries/fracdiff_gamma.h"
 
 #include "ffi/arg_signatures.h"
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "stats/timeseries/gamma_series.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,8 +44,8 @@ double sin_pi(double y) { return std::sin(pi * (y - 2 * std::nearbyint(y / 2)));
 
 double d1mach(int32_t i) { return d1mach_(&i); }
 
-fracdiff_common &common() { return ts_st().fracdiff; }
-gamma_constants &constants() { return ts_st().gamma; }
+fracdiff_common &common() { return timeseries_st().fracdiff; }
+gamma_constants &constants() { return timeseries_st().gamma; }
 
 void error_code(int32_t code) { common().err_gamma = code; }
 void warning_code(int32_t code) { common().warn_gamma = code; }

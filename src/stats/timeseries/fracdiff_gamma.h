@@ -4,6 +4,9 @@
 // its code kept in the record's error or warning word (err_gamma,
 // warn_gamma), which only the callers clear.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/fracdiff_gamma.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -8,7 +8,7 @@
 #include "stats/timeseries/fracdiff_lm.h"
 
 #include "ffi/arg_signatures.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +27,7 @@ KELB_ARG_SIGNATURES(ts_least_squares_signatures) = {
     {"qrsolv", "n:int r:dbl[ldr*n] ldr:int ipvt:int[n] diag:dbl[n] qtb:dbl[n] x:dbl[n] sdiag:dbl[n] wa:dbl[n]"},
 };
 
-fracdiff_common &common() { return ts_st().fracdiff; }
+fracdiff_common &common() { return timeseries_st().fracdiff; }
 
 double norm(long n, const double *x) {
     const int32_t count = static_cast<int32_t>(n);

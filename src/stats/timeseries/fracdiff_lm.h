@@ -3,6 +3,9 @@
 // norm, Householder QR with column pivoting, the Levenberg-Marquardt
 // parameter and the damped least-squares solve.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/fracdiff_lm.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -6,7 +6,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "stats/timeseries/fracdiff_gamma.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,7 +23,7 @@ extern "C" {
 
 void fdsim_(const int32_t *n_, const int32_t *np, const int32_t *nq, const double *ar, const double *ma,
             const double *d_, const double *mu, double *y, double *s) {
-    fracdiff_common &c = ts_st().fracdiff;
+    fracdiff_common &c = timeseries_st().fracdiff;
     c.err_gamma = c.warn_gamma = 0;
     const long n = *n_, p = *np, q = *nq, total = n + q;
     const double d = *d_, one_d = 1 - d, one_2d = 1 - 2 * d;

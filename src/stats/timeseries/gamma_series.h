@@ -1,5 +1,8 @@
 // Chebyshev series of the gamma routines; made by scripts/make_gamma_series.py.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/gamma_series.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 // Gamma(1 + y) - 0.9375, 0 <= y <= 1, in 2y - 1
 constexpr double gamcs[42] = {

@@ -92,12 +92,13 @@ void gen_kal(int32_t r, const double *A, const double *Q, const double *h, doubl
 extern "C" void S_gen_kal(int32_t *r, double *A, double *Q, double *h, double *R, double *state,
                           double *P, int32_t *n, double *y, int32_t *nreg, double *X, int32_t *first,
                           int32_t *ld, double *innov, double *missing, double *logsum, int32_t *m) {
-    if (*first < 0 || *first > *n) s_error(S_evaluator, "the first time %ld is outside 0..%ld",
+    evaluator_record *ev = S_evaluator;
+    if (*first < 0 || *first > *n) s_error(ev, "the first time %ld is outside 0..%ld",
                                            static_cast<long>(*first), static_cast<long>(*n));
     long present = 0;
     for (int32_t t = *first; t < *n; t++)
         if (y[t] != *missing) present++;
     if (*ld < present)
-        s_error(S_evaluator, "the innovations need %ld rows, not %ld", present, static_cast<long>(*ld));
+        s_error(ev, "the innovations need %ld rows, not %ld", present, static_cast<long>(*ld));
     gen_kal(*r, A, Q, h, *R, state, P, *n, y, *nreg, X, *first, *ld, innov, *missing, logsum, m);
 }

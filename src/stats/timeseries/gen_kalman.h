@@ -2,6 +2,9 @@
 // observation and fixed matrices: standardised innovations of the series and,
 // with the same gains, of regressor columns, for the Gaussian likelihood.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/gen_kalman.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -5,7 +5,7 @@
 #include "stats/timeseries/robust_location.h"
 
 #include "ffi/arg_signatures.h"
-#include "stats/classic/vector_kernels.h"
+#include "stats/classic/classic.h"
 #include "stats/timeseries/robust_kernels.h"
 
 #include <cmath>

@@ -1,6 +1,9 @@
 // The double missing value as the time-series routines test and set it:
 // NA or any other NaN counts as missing.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/missing_values.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"

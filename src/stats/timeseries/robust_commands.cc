@@ -7,11 +7,11 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 #include "stats/timeseries/acm.h"
 #include "stats/timeseries/robust_kernels.h"
 #include "stats/timeseries/robust_location.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <cmath>
 #include <cstring>
@@ -64,7 +64,7 @@ int32_t single_value(float v) {
 extern "C" S_EXPORT int32_t zchb_(int32_t *argdir) {
     static const char *const names[3] = {"eff", "ch", "cb"};
     command_call call;
-    if (!call.open(argdir, ts_st().chb_name, {names[0], names[1], names[2]})) return 3;
+    if (!call.open(argdir, timeseries_st().chb_name, {names[0], names[1], names[2]})) return 3;
     float eff = 0, ch = 0, cb = 0;
     float *slots[3] = {&eff, &ch, &cb};
     for (int k = 0; k < 3; ++k) {
@@ -101,7 +101,7 @@ extern "C" S_EXPORT int32_t zargm_(int32_t *argdir) {
     static const char *const names[11] = {"x", "order", "wsave", "effgm", "effloc", "b",
                                           "c", "chr", "cbr", "iterh", "iterb"};
     command_call call;
-    if (!call.open(argdir, ts_st().argm_name,
+    if (!call.open(argdir, timeseries_st().argm_name,
                    {names[0], names[1], names[2], names[3], names[4], names[5], names[6], names[7], names[8],
                     names[9], names[10]}))
         return 3;
@@ -201,9 +201,9 @@ enum class acm_kind { filter, average, smoother };
 int32_t acm_command(int32_t *argdir, acm_kind kind) {
     const bool filter = kind == acm_kind::filter, smoother = kind == acm_kind::smoother;
     command_call call;
-    const bool opened = filter ? call.open(argdir, ts_st().acm_name,
+    const bool opened = filter ? call.open(argdir, timeseries_st().acm_name,
                                            {"x", "gm", "s0", "iter", "a", "b", "psiovw", "bottom", "saves1"})
-                               : call.open(argdir, ts_st().acm_name,
+                               : call.open(argdir, timeseries_st().acm_name,
                                            {"x", "gm", "s0", "iter", "a", "b", "psiovw", "savesd"});
     if (!opened) return 3;
     const int nargs = filter ? 9 : 8;

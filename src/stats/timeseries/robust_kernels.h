@@ -6,6 +6,9 @@
 // and the double-precision Householder least-squares kernels.  Matrices
 // are column-major with leading dimension their row count.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/robust_kernels.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

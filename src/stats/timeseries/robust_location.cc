@@ -7,7 +7,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/index_memory.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 #include "stats/timeseries/robust_kernels.h"
 
 #include <cmath>

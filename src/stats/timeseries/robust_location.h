@@ -1,6 +1,9 @@
 // Robust location and scale of a series, and the GM estimation of
 // autoregressions with its least-squares steps; single precision.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/robust_location.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -4,6 +4,9 @@
 // (ewrt_); work space comes from the storage stack and is given back on
 // every exit, an error's included (sabl_stack_mark).
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/sabl.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

@@ -6,7 +6,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 
@@ -84,7 +84,7 @@ void cday_(const int32_t *m1_, const int32_t *y1, const int32_t *m2_, const int3
     if (with_easter && (*y1 < 1583 || *y2 > 4999)) fail(109);
     if (*ld < n) rtl_abort("Error: cday: the leading dimension is less than the number of months");
     // Every call sets the holiday weights from its own arguments.
-    float *weights = ts_st().holiday_weights;
+    float *weights = timeseries_st().holiday_weights;
     static constexpr float default_weights[7] = {1, 0, 1, 1, 0, 0, 1};
     const float *given = hw[0] < 0 ? default_weights : hw;
     std::copy(given, given + 7, weights);

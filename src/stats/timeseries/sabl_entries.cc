@@ -5,7 +5,7 @@
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>
 
@@ -77,7 +77,7 @@ void sablp_(const float *x, const int32_t *n, const int32_t *np_, const int32_t 
             npow = 7;
         }
         const float *candidates = npow == 2 ? sabl_powers : sabl_powers + 2;
-        pfit_(x, n, &np, candidates, &npow, ts_st().sabl_criteria, powout);
+        pfit_(x, n, &np, candidates, &npow, timeseries_st().sabl_criteria, powout);
     }
     if (sabl_status() == 2) return;
     ptr_(x, n, powout, xt);
@@ -99,7 +99,7 @@ void sablc_(const float *x, const int32_t *m1_, const int32_t *y1, const int32_t
     if (n <= 0) fail(102);
     const float holidays[7] = {1, 0, 1, 1, 0, 0, 1};
     const int32_t no_easter = 0, next_year = *y2 + 1;
-    ts_state &st = ts_st();
+    timeseries_state &st = timeseries_st();
     cfit_(x, &m1, y1, &m2, y2, &no_easter, holidays, tw, sw, power, st.sabl_calendar_coef, &st.sabl_calendar_stat,
           calcomp, xc);
     ccom_(st.sabl_calendar_coef, &m1, y1, &m2, &next_year, &no_easter, holidays, power, calcomp);
@@ -109,7 +109,7 @@ void sablc_(const float *x, const int32_t *m1_, const int32_t *y1, const int32_t
 void sablr_(const float *x, const int32_t *m1, const int32_t *y1, const int32_t *m2, const int32_t *y2,
             const int32_t *np, const int32_t *tw, const int32_t *sw, const float *power, int32_t *kind,
             float *revisions) {
-    int32_t *start = ts_st().sabl_revision_start;
+    int32_t *start = timeseries_st().sabl_revision_start;
     if (reported_by([&] { rgo_(m1, y1, m2, y2, np, &start[0], &start[1]); }) != 0) return;
     *kind = 1;
     rev_(x, m1, y1, m2, y2, np, tw, sw, power, &start[1], kind, revisions);

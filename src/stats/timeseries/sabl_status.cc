@@ -7,11 +7,11 @@
 #include "ffi/index_memory.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 #include <climits>
 
-int32_t &sabl_status() { return ts_st().sabl_status; }
+int32_t &sabl_status() { return timeseries_st().sabl_status; }
 
 void sabl_report(int32_t code, int32_t status) {
     sabl_status() = status;

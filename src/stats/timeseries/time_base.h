@@ -4,6 +4,9 @@
 // Explicit and regular times match within a tolerance, calendar (integer
 // day) times exactly.  Index outputs are 1-based; no routine raises an error.
 #pragma once
+#ifndef KELB_IN_STATS_TIMESERIES
+#error "stats/timeseries/time_base.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#endif
 
 #include <S.h>
 

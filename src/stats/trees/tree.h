@@ -2,13 +2,15 @@
 // (grow, allsplits), dropping observations down a grown tree (predict,
 // S_zupred1, S_zupred2) with the node deviances of new data (S_zudev1..3),
 // pruning and shrinking (prune, S_zuprune2, shrink), split labels and the
-// drawing (prlab, post).
+// drawing (prlab, post).  The face of src/stats/trees/: the one header other
+// folders include; tree_table.h is the folder's own.
 #pragma once
 
 #include <S.h>
 
 #include <cstdint>
 
+// ---- Growing: the tree by recursive partitioning, and the candidate splits
 extern "C" {
 S_EXPORT void grow(const double *x, const double *y, const double *w, const int32_t *levels,
                    const int32_t *which, const int32_t *nobs, const int32_t *nvar, int32_t *node_number,
@@ -23,6 +25,7 @@ S_EXPORT void allsplits(const double *x, const double *y, const double *w, const
                         const int32_t *nclass, const int32_t *which, const int32_t *nobs, char **left_label,
                         char **right_label, double *improvement, double *cut, int32_t *left_count,
                         int32_t *ncand, const int32_t *min_child_size);
+// ---- Descent: observations down a grown tree, and the deviances of new data
 S_EXPORT void predict(const double *x, const int32_t *split_var, char **left_label, char **right_label,
                       const int32_t *levels, const int32_t *node_number, const int32_t *node_count,
                       const int32_t *nrow, const int32_t *nobs, const int32_t *nvar, int32_t *leaf_row);
@@ -43,6 +46,7 @@ S_EXPORT void S_zudev3(const int32_t *nnode, const int32_t *node_number, int32_t
                        const int32_t *leaf_row, const double *w);
 }
 
+// ---- Pruning and shrinking: cost-complexity sequences, snipping, shrunken fits
 extern "C" {
 S_EXPORT void prune(const int32_t *node_number, const int32_t *node_count, int32_t *split_var, double *fitted,
                     const double *node_dev, const double *ynew, const int32_t *nnew, const int32_t *nclass,
@@ -59,10 +63,12 @@ S_EXPORT void shrink(const int32_t *node_number, const int32_t *split_var, const
                      const int32_t *nnew, double *effective_size, double *newdev);
 }
 
+// ---- Lists: the index vectors of a subset
 // The index vectors of a list kept where a logical vector is true,
 // renumbered 1, 2, ... across the list; emptied vectors dropped.
 extern "C" S_EXPORT s_object *S_assign_sub(s_object *unused, s_object *args);
 
+// ---- Labels and drawing
 // Split labels with level names, and the PostScript drawing of a tree.
 // prlab takes, past the table, the number of predictors and of level names,
 // so that no split index or level letter reads outside them.

@@ -2,6 +2,9 @@
 // that a table handed back from S is a well-formed preorder tree, the hard
 // descent of one observation and the error exit of the tree routines.
 #pragma once
+#ifndef KELB_IN_STATS_TREES
+#error "stats/trees/tree_table.h is private to src/stats/trees/: include stats/trees/tree.h"
+#endif
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "layer_fixture.h"
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 // of optim/port/port.h; b holds the pairs (lower, upper) of each variable
 // one after the other, and lower = upper fixes the variable.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/bounded/bounded.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -8,7 +8,7 @@
 
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"
 
 using namespace port::positions;

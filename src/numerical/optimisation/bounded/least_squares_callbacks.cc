@@ -7,8 +7,8 @@
 
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
-#include "numerical/optimisation/optim_state.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 
@@ -105,7 +105,7 @@ extern "C" void dn2gb_(const int32_t *n, const int32_t *p, double *x, const doub
                        nl2_res_routine fnres, nl2_jac_routine fnjac, int32_t *iv,
                        const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
-    block_rows &cells = optim_st().dn2gb_rows;
+    block_rows &cells = optimisation_st().dn2gb_rows;
     run_one_block(n, p, x, b, fnres, fnjac, iv, liv, lv, v, ipass, dpass, fpass, cells);
 }
 
@@ -113,7 +113,7 @@ extern "C" void dn2fb_(const int32_t *n, const int32_t *p, double *x, const doub
                        nl2_res_routine fnres, int32_t *iv, const int32_t *liv,
                        const int32_t *lv, double *v, int32_t *ipass, double *dpass,
                        void *fpass) {
-    block_rows &cells = optim_st().dn2fb_rows;
+    block_rows &cells = optimisation_st().dn2fb_rows;
     run_one_block(n, p, x, b, fnres, nullptr, iv, liv, lv, v, ipass, dpass, fpass, cells);
 }
 
@@ -122,7 +122,7 @@ extern "C" void dn2pb_(const int32_t *n, const int32_t *maxrows, const int32_t *
                        nl2_block_jac_routine fnjac, int32_t *iv_, const int32_t *liv,
                        const int32_t *lv, double *v_, int32_t *ipass, double *dpass,
                        void *fpass) {
-    block_rows &cells = optim_st().dn2pb_rows;
+    block_rows &cells = optimisation_st().dn2pb_rows;
     port::ivec iv{iv_};
     port::dvec v{v_};
     if (*maxrows <= 0) {  // the driver refuses a block size that is not positive

@@ -8,8 +8,8 @@
 
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
-#include "numerical/optimisation/optim_state.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 
@@ -39,7 +39,7 @@ extern "C" void drn2fb_(const double *b, double *d, double *jac, int32_t *iv_,
                         int32_t *col) {
     port::ivec iv{iv_};
     port::dvec v{v_};
-    difference_state &fd = optim_st().fd;
+    difference_state &fd = optimisation_st().fd;
     const int32_t n = *n_, p = *p_;
     int32_t j = 0;
     *col = 0;

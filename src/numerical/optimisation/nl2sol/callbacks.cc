@@ -9,7 +9,7 @@
 
 #include "numerical/optimisation/bounded/bounded.h"
 #include "numerical/optimisation/nl2sol/nl2sol.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "numerical/optimisation/nl2sol/nl2sol.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 

@@ -5,6 +5,9 @@
 // upper triangle packed by columns (element (i, j), i <= j, at
 // j(j-1)/2 + i).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/nl2sol/nl2sol.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "numerical/linpack/blas_entries.h"
+#include "numerical/linpack/linpack.h"
 #include "numerical/optimisation/ode/ode.h"
 
 namespace kelb::ode {

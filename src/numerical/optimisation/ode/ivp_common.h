@@ -1,6 +1,9 @@
 // The record the Adams solver's routines share between its calls (held in
-// optim_state; ivpab_state_ copies it as 32-bit words).
+// optimisation_state; ivpab_state_ copies it as 32-bit words).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/ode/ivp_common.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -3,15 +3,18 @@
 // divided differences, driven from S by reverse communication through
 // ivpab_.  The caller owns work (95 + 20 neq doubles) and iwork (16 words);
 // everything else the solver keeps between calls is one record of the
-// engine's (optim_state), which ivpab_state_ copies to and from a caller's vector so that
+// engine's (optimisation_state), which ivpab_state_ copies to and from a caller's vector so that
 // a derivative evaluation may solve another problem of its own.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/ode/ode.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 
 #include "S.h"
 #include "numerical/optimisation/ode/ivp_common.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 
 extern "C" {
 S_EXPORT void ivpab_(const int32_t *neq, double *t, double *y, double *reltol, double *abstol,
@@ -47,8 +50,8 @@ S_EXPORT void ivpab_state_(double *s, int32_t *n, const int32_t *dir);
 
 namespace kelb::ode {
 
-// The solver's record, the engine's (optim_state).
-inline ivp_common &solver() { return optim_st().ode; }
+// The solver's record, the engine's (optimisation_state).
+inline ivp_common &solver() { return optimisation_st().ode; }
 
 constexpr int32_t logical_true = -1;
 inline bool is_true(int32_t word) { return (word & 1) != 0; }

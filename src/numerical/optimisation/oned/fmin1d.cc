@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "numerical/optimisation/oned/oned.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ bool next_point(fmin1d_search &s) {
 }  // namespace
 
 void fmin1d_(double *w, int32_t *flag) {
-    fmin1d_search &s = optim_st().fmin1d;
+    fmin1d_search &s = optimisation_st().fmin1d;
     if (*flag <= 0) {
         s = fmin1d_search{};
         s.a = w[0];
@@ -105,5 +105,5 @@ void fmin1d_(double *w, int32_t *flag) {
 
 void fmin1d_state_(double *s, int32_t *n, const int32_t *dir) {
     static_assert(sizeof(fmin1d_search) == 14 * sizeof(double));
-    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().fmin1d), 14, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optimisation_st().fmin1d), 14, s, n, dir);
 }

@@ -4,6 +4,9 @@
 // caller's vector, so that a search can be suspended around a function
 // evaluation that runs another search of the same kind.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/oned/oned.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "core/errors.h"
 #include "numerical/optimisation/oned/oned.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ void zero_find(s_object **f, double *x, double *tol) {
 }
 
 void root1d_(double *w, int32_t *flag) {
-    zero_bracket &s = optim_st().root1d;
+    zero_bracket &s = optimisation_st().root1d;
     bool done;
     if (*flag <= 0) {
         s = zero_bracket{};
@@ -166,5 +166,5 @@ void copy_state(double *cell, int32_t size, double *s, int32_t *n, const int32_t
 
 void root1d_state_(double *s, int32_t *n, const int32_t *dir) {
     static_assert(sizeof(zero_bracket) == 10 * sizeof(double));
-    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().root1d), 10, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optimisation_st().root1d), 10, s, n, dir);
 }

@@ -1,7 +1,10 @@
 // What the minimisers do next once da7sst_ has set its verdict in iv(IV_IRC).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/port/assess.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 
 namespace port {
 

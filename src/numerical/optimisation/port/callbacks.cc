@@ -1,11 +1,11 @@
 // The callback drivers: dmnf_, dmng_, dmnh_ and their bounded twins loop
 // over the reverse-communication minimisers and answer each request by
 // calling the caller's routines, until a stop or error code.  Each driver
-// keeps the function value in a cell of its own (optim_state): one
+// keeps the function value in a cell of its own (optimisation_state): one
 // minimisation per driver at a time.
 #include "numerical/optimisation/bounded/bounded.h"
-#include "numerical/optimisation/optim_state.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
@@ -13,7 +13,7 @@
 using namespace port;
 using namespace port::positions;
 
-port_trace_hook *port_trace() { return &optim_st().trace_hook; }
+port_trace_hook *port_trace() { return &optimisation_st().trace_hook; }
 
 namespace port {
 
@@ -128,21 +128,21 @@ void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_
            const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass, double *dpass,
            void *fpass) {
     port::mnf_driver(n, d, x, nullptr, fnval, iv, liv, lv, v, ipass, dpass, fpass,
-                     optim_st().dmnf_cell, nullptr, optim_st().trace_hook);
+                     optimisation_st().dmnf_cell, nullptr, optimisation_st().trace_hook);
 }
 
 void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_grad_routine fngrad,
            int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
            double *dpass, void *fpass) {
     port::mng_driver(n, d, x, nullptr, fnval, fngrad, iv, liv, lv, v, ipass, dpass, fpass,
-                     optim_st().dmng_cell, nullptr, optim_st().trace_hook);
+                     optimisation_st().dmng_cell, nullptr, optimisation_st().trace_hook);
 }
 
 void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval, port_gh_routine fngh,
            int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
            double *dpass, void *fpass) {
     port::mnh_driver(n, d, x, nullptr, fnval, fngh, iv, liv, lv, v, ipass, dpass, fpass,
-                     optim_st().dmnh_cell, nullptr);
+                     optimisation_st().dmnh_cell, nullptr);
 }
 
 }  // extern "C"

@@ -9,8 +9,8 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "numerical/optimisation/optim_state.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
@@ -98,8 +98,8 @@ void dparck_(const int32_t *alg, const double *d, int32_t *iv, const int32_t *li
     bool too_short = false;
     if (c == 12 || c == 13) {
         if (L >= 58 && IV(IV_IVFREE) - 1 > base) base = IV(IV_IVFREE) - 1;
-        if (L >= 3) optim_st().last_need = base + (IV(IV_IVNEED) > 0 ? IV(IV_IVNEED) : 0);
-        const int32_t need = optim_st().last_need;
+        if (L >= 3) optimisation_st().last_need = base + (IV(IV_IVNEED) > 0 ? IV(IV_IVNEED) : 0);
+        const int32_t need = optimisation_st().last_need;
         if (L >= 44) IV(IV_LIVNEED) = need;
         if (L < base) {
             too_short = true;

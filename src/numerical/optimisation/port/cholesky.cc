@@ -4,8 +4,8 @@
 // triangle (reproducible: their weights come from a fixed sequence).
 #include <cmath>
 
-#include "numerical/linpack/cholesky.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/linpack/linpack.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 
 using namespace port;

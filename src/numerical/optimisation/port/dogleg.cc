@@ -4,7 +4,7 @@
 // Goldfarb's recurrence, in place when asked.
 #include <cmath>
 
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/kernels.h"
 #include "numerical/optimisation/port/port.h"
 

@@ -1,6 +1,9 @@
 // The guarded dot product and scaled norm shared by the PORT kernels and the
 // second minimiser's kernels, which differ only in the guard t0 they use.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/port/kernels.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

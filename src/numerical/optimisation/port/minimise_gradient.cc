@@ -8,7 +8,7 @@
 // and every point handed out for a function value lies in the box.  Each return asks for f(x) (iv(IV_STATUS) = 1) or
 // the gradient at x (iv(IV_STATUS) = 2), or reports a stop or error code.
 #include "numerical/optimisation/bounded/bounded.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/assess.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "numerical/optimisation/bounded/bounded.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/assess.h"
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"

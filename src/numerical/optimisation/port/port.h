@@ -8,11 +8,15 @@
 // (1-based); an upper triangle R kept by columns is the same storage read
 // as R transposed.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/port/port.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cfloat>
 #include <cstdint>
 
 #include "S.h"
+#include "numerical/optimisation/optimisation.h"
 
 namespace port {
 // dr7mdc_'s values by index 1 to 6: the smallest normalised double, its
@@ -27,8 +31,6 @@ extern "C" {
 
 // ---- Work arrays, defaults and machine constants -------------------------
 S_EXPORT double dr7mdc_(const int32_t *k);
-S_EXPORT void divset_(const int32_t *alg, int32_t *iv, const int32_t *liv, const int32_t *lv,
-                      double *v);
 S_EXPORT void dv7dfl_(const int32_t *alg, const int32_t *lv, double *v);
 
 // ---- Parameter check, PORT error reports, the double remainder ----------
@@ -107,13 +109,6 @@ S_EXPORT void dg7qts_(const double *d, const double *dig, double *dihdi, int32_t
                       const int32_t *p, double *step, double *v, double *w);
 
 // ---- The general minimisers (reverse communication) ---------------------
-S_EXPORT void drmng_(double *d, const double *fx, const double *g, int32_t *iv, const int32_t *liv,
-                     const int32_t *lv, const int32_t *n, double *v, double *x);
-S_EXPORT void drmnf_(double *d, double *fx, int32_t *iv, const int32_t *liv, const int32_t *lv,
-                     const int32_t *n, double *v, double *x);
-S_EXPORT void drmnh_(double *d, const double *fx, const double *g, double *h, int32_t *iv,
-                     const int32_t *lh, const int32_t *liv, const int32_t *lv, const int32_t *n,
-                     double *v, double *x);
 S_EXPORT void dd7dup_(double *d, const double *hdiag, const int32_t *iv, const int32_t *liv,
                       const int32_t *lv, const int32_t *n, const double *v);
 S_EXPORT void ds7grd_(const double *alpha, const double *d, const double *eta0, double *fx,
@@ -122,29 +117,4 @@ S_EXPORT void ds3grd_(const double *alpha, const double *b, const double *d, con
                       double *fx, double *g, int32_t *irc, const int32_t *p, double *w, double *x);
 
 // ---- Callback drivers ---------------------------------------------------
-// Callbacks: fnval(n, x, nf, f, ipass, dpass, fpass), fngrad(n, x, nf, g,
-// ...), fngh(n, x, nf, g, h, ...).  nf <= 0 on return: not computable.
-typedef void (*port_fn_routine)(const int32_t *n, const double *x, int32_t *nf, double *f,
-                                int32_t *ipass, double *dpass, void *fpass);
-typedef void (*port_grad_routine)(const int32_t *n, const double *x, int32_t *nf, double *g,
-                                  int32_t *ipass, double *dpass, void *fpass);
-typedef void (*port_gh_routine)(const int32_t *n, const double *x, int32_t *nf, double *g,
-                                double *h, int32_t *ipass, double *dpass, void *fpass);
-S_EXPORT void dmnf_(const int32_t *n, double *d, double *x, port_fn_routine fnval, int32_t *iv,
-                    const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
-                    double *dpass, void *fpass);
-S_EXPORT void dmng_(const int32_t *n, double *d, double *x, port_fn_routine fnval,
-                    port_grad_routine fngrad, int32_t *iv, const int32_t *liv, const int32_t *lv,
-                    double *v, int32_t *ipass, double *dpass, void *fpass);
-S_EXPORT void dmnh_(const int32_t *n, double *d, double *x, port_fn_routine fnval,
-                    port_gh_routine fngh, int32_t *iv, const int32_t *liv, const int32_t *lv,
-                    double *v, int32_t *ipass, double *dpass, void *fpass);
 }
-
-// The trace hook dmnf_ and dmng_ call once per iteration (dmnf_) or after
-// every function value (dmng_).  Null until the ms() code installs its
-// tracer; the arguments are those of mstrac_(d, g, iv, liv, lv, n, v, x).
-typedef void (*port_trace_hook)(const double *d, const double *g, const int32_t *iv,
-                                const int32_t *liv, const int32_t *lv, const int32_t *n,
-                                const double *v, const double *x);
-port_trace_hook *port_trace();

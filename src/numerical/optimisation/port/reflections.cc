@@ -8,7 +8,7 @@
 #include <cmath>
 #include <utility>
 
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/port.h"
 
 using namespace port;

@@ -5,6 +5,9 @@
 // Their search is kept in a process-wide cell that the *_state_ entries
 // copy to and from a caller's vector around a nested integration.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/quad/quad.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

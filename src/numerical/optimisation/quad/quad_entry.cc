@@ -14,7 +14,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/na.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
@@ -40,7 +40,7 @@ constexpr const char *messages[] = {
 
 // The names of the result's elements.
 constexpr const char *result_names[] = {"integral", "abs.error", "subdivisions", "code", "message"};
-static_assert(std::size(result_names) == std::size(optim_state{}.integrate_names));
+static_assert(std::size(result_names) == std::size(optimisation_state{}.integrate_names));
 
 s_object *arg(s_object *args, long i) { return args && i < args->length ? args->value.tree[i] : nullptr; }
 
@@ -123,7 +123,7 @@ s_object *finish(const double *sd, const int32_t *kd, s_object *x, const double 
         s_error(ev, "integrate ended with the unknown outcome %d", code);
     s_object *message = alcvec(S_MODE_CHAR, 1, ev);
     message->value.String[0] = c_s_cpy(messages[code], ev);
-    optim_state &st = optim_st();
+    optimisation_state &st = optimisation_st();
     if (!st.integrate_class) {
         st.integrate_class = make_s_class("integrate", 0, ev);
         for (size_t i = 0; i < std::size(result_names); i++)

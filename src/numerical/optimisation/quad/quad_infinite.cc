@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/optimisation/oned/oned.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
 
 namespace {
@@ -86,7 +86,7 @@ void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign, int32_t
              double *lambda, double *tau, double *sigma, double *rho, double *last3, double *table,
              double *lo, double *hi, double *est, double *err, int32_t *order, int32_t *rc,
              int32_t *flags) {
-    infinite_search &s = optim_st().quad_infinite;
+    infinite_search &s = optimisation_st().quad_infinite;
     int32_t &extrapolating = flags[0], &abandoned = flags[1];
     auto bound = [&](double of) { return std::max(s.abs_tol, s.rel_tol * std::fabs(of)); };
     auto load = [&] {
@@ -307,5 +307,5 @@ void quad1i_(double *work, int32_t *code, int32_t *count, int32_t *sign, int32_t
 
 void quad1i_state_(double *s, int32_t *n, const int32_t *dir) {
     constexpr int32_t size = sizeof(infinite_search) / sizeof(double);
-    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().quad_infinite), size, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optimisation_st().quad_infinite), size, s, n, dir);
 }

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
 
 namespace {
@@ -196,12 +196,12 @@ void qround_(double *s, int32_t *k, const double *fx, double *x) {
         std::copy(r, r + 8, work);
     }
     if (kind == 0) {
-        finite_search &cell = optim_st().quad_finite;
+        finite_search &cell = optimisation_st().quad_finite;
         put_cell(cell, s);
         quad1f_(work, code, count, s + D_VALUE, s + D_ERROR, lo, hi, est, err, order, k + I_RC);
         keep_cell(cell, s);
     } else {
-        infinite_search &cell = optim_st().quad_infinite;
+        infinite_search &cell = optimisation_st().quad_infinite;
         put_cell(cell, s);
         quad1i_(work, code, count, k + I_SIGN, k + I_SIGN + 1, k + I_SIGN + 2, k + I_SIGN + 3, &alpha, &chi,
                 &absint, &lambda, &tau, &sigma, &rho, s + D_LAST3, s + D_TABLE, lo, hi, est, err, order, k + I_RC,

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numerical/elementary/machine.h"
+#include "numerical/elementary/elementary.h"
 #include "numerical/optimisation/oned/oned.h"
-#include "numerical/optimisation/optim_state.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
 
 namespace {
@@ -107,7 +107,7 @@ void q1dsrt_(const int32_t *count, int32_t *j, double *emax, const double *err, 
 
 void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double *error, double *lo,
              double *hi, double *est, double *err, int32_t *order, int32_t *rc) {
-    finite_search &s = optim_st().quad_finite;
+    finite_search &s = optimisation_st().quad_finite;
     auto bound = [&] { return std::max(s.abs_tol, s.rel_tol * std::fabs(*value)); };
     int32_t j = 0;
     auto load = [&] {
@@ -212,5 +212,5 @@ void quad1f_(double *work, int32_t *code, int32_t *count, double *value, double 
 
 void quad1f_state_(double *s, int32_t *n, const int32_t *dir) {
     constexpr int32_t size = sizeof(finite_search) / sizeof(double);
-    kelb::optim::copy_state(reinterpret_cast<double *>(&optim_st().quad_finite), size, s, n, dir);
+    kelb::optim::copy_state(reinterpret_cast<double *>(&optimisation_st().quad_finite), size, s, n, dir);
 }

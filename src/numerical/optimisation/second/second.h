@@ -9,6 +9,9 @@
 //   iv(26), iv(32), iv(38), and at A + 8n the gradient of the drivers.
 // The routines trust the caller for the array lengths; sumsno_c checks them.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/second/second.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "numerical/optimisation/optim_state.h"
-#include "numerical/optimisation/port/arrays.h"
+#include "numerical/optimisation/optimisation.h"
+#include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
 #include "numerical/optimisation/separable/separable.h"
@@ -118,7 +118,7 @@ extern "C" void dnsg_(const int32_t *n, const int32_t *p, const int32_t *l, doub
                       separable_basis_routine derivatives, const int32_t *incidence,
                       const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
                       double *v, int32_t *ipass, double *dpass, void *fpass) {
-    run_counts &counts = optim_st().dnsg_counts;
+    run_counts &counts = optimisation_st().dnsg_counts;
     run(n, p, l, alpha, nullptr, c, y, basis, derivatives, incidence, ldi, iv, liv, lv, v, ipass,
         dpass, fpass, counts);
 }
@@ -128,7 +128,7 @@ extern "C" void dnsgb_(const int32_t *n, const int32_t *p, const int32_t *l, dou
                        separable_basis_routine derivatives, const int32_t *incidence,
                        const int32_t *ldi, int32_t *iv, const int32_t *liv, const int32_t *lv,
                        double *v, int32_t *ipass, double *dpass, void *fpass) {
-    run_counts &counts = optim_st().dnsgb_counts;
+    run_counts &counts = optimisation_st().dnsgb_counts;
     run(n, p, l, alpha, b, c, y, basis, derivatives, incidence, ldi, iv, liv, lv, v, ipass, dpass,
         fpass, counts);
 }
@@ -305,7 +305,7 @@ extern "C" void dnsf_(const int32_t *n, const int32_t *p, const int32_t *l, doub
                       const int32_t *incidence, const int32_t *ldi, int32_t *iv,
                       const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                       double *dpass, void *fpass) {
-    group_counts &counts = optim_st().dnsf_counts;
+    group_counts &counts = optimisation_st().dnsf_counts;
     run_differences(n, p, l, alpha, nullptr, c, y, basis, incidence, ldi, iv, liv, lv, v, ipass,
                     dpass, fpass, counts);
 }
@@ -315,7 +315,7 @@ extern "C" void dnsfb_(const int32_t *n, const int32_t *p, const int32_t *l, dou
                        const int32_t *incidence, const int32_t *ldi, int32_t *iv,
                        const int32_t *liv, const int32_t *lv, double *v, int32_t *ipass,
                        double *dpass, void *fpass) {
-    group_counts &counts = optim_st().dnsfb_counts;
+    group_counts &counts = optimisation_st().dnsfb_counts;
     run_differences(n, p, l, alpha, b, c, y, basis, incidence, ldi, iv, liv, lv, v, ipass, dpass,
                     fpass, counts);
 }

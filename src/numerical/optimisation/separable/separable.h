@@ -3,6 +3,9 @@
 // NL2SOL driver.  Conventions of optim/port/port.h: arguments by
 // reference, 1-based positions of iv and v, R packed upper by columns.
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/separable/separable.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

@@ -2,6 +2,9 @@
 // one group share no row, so one evaluation estimates a whole group.
 // 1-based arrays; logical mark vectors hold -1 (true) or 0 (false).
 #pragma once
+#ifndef KELB_IN_NUMERICAL_OPTIMISATION
+#error "numerical/optimisation/sparse/grouping.h is private to src/numerical/optimisation/: include numerical/optimisation/optimisation.h"
+#endif
 
 #include <cstdint>
 

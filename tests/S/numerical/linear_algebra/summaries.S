@@ -25,7 +25,7 @@ rowsum(c(1, 2, 3, 4), c(2, 1, 2, 3))
 rowsum(matrix(c(1, 2, 3, 4, 10, NA, 30, 40), 4), c("b", "a", "b", "c"))
 .C("S_transpose", integer(6), as.integer(2), as.integer(3))[[1]]
 # Dims beyond the array are refused by the summary called (a vector x:
-# session/numlib_errors).
+# session/linear_algebra_errors).
 r <- try(colMeans(a, dims = 3))
 # A data frame is summarised as the matrix of its columns, labels kept;
 # data that are no numbers are refused by the summary called.

@@ -10,10 +10,10 @@
 
 #include "builtins/arithmetic/cxmath.h"
 #include "storage/dimensions.h"
-#include "numerical/elementary/lgamma.h"
-#include "numerical/elementary/numeric_state.h"
-#include "builtins/arithmetic/math.h"
 #include "../ops_test_support.h"
+#include "builtins/arithmetic/math.h"
+#include "numerical/elementary/elementary.h"
+#include "numerical/elementary/elementary_state.h"
 
 namespace {
 
@@ -353,9 +353,9 @@ TEST(LogGamma, AgainstHighPrecisionReference) {
         // Below 0 the reflection divides by sin(pi x), which loses digits in x's rounding.
         double tolerance = r.x < 0 ? 1e-13 : 1e-14;
         EXPECT_LE(relative(lg, r.lgamma), tolerance) << "lgamma(" << r.x << ") = " << lg;
-        EXPECT_EQ(numeric_st().gamma_sign, r.sign) << r.x;
+        EXPECT_EQ(elementary_st().gamma_sign, r.sign) << r.x;
         if (r.x <= 171.5) {
-            double g = std::exp(lg) * numeric_st().gamma_sign;
+            double g = std::exp(lg) * elementary_st().gamma_sign;
             // exp multiplies the absolute error of the logarithm into the relative one.
             double slack = 1e-14 * (std::fabs(r.lgamma) > 1 ? std::fabs(r.lgamma) : 1.0) + 4e-15;
             EXPECT_LE(std::fabs(g - r.gamma_or_im) / std::fabs(r.gamma_or_im), slack) << "gamma(" << r.x << ")";
@@ -371,12 +371,12 @@ TEST(LogGamma, EdgeCases) {
     EXPECT_NEAR(S_lgamma(20), 39.339884187199495, 4e-15 * 39.3);
     for (double pole : {0.0, -3.0, -1e10, std::nan("")}) {
         EXPECT_EQ(S_lgamma(pole), largest) << pole;
-        EXPECT_EQ(numeric_st().gamma_sign, 1);
+        EXPECT_EQ(elementary_st().gamma_sign, 1);
     }
     EXPECT_NEAR(S_lgamma(-0.5), std::log(2 * std::sqrt(3.141592653589793)), 1e-15);
-    EXPECT_EQ(numeric_st().gamma_sign, -1);
+    EXPECT_EQ(elementary_st().gamma_sign, -1);
     S_lgamma(-1.5);
-    EXPECT_EQ(numeric_st().gamma_sign, 1);
+    EXPECT_EQ(elementary_st().gamma_sign, 1);
     EXPECT_EQ(S_lgamma(-200.5), -HUGE_VAL);
     EXPECT_EQ(S_lgamma(HUGE_VAL), HUGE_VAL);
     double x = 7.25;

@@ -12,7 +12,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/old_s.h"
 #include "graphics/engine/engine.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace kelb_test {
 

@@ -15,7 +15,7 @@
 #include "ffi/old_s.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/commands.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

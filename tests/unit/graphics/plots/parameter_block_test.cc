@@ -19,7 +19,7 @@
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/recording_device.h"
-#include "stats/classic/command_args.h"
+#include "stats/classic/classic.h"
 
 namespace {
 

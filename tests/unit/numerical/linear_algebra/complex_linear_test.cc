@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "golden/complex_golden.h"
-#include "numerical/linear_algebra/linear.h"
-#include "numlib_test.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "linear_algebra_test.h"
 
 namespace {
 
 using cplx = std::complex<double>;
 using cvec = std::vector<cplx>;
 
-class ComplexLinear : public numlib_test::NumlibTest {};
+class ComplexLinear : public linear_algebra_test::LinearAlgebraTest {};
 
 cvec unpack(const std::vector<double> &v) {
     cvec z(v.size() / 2);
@@ -43,7 +43,7 @@ TEST_F(ComplexLinear, QrAndLeastSquaresMatchNumpy) {
     std::vector<double> rmod;
     for (int j = 0; j < p; ++j)
         for (int i = 0; i < p; ++i) rmod.push_back(i <= j ? std::abs(x[i + j * n]) : 0.0);
-    numlib_test::expect_close(rmod, c.rmod, 1e-12, "|R|");
+    linear_algebra_test::expect_close(rmod, c.rmod, 1e-12, "|R|");
     cvec out1(n), coef(p), fitted(n), back(n), unused(1);
     int job = 100;
     zqrsl1_(x.data(), &n, qraux.data(), &rank, y.data(), &one, out1.data(), coef.data(), &job, &info);

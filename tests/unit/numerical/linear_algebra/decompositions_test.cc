@@ -6,17 +6,17 @@
 #include <cstring>
 #include <vector>
 
-#include "golden/numlib_golden.h"
+#include "golden/linear_algebra_golden.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/eigen.h"
-#include "numerical/linear_algebra/linear.h"
-#include "numlib_test.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "linear_algebra_test.h"
 
 namespace {
 
-using numlib_test::expect_close;
+using linear_algebra_test::expect_close;
 
-class Decompositions : public numlib_test::NumlibTest {};
+class Decompositions : public linear_algebra_test::LinearAlgebraTest {};
 
 struct svd_result {
     std::vector<double> s, u, v;

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "golden/numlib_golden.h"
+#include "golden/linear_algebra_golden.h"
 #include "golden/pivoting_qr_golden.h"
 #include "numerical/linpack/linpack.h"
-#include "numerical/linear_algebra/linear.h"
-#include "numlib_test.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "linear_algebra_test.h"
 #include "storage/alloc.h"
 
 namespace {
 
-using numlib_test::expect_close;
+using linear_algebra_test::expect_close;
 
 // The S entry takes S objects: storage and the classes are up.
 class LeastSquares : public kelb_test::LayerTest {};

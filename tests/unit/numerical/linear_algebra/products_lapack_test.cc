@@ -5,15 +5,15 @@
 #include <limits>
 #include <vector>
 
-#include "golden/numlib_golden.h"
-#include "numerical/linear_algebra/linear.h"
-#include "numlib_test.h"
+#include "golden/linear_algebra_golden.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "linear_algebra_test.h"
 
 namespace {
 
-using numlib_test::expect_close;
+using linear_algebra_test::expect_close;
 
-class Products : public numlib_test::NumlibTest {};
+class Products : public linear_algebra_test::LinearAlgebraTest {};
 
 TEST_F(Products, ProductsMatchNumpy) {
     std::vector<double> x = prod_x, y = prod_y, z = prod_z;

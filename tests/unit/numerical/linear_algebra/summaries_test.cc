@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "core/na.h"
-#include "numerical/linear_algebra/linear.h"
-#include "numlib_test.h"
+#include "numerical/linear_algebra/linear_algebra.h"
+#include "linear_algebra_test.h"
 
 namespace {
 
-class Summaries : public numlib_test::NumlibTest {};
+class Summaries : public linear_algebra_test::LinearAlgebraTest {};
 
 const double nan_value = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "numerical/linpack/blas_libraries.h"
+#include "numerical/linpack/linpack.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "numerical/linpack/blas_switch.h"
+#include "numerical/linpack/linpack.h"
 
 namespace linpack_test {
 

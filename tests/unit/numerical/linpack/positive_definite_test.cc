@@ -4,9 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "linpack_fixture.h"
 #include "golden/positive_definite_golden.h"
-#include "numerical/linpack/blas_switch.h"
+#include "linpack_fixture.h"
 #include "numerical/linpack/linpack.h"
 
 namespace {

@@ -5,9 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "linpack_fixture.h"
 #include "golden/triangular_golden.h"
-#include "numerical/linpack/blas_switch.h"
+#include "linpack_fixture.h"
 #include "numerical/linpack/linpack.h"
 
 namespace {

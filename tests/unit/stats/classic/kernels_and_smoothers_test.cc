@@ -18,12 +18,10 @@
 #include "golden_tables.h"
 #include "layer_fixture.h"
 #include "single_bits.h"
-#include "stats/classic/order_statistics.h"
+#include "stats/classic/classic.h"
 #include "stats/classic/smoothers.h"
 #include "stats/classic/spanning_tree.h"
-#include "stats/classic/spline.h"
 #include "stats/classic/stem.h"
-#include "stats/classic/vector_kernels.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "golden_tables.h"
 #include "layer_fixture.h"
 #include "single_bits.h"
-#include "stats/classic/distances.h"
+#include "stats/classic/classic.h"
 #include "stats/cluster/hierarchical.h"
 
 namespace {

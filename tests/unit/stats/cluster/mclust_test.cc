@@ -13,7 +13,7 @@
 #include "layer_fixture.h"
 #include "stats/cluster/cluster_state.h"
 #include "stats/cluster/mclust.h"
-#include "stats/distributions/random.h"
+#include "stats/distributions/distributions.h"
 
 namespace {
 

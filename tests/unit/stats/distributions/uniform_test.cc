@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 #include "layer_fixture.h"
@@ -22,11 +22,11 @@ TEST_F(Uniform, FirstStepFromCongruentialOneAndShiftRegisterZero) {
     std::vector<int32_t> seed(12, 0);
     seed[0] = 1;
     load_seed_values(seed.data(), 12, nullptr, ev);
-    EXPECT_EQ(distrib_st().seed_congr, 1u);
-    EXPECT_EQ(distrib_st().seed_taus, 0u);
+    EXPECT_EQ(distributions_st().seed_congr, 1u);
+    EXPECT_EQ(distributions_st().seed_taus, 0u);
     EXPECT_EQ(S_runif(), 34534 / 2147483648.0);
-    EXPECT_EQ(distrib_st().seed_congr, 69069u);
-    EXPECT_EQ(distrib_st().seed_taus, 0u);
+    EXPECT_EQ(distributions_st().seed_congr, 69069u);
+    EXPECT_EQ(distributions_st().seed_taus, 0u);
 }
 
 TEST_F(Uniform, SetseedZeroGivesTheBaseWordsTheirDigitsAndTheirSequence) {
@@ -60,28 +60,28 @@ TEST_F(Uniform, RefusedSeedsLeaveTheGeneratorAsItWas) {
         {{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "Bad \".Random.seed\": should have 12 values"},
     };
     for (const refused &c : cases) {
-        distrib_st().seed_congr = 12345, distrib_st().seed_taus = 678, distrib_st().seed_read = 0;
+        distributions_st().seed_congr = 12345, distributions_st().seed_taus = 678, distributions_st().seed_read = 0;
         EXPECT_EQ(error_of(ev, [&] { load_seed_values(c.values.data(), c.values.size(), nullptr, ev); }),
                   c.message);
-        EXPECT_EQ(distrib_st().seed_congr, 12345u);
-        EXPECT_EQ(distrib_st().seed_taus, 678u);
-        EXPECT_EQ(distrib_st().seed_read, 0);
+        EXPECT_EQ(distributions_st().seed_congr, 12345u);
+        EXPECT_EQ(distributions_st().seed_taus, 678u);
+        EXPECT_EQ(distributions_st().seed_read, 0);
     }
 }
 
 TEST_F(Uniform, TopDigitsKeepOnlyTheirLowTwoBits) {
     std::vector<int32_t> seed = {1, 0, 0, 0, 0, 63, 0, 0, 0, 0, 0, 63};
     load_seed_values(seed.data(), 12, nullptr, ev);
-    EXPECT_EQ(distrib_st().seed_congr, 0xc0000001u);
-    EXPECT_EQ(distrib_st().seed_taus, 0xc0000000u);
+    EXPECT_EQ(distributions_st().seed_congr, 0xc0000001u);
+    EXPECT_EQ(distributions_st().seed_taus, 0xc0000000u);
     int32_t back[12];
-    seed_digits(distrib_st().seed_congr, distrib_st().seed_taus, back);
+    seed_digits(distributions_st().seed_congr, distributions_st().seed_taus, back);
     EXPECT_EQ(back[5], 3);
     EXPECT_EQ(back[11], 3);
 }
 
 TEST_F(Uniform, DrawingBeforeTheSeedIsReadIsRefused) {
-    distrib_st().seed_read = 0;
+    distributions_st().seed_read = 0;
     EXPECT_EQ(error_of(ev, [&] { unif_rand(ev); }), "Attempt to use S_runif() before reading seed");
     EXPECT_EQ(error_of(ev, [&] { norm_rand(ev); }), "Attempt to use S_rnorm() before reading seed");
 }
@@ -102,11 +102,11 @@ TEST_F(Uniform, Pow32) {
 // With no .Random.seed on the search path (the fixture attaches no library)
 // the seed is not made up: the read fails and the words stay.
 TEST_F(Uniform, ReadingAMissingSeedIsRefused) {
-    distrib_st().seed_congr = 5;
-    distrib_st().seed_taus = 7;
-    distrib_st().seed_read = 0;
+    distributions_st().seed_congr = 5;
+    distributions_st().seed_taus = 7;
+    distributions_st().seed_read = 0;
     EXPECT_EQ(error_of(ev, [&] { seed_in(nullptr, ev); }), "Can't find \".Random.seed\"");
-    EXPECT_EQ(distrib_st().seed_congr, 5u);
-    EXPECT_EQ(distrib_st().seed_taus, 7u);
-    EXPECT_EQ(distrib_st().seed_read, 0);
+    EXPECT_EQ(distributions_st().seed_congr, 5u);
+    EXPECT_EQ(distributions_st().seed_taus, 7u);
+    EXPECT_EQ(distributions_st().seed_read, 0);
 }

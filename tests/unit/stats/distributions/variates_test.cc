@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "stats/distributions/distrib_state.h"
+#include "stats/distributions/distributions_state.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 #include "stats/distributions/stable.h"
 
 namespace {
 
-void start_at(int32_t i) { seed_words_for(i, &distrib_st().seed_congr, &distrib_st().seed_taus); }
+void start_at(int32_t i) { seed_words_for(i, &distributions_st().seed_congr, &distributions_st().seed_taus); }
 
 using draw = std::function<double(double, double)>;
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "stats/distributions/distrib_state.h"
-#include "stats/distributions/random.h"
+#include "stats/distributions/distributions.h"
+#include "stats/distributions/distributions_state.h"
 #include "layer_fixture.h"
 #include "golden_tables.h"
 #include "stats/robust/genetic.h"
@@ -27,8 +27,8 @@ class Genetic : public kelb_test::LayerTest {
     void SetUp() override {
         kelb_test::LayerTest::SetUp();
         // The words of set.seed(0), without a .Random.seed to read.
-        seed_words_for(0, &distrib_st().seed_congr, &distrib_st().seed_taus);
-        distrib_st().seed_read = 1;
+        seed_words_for(0, &distributions_st().seed_congr, &distributions_st().seed_taus);
+        distributions_st().seed_read = 1;
     }
 };
 

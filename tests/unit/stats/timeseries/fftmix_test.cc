@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "numerical/linear_algebra/eigen.h"
+#include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/timeseries/spectrum.h"
 
 namespace {

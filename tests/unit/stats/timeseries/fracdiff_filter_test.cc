@@ -15,7 +15,7 @@
 
 #include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_filter.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ class Fracdiff : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        ts_st().fracdiff = fracdiff_common{};
+        timeseries_st().fracdiff = fracdiff_common{};
     }
     void TearDown() override {
-        ts_st().fracdiff = fracdiff_common{};
+        timeseries_st().fracdiff = fracdiff_common{};
         LayerTest::TearDown();
     }
 };
@@ -37,7 +37,7 @@ struct filtered {
 };
 
 filtered run_filter(const std::vector<float> &x, double d, int32_t terms, int32_t arma = 0) {
-    fracdiff_common &c = ts_st().fracdiff;
+    fracdiff_common &c = timeseries_st().fracdiff;
     c.n_obs = static_cast<int32_t>(x.size()), c.n_terms = terms, c.n_arma = arma;
     const size_t n = x.size(), m = std::max<size_t>(terms, 2);
     filtered f{std::vector<double>(n), std::vector<double>(n), std::vector<double>(n), std::vector<double>(m),
@@ -70,13 +70,13 @@ TEST_F(Fracdiff, FilterIsTheExactTreatmentOfFractionalNoise) {
         std::vector<double> want;
         while (ys >> v) want.push_back(v);
         filtered f = run_filter(x, d, 100);
-        EXPECT_NEAR(ts_st().fracdiff.mu_hat, mu, 1e-12) << d;
+        EXPECT_NEAR(timeseries_st().fracdiff.mu_hat, mu, 1e-12) << d;
         EXPECT_NEAR(f.slogv, slogv, 1e-11) << d;
         for (size_t t = 0; t < x.size(); t++) EXPECT_NEAR(f.y[t], want[t], 1e-10) << d << " " << t;
         cases++;
     }
     EXPECT_EQ(cases, 4);
-    EXPECT_EQ(ts_st().fracdiff.err_gamma, 0);
+    EXPECT_EQ(timeseries_st().fracdiff.err_gamma, 0);
 
     // Truncated after 30 terms: the first 30 errors are the exact ones
     // (up to the mean), the rest close to them.
@@ -94,12 +94,12 @@ TEST_F(Fracdiff, FilterIsTheExactTreatmentOfFractionalNoise) {
 TEST_F(Fracdiff, AGammaErrorStopsTheFilter) {
     std::vector<float> x = {1, 2, 3, 4};
     filtered f = run_filter(x, 0.5, 100);
-    EXPECT_EQ(ts_st().fracdiff.err_gamma, 11);  // gamma(1 - 2d) = gamma(0)
+    EXPECT_EQ(timeseries_st().fracdiff.err_gamma, 11);  // gamma(1 - 2d) = gamma(0)
     EXPECT_EQ(f.slogv, 0);
 }
 
 TEST_F(Fracdiff, ResidualsAndJacobian) {
-    fracdiff_common &c = ts_st().fracdiff;
+    fracdiff_common &c = timeseries_st().fracdiff;
     fracdiff_layout(c, 4, 100, 1, 1);
     c.big = 1e300;
     const double y[] = {1, 2, 3, 4};

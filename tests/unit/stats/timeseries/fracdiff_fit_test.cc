@@ -15,14 +15,14 @@
 #include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_covariance.h"
 #include "stats/timeseries/fracdiff_fit.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 namespace {
 
 class FracdiffFit : public kelb_test::LayerTest {
   protected:
     void TearDown() override {
-        ts_st().fracdiff = fracdiff_common{};
+        timeseries_st().fracdiff = fracdiff_common{};
         LayerTest::TearDown();
     }
 };
@@ -73,7 +73,7 @@ TEST_F(FracdiffFit, ExactLikelihoodEstimateOfFractionalNoise) {
         fit f(x, 0, 0, 400);
         EXPECT_EQ(f.info, 0);
         EXPECT_NEAR(f.d, estimate, 5e-4);
-        EXPECT_EQ(ts_st().fracdiff.lm_info, -1);
+        EXPECT_EQ(timeseries_st().fracdiff.lm_info, -1);
         EXPECT_NEAR(f.tol, std::pow(0x1p-52, 0.25), 1e-12);
     }
     // The search stays within its interval.
@@ -91,7 +91,7 @@ TEST_F(FracdiffFit, SetUpAndShortWorkspace) {
     fracdiff_common probe;
     {
         fit sized(x, 1, 1, 100);
-        probe = ts_st().fracdiff;
+        probe = timeseries_st().fracdiff;
     }
     fit short_one(x, 1, 1, 100, probe.lenw_needed - 3);
     EXPECT_EQ(short_one.info, 1);
@@ -106,7 +106,7 @@ TEST_F(FracdiffFit, AGammaErrorStopsTheFit) {
     EXPECT_EQ(f.info, 2);
     EXPECT_EQ(f.d, std::numeric_limits<double>::max());
     EXPECT_EQ(f.ar[0], std::numeric_limits<double>::max());
-    EXPECT_FALSE(ts_st().fracdiff.busy);
+    EXPECT_FALSE(timeseries_st().fracdiff.busy);
 }
 
 // The row for d by second differences: forward at 0.05, central at 0.25,
@@ -146,7 +146,7 @@ TEST_F(FracdiffFit, RestoringNeedsNoFit) {
                  lo = std::numeric_limits<double>::min(), hi = std::numeric_limits<double>::max();
     EXPECT_EQ(kelb_test::error_of(ev, [&] { fdcom_(&n, &nterm, &p, &q, &loglik, &eps, &lo, &hi, &div); }),
               "(no error)");
-    const fracdiff_common &c = ts_st().fracdiff;
+    const fracdiff_common &c = timeseries_st().fracdiff;
     EXPECT_EQ(c.n_obs, n);
     EXPECT_EQ(c.n_ar, p);
     EXPECT_EQ(c.n_ma, q);
@@ -164,7 +164,7 @@ TEST_F(FracdiffFit, ArmaPartAtTheReturnedD) {
     EXPECT_TRUE(f.info == 0 || f.info == 5) << f.info;
     EXPECT_LT(std::fabs(f.ar[0]), 0.5);
     // The coefficients, likelihood and workspace belong to the returned d.
-    EXPECT_EQ(ts_st().fracdiff.last_d, f.d);
+    EXPECT_EQ(timeseries_st().fracdiff.last_d, f.d);
     EXPECT_EQ(f.ar[0], f.w[0]);
 }
 

@@ -12,7 +12,7 @@
 
 #include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_gamma.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 namespace {
 
@@ -22,9 +22,9 @@ class Gamma : public kelb_test::LayerTest {
         LayerTest::SetUp();
         clear();
     }
-    static void clear() { ts_st().fracdiff.err_gamma = ts_st().fracdiff.warn_gamma = 0; }
-    static int32_t err() { return ts_st().fracdiff.err_gamma; }
-    static int32_t warn() { return ts_st().fracdiff.warn_gamma; }
+    static void clear() { timeseries_st().fracdiff.err_gamma = timeseries_st().fracdiff.warn_gamma = 0; }
+    static int32_t err() { return timeseries_st().fracdiff.err_gamma; }
+    static int32_t warn() { return timeseries_st().fracdiff.warn_gamma; }
 };
 
 void expect_relative(double got, double want, double tol, const std::string &what) {
@@ -55,10 +55,10 @@ TEST_F(Gamma, AgreesWithScipy) {
         EXPECT_EQ(err(), 0) << at;
     }
     EXPECT_GT(rows, 140);
-    EXPECT_EQ(ts_st().gamma.ngam, 23);
-    EXPECT_EQ(ts_st().gamma.nalgm, 6);
-    EXPECT_NEAR(ts_st().gamma.xmin, -170.56749727266123, 1e-9);
-    EXPECT_NEAR(ts_st().gamma.xmax, 171.61447887182297, 1e-9);
+    EXPECT_EQ(timeseries_st().gamma.ngam, 23);
+    EXPECT_EQ(timeseries_st().gamma.nalgm, 6);
+    EXPECT_NEAR(timeseries_st().gamma.xmin, -170.56749727266123, 1e-9);
+    EXPECT_NEAR(timeseries_st().gamma.xmax, 171.61447887182297, 1e-9);
 }
 
 TEST_F(Gamma, CodesAtTheEdges) {

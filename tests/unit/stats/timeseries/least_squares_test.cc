@@ -14,7 +14,7 @@
 
 #include "layer_fixture.h"
 #include "stats/timeseries/fracdiff_lm.h"
-#include "stats/timeseries/ts_state.h"
+#include "stats/timeseries/timeseries_state.h"
 
 namespace {
 
@@ -22,12 +22,12 @@ class LeastSquares : public kelb_test::LayerTest {
   protected:
     void SetUp() override {
         LayerTest::SetUp();
-        fracdiff_common &c = ts_st().fracdiff;
+        fracdiff_common &c = timeseries_st().fracdiff;
         c = fracdiff_common{};
         c.eps_max = 0x1p-52, c.fl_min = 2.2250738585072014e-308, c.big = 0x1p53;
     }
     void TearDown() override {
-        ts_st().fracdiff = fracdiff_common{};
+        timeseries_st().fracdiff = fracdiff_common{};
         LayerTest::TearDown();
     }
 };
@@ -114,7 +114,7 @@ TEST_F(LeastSquares, ExactSolutionsAndANoisyFit) {
     problem noisy{1, rows[0]};
     solve c(noisy, {1, -0.1, 0}, 10);
     for (int j = 0; j < 3; j++) EXPECT_NEAR(c.x[j], rows[1][j], 1e-10) << j;
-    EXPECT_NEAR(ts_st().fracdiff.lm_fnorm, rows[2][0], 1e-12);
+    EXPECT_NEAR(timeseries_st().fracdiff.lm_fnorm, rows[2][0], 1e-12);
     EXPECT_GE(c.info, 1);
     EXPECT_LE(c.info, 4);
 }

@@ -28,7 +28,7 @@ abs(z - sqrt(2)) < 1e-11
 sq <- function(a) .C("zero_find", list(function(x, a) x^2 - 5), x = as.double(c(0, 5)), 1e-13)$x[1]
 abs(.C("zero_find", list(function(y) y - sq(0)), x = as.double(c(0, 5)), 1e-13)$x[1] - sqrt(5)) < 1e-12
 # Bad function values and intervals are reported by the search the user
-# called, never by a helper of it (typed, session/optim3_errors).
+# called, never by a helper of it (typed, session/optimisation_errors).
 r <- try(optimize(function(x) 1:2, c(0, 1)))
 r <- try(optimize(function(x) x, c(0, Inf)))
 r <- try(uniroot(function(x) x - 0.5, c(0, 1), maxiter = NA))

@@ -62,7 +62,7 @@ root_run find_root(const fn &f, double a, double b, double tol) {
 }
 
 TEST(Root1d, ZerosAgreeWithGoldenToTolerance) {
-    for (const auto &c : optim3_golden::zeros) {
+    for (const auto &c : optimisation_golden::zeros) {
         double tol = 1e-12;
         root_run r = find_root(zero_fns.at(c.name), c.a, c.b, tol);
         EXPECT_NEAR(r.root, c.zero, 2 * eps * std::fabs(c.zero) + tol) << c.name;
@@ -122,7 +122,7 @@ double minimise(const fn &f, double a, double b, double tol, std::vector<double>
 }
 
 TEST(Fmin1d, MinimaAgreeWithGolden) {
-    for (const auto &c : optim3_golden::minima) {
+    for (const auto &c : optimisation_golden::minima) {
         double x = minimise(min_fns.at(c.name), c.a, c.b, 1e-10);
         // A smooth minimum is found to about the square root of the precision.
         EXPECT_NEAR(x, c.x, 1e-7) << c.name;
@@ -268,7 +268,7 @@ quad_run quad_infinite(const fn &f, double a, double b, double abs_tol, double r
 }
 
 TEST(Quadrature, IntegralsAgreeWithGoldenAndErrorBoundsHold) {
-    for (const auto &c : optim3_golden::integrals) {
+    for (const auto &c : optimisation_golden::integrals) {
         const fn &f = integrands.at(c.name);
         bool infinite = std::isinf(c.a) || std::isinf(c.b);
         quad_run r = infinite ? quad_infinite(f, c.a, c.b, 1e-12, 1e-12)
