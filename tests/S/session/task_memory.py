@@ -8,11 +8,12 @@ error's traceback replaces the one kept in the session frame), and tasks
 that define a function at top level and remove it again (the commit puts
 it in the working database and takes it out), and tasks that define a
 class again (its definition is kept in memory until the commit writes it),
-in turn: 1,000 of them, then 3,000 more.  Between the two marks the header buckets of the session
-frame and of the databases' frames must not grow, and the resident size
-may grow by at most 3 MB: the 1,000 tries alone kept 600 KB before.
-With --buckets-only (the sanitizers' build, whose allocator holds freed
-memory back) the resident size is not bounded.
+in turn: 1,000 of them, then 59,000 more.  Between the two marks the header
+buckets of the session frame and of the databases' frames must not grow,
+and the resident size may grow by at most 3 MB: the 1,000 tries alone kept
+600 KB before.  With --buckets-only (the sanitizers' build, whose allocator
+holds freed memory back and whose tasks are several times slower) the
+resident size is not bounded and 3,000 tasks follow the first 1,000.
 """
 import os
 import shutil
@@ -21,7 +22,7 @@ import sys
 import tempfile
 import time
 
-WARM, MORE = 1000, 3000
+WARM, MORE, MORE_SANITIZED = 1000, 59000, 3000
 TASKS = ['try(stop("boom"))', "g <- function(a) a + 1; rm(g)", 'setClass("pt", representation(x = "numeric"))']
 # The number of header buckets of the session frame (frame 0) and of the
 # databases' frames.
@@ -66,10 +67,11 @@ def main():
     try:
         tasks(WARM)
         b0, r0 = mark()
-        tasks(MORE)
+        more = MORE if bound_resident else MORE_SANITIZED
+        tasks(more)
         b1, r1 = mark()
         print("after %d tasks: %d buckets, %d KB; after %d more: %d buckets, %d KB"
-              % (WARM, b0, r0, MORE, b1, r1))
+              % (WARM, b0, r0, more, b1, r1))
         if b1 > b0:
             print("task_memory: the session's frames gained %d header buckets" % (b1 - b0))
             failed = True
