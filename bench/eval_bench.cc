@@ -10,7 +10,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
-#include "db/session.h"
+#include "db/db.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

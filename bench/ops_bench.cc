@@ -21,7 +21,7 @@
 #include "storage/alloc.h"
 #include "storage/mmap.h"
 #include "storage/refcount.h"
-#include "db/session.h"
+#include "db/db.h"
 
 namespace {
 

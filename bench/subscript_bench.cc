@@ -12,7 +12,7 @@
 #include "builtins/arithmetic/na.h"
 #include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
-#include "db/session.h"
+#include "db/db.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "core/evaluator.h"

@@ -22,7 +22,7 @@
 #include "builtins/structure/reverse.h"
 #include "builtins/structure/seq.h"
 #include "builtins/summaries/sort.h"
-#include "db/session.h"
+#include "db/db.h"
 #include "core/constants.h"
 #include "eval/errors.h"
 #include "core/evaluator.h"

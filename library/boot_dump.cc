@@ -16,7 +16,7 @@
 #include "eval/task_frame.h"
 #include "core/evaluator.h"
 #include "session/session.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "core/tokens.h"

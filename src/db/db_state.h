@@ -2,15 +2,16 @@
 // one engine, reached through db_st().  Every field carries its initial value;
 // drop_db_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/db_state.h is private to src/db/: include db/db.h"
+#endif
 
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "db/filenames.h"
-#include "db/search.h"
-#include "db/store_format.h"
 #include "platform/platform.h"
 
 #include <S.h>
@@ -163,5 +164,3 @@ struct db_state {
 
 KELB_STATE_ACCESSOR(db_state, db, db_st)
 
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_db_state(engine_record &engine);

@@ -3,6 +3,9 @@
 // file (___nonfile / ___nonfi) that maps other names to "__N" file names,
 // and the data directory of a chapter.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/filenames.h is private to src/db/: include db/db.h"
+#endif
 
 #include <S.h>
 

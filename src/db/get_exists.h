@@ -3,19 +3,9 @@
 // of stored objects read without their values, synchronize, and the
 // consistency checks of database indices.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/get_exists.h is private to src/db/: include db/db.h"
+#endif
 
-#include <S.h>
+#include "db/db.h"
 
-#include <cstdint>
-
-struct evaluator_record;
-
-void db_check(long db_index, evaluator_record *ev);
-void check_all_db(evaluator_record *ev);
-
-extern "C" {
-S_EXPORT s_object *S_get(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT s_object *s_get_object_class(s_object *names, s_object *where, s_object *meta);
-S_EXPORT s_object *S_sync(s_object *call, s_object *args, evaluator_record *ev);
-S_EXPORT int s_set_sync_call_s_unhashed_removeAll(int32_t *value);
-}

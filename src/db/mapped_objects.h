@@ -1,5 +1,8 @@
 // Vectors stored in a database and mapped onto their stored values.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/mapped_objects.h is private to src/db/: include db/db.h"
+#endif
 
 #include <S.h>
 

@@ -10,6 +10,9 @@
 // (QvFRead, QvSetCurrFileSwapFlag, read_longs, open_db_file and
 // close_db_file) work on for their callers outside this folder.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/object_reader.h is private to src/db/: include db/db.h"
+#endif
 
 #include <S.h>
 

@@ -3,12 +3,9 @@
 // (storage/frames.h holds them).  The database layer builds the rest of the
 // session databases on these.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/session.h is private to src/db/: include db/db.h"
+#endif
 
-#include <S.h>
+#include "db/db.h"
 
-struct evaluator_record;
-
-// Makes the two frame objects (empty lists, each in its own storage frame);
-// a second call keeps the existing ones.
-void session_frames_init(evaluator_record *ev);
-void session_frames_initCleanup();

@@ -2,6 +2,9 @@
 // dbexists, dbremove, dbread, dbwrite, dbdetach) through which the engine
 // asks the S methods of a "database" object to do its storage.
 #pragma once
+#ifndef KELB_IN_DB
+#error "db/userdb.h is private to src/db/: include db/db.h"
+#endif
 
 #include <S.h>
 

@@ -15,7 +15,7 @@
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval_frames.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"

@@ -4,12 +4,7 @@
 // evaluation.frame.
 #include "builtins/structure/structure.h"
 #include "core/constants.h"
-#include "db/dbtable.h"
-#include "db/fcache.h"
-#include "db/get_exists.h"
-#include "db/listing.h"
-#include "db/search.h"
-#include "db/store_format.h"
+#include "db/db.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

@@ -10,7 +10,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/signals.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"
 #include "eval/direct_ops.h"

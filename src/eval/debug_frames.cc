@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/constants.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

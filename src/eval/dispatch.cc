@@ -16,7 +16,7 @@
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

@@ -4,8 +4,7 @@
 // error buffers and last message, and the ending of the session.
 #include "eval/errors.h"
 
-#include "db/attach.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"

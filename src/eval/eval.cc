@@ -17,7 +17,7 @@
 #include "core/constants.h"
 #include "core/native_stack.h"
 #include "core/option_defaults.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/assign.h"
 #include "eval/direct_ops.h"
 #include "eval/dispatch.h"

@@ -15,7 +15,7 @@
 #include "core/option_defaults.h"
 #include "core/signals.h"
 #include "core/tokens.h"
-#include "db/attach.h"
+#include "db/db.h"
 #include "eval/direct_ops.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"

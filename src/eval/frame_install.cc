@@ -4,10 +4,7 @@
 #include "eval/eval_frames.h"
 
 #include "core/upcalls.h"
-#include "db/dbtable.h"
-#include "db/frame_names.h"
-#include "db/get_exists.h"
-#include "db/store_format.h"
+#include "db/db.h"
 #include "eval/assign.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 #include "eval/task_frame.h"

@@ -18,9 +18,7 @@
 
 #include "builtins/structure/seq.h"
 #include "classes/classes.h"
-#include "db/fcache.h"
-#include "db/frame_names.h"
-#include "db/namelists.h"
+#include "db/db.h"
 #include "eval/eval_internal.h"
 #include "eval/exprnames.h"
 #include "eval/matching.h"

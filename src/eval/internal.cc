@@ -18,7 +18,7 @@
 #include "eval/old_dispatch.h"
 #include "core/constants.h"
 #include "core/upcalls.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"

@@ -4,7 +4,7 @@
 // frame, each at most once), and find_in_frame, the same in another frame.
 #include "builtins/structure/structure.h"
 #include "core/constants.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"

@@ -9,7 +9,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/direct_ops.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"

@@ -11,7 +11,7 @@
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

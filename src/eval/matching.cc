@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/constants.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"

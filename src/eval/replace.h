@@ -7,7 +7,7 @@
 #include <S.h>
 
 #include "core/tokens.h"
-#include "db/fcache.h"  // function_and_body
+#include "db/db.h"  // function_and_body
 
 struct evaluator_record;
 struct name_table;

@@ -7,7 +7,7 @@
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "db/namelists.h"
+#include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"

@@ -7,7 +7,7 @@
 #include "core/scoped_value.h"
 #include "core/tokens.h"
 #include "core/upcalls.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "io/io_hooks.h"

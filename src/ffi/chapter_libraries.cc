@@ -4,7 +4,7 @@
 #include "ffi/chapter_libraries.h"
 
 #include "core/evaluator.h"
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "ffi/load_table.h"
 
 void install_chapter_libraries() {

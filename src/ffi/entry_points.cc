@@ -17,8 +17,7 @@
 
 #include "classes/classes.h"
 #include "core/errors.h"
-#include "db/dbread.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 #include "storage/coerce.h"

@@ -2,7 +2,7 @@
 // chapters' libraries run theirs (init_library, db/chapter_libraries.h).
 #pragma once
 
-#include "db/chapter_libraries.h"
+#include "db/db.h"
 
 struct evaluator_record;
 

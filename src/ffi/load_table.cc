@@ -19,8 +19,7 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "db/db_state.h"
-#include "db/paths.h"
+#include "db/db.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"
 #include "platform/platform.h"
@@ -102,11 +101,9 @@ void *get_entry(const char *symbol, evaluator_record *) {
 void follow_chapter_libraries() {
     // Read from the records as they are: neither is made here (this runs
     // while an engine's records are dropped too).
-    const db_state *db = S_engine ? S_engine->db : nullptr;
     ffi_state *st = S_engine ? S_engine->ffi : nullptr;
-    if (!db || !st) return;
-    long opens = db->chapter_library_opens.load(std::memory_order_acquire);
-    long closes = db->chapter_library_closes.load(std::memory_order_acquire);
+    long opens = 0, closes = 0;
+    if (!st || !db_chapter_library_counts(&opens, &closes)) return;
     if (opens == st->seen_chapter_opens.load(std::memory_order_acquire) &&
         closes == st->seen_chapter_closes.load(std::memory_order_acquire))
         return;

@@ -17,7 +17,7 @@
 #include "core/tokens.h"
 #include "classes/classes.h"
 #include "core/constants.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "ffi/entry_points.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"

@@ -3,7 +3,7 @@
 // state recorded), the old-S routine layer, the interface records.
 #include "ffi/startup.h"
 
-#include "db/search.h"
+#include "db/db.h"
 #include "ffi/encoders.h"
 #include "ffi/entry_points.h"
 #include "ffi/fp_guard.h"

@@ -3,12 +3,11 @@
 // written costs nothing; the audit file stays open while auditing is on.
 #include "session/audit.h"
 
-#include "db/attach.h"
+#include "db/db.h"
 #include "io/session_log.h"
 
 #include "core/evaluator.h"
 #include "core/version.h"
-#include "db/paths.h"
 #include "session/appmode.h"
 #include "eval/errors.h"
 #include "eval/eval_internal.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "session/homes.h"

@@ -6,7 +6,7 @@
 #include "stats/cluster/cluster.h"
 #include "core/core_state.h"
 #include "data/dates/dates.h"
-#include "db/db_state.h"
+#include "db/db.h"
 #include "debugger/debugger.h"
 #include "graphics/commands/commands.h"
 #include "graphics/devices/devices.h"

@@ -13,11 +13,7 @@
 
 #include "core/core_state.h"
 #include "core/scoped_value.h"
-#include "db/attach.h"
-#include "db/commit.h"
-#include "db/dbtable.h"
-#include "db/search.h"
-#include "db/store_format.h"
+#include "db/db.h"
 #include "session/audit.h"
 #include "eval/errors.h"
 #include "session/events.h"

@@ -8,12 +8,7 @@
 #include <S.h>
 
 #include "classes/classes.h"
-#include "db/attach.h"
-#include "db/commit.h"
-#include "db/dbread.h"
-#include "db/dbtable.h"
-#include "db/fcache.h"
-#include "db/search.h"
+#include "db/db.h"
 #include "eval/eval_frames.h"
 #include "session/reload.h"
 #include "ffi/startup.h"

@@ -13,7 +13,7 @@
 #include "core/evaluator.h"
 #include "core/signals.h"
 #include "core/upcalls.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "session/appmode.h"
 #include "eval/assign.h"
 #include "session/audit.h"

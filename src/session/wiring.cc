@@ -5,7 +5,7 @@
 
 #include "classes/classes.h"
 #include "core/upcalls.h"
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"

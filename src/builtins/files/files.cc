@@ -20,7 +20,7 @@
 #include "builtins/arithmetic/na.h"
 #include "core/constants.h"
 #include "core/errors.h"
-#include "db/paths.h"
+#include "db/db.h"
 #include "frontend/services/services.h"
 #include "io/streams.h"
 #include "platform/platform.h"

@@ -17,7 +17,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "core/errors.h"
 #include "language/language.h"
 #include "storage/check.h"

@@ -21,7 +21,7 @@
 #include "classes/classes.h"
 #include "core/constants.h"
 #include "core/tokens.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "core/errors.h"
 #include "language/language.h"
 #include "storage/check.h"

@@ -18,7 +18,7 @@
 #include "core/constants.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "core/errors.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/na.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "storage/allocation.h"
 #include "storage/components.h"
 #include "storage/copy.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/engine.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "data/import/dataset.h"
 #include "data/import/direct_sources.h"
 #include "data/transfer/transfer.h"

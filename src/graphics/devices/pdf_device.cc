@@ -17,8 +17,7 @@
 
 #include "builtins/files/files.h"
 #include "core/errors.h"
-#include "db/frame_names.h"
-#include "db/store_format.h"
+#include "db/db.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"
 #include "ffi/arg_signatures.h"

@@ -7,7 +7,7 @@
 
 #include "core/errors.h"
 #include "core/na.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 

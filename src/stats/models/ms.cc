@@ -10,7 +10,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "db/fcache.h"
+#include "db/db.h"
 #include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"
 #include "stats/models/models_state.h"

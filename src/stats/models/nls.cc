@@ -15,7 +15,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "db/fcache.h"
+#include "db/db.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/nls_state.h"

@@ -17,7 +17,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "core/tokens.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "stats/models/models_state.h"

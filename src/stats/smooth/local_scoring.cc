@@ -12,7 +12,7 @@
 
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "ffi/arg_signatures.h"

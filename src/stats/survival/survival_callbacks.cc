@@ -12,7 +12,7 @@
 #include "builtins/structure/attributes.h"
 #include "core/errors.h"
 #include "core/evaluator.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "eval/eval_frames.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"

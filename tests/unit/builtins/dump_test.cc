@@ -11,9 +11,7 @@
 #include "code_shapes.h"
 
 #include "builtins/arithmetic/na.h"
-#include "db/dump_restore.h"
-#include "db/frame_names.h"
-#include "db/search.h"
+#include "db/db.h"
 #include "io/connections.h"
 #include "core/constants.h"
 #include "io/streams.h"

@@ -7,8 +7,7 @@
 
 #include "../classes/classes_fixture.h"
 
-#include "db/dbtable.h"
-#include "db/session.h"
+#include "db/db.h"
 
 namespace db_test {
 

@@ -6,7 +6,7 @@
 
 #include "core/upcalls.h"
 #include "layer_fixture.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "storage/names.h"
 
 namespace db_test {

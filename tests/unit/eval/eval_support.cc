@@ -7,7 +7,7 @@
 
 #include "builtins/subscripts/components.h"
 #include "core/upcalls.h"
-#include "db/frame_names.h"
+#include "db/db.h"
 #include "storage/frames.h"
 #include "storage/object.h"
 #include "storage/tables.h"

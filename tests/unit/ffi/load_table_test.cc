@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "db/chapter_libraries.h"
+#include "db/db.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"

@@ -4,7 +4,7 @@
 // (the table forgotten, the descriptor kept, as across a re-execution) and
 // resumes at the saved position.
 #include "engine_fixture.h"
-#include "db/store_format.h"
+#include "db/db.h"
 #include "eval/errors.h"
 #include "session/events.h"
 #include "session/reload.h"

@@ -4,7 +4,7 @@
 #include "engine_fixture.h"
 
 #include "core/engine.h"
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "frontend/services/services.h"
 #include "io/streams.h"
 #include "language/language.h"

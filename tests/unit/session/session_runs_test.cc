@@ -8,7 +8,7 @@
 #include "program_routines.h"
 
 #include "core/signals.h"
-#include "db/notify.h"
+#include "db/db.h"
 #include "io/frontend_io.h"
 #include "session/entry.h"
 #include "session/homes.h"

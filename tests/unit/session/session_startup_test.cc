@@ -4,7 +4,7 @@
 #include "classes/classes.h"
 #include "core/errors.h"
 #include "core/upcalls.h"
-#include "db/dbtable.h"
+#include "db/db.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "session/session_end.h"

@@ -8,7 +8,7 @@
 #include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
 #include "core/tokens.h"
-#include "db/session.h"
+#include "db/db.h"
 #include "eval/constants.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
