@@ -19,7 +19,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "session/audit.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/events.h"
 #include "session/session_init.h"
 #include "io/connection_table.h"

@@ -14,7 +14,7 @@
 #include "db/dbtable.h"
 #include "db/fcache.h"
 #include "db/search.h"
-#include "eval/eval_frames.h"
+#include "eval/eval.h"
 #include "session/reload.h"
 #include "ffi/startup.h"
 #include "io/clipboard_connection.h"

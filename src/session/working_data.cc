@@ -13,7 +13,7 @@
 #include "db/listing.h"
 #include "db/objects_index.h"
 #include "db/search.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/session_init.h"
 #include "io/streams.h"
 #include "platform/platform.h"
