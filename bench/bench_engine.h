@@ -6,7 +6,7 @@
 
 #include "core/constants.h"
 #include "core/evaluator.h"
-#include "eval/eval_frames.h"
+#include "eval/eval.h"
 #include "language/language.h"
 #include "session/session.h"
 #include "storage/alloc.h"

@@ -12,8 +12,7 @@
 
 #include "core/constants.h"
 #include "core/evaluator.h"
-#include "eval/eval_frames.h"
-#include "eval/task_frame.h"
+#include "eval/eval.h"
 #include "session/session.h"
 #include "ffi/load_table.h"
 #include "language/language.h"

@@ -11,9 +11,7 @@
 // DIR and its subfolders, and the meta dump of every .S file of DIR/meta.
 // Every failure ends the tool with a message and a nonzero status.
 #include "core/constants.h"
-#include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/task_frame.h"
 #include "core/evaluator.h"
 #include "session/session.h"
 #include "db/db.h"

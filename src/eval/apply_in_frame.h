@@ -1,6 +1,9 @@
 // The routines that evaluate an S expression for each part of an object in
 // a frame of the caller's: over a list's elements and over a tree's nodes.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/apply_in_frame.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include <S.h>
 

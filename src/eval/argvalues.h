@@ -1,10 +1,8 @@
 // Argument value conversions: the scalar reads of storage/scalars.h, and the
 // three-valued condition of && and ||, which evaluates its operand.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/argvalues.h is private to src/eval/: include eval/eval.h"
+#endif
 
-#include "storage/scalars.h"
-
-extern "C" {
-// 0, 1 or the NA word: the condition of && and ||.
-S_EXPORT int32_t condition_value(s_object *expr, s_object *call, evaluator_record *ev);
-}
+#include "eval/eval.h"

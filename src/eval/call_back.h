@@ -2,7 +2,8 @@
 // S.h): the evaluator's, so the compiled code of any layer that may use the
 // evaluator calls S through them.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/call_back.h is private to src/eval/: include eval/eval.h"
+#endif
 
-#include <S.h>
-
-struct evaluator_record;
+#include "eval/eval.h"

@@ -3,15 +3,8 @@
 // storage/constant_objects.h), completed by the class system
 // (classes/builtin_class_reset.h).
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/constants.h is private to src/eval/: include eval/eval.h"
+#endif
 
-#include "classes/classes.h"
-#include "core/constants.h"
-#include "storage/builtin_classes.h"
-#include "storage/constant_objects.h"
-
-struct evaluator_record;
-
-// number_mode_classes, and after start-up the class of names put back in
-// the token tables.
-void set_mode_classes(evaluator_record *ev);
-
+#include "eval/eval.h"

@@ -6,6 +6,9 @@
 // road.  Any other call, and any call whose result would come with a
 // warning, takes the general road unchanged.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/direct_ops.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // Not for other subsystems (they use eval.h, frames.h, assign.h, replace.h,
 // dispatch.h).
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/eval_internal.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include <S.h>
 
@@ -17,6 +20,7 @@
 #include "core/tokens.h"
 #include "db/db.h"
 #include "eval/direct_ops.h"
+#include "eval/eval.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
@@ -229,5 +233,3 @@ T *grow_array(T *array, long old_entries, long new_entries) {
     return grown;
 }
 
-// Frees the frame pool and the formals cache of the record.
-void frame_poolCleanup(evaluator_record *ev);

@@ -4,6 +4,9 @@
 // evaluator's working name table, the argument-name tables of functions and
 // methods.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/exprnames.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include "storage/names.h"
 

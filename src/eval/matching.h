@@ -3,6 +3,9 @@
 // the storing of a matched argument inline, the general matching by names
 // in matching.cc.  Private to src/eval/.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/matching.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include <S.h>
 

@@ -3,6 +3,9 @@
 // the method's frame.  The names and signatures are those the evaluator
 // calls.
 #pragma once
+#ifndef KELB_IN_EVAL
+#error "eval/old_dispatch.h is private to src/eval/: include eval/eval.h"
+#endif
 
 #include <S.h>
 

@@ -6,7 +6,7 @@
 #include "core/evaluator.h"
 #include "core/upcalls.h"
 #include "core/version.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "io/page_size.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "db/db.h"
-#include "eval/errors.h"
 #include "eval/eval.h"
 #include "session/homes.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 
 #include "core/evaluator.h"
 #include "session/audit.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/events.h"
 #include "session/homes.h"
 #include "session/reload.h"

@@ -8,12 +8,8 @@
 
 #include "core/evaluator.h"
 #include "core/upcalls.h"
-#include "eval/argvalues.h"
+#include "eval/eval.h"
 #include "session/audit.h"
-#include "eval/errors.h"
-#include "eval/eval_frames.h"
-#include "eval/monitors.h"
-#include "eval/replace.h"
 #include "session/session_end.h"
 #include "session/session_init.h"
 #include "session/session_neighbours.h"

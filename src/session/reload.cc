@@ -15,7 +15,7 @@
 #include "core/scoped_value.h"
 #include "db/db.h"
 #include "session/audit.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/events.h"
 #include "session/session_init.h"
 #include "io/connection_table.h"

@@ -7,7 +7,7 @@
 #endif
 
 #include "core/evaluator.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 
 #include <S.h>
 #include "session/session.h"

@@ -9,7 +9,7 @@
 
 #include "classes/classes.h"
 #include "db/db.h"
-#include "eval/eval_frames.h"
+#include "eval/eval.h"
 #include "session/reload.h"
 #include "ffi/startup.h"
 #include "io/clipboard_connection.h"

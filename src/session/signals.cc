@@ -10,7 +10,7 @@
 #include "session/signals.h"
 
 #include "core/evaluator.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/session_end.h"
 #include "session/task.h"
 #include "io/io_hooks.h"

@@ -10,7 +10,7 @@
 
 #include <S.h>
 
-#include "eval/task_frame.h"
+#include "eval/eval.h"
 
 struct evaluator_record;
 struct s_connection;

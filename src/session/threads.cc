@@ -4,10 +4,7 @@
 #include "session/threads.h"
 
 #include "core/evaluator.h"
-#include "eval/assign.h"
-#include "eval/errors.h"
-#include "eval/eval_frames.h"
-#include "eval/eval_internal.h"
+#include "eval/eval.h"
 #include "session/session_neighbours.h"
 #include "session/session_state.h"
 #include "io/connections.h"

@@ -7,7 +7,7 @@
 
 #include "core/evaluator.h"
 #include "db/db.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/session_init.h"
 #include "io/streams.h"
 #include "platform/platform.h"

@@ -7,7 +7,7 @@
 // -close_fd_mask=3.
 #include "fuzz_engine.h"
 
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "storage/alloc.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine_fixture.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "storage/alloc.h"
 
 #include <cstddef>

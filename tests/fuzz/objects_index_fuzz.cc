@@ -10,7 +10,7 @@
 #include "db/object_reader.h"
 #include "db/objects_index.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

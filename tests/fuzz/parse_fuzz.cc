@@ -4,7 +4,7 @@
 // report is a fault.  Run with -close_fd_mask=3 to keep error reports quiet.
 #include "fuzz_engine.h"
 
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 

@@ -7,7 +7,7 @@
 
 #include "db/object_reader.h"
 #include "db/store_format.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "storage/alloc.h"

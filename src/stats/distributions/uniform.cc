@@ -2,7 +2,7 @@
 // shift-register word combined by exclusive or), .Random.seed reading and
 // writing, and the setters that place the words at chosen points.
 #include "stats/distributions/distributions_state.h"
-#include "eval/assign.h"
+#include "eval/eval.h"
 #include "stats/distributions/random.h"
 
 #include "core/errors.h"

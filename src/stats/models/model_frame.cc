@@ -18,7 +18,7 @@
 
 #include "builtins/structure/attributes.h"
 #include "builtins/subscripts/components.h"
-#include "eval/eval_frames.h"
+#include "eval/eval.h"
 #include "storage/dimensions.h"
 #include "classes/classes.h"
 #include "core/core_state.h"

@@ -19,7 +19,6 @@
 #include "core/tokens.h"
 #include "db/db.h"
 #include "eval/eval.h"
-#include "eval/eval_frames.h"
 #include "stats/models/models_state.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

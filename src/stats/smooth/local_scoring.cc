@@ -14,7 +14,6 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval.h"
-#include "eval/eval_frames.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"

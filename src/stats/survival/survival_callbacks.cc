@@ -13,7 +13,7 @@
 #include "core/errors.h"
 #include "core/evaluator.h"
 #include "db/db.h"
-#include "eval/eval_frames.h"
+#include "eval/eval.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"
 #include "storage/frames.h"

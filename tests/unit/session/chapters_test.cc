@@ -3,7 +3,7 @@
 // and the multibyte byte categories.
 #include "engine_fixture.h"
 #include "session/chapters.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/homes.h"
 #include "storage/copy.h"
 

@@ -10,7 +10,6 @@
 
 #include "core/errors.h"
 #include "core/upcalls.h"
-#include "eval/errors.h"
 #include "eval/eval.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"

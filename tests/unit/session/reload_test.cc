@@ -5,7 +5,7 @@
 // resumes at the saved position.
 #include "engine_fixture.h"
 #include "db/db.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/events.h"
 #include "session/reload.h"
 #include "io/connection_table.h"

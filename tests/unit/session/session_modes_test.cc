@@ -6,7 +6,7 @@
 #include "session/appmode.h"
 #include "io/io_hooks.h"
 #include "session/audit.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/events.h"
 #include "io/connections.h"
 #include "io/streams.h"

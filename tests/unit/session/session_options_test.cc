@@ -2,7 +2,7 @@
 // its checks and refusals, and the automatic page sizes.
 #include "engine_fixture.h"
 #include "session/appmode.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/session_init.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -2,9 +2,7 @@
 // the errors-in-a-row limit, the auto-print decision, the event timeout,
 // sleeping and the order of monitors.
 #include "engine_fixture.h"
-#include "eval/errors.h"
 #include "eval/eval.h"
-#include "eval/eval_frames.h"
 #include "session/events.h"
 #include "session/session_end.h"
 #include "session/task.h"

@@ -3,7 +3,7 @@
 #include "../io/capture.h"
 
 #include "engine_fixture.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "session/signals.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // String utilities: case-insensitive comparison, long-lived copies, the
 // expandable string buffers and their warnings and ichar.
 #include "layer_fixture.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "io/streams.h"
 #include "io/messages.h"
 #include "platform/platform.h"

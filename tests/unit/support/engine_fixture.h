@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "eval/errors.h"
+#include "eval/eval.h"
 #include "raised.h"
 
 namespace kelb_test {
