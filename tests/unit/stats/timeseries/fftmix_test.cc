@@ -10,7 +10,7 @@
 
 #include "layer_fixture.h"
 #include "numerical/linear_algebra/linear_algebra.h"
-#include "stats/timeseries/spectrum.h"
+#include "stats/timeseries/periodogram.h"
 
 namespace {
 

@@ -5,7 +5,7 @@ and beside numpy.fft alone on the same values, in the same run.
 
 Run by hand (timings are never checked by ctest):
 
-    /usr/bin/python3 bench/spectrum_side_by_side.py [--kelb build/host/kelb] [--rounds 3]
+    /usr/bin/python3 bench/periodogram_side_by_side.py [--kelb build/host/kelb] [--rounds 3]
 
 Each side makes the series by one formula and computes the spectrum five
 times (the figures are per spectrum).  Both sides print the mean of the spectrum in decibels over the positive

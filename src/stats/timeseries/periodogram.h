@@ -5,7 +5,7 @@
 // reference and indexes its arrays from 1, as S hands them over.
 #pragma once
 #ifndef KELB_IN_STATS_TIMESERIES
-#error "stats/timeseries/spectrum.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
+#error "stats/timeseries/periodogram.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
 #endif
 
 #include <S.h>

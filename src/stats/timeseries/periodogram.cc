@@ -8,7 +8,7 @@
 // The packed array spec(nfreq + 1, nser, nser): (k, i, i) the spectrum of
 // series i, (k, i, j) for i < j the squared coherency, (k, j, i) the phase,
 // and row nfreq + 1 of (i, j) the integrated value of the pair.
-#include "stats/timeseries/spectrum.h"
+#include "stats/timeseries/periodogram.h"
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"

@@ -3,7 +3,7 @@
 // (`taper8_`, a proportion in total, with the variance factors), the general
 // convolution `cvm8_`, Daniell kernels, and the reflected modified Daniell
 // smoother.
-#include "stats/timeseries/spectrum.h"
+#include "stats/timeseries/periodogram.h"
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
@@ -18,7 +18,7 @@ namespace {
 // The counts that decide how far each routine reads and writes are
 // checked here; what remains (cvm8_'s circular continuation, the
 // reflections) is refused in the routine itself.
-KELB_ARG_SIGNATURES(ts_spectrum_smoothing_signatures) = {
+KELB_ARG_SIGNATURES(ts_periodogram_smoothing_signatures) = {
     {"spectaper8", "x:dbl[ldx] n:int[1] ldx:int[1] p:dbl[1]"},
     {"taper8", "x:dbl[n] n:int[1] p:dbl[1] u1:dbl[1] u2:dbl[1] u4:dbl[1]"},
     {"cvm8", "x:dbl[n] w:dbl[m] n:int[1] m:int[1] type:int[1] iend:int[1] y:dbl[n]"},

@@ -3,7 +3,7 @@
 // and the nearest transformable lengths (`fftchk_`).  The passes keep the
 // published algorithm's control flow and its single-precision constants, so
 // results agree with an exact DFT to about 1e-7 of the data's size.
-#include "stats/timeseries/spectrum.h"
+#include "stats/timeseries/periodogram.h"
 
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
