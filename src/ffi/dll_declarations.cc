@@ -310,7 +310,7 @@ const dll_library *DLL_EnumLibList(int restart) {
 
 const dll_function *DLL_EnumFunList(int restart, const char *library) {
     return walk_step(function_table(), &function_cursor(), restart, [library](const dll_function &f) {
-        return !library || f.declaration.library == library;
+        return !library || equal_ignoring_case(f.declaration.library.c_str(), library);
     });
 }
 

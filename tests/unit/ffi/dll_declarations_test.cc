@@ -41,6 +41,14 @@ class DllDeclarations : public kelb_test::LayerTest {
     }
 };
 
+// The table keeps a library under its name in lower case, whatever the
+// case of the folders of the checkout.
+std::string library_key(const char *path) {
+    std::string key = path;
+    for (char &c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
 TEST_F(DllDeclarations, TemporaryDeclarationGoesToTheCallersRecord) {
     dll_temporary_function f;
     EXPECT_EQ(warning_of(ev, [&] { EXPECT_EQ(DLL_Load(KELB_TEST_LIB_C, texts({"ff_scale"}), nullptr, 0, ev, &f), 1); }),
@@ -89,7 +97,7 @@ TEST_F(DllDeclarations, FreshLibraryGoesWhenTheTemporaryDeclarationFails) {
 TEST_F(DllDeclarations, DeclaredFunctionsAreFoundAndDescribed) {
     EXPECT_EQ(DLL_DeclareFun("ff_scale", "ff_scale", KELB_TEST_LIB_C, "stdcall", ev), 1);
     EXPECT_EQ(DLL_DeclareFun("ff_which", "", KELB_TEST_LIB_C, nullptr, ev), 0);
-    const std::string lib = KELB_TEST_LIB_C;  // the build path is lower-case
+    const std::string lib = library_key(KELB_TEST_LIB_C);
     const dll_function *f = DLL_GetFunInfo("ff_scale");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->declaration.library, lib);
@@ -133,7 +141,7 @@ TEST_F(DllDeclarations, WalksEndAndStartAgain) {
     EXPECT_NE(DLL_EnumFunList(1, KELB_TEST_LIB_C), nullptr);
     const dll_library *l = DLL_EnumLibList(1);
     ASSERT_NE(l, nullptr);
-    EXPECT_EQ(l->name, KELB_TEST_LIB_C);
+    EXPECT_EQ(l->name, library_key(KELB_TEST_LIB_C));
     EXPECT_EQ(DLL_EnumLibList(0), nullptr);
     EXPECT_EQ(DLL_EnumLibList(0), l);
 }
