@@ -191,11 +191,18 @@ def write_if_changed(path, text):
 
 
 def objects_of(build, unit):
-    """The object files of the library of a folder or an entry."""
-    root = os.path.join(build, 'src', 'CMakeFiles', library(unit) + '_objects.dir')
+    """The object files of the library of a folder or an entry, with those
+    of its parts kept apart from it (<library>__<part>_objects: the data
+    back-ends, which its archive holds and libKelb.so opens as modules)."""
+    top = os.path.join(build, 'src', 'CMakeFiles')
+    roots = [library(unit) + '_objects.dir']
+    if os.path.isdir(top):
+        roots += sorted(d for d in os.listdir(top)
+                        if d.startswith(library(unit) + '__') and d.endswith('_objects.dir'))
     found = []
-    for dirpath, _, names in os.walk(root):
-        found += [os.path.join(dirpath, n) for n in names if n.endswith('.o')]
+    for root in roots:
+        for dirpath, _, names in os.walk(os.path.join(top, root)):
+            found += [os.path.join(dirpath, n) for n in names if n.endswith('.o')]
     return sorted(found)
 
 

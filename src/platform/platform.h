@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/platform_types.h"
+
 // ==== The POSIX layer =======================================================
 // The engine's POSIX layer: thin wrappers with engine names over the native
 // file, process, pipe, clock, heap, directory and trace services.  No
@@ -93,7 +95,7 @@ int QvCloseDir(qv_dir *dir);
 // As strncasecmp: 0 when the first n bytes are equal ignoring case.
 int QvStrncasecmp(const char *a, const char *b, size_t n);
 // As strcasecmp: 0 when the texts are equal ignoring case.
-int QvStrcasecmp(const char *a, const char *b);
+KELB_MODULE_API int QvStrcasecmp(const char *a, const char *b);
 
 // 1 when the descriptor is a terminal, else 0.
 int QvIsATerminal(int fd);
@@ -306,16 +308,16 @@ enum class qv_open {
     empty_existing,  // an existing file emptied, for writing
     directory        // a directory, for its flushes and locks
 };
-int QvOpenAs(const char *path, qv_open how);
+KELB_MODULE_API int QvOpenAs(const char *path, qv_open how);
 
 // Bytes written or read (as the native calls: some of n, or -1).
 long QvWriteSome(int fd, const void *bytes, size_t n);
-long QvWriteSomeAt(int fd, const void *bytes, size_t n, long offset);
+KELB_MODULE_API long QvWriteSomeAt(int fd, const void *bytes, size_t n, long offset);
 long QvReadSome(int fd, void *bytes, size_t n);
 
-int QvCloseFile(int fd);
+KELB_MODULE_API int QvCloseFile(int fd);
 int QvDupFile(int fd);                           // close-on-exec copy, or -1
-long QvSeekFile(int fd, long offset, int whence); // whence as fseek's
+KELB_MODULE_API long QvSeekFile(int fd, long offset, int whence); // whence as fseek's
 int QvTruncateFile(int fd, long length);
 int QvLinkFile(const char *from, const char *to);
 // Swaps the names of two files in one step (each name then holds the

@@ -12,7 +12,12 @@
 
 #include <string>
 
-class replacing_file {
+// What the engine's loadable modules (the data back-ends over outside
+// libraries, opened on first use) call in libKelb.so: exported from it
+// beside the compiled-code interface; the rest of the engine stays hidden.
+#define KELB_MODULE_API __attribute__((visibility("default")))
+
+class KELB_MODULE_API replacing_file {
 public:
     replacing_file() = default;
     // Removes the temporary when the file was neither committed nor released.

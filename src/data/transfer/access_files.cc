@@ -112,4 +112,6 @@ private:
 
 std::unique_ptr<st_reader> make_access_reader() { return std::make_unique<access_reader>(); }
 
+KELB_DATA_BACKEND(access) = {.reader = [](int) { return make_access_reader(); }};
+
 #endif

@@ -77,7 +77,7 @@ public:
 
 // A writer to one file through stdio; close writes the trailer (finish)
 // and reports a failed flush.
-class st_file_writer : public st_writer {
+class KELB_MODULE_API st_file_writer : public st_writer {
 public:
     int close(st_env &env) override;
     ~st_file_writer() override;
@@ -98,13 +98,13 @@ private:
 // What a failed write of a file written anew says after the writer's own
 // text: the cause (an errno that names one, else nothing) and what became
 // of the file (left as it was, or not made).
-std::string st_write_failure(const replacing_file &file, int error);
+KELB_MODULE_API std::string st_write_failure(const replacing_file &file, int error);
 // The same when error names a failure of the file system, else nothing.
-std::string st_failed_write(const replacing_file &file, int error);
+KELB_MODULE_API std::string st_failed_write(const replacing_file &file, int error);
 
 // A reader that holds the whole file as columns, filled at open; next
 // hands out one row of them at a time.
-class st_column_reader : public st_reader {
+class KELB_MODULE_API st_column_reader : public st_reader {
 public:
     int next(st_env &env) override;
     long ncases() const override { return rows_; }
@@ -122,7 +122,7 @@ private:
 // hands the rows to write_all once.  write_all writes write_path(), a
 // temporary beside path_ that takes its name when write_all succeeds; when
 // it fails, errno tells the cause where the library's write found one.
-class st_buffered_writer : public st_writer {
+class KELB_MODULE_API st_buffered_writer : public st_writer {
 public:
     int open(st_env &env, const std::string &path) override;
     int write(st_env &env) override;
@@ -144,6 +144,46 @@ private:
 // Null when this build has no back-end for the code.
 std::unique_ptr<st_reader> make_reader(int type);
 std::unique_ptr<st_writer> make_writer(int type);
+
+// The back-ends over outside libraries, one per library.  libKelb.so opens
+// each as a module of its own (libKelbImport_<name>.so beside it) on first
+// use, so that a session that never reads such a file never maps the
+// library and what it pulls in; a program that links the engine's objects
+// links them in.
+enum class st_library { readstat, dbase, excel, odbc, matlab, paradox, access };
+
+// What a back-end module gives: its factories (null where it has no reader
+// or writer) and, for ODBC, what the driver manager lists.
+struct st_backend {
+    std::unique_ptr<st_reader> (*reader)(int type) = nullptr;
+    std::unique_ptr<st_writer> (*writer)(int type) = nullptr;
+    // ODBC only: a reader and writer through a driver named (null: the
+    // environment's data source); whether the driver manager has a driver
+    // of that name; the data sources and the tables of env's source into
+    // env (their count, or -1 with env.error set); the connection string
+    // the driver completes ("" on failure).
+    std::unique_ptr<st_reader> (*odbc_reader)(const char *driver) = nullptr;
+    std::unique_ptr<st_writer> (*odbc_writer)(const char *driver) = nullptr;
+    int (*driver_installed)(const char *driver) = nullptr;
+    int (*list_sources)(st_env &env) = nullptr;
+    int (*list_tables)(st_env &env) = nullptr;
+    std::string (*completed_connection)(st_env &env) = nullptr;
+};
+
+// The back-end of a library, or null with *why set (what could not be
+// loaded, and the loader's reason).  A module opened stays open.
+const st_backend *st_backend_of(st_library library, std::string *why);
+
+// The record a back-end defines, exported under "kelb_data_backend_<name>"
+// as the module's entry.
+#define KELB_DATA_BACKEND(name) extern "C" KELB_MODULE_API const st_backend kelb_data_backend_##name
+KELB_DATA_BACKEND(readstat);
+KELB_DATA_BACKEND(dbase);
+KELB_DATA_BACKEND(excel);
+KELB_DATA_BACKEND(odbc);
+KELB_DATA_BACKEND(matlab);
+KELB_DATA_BACKEND(paradox);
+KELB_DATA_BACKEND(access);
 
 // The back-ends of this build's own.
 std::unique_ptr<st_reader> make_delimited_reader();
@@ -172,10 +212,14 @@ std::unique_ptr<st_reader> make_access_reader();
 // row (42-45) connected through that ODBC driver by name.
 std::unique_ptr<st_reader> make_odbc_reader(const char *driver = nullptr);
 std::unique_ptr<st_writer> make_odbc_writer(const char *driver = nullptr);
-// The direct database rows: through their ODBC driver when it is
-// installed, else a back-end whose open reports the driver not installed.
+// The ODBC rows: a data source (24), or a direct database row (42-45)
+// through its ODBC driver when that is installed, else a back-end whose
+// open reports the driver not installed (or the driver manager not loaded).
 std::unique_ptr<st_reader> make_direct_reader(int type);
 std::unique_ptr<st_writer> make_direct_writer(int type);
+// A reader and a writer whose open fails with the text given.
+std::unique_ptr<st_reader> make_refusing_reader(std::string why);
+std::unique_ptr<st_writer> make_refusing_writer(std::string why);
 // A value of a connection string in braces, "}" doubled; a name quoted as
 // an identifier with the driver's quote, the quote doubled inside; the
 // connection string of an environment's database settings.
@@ -185,4 +229,4 @@ std::string odbc_connection_string(const st_env &env, const std::string &source)
 
 // Spreadsheet day numbers (days since 1899-12-30, the time of day as the
 // fraction) of a calendar date and time; the calendar is proleptic Gregorian.
-double spreadsheet_day(long year, int month, int day, int hour, int minute, double second);
+KELB_MODULE_API double spreadsheet_day(long year, int month, int day, int hour, int minute, double second);

@@ -249,4 +249,9 @@ private:
 std::unique_ptr<st_reader> make_dbase_reader() { return std::make_unique<dbase_reader>(); }
 std::unique_ptr<st_writer> make_dbase_writer() { return std::make_unique<dbase_writer>(); }
 
+KELB_DATA_BACKEND(dbase) = {
+    .reader = [](int) { return make_dbase_reader(); },
+    .writer = [](int) { return make_dbase_writer(); },
+};
+
 #endif

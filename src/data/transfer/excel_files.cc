@@ -92,4 +92,6 @@ public:
 
 std::unique_ptr<st_reader> make_excel_reader() { return std::make_unique<excel_reader>(); }
 
+KELB_DATA_BACKEND(excel) = {.reader = [](int) { return make_excel_reader(); }};
+
 #endif

@@ -494,4 +494,9 @@ class matlab_writer : public st_buffered_writer {
 std::unique_ptr<st_reader> make_matlab_reader() { return std::make_unique<matlab_reader>(); }
 std::unique_ptr<st_writer> make_matlab_writer() { return std::make_unique<matlab_writer>(); }
 
+KELB_DATA_BACKEND(matlab) = {
+    .reader = [](int) { return make_matlab_reader(); },
+    .writer = [](int) { return make_matlab_writer(); },
+};
+
 #endif

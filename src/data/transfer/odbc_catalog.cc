@@ -1,7 +1,8 @@
-// What the driver manager and a data source can list: the ODBC data
+// What the driver manager and a data source can list (the ODBC data
 // sources and drivers installed, the tables of a source, the connection
-// string a driver completes; and the direct database rows, served through
-// the ODBC driver for their database system where one is installed.
+// string a driver completes), asked of the ODBC back-end; and the direct
+// database rows, served through the ODBC driver for their database system
+// where one is installed.
 #include <cstring>
 
 #include "data/transfer/transfer.h"
@@ -35,22 +36,12 @@ int fail(st_env &env, std::string why) {
     return -1;
 }
 
-// A direct database row whose driver is not installed: the open says so.
-class absent_driver : public st_reader, public st_writer {
-public:
-    explicit absent_driver(int code) : code_(code) {}
-    int open(st_env &env, const std::string &) override {
-        const direct_row *r = direct_row_of(code_);
-        return fail(env, std::string("The ") + (r ? r->description : "database") + " driver is not installed" +
-                             (r ? std::string(" (no ODBC driver named ") + r->driver + " is registered)" : "") + ".");
-    }
-    int next(st_env &) override { return -1; }
-    int write(st_env &) override { return -1; }
-    int close(st_env &) override { return 0; }
-
-private:
-    int code_;
-};
+// What the open of a direct database row whose driver is not installed says.
+std::string absent_driver(int code) {
+    const direct_row *r = direct_row_of(code);
+    return std::string("The ") + (r ? r->description : "database") + " driver is not installed" +
+           (r ? std::string(" (no ODBC driver named ") + r->driver + " is registered)" : "") + ".";
+}
 
 }  // namespace
 
@@ -97,21 +88,15 @@ const char *ST_GetQualifiedTname(int h, const char *name) {
 
 #ifdef KELB_HAVE_ODBC
 
-#include "data/transfer/odbc_link.h"
-
 namespace {
 
-// Reads a text column of the current row; "" for NULL.
-std::string column_text(SQLHSTMT stmt, SQLUSMALLINT c) {
-    char buf[1024] = {0};
-    SQLLEN ind = 0;
-    if (!SQL_SUCCEEDED(SQLGetData(stmt, c, SQL_C_CHAR, buf, sizeof buf, &ind)) || ind == SQL_NULL_DATA) return "";
-    return buf;
-}
-
-bool start_manager(odbc_link &link) {
-    return SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &link.env)) &&
-           SQL_SUCCEEDED(SQLSetEnvAttr(link.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<void *>(SQL_OV_ODBC3), 0));
+// The ODBC back-end, or null with env's error (when there is an env) saying
+// why it could not be loaded.
+const st_backend *odbc_backend(st_env *env) {
+    std::string why;
+    const st_backend *b = st_backend_of(st_library::odbc, &why);
+    if (!b && env) env->error = why;
+    return b;
 }
 
 }  // namespace
@@ -119,16 +104,8 @@ bool start_manager(odbc_link &link) {
 int ST_DirectDriverInstalled(int code) {
     const direct_row *r = direct_row_of(code);
     if (!r || !*r->driver) return 0;
-    odbc_link link;
-    if (!start_manager(link)) return 0;
-    SQLCHAR name[256], attrs[1024];
-    SQLSMALLINT name_len = 0, attrs_len = 0;
-    SQLUSMALLINT dir = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(SQLDrivers(link.env, dir, name, sizeof name, &name_len, attrs, sizeof attrs, &attrs_len))) {
-        if (std::strcmp(reinterpret_cast<char *>(name), r->driver) == 0) return 1;
-        dir = SQL_FETCH_NEXT;
-    }
-    return 0;
+    const st_backend *b = odbc_backend(nullptr);
+    return b && b->driver_installed(r->driver);
 }
 
 int ST_DBReadSources(int h, int kind) {
@@ -136,57 +113,43 @@ int ST_DBReadSources(int h, int kind) {
     if (!env) return -1;
     env->sources.clear();
     if (kind != 24) return fail(*env, "Only ODBC data sources can be listed.");
-    odbc_link link;
-    if (!start_manager(link)) return fail(*env, "Cannot start the ODBC driver manager.");
-    SQLCHAR name[SQL_MAX_DSN_LENGTH + 1], driver[1024];
-    SQLSMALLINT name_len = 0, driver_len = 0;
-    SQLUSMALLINT dir = SQL_FETCH_FIRST;
-    while (SQL_SUCCEEDED(
-        SQLDataSources(link.env, dir, name, sizeof name, &name_len, driver, sizeof driver, &driver_len))) {
-        env->sources.emplace_back(reinterpret_cast<char *>(name), reinterpret_cast<char *>(driver));
-        dir = SQL_FETCH_NEXT;
-    }
-    return static_cast<int>(env->sources.size());
+    const st_backend *b = odbc_backend(env);
+    return b ? b->list_sources(*env) : -1;
 }
 
 int ST_GetNTables(int h) {
     st_env *env = st_env_of(h);
     if (!env) return -1;
     env->tables.clear();
-    odbc_link link;
-    if (odbc_connect(*env, link, "") < 0) return -1;
-    const std::string q = odbc_quote_char(link);
-    SQLCHAR table_kind[] = "TABLE";
-    if (!SQL_SUCCEEDED(SQLTables(link.stmt, nullptr, 0, nullptr, 0, nullptr, 0, table_kind, SQL_NTS)))
-        return fail(*env, "Cannot list the tables: " + odbc_diagnostic(SQL_HANDLE_STMT, link.stmt));
-    while (SQL_SUCCEEDED(SQLFetch(link.stmt))) {
-        const std::string catalog = column_text(link.stmt, 1), schema = column_text(link.stmt, 2),
-                          name = column_text(link.stmt, 3);
-        std::string qualified;
-        for (const std::string *part : {&catalog, &schema})
-            if (!part->empty()) qualified += odbc_quote_identifier(*part, q) + ".";
-        env->tables.emplace_back(name, qualified + odbc_quote_identifier(name, q));
-    }
-    return static_cast<int>(env->tables.size());
+    const st_backend *b = odbc_backend(env);
+    return b ? b->list_tables(*env) : -1;
 }
 
 std::string ST_DBConnectionString(int h) {
     st_env *env = st_env_of(h);
     if (!env) return "";
-    odbc_link link;
-    std::string completed;
-    if (odbc_connect(*env, link, "", &completed) < 0) return "";
-    return completed;
+    const st_backend *b = odbc_backend(env);
+    return b ? b->completed_connection(*env) : "";
 }
 
+// A data source, or a direct row through its driver; a manager that could
+// not be loaded is said before a driver that is not installed.
 std::unique_ptr<st_reader> make_direct_reader(int type) {
-    if (!ST_DirectDriverInstalled(type)) return std::make_unique<absent_driver>(type);
-    return make_odbc_reader(ST_DirectDriverName(type));
+    std::string why;
+    const st_backend *b = st_backend_of(st_library::odbc, &why);
+    if (!b) return make_refusing_reader(why);
+    if (type == FILE_ODBC) return b->odbc_reader(nullptr);
+    if (!ST_DirectDriverInstalled(type)) return make_refusing_reader(absent_driver(type));
+    return b->odbc_reader(ST_DirectDriverName(type));
 }
 
 std::unique_ptr<st_writer> make_direct_writer(int type) {
-    if (!ST_DirectDriverInstalled(type)) return std::make_unique<absent_driver>(type);
-    return make_odbc_writer(ST_DirectDriverName(type));
+    std::string why;
+    const st_backend *b = st_backend_of(st_library::odbc, &why);
+    if (!b) return make_refusing_writer(why);
+    if (type == FILE_ODBC) return b->odbc_writer(nullptr);
+    if (!ST_DirectDriverInstalled(type)) return make_refusing_writer(absent_driver(type));
+    return b->odbc_writer(ST_DirectDriverName(type));
 }
 
 #else
@@ -205,7 +168,7 @@ int ST_GetNTables(int h) {
 
 std::string ST_DBConnectionString(int) { return ""; }
 
-std::unique_ptr<st_reader> make_direct_reader(int type) { return std::make_unique<absent_driver>(type); }
-std::unique_ptr<st_writer> make_direct_writer(int type) { return std::make_unique<absent_driver>(type); }
+std::unique_ptr<st_reader> make_direct_reader(int type) { return make_refusing_reader(absent_driver(type)); }
+std::unique_ptr<st_writer> make_direct_writer(int type) { return make_refusing_writer(absent_driver(type)); }
 
 #endif

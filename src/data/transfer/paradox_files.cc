@@ -263,4 +263,9 @@ class paradox_writer : public st_buffered_writer {
 std::unique_ptr<st_reader> make_paradox_reader() { return std::make_unique<paradox_reader>(); }
 std::unique_ptr<st_writer> make_paradox_writer() { return std::make_unique<paradox_writer>(); }
 
+KELB_DATA_BACKEND(paradox) = {
+    .reader = [](int) { return make_paradox_reader(); },
+    .writer = [](int) { return make_paradox_writer(); },
+};
+
 #endif

@@ -651,4 +651,6 @@ private:
 std::unique_ptr<st_reader> make_readstat_reader(int type) { return std::make_unique<readstat_reader>(type); }
 std::unique_ptr<st_writer> make_readstat_writer(int type) { return std::make_unique<readstat_writer>(type); }
 
+KELB_DATA_BACKEND(readstat) = {.reader = make_readstat_reader, .writer = make_readstat_writer};
+
 #endif

@@ -14,22 +14,22 @@
 #include "data/transfer/transfer.h"
 
 // Whether the first n bytes of a and b agree without regard to case.
-bool prefix_nocase(const char *a, const char *b, size_t n);
+KELB_MODULE_API bool prefix_nocase(const char *a, const char *b, size_t n);
 // Leading and trailing blanks and tabs removed.
-std::string_view trim_blanks(std::string_view s);
+KELB_MODULE_API std::string_view trim_blanks(std::string_view s);
 // An empty field or NA.
-bool missing_word(std::string_view s, std::string_view na = "NA");
+KELB_MODULE_API bool missing_word(std::string_view s, std::string_view na = "NA");
 // A whole number (Inf, -Inf, NaN included); false when s is not one.
-bool read_number(std::string_view s, int decimal, int thousands, double *out);
+KELB_MODULE_API bool read_number(std::string_view s, int decimal, int thousands, double *out);
 // yyyy-mm-dd or m/d/y (two-digit years by the cut-off), optionally followed
 // by hh:mm[:ss[.fff]]; *has_time tells whether a time was given.
-bool read_date(std::string_view s, int century_cutoff, double *day, bool *has_time);
+KELB_MODULE_API bool read_date(std::string_view s, int century_cutoff, double *day, bool *has_time);
 // A date by the environment's input format when it has one (and the
 // engine's reader of formats was handed over), else as read_date does.
-bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time);
+KELB_MODULE_API bool read_env_date(const st_env &env, std::string_view s, double *day, bool *has_time);
 // Shortest text that reads back as the same double.
-void append_number(std::string &out, double x, int decimal, int digits = 17);
+KELB_MODULE_API void append_number(std::string &out, double x, int decimal, int digits = 17);
 // yyyy-mm-dd, with " hh:mm:ss[.fff]" for with_time.
-void append_date(std::string &out, double day, bool with_time);
+KELB_MODULE_API void append_date(std::string &out, double day, bool with_time);
 // The same by the environment's output format of the kind, when it has one.
-void append_env_date(const st_env &env, std::string &out, double day, bool with_time);
+KELB_MODULE_API void append_env_date(const st_env &env, std::string &out, double day, bool with_time);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_types.h"
+
 struct engine_record;
 
 // ---- Variables: the types of the dictionary ----
@@ -236,7 +238,7 @@ inline constexpr bool is_direct_database_code(int code) {
 // ---- Text: comparing and upper-casing without regard to (ASCII) case ----
 
 // Compares two texts without regard to (ASCII) case: negative, 0, positive.
-int strcmpi(const char *a, const char *b);
+KELB_MODULE_API int strcmpi(const char *a, const char *b);
 // Upper-cases the (ASCII) letters of a text in place; the text.
 char *strupr(char *text);
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/platform_types.h"
+
 // Empty when the workbook's bytes agree with themselves, else the damaged
 // part ("compound file header", "sector chain", "shared strings" ...).
-std::string workbook_damage(std::string_view file);
+KELB_MODULE_API std::string workbook_damage(std::string_view file);

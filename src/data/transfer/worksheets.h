@@ -36,7 +36,7 @@ struct worksheet_grid {
 // The columns of a grid, for a column reader: the names row (from 1; 0 none)
 // and the rows and columns of the environment's range; each column numeric,
 // text, dates or date-times by what its cells hold.  0, or -1 with env.error.
-int worksheet_columns(st_env &env, const worksheet_grid &grid, const std::string &path,
+KELB_MODULE_API int worksheet_columns(st_env &env, const worksheet_grid &grid, const std::string &path,
                       std::vector<std::vector<st_value>> &columns, long &rows);
 
 // A writer of one worksheet: write_all lays the rows out as a grid and
