@@ -56,6 +56,9 @@ def rows():
             r.append((key, label, s_set + "\n", s_set + "\n" + s_work + "\n", p_set + "\n",
                       p_set + "\n" + p_work + "\n", same))
 
+    # An empty task beside an empty program: no time of its own, its peak
+    # resident size is the session's at rest.
+    r.append(("empty", "empty session (peak memory)", "\n", "\n", "\n", "pass\n", lambda e, p: True))
     joined(side_by_side.rows(False), LOOP_ROWS, side_by_side.same_result)
     joined(matrix.rows(False), ["solve", "chol", "qr", "eigen-sym", "eigen-gen"], side_by_side.same_result)
     joined(integrate.rows(False), ["normal"], integrate.same_integral)
