@@ -132,24 +132,29 @@ std::string ST_DBConnectionString(int h) {
     return b ? b->completed_connection(*env) : "";
 }
 
+namespace {
+
 // A data source, or a direct row through its driver; a manager that could
 // not be loaded is said before a driver that is not installed.
-std::unique_ptr<st_reader> make_direct_reader(int type) {
+template <class T>
+std::unique_ptr<T> direct_backend(int type, std::unique_ptr<T> (*st_backend::*make)(const char *),
+                                  std::unique_ptr<T> (*refuse)(std::string)) {
     std::string why;
     const st_backend *b = st_backend_of(st_library::odbc, &why);
-    if (!b) return make_refusing_reader(why);
-    if (type == FILE_ODBC) return b->odbc_reader(nullptr);
-    if (!ST_DirectDriverInstalled(type)) return make_refusing_reader(absent_driver(type));
-    return b->odbc_reader(ST_DirectDriverName(type));
+    if (!b) return refuse(why);
+    if (type == FILE_ODBC) return (b->*make)(nullptr);
+    if (!ST_DirectDriverInstalled(type)) return refuse(absent_driver(type));
+    return (b->*make)(ST_DirectDriverName(type));
+}
+
+}  // namespace
+
+std::unique_ptr<st_reader> make_direct_reader(int type) {
+    return direct_backend(type, &st_backend::odbc_reader, make_refusing_reader);
 }
 
 std::unique_ptr<st_writer> make_direct_writer(int type) {
-    std::string why;
-    const st_backend *b = st_backend_of(st_library::odbc, &why);
-    if (!b) return make_refusing_writer(why);
-    if (type == FILE_ODBC) return b->odbc_writer(nullptr);
-    if (!ST_DirectDriverInstalled(type)) return make_refusing_writer(absent_driver(type));
-    return b->odbc_writer(ST_DirectDriverName(type));
+    return direct_backend(type, &st_backend::odbc_writer, make_refusing_writer);
 }
 
 #else
