@@ -20,6 +20,7 @@ struct s_upcalls;
 #include <vector>
 
 struct attribute_need;
+enum class class_step;
 struct engine_record;
 struct evaluator_record;
 struct name_table;
@@ -144,9 +145,16 @@ void do_old_classes(s_object *classes, evaluator_record *ev);
 s_object *old_is_classes(class_record *cl, evaluator_record *ev);
 // Gives an old object its class; returns it.
 s_object *s_modernize_class(s_object *object, evaluator_record *ev);
+// Stores attribute `name` of x, a slot, after the attribute store handed its
+// value back (class_step::as_slot_class): the value converted to the slot's
+// class (an error when it can't be), then stored; returns the stored value
+// and, through step, what is left as store_attribute does.
+s_object *store_slot_conversion(s_object *x, const char *name, s_object *value, class_step *step,
+                                evaluator_record *ev);
 // Does the class system's part of what storage's attribute rules left
 // (storage/attributes.h) for x: names its classes (class_words), checks
-// the object whose levels went (verify), settles x or sets its class.
+// the object whose levels went (verify), converts and stores a slot's value
+// (as_slot_class), settles x or sets its class.
 // Returns the answer of attr(), the one given when the step has none.
 s_object *finish_attribute(s_object *x, s_object *answer, const attribute_need &need,
                            evaluator_record *ev);

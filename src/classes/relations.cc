@@ -213,6 +213,16 @@ s_object *old_is_classes(class_record *cl, evaluator_record *ev) {
     return class_name_vector(cl, ev);
 }
 
+s_object *store_slot_conversion(s_object *x, const char *name, s_object *value, class_step *step,
+                                evaluator_record *ev) {
+    class_record *slot_class = attribute_slot_class(x, name, ev);
+    s_object *converted = as_class(value, slot_class, 1, ev);
+    if (!converted)
+        s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"", class_name_of(value),
+                slot_class->name);
+    return store_converted_slot(x, name, converted, step, ev);
+}
+
 s_object *finish_attribute(s_object *x, s_object *answer, const attribute_need &need,
                            evaluator_record *ev) {
     switch (need.step) {
@@ -227,6 +237,13 @@ s_object *finish_attribute(s_object *x, s_object *answer, const attribute_need &
     case attribute_step::set_class:
         set_class(x, need.object, ev);
         break;
+    case attribute_step::as_slot_class: {
+        class_step step = class_step::none;
+        answer = store_slot_conversion(x, need.name, need.object, &step, ev);
+        if (step == class_step::settle) s_modernize_class(x, ev);
+        else if (step == class_step::set_class) set_class(x, answer, ev);
+        break;
+    }
     default:
         break;
     }
@@ -275,6 +292,8 @@ void make_old(s_object *object, evaluator_record *ev) {
             // The class stored is the object's class: nothing is left to settle.
             class_step step = class_step::none;
             s_object *stored = store_attribute(object, "class", old_is_classes(O, ev), &step, ev);
+            if (step == class_step::as_slot_class)
+                stored = store_slot_conversion(object, "class", stored, &step, ev);
             if (step == class_step::set_class) set_class(object, stored, ev);
             if (!was_structure && object->mode == S_MODE_STRUCTURE && object->length >= 1 &&
                 object->value.tree[0]->Class == O)

@@ -54,6 +54,9 @@ s_object *deparse(s_object *object, S_newio_stream *stream, evaluator_record *ev
 // newlines, or only the first line.  Frame storage; the evaluator's reports
 // and the frames' names call it.
 const char *deparse_call_text(s_object *call, int first_line_only, evaluator_record *ev);
+// A short text for the object's first element: a number formatted, the
+// first string, a name's text, else the first line of the deparsed text.
+const char *coe_name(s_object *object, evaluator_record *ev);
 // Start-up: deparsed code is indented by one blank per level unless the
 // options already hold indentation strings.
 void deparse_init(evaluator_record *ev);

@@ -403,6 +403,10 @@ s_object *set_attribute(s_object *x, const char *name, s_object *value, attribut
         s_object *stored = store_attribute(x, name, value, &step, ev);
         if (step == class_step::settle) leave(need, attribute_step::settle, x);
         else if (step == class_step::set_class) leave(need, attribute_step::set_class, stored);
+        else if (step == class_step::as_slot_class) {
+            need->name = name;
+            return leave(need, attribute_step::as_slot_class, stored);
+        }
         return stored;
     }
     return value;

@@ -31,11 +31,16 @@ enum class attribute_step {
     // class the object (the stored value) names.
     settle,
     set_class,
+    // store_attribute's as_slot_class: the object (the value, prepared) is to
+    // be converted to the class of x's slot `name` and stored.  Nothing was
+    // done.
+    as_slot_class,
 };
 
 struct attribute_need {
     attribute_step step = attribute_step::none;
     s_object *object = nullptr;  // what the step is about (see attribute_step)
+    const char *name = nullptr;  // as_slot_class: the attribute
 };
 
 // The new attribute name for an old one (".Dim" -> "dim" ...), the text
@@ -53,7 +58,7 @@ const char *attribute_name(s_object *which, s_object *chars, attribute_need *nee
 s_object *get_attribute(s_object *x, const char *name, attribute_need *need, evaluator_record *ev);
 // attr(x, name) <- value: the answer of the replacement (value itself for
 // the attributes with rules, else the value stored); null when a step was
-// left undone (character, string_levels).  A NULL value deletes.
+// left undone (character, string_levels, as_slot_class).  A NULL value deletes.
 s_object *set_attribute(s_object *x, const char *name, s_object *value, attribute_need *need,
                         evaluator_record *ev);
 

@@ -52,7 +52,6 @@ namespace {
 // every integer it makes can be read back and negated.
 constexpr double INT_LIMIT = 2147483647.0;
 
-
 const char *mode_name(long mode, evaluator_record *ev) { return token_name(mode, ev); }
 
 }  // namespace
@@ -869,29 +868,3 @@ s_object *coestr(s_object *object, evaluator_record *ev) {
     return object;
 }
 
-const char *coe_name(s_object *object, evaluator_record *ev) {
-    switch (object->mode) {
-    case S_MODE_LGL:
-    case S_MODE_INT:
-        if (object->length < 1) return "";
-        return enci1("%ld", object->value.Long[0], ev);
-    case S_MODE_REAL:
-        if (object->length < 1) return "";
-        return encr1("%g", static_cast<double>(object->value.Float[0]), ev);
-    case S_MODE_DOUBLE: {
-        if (object->length < 1) return "";
-        double d;
-        std::memcpy(&d, object->value.Double, sizeof d);
-        return encd1("%lg", d, ev);
-    }
-    case S_MODE_CHAR:
-        if (object->length < 1 || !object->value.String[0]) return "";
-        return object->value.String[0];
-    case S_MODE_NAME: return object->value.Char ? object->value.Char : "";
-    default: {
-        s_object *lines = upcalls().deparse(object, ev);
-        if (!lines || lines->length < 1) return "";
-        return lines->value.String[0];
-    }
-    }
-}

@@ -30,8 +30,6 @@ long max_length(long mode);
 int coe_exact_to_int(void *value, long mode);
 // The same header turned into a one-component structure (in place).
 s_object *coestr(s_object *object, evaluator_record *ev);
-// A short text for the object's first element.
-const char *coe_name(s_object *object, evaluator_record *ev);
 
 // Element conversions: a double to integer without undefined behaviour for
 // the scalar reads (NA/NaN -> NA word, values saturate at the 32-bit ends;

@@ -3,7 +3,9 @@
 // another object, components by name, the length of the data part and the
 // attribute store.  A structure keeps its attributes as named components
 // (".Data" first); an object of a class with slots keeps them by slot
-// position.  The class system is asked only through the upcall table (core/upcalls.h).
+// position.  The class system is asked through the upcall table
+// (core/upcalls.h) for the data part as a vector; a value to convert to its
+// slot's class is handed back to the caller of the attribute store.
 #include "storage/structure.h"
 
 #include <cstring>
@@ -228,21 +230,33 @@ void remove_class(s_object *object, evaluator_record *ev) {
 
 // ---- the attribute store --------------------------------------------------------
 
-s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
-                          evaluator_record *ev) {
-    if (step) *step = class_step::none;
-    if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
-    bool null_value = is_null_value(value);
-    if (!null_value) {
-        char *interned = make_name(name, ev)->value.Char;
-        if (value->frame && value->name != interned) value = duplicate_header(value, ev);
-        value->name = interned;
-        value = prepare_replacement(value, x, ev);
-    }
-    class_record *cls = nullptr;
+namespace {
+
+// The class whose slots hold x's attributes, or null when x keeps them as
+// components.
+class_record *slotted_class(s_object *x, evaluator_record *ev) {
     if ((x->mode == S_MODE_STRUCTURE || !has_prototype(x->Class, ev)) &&
         x->Class != s_structure_class())
-        cls = x->Class;
+        return x->Class;
+    return nullptr;
+}
+
+// store_attribute's work; converted: value is the conversion to its slot's
+// class that the caller made, stored as it is.
+s_object *store_attribute_value(s_object *x, const char *name, s_object *value, bool converted,
+                                class_step *step, evaluator_record *ev) {
+    if (step) *step = class_step::none;
+    bool null_value = is_null_value(value);
+    if (!converted) {
+        if (x->mode == S_MODE_STRUCTURE) s_copy_if_needed(x, x->Type == S_TYPE_REFERENCE, ev);
+        if (!null_value) {
+            char *interned = make_name(name, ev)->value.Char;
+            if (value->frame && value->name != interned) value = duplicate_header(value, ev);
+            value->name = interned;
+            value = prepare_replacement(value, x, ev);
+        }
+    }
+    class_record *cls = slotted_class(x, ev);
 
     if (!cls || !cls->slot_table) {
         if (x->mode == S_MODE_STRUCTURE) {
@@ -274,25 +288,23 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, class_
                 cls = nullptr;
             }
         } else {
+            class_record *slot_class = cls->slot_classes ? cls->slot_classes[p - 1] : nullptr;
+            if (!null_value && !converted && slot_class && value->Class != slot_class) {
+                // Only the class system converts between classes: the value
+                // goes back to the caller, nothing stored.
+                if (!step) s_error(ev, "internal error: a slot value to convert with nobody to convert it");
+                *step = class_step::as_slot_class;
+                return value;
+            }
             s_object *old = p <= x->length ? x->value.tree[p - 1] : nullptr;
             if (x->frame && old) decr_ref_count(old, 1, x->frame, ev);
-            s_object *stored;
+            s_object *stored = value;
             if (null_value) {
                 s_object *proto = cls->prototype;
                 stored = proto && is_recursive(proto) && proto->length >= p
                              ? proto->value.tree[p - 1]
                              : blt_in_NULL;
                 if (x->frame) incr_ref_count(stored, 1, x->frame, ev);
-            } else {
-                class_record *slot_class = cls->slot_classes ? cls->slot_classes[p - 1] : nullptr;
-                stored = value;
-                if (slot_class && value->Class != slot_class) {
-                    s_object *converted = upcalls().as_class(value, slot_class, 1, ev);
-                    if (!converted)
-                        s_error(ev, "can't coerce object of class \"%s\" to class \"%s\"",
-                                class_name_of(value), slot_class->name);
-                    stored = converted;
-                }
             }
             if (s_check_on(ev) && !in_bucket(stored, ev->alloc_frame, ev))
                 s_warning(ev, "in set_attr: header not in current frame");
@@ -314,6 +326,25 @@ s_object *store_attribute(s_object *x, const char *name, s_object *value, class_
         if (step) *step = class_step::settle;
     }
     return value;
+}
+
+}  // namespace
+
+s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
+                          evaluator_record *ev) {
+    return store_attribute_value(x, name, value, false, step, ev);
+}
+
+s_object *store_converted_slot(s_object *x, const char *name, s_object *converted, class_step *step,
+                               evaluator_record *ev) {
+    return store_attribute_value(x, name, converted, true, step, ev);
+}
+
+class_record *attribute_slot_class(s_object *x, const char *name, evaluator_record *ev) {
+    class_record *cls = slotted_class(x, ev);
+    if (!cls || !cls->slot_table || !cls->slot_classes) return nullptr;
+    long p = slot_position(cls, name, ev);
+    return p > 0 ? cls->slot_classes[p - 1] : nullptr;
 }
 
 // ---- length -------------------------------------------------------------------------------

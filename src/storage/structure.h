@@ -76,6 +76,11 @@ enum class class_step {
     settle,
     // "class" was stored: give x the class the stored value names (set_class).
     set_class,
+    // The value (returned, prepared for storing) is of a class other than
+    // that of the slot it is for: nothing was stored.  The caller converts
+    // it to the slot's class (attribute_slot_class; the class system may run
+    // an S method) and stores the conversion with store_converted_slot.
+    as_slot_class,
 };
 
 // Sets, or with a NULL/absent/missing value deletes, attribute `name` as a
@@ -83,6 +88,11 @@ enum class class_step {
 // structure when it needs one; returns the stored value.  Deleting "class"
 // removes x's class.  *step tells what the caller must do next, as set_attr
 // does; step may be null (what is left is then not wanted) except when a
-// class is stored.
+// class is stored or a slot's value is to be converted.
 s_object *store_attribute(s_object *x, const char *name, s_object *value, class_step *step,
                           evaluator_record *ev);
+// store_attribute of the conversion the caller made after as_slot_class.
+s_object *store_converted_slot(s_object *x, const char *name, s_object *converted, class_step *step,
+                               evaluator_record *ev);
+// The class of x's slot `name`, or null when x has no such slot.
+class_record *attribute_slot_class(s_object *x, const char *name, evaluator_record *ev);

@@ -89,6 +89,7 @@ s_object *S_attribute(s_object *x, s_object *which, s_object *value) {
 s_object *set_attr(s_object *x, const char *name, s_object *value, evaluator_record *ev) {
     class_step step = class_step::none;
     s_object *stored = store_attribute(x, name, value, &step, ev);
+    if (step == class_step::as_slot_class) stored = store_slot_conversion(x, name, stored, &step, ev);
     if (step == class_step::settle) s_modernize_class(x, ev);
     else if (step == class_step::set_class) set_class(x, stored, ev);
     return stored;

@@ -15,6 +15,8 @@
 #include "core/tokens.h"
 #include "storage/components.h"
 #include "storage/names.h"
+#include "storage/attributes.h"
+#include "storage/structure.h"
 
 namespace {
 
@@ -147,6 +149,56 @@ TEST_F(ClassRepTest, InvalidRepresentationIsAnErrorAndNoListNoRead) {
     ev->n_search = 2;
     complete_class(later, ev);
     EXPECT_EQ(later->slot_count, 1);
+}
+
+// A slot's value of another class is converted by the class system: the
+// attribute store hands it back unstored, and the caller's conversion (or
+// its error) decides what the slot holds.
+TEST_F(ClassRepTest, ASlotValueOfAnotherClassIsConvertedAboveTheStore) {
+    fake_dbs[10].objects["C#SlotPt"] =
+        rep(chr({"ANY", "numeric"}), chr({"x", "size"}), list({num({0}), num({0})}));
+    class_record *pt = read("SlotPt");
+    auto object = [&] {
+        s_object *p = list({num({1}), num({2})}, {"x", "size"});
+        p->mode = S_MODE_STRUCTURE;
+        p->Class = pt;
+        return p;
+    };
+    s_object *p = object();
+    s_object *old = p->value.tree[0];
+    class_step step = class_step::none;
+    s_object *handed = store_attribute(p, "x", ints({3}), &step, ev);
+    EXPECT_EQ(step, class_step::as_slot_class);
+    EXPECT_EQ(p->value.tree[0], old);
+    EXPECT_EQ(attribute_slot_class(p, "x", ev), get_s_class("ANY", ev));
+    EXPECT_EQ(attribute_slot_class(p, "nothing", ev), nullptr);
+    s_object *stored = store_slot_conversion(p, "x", handed, &step, ev);
+    EXPECT_EQ(step, class_step::none);
+    EXPECT_EQ(p->value.tree[0], stored);
+    EXPECT_EQ(stored->value.Long[0], 3);
+    EXPECT_EQ(p->Class, pt);
+    // A value of the slot's class is stored at once.
+    s_object *same = store_attribute(p, "size", num({5}), &step, ev);
+    EXPECT_EQ(step, class_step::none);
+    EXPECT_EQ(p->value.tree[1], same);
+
+    // The way attr<- goes: the store's need handed on, then done.
+    s_object *q = object();
+    attribute_need need;
+    EXPECT_EQ(set_attribute(q, "x", ints({4}), &need, ev), nullptr);
+    EXPECT_EQ(need.step, attribute_step::as_slot_class);
+    s_object *answer = finish_attribute(q, nullptr, need, ev);
+    EXPECT_EQ(q->value.tree[0], answer);
+    EXPECT_EQ(answer->value.Long[0], 4);
+
+    // A value the class system can't convert is refused, the slot kept.
+    s_object *r = object();
+    s_object *kept = r->value.tree[1];
+    EXPECT_EQ(error_of(ev, [&] {
+                  store_slot_conversion(r, "size", store_attribute(r, "size", ints({1}), &step, ev), &step, ev);
+              }),
+              "Not a valid object of class \"numeric\"");
+    EXPECT_EQ(r->value.tree[1], kept);
 }
 
 TEST_F(ClassRepTest, OldFormOfObjectsForOldDumps) {

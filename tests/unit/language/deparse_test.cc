@@ -7,6 +7,7 @@
 #include "core/na.h"
 #include "language/builders.h"
 #include "language/deparse.h"
+#include "language/language.h"
 #include "language/quoting.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
@@ -206,6 +207,23 @@ TEST_F(DeparseTest, VectorsOfEveryMode) {
     list->value.tree[1] = STRING_VECTOR("b", ev);
     list->value.tree[0]->name = make_name("a", ev)->value.Char;
     EXPECT_EQ(text(list), "list(a = 1., \"b\")");
+}
+
+// The short text of an object: its first element for the data modes, the
+// first deparsed line for a call or a list.
+TEST_F(DeparseTest, ShortTextOfTheFirstElement) {
+    s_object *ints = alcvec(S_MODE_INT, 2, ev);
+    ints->value.Long[0] = 42;
+    EXPECT_STREQ(coe_name(ints, ev), "42");
+    EXPECT_STREQ(coe_name(doubles({2.5}), ev), "2.5");
+    s_object *strs = alcvec(S_MODE_CHAR, 2, ev);
+    strs->value.String[0] = make_name("first", ev)->value.Char;
+    strs->value.String[1] = make_name("second", ev)->value.Char;
+    EXPECT_STREQ(coe_name(strs, ev), "first");
+    EXPECT_STREQ(coe_name(alcvec(S_MODE_DOUBLE, 0, ev), ev), "");
+    EXPECT_STREQ(coe_name(make_name("x", ev), ev), "x");
+    EXPECT_STREQ(coe_name(parse1("f(x + 1)"), ev), "f(x + 1)");
+    EXPECT_STREQ(coe_name(parse1("function(x) {\n x\n}"), ev), "function(x)");
 }
 
 TEST_F(DeparseTest, LongVectorsWrapAtThePageWidth) {

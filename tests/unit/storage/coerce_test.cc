@@ -439,13 +439,6 @@ TEST_F(CoerceTest, CoestrWrapsInPlace) {
     EXPECT_STREQ(data->name, ".Data");
 }
 
-TEST_F(CoerceTest, CoeName) {
-    EXPECT_STREQ(coe_name(ints({42}), ev), "42");
-    EXPECT_STREQ(coe_name(dbl({2.5}), ev), "2.5");
-    EXPECT_STREQ(coe_name(strs({"first", "second"}), ev), "first");
-    EXPECT_STREQ(coe_name(alcvec(S_MODE_DOUBLE, 0, ev), ev), "");
-}
-
 TEST_F(CoerceTest, ScalarConversionsNeverOverflow) {
     EXPECT_EQ(double_to_int32(1e300), 2147483647);
     EXPECT_EQ(double_to_int32(-1e300), -2147483647 - 1);
