@@ -11,7 +11,7 @@
 #include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "db/db.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "session/session.h"

@@ -10,8 +10,7 @@
 
 #include "classes/elements.h"
 #include "core/evaluator.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -20,11 +20,8 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/chapter_libraries.h"
 #include "db/commit.h"
 #include "db/dbread.h"

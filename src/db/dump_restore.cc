@@ -8,11 +8,8 @@
 #include "db/dump_restore.h"
 
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/frame_names.h"
 #include "db/objects_index.h"
 #include "db/search.h"

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "platform/platform.h"
 

@@ -30,12 +30,11 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
-#include "core/errors.h"
 #include "io/line_input.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "db/durable.h"
 #include "io/connections.h"
 #include "io/streams.h"

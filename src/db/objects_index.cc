@@ -16,15 +16,13 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/scoped_value.h"
+#include "core/core.h"
 #include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/search.h"
 #include "db/object_reader.h"
 #include "db/store_format.h"
-#include "core/errors.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/language.h"

@@ -17,11 +17,7 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/upcalls.h"
-#include "core/constants.h"
-#include "core/tokens.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "io/rawio.h"
 #include "io/streams.h"
 #include "language/language.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
 #include "debugger/grammar.h"

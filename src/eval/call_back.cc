@@ -7,9 +7,8 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "eval/eval_frames.h"
 #include "io/connections.h"
 #include "io/streams.h"

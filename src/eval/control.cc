@@ -8,8 +8,7 @@
 
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"

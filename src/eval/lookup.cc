@@ -7,7 +7,7 @@
 #include "builtins/structure/attributes.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"

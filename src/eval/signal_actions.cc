@@ -6,7 +6,7 @@
 #include "eval/errors.h"
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "platform/platform.h"

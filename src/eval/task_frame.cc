@@ -7,10 +7,8 @@
 #include "storage/copy.h"
 #include "storage/refcount.h"
 
-#include "core/core_state.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "db/db.h"
 #include "eval/assign.h"
 #include "eval/errors.h"

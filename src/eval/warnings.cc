@@ -3,10 +3,7 @@
 // its printing at the end of the task, and the warning reset action.
 #include "eval/errors.h"
 
-#include "core/core_state.h"
-#include "core/scoped_value.h"
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/encoders.h"
 #include "ffi/line_output.h"

@@ -4,7 +4,7 @@
 // every symbol resolved at once, kept local, and listed in the load table, newest first.
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"

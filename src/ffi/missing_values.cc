@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "io/streams.h"

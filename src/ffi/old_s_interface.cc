@@ -9,14 +9,10 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
+#include "core/core.h"
 #include "ffi/ffi_state.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "classes/classes.h"
-#include "core/constants.h"
 #include "db/db.h"
 #include "ffi/entry_points.h"
 #include "ffi/index_memory.h"

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"
 #include "io/line_input.h"

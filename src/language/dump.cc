@@ -9,11 +9,8 @@
 #include "language/dump.h"
 
 #include "storage/class_table.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/native_stack.h"
-#include "core/tokens.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/sinks.h"

@@ -5,7 +5,7 @@
 // db/dump_restore.cc.
 #include "language/language.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "language/dump.h"

@@ -13,8 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "storage/class_table.h"
 #include "storage/names.h"

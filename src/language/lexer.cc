@@ -7,9 +7,8 @@
 // digit; a keyword is only a keyword once the name that spells it has ended.
 #include "language/lexer.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "io/messages.h"

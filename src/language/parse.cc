@@ -6,9 +6,8 @@
 #include "language/parse.h"
 
 #include "storage/class_table.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/streams.h"

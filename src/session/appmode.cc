@@ -4,8 +4,7 @@
 #include "session/appmode.h"
 
 #include "core/evaluator.h"
-#include "core/upcalls.h"
-#include "core/version.h"
+#include "core/core.h"
 #include "eval/eval.h"
 #include "io/page_size.h"
 #include "io/frontend_io.h"

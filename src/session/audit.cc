@@ -7,7 +7,7 @@
 #include "io/session_log.h"
 
 #include "core/evaluator.h"
-#include "core/version.h"
+#include "core/core.h"
 #include "session/appmode.h"
 #include "eval/eval.h"
 #include "frontend/services/services.h"
@@ -19,7 +19,6 @@
 #include "io/streams.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "core/process_wide.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

@@ -7,7 +7,7 @@
 #include "session/events.h"
 
 #include "core/evaluator.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval/eval.h"
 #include "session/audit.h"
 #include "session/session_end.h"

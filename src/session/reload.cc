@@ -11,8 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core_state.h"
-#include "core/scoped_value.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "session/audit.h"
 #include "eval/eval.h"

@@ -9,9 +9,8 @@
 
 #include "builtins/subscripts/arraysub.h"
 #include "classes/classes.h"
-#include "core/core_state.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/db.h"
 #include "eval/eval.h"
 #include "session/audit.h"

@@ -9,10 +9,8 @@
 #include "session/task.h"
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
-#include "core/upcalls.h"
 #include "db/db.h"
 #include "session/appmode.h"
 #include "eval/eval.h"

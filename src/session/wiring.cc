@@ -4,7 +4,7 @@
 #include "session/wiring.h"
 
 #include "classes/classes.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/eval.h"
 #include "ffi/load_table.h"

@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/streams.h"
 #include "platform/platform.h"

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/language.h"

@@ -6,8 +6,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/text_quoting.h"
 #include "language/language.h"
 #include "storage/coerce.h"

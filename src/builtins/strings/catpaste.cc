@@ -14,10 +14,7 @@
 
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/na.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/exit_actions.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/messages.h"

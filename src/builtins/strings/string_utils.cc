@@ -12,8 +12,7 @@
 
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 #include "language/language.h"

@@ -14,9 +14,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/na.h"
-#include "core/tokens.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

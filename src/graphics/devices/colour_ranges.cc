@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "io/streams.h"
 

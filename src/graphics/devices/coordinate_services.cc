@@ -4,10 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
-#include "core/na.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/process_wide.h"
+#include "core/evaluator.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "platform/platform.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"

@@ -16,7 +16,7 @@
 #include <random>
 
 #include "builtins/files/files.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/plots/plots.h"
 #include "io/streams.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "builtins/files/files.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"

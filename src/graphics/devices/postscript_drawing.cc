@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/postscript_device.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"

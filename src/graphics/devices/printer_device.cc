@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
 #include "ffi/arg_signatures.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "io/streams.h"
 #include "storage/allocation.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/streams.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/graphics_state.h"

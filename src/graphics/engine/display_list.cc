@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
 #include "io/streams.h"

@@ -3,7 +3,7 @@
 // the device-call flag set; a picture being collected cannot hold them.
 #include <cstdint>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"

@@ -9,9 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/signals.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "ffi/index_memory.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/plots/contours.h"
 #include "graphics/plots/plots_state.h"

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"

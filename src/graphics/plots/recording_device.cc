@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"

@@ -23,7 +23,7 @@
 #include "stats/survival/rnewton.h"
 #include "stats/survival/survreg_dist.h"
 #include "stats/survival/survival_callbacks.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"

@@ -16,7 +16,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "storage/allocation.h"
 #include "io/streams.h"

@@ -13,7 +13,7 @@
 #include "builtins/arithmetic/na.h"
 #include "db/db.h"
 #include "io/connections.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 #include "language/language.h"

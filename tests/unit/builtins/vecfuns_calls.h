@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "builtins/arithmetic/na.h"
-#include "core/signals.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/streams.h"
 #include "language/language.h"
 #include "structure_objects.h"

@@ -3,10 +3,7 @@
 // error buffers.
 #include "../io/capture.h"
 
-#include "core/core_state.h"
-#include "core/exit_actions.h"
-#include "core/scoped_value.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval_layer.h"
 #include "eval/assign.h"
 #include "eval/errors.h"

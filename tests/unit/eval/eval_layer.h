@@ -9,7 +9,7 @@
 
 #include "../builtins/structure_support.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"

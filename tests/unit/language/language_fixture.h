@@ -8,7 +8,7 @@
 
 #include "../io/io_layer.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 
 #include "io/connections.h"
 #include "language/language.h"

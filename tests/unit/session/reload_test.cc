@@ -12,7 +12,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/rawio.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

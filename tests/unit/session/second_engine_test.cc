@@ -3,7 +3,7 @@
 // values, options and counters as it left them.
 #include "engine_fixture.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "db/db.h"
 #include "frontend/services/services.h"
 #include "io/streams.h"

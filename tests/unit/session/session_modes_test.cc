@@ -2,7 +2,7 @@
 // file, the storage trace and the small name helpers.
 #include "engine_fixture.h"
 #include "classes/classes.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "session/appmode.h"
 #include "io/io_hooks.h"
 #include "session/audit.h"

@@ -7,7 +7,7 @@
 #include "faults/call_faults.h"
 #include "program_routines.h"
 
-#include "core/signals.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "io/frontend_io.h"
 #include "session/entry.h"

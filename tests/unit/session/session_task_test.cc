@@ -9,7 +9,7 @@
 #include "ffi/entry_points.h"
 #include "io/streams.h"
 #include "language/language.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

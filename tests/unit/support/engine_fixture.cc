@@ -7,7 +7,7 @@
 #include "builtins/arithmetic/na.h"
 #include "builtins/subscripts/subscript.h"
 #include "classes/classes.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/eval.h"
 #include "eval/eval_state.h"
