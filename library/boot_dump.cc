@@ -15,7 +15,7 @@
 #include "core/evaluator.h"
 #include "session/session.h"
 #include "db/db.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -11,7 +11,7 @@
 #include "classes/elements.h"
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

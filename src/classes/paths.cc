@@ -23,7 +23,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

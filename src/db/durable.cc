@@ -21,7 +21,7 @@
 
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 namespace {

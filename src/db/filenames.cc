@@ -35,7 +35,7 @@
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
-#include "io/line_input.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -22,7 +22,7 @@
 #include "db/notify.h"
 #include "db/objects_index.h"
 #include "db/search.h"
-#include "io/frontend_io.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/attributes.h"

@@ -18,8 +18,7 @@
 
 #include "classes/classes.h"
 #include "core/core.h"
-#include "io/rawio.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -14,7 +14,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/copy.h"
 
 namespace {

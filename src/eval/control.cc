@@ -19,7 +19,7 @@
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
 #include "eval/replace.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -26,7 +26,7 @@
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -21,7 +21,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"  // function_and_body
-#include "io/readers.h"
+#include "io/io.h"
 #include "storage/builtin_classes.h"
 #include "storage/constant_objects.h"
 #include "storage/scalars.h"

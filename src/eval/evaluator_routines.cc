@@ -25,7 +25,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -15,7 +15,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"

@@ -7,8 +7,7 @@
 
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "ffi/encoders.h"
 #include "ffi/line_output.h"
 #include "ffi/message_breaks.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

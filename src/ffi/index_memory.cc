@@ -11,7 +11,7 @@
 #include "core/evaluator.h"
 #include "ffi/line_output.h"
 #include "platform/platform.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

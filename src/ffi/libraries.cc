@@ -11,7 +11,7 @@
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {

@@ -7,8 +7,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "io/sinks.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 extern "C" {
 

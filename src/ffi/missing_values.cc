@@ -7,7 +7,7 @@
 #include "core/core.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

@@ -10,9 +10,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "io/connections.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/dump.h"
 #include "language/language.h"
 #include "language/language_state.h"

@@ -6,8 +6,7 @@
 #include "language/language.h"
 
 #include "core/core.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/dump.h"
 
 #include <cstring>

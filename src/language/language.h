@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "io/connections.h"
+#include "io/io.h"
 #include "storage/class_table.h"
 #include "storage/names.h"
 

@@ -9,9 +9,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "io/connections.h"
-#include "io/streams.h"
-#include "io/messages.h"
+#include "io/io.h"
 #include "language/language_state.h"
 #include "language/locale.h"
 #include "language/parse.h"

@@ -5,9 +5,7 @@
 
 #include "storage/class_table.h"
 #include "core/evaluator.h"
-#include "io/connections.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/deparse.h"
 #include "language/language_state.h"
 #include "storage/alloc.h"

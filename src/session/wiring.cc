@@ -8,7 +8,7 @@
 #include "db/db.h"
 #include "eval/eval.h"
 #include "ffi/load_table.h"
-#include "io/connections.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "session/task.h"
 

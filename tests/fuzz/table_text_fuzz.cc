@@ -9,7 +9,7 @@
 #include "fuzz_engine.h"
 
 #include "core/core.h"
-#include "io/scan.h"
+#include "io/io.h"
 #include "storage/copy.h"
 #include "storage/object.h"
 

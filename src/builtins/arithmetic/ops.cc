@@ -22,7 +22,7 @@
 #include "builtins/structure/tsp.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

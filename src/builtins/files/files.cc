@@ -21,7 +21,7 @@
 #include "core/core.h"
 #include "db/db.h"
 #include "frontend/services/services.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

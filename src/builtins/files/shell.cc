@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "io/sinks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -7,7 +7,7 @@
 #include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -19,7 +19,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

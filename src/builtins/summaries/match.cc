@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

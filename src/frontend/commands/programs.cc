@@ -6,8 +6,7 @@
 #include "frontend/commands/programs.h"
 
 #include "frontend/commands/requests.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
+#include "io/io.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/services.h"

@@ -4,8 +4,7 @@
 #include "frontend/commands/requests.h"
 
 #include "core/core.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
+#include "io/io.h"
 #include "storage/copy.h"
 
 #include <cstdarg>

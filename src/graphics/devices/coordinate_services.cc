@@ -8,7 +8,7 @@
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"

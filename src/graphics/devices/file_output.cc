@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "graphics/devices/devices_state.h"

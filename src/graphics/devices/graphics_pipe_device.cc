@@ -22,7 +22,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -16,7 +16,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_hpgl_signatures) = {
     {"hpgl", "width:real[1] height:real[1] ask:int[1] advance:int[1] pens:int[1] velocity:int[1] "

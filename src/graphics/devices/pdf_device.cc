@@ -24,7 +24,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/allocation.h"
 #include "storage/copy.h"
 #include "storage/frames.h"

@@ -16,7 +16,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_pic_signatures) = {
     {"pic", "file:chr[1] command:int[1] width:int[1] height:int[1] pointsize:int[1]"},

@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace plot_generic {
 

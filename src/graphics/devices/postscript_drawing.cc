@@ -11,8 +11,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
 #include "language/language.h"
 
 namespace ps {

@@ -10,7 +10,7 @@
 
 #include "core/core.h"
 #include "ffi/arg_signatures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/allocation.h"
 
 KELB_ARG_SIGNATURES(devices_printgraph_signatures) = {

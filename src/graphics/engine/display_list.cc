@@ -9,7 +9,7 @@
 #include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

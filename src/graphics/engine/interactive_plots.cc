@@ -7,7 +7,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

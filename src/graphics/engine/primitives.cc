@@ -16,7 +16,7 @@
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/pictures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -18,7 +18,7 @@
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
 #include "graphics/plots/plots_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(grz_recorder_signatures) = {
     {"S_recorder_answers", "path:chr[1]"},

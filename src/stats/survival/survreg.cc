@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 #include "stats/survival/rnewton.h"

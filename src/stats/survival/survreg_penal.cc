@@ -19,7 +19,7 @@
 #include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "storage/allocation.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 #include "stats/survival/rnewton.h"

@@ -14,7 +14,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "core/core.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "structure_objects.h"
 

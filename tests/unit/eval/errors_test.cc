@@ -9,7 +9,7 @@
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -15,8 +15,7 @@
 #include "eval/eval_frames.h"
 #include "ffi/load_table.h"
 #include "frontend/services/services.h"
-#include "io/connections.h"
-#include "io/sinks.h"
+#include "io/io.h"
 
 #include <string>
 #include <vector>

@@ -24,7 +24,7 @@
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
 #include "language/language.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -10,7 +10,7 @@
 
 #include "core/core.h"
 
-#include "io/connections.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/names.h"

@@ -10,9 +10,7 @@
 
 #include "core/core.h"
 #include "eval/eval.h"
-#include "io/connections.h"
-#include "io/frontend_io.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "session/appmode.h"

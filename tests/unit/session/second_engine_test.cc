@@ -6,7 +6,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "frontend/services/services.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "session/appmode.h"
 #include "session/engine_states.h"

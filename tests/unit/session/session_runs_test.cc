@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "db/db.h"
-#include "io/frontend_io.h"
+#include "io/io.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "storage/switches.h"

@@ -7,7 +7,7 @@
 #include "session/session_end.h"
 #include "session/task.h"
 #include "ffi/entry_points.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "core/core.h"
 #include "storage/alloc.h"
