@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "eval/eval.h"
 #include "language/language.h"

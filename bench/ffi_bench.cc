@@ -10,7 +10,7 @@
 
 #include "bench_engine.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "eval/eval.h"
 #include "session/session.h"

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/upcalls.h"
 #include "eval/eval.h"
 #include "session/session.h"
 #include "ffi/entry_points.h"

@@ -10,14 +10,13 @@
 // CHAPTER is made (QvCreateChapter) and gets the dump of every .S file of
 // DIR and its subfolders, and the meta dump of every .S file of DIR/meta.
 // Every failure ends the tool with a message and a nonzero status.
-#include "core/constants.h"
+#include "core/core.h"
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "session/session.h"
 #include "db/db.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
-#include "core/tokens.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

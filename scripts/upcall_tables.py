@@ -29,7 +29,7 @@ import re
 
 # The one declared upcall table and the header that declares it (src/-relative).
 TABLE = 's_upcalls'
-HEADER = 'core/upcalls.h'
+HEADER = 'core/core.h'
 
 TABLE_NAME = re.compile(r'hooks|services|upcalls')
 ENTRY = re.compile(r'\(\s*\*\s*(\w+)\s*\)\s*\(')

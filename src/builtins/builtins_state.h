@@ -4,7 +4,7 @@
 #pragma once
 
 #include "builtins/strings/regex_compile.h"
-#include "core/engine.h"
+#include "core/evaluator.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // The built-in classes once the class system is up.
 #include "classes/classes.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/class_table.h"
 

@@ -10,9 +10,8 @@
 
 #include "classes/elements.h"
 #include "core/evaluator.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/refcount.h"

@@ -10,7 +10,7 @@ struct s_upcalls;
 
 #include <S.h>
 
-#include "core/class_record.h"
+#include "core/evaluator.h"
 #include "storage/class_paths.h"  // isClassIndex, class_extends: table walks
 #include "storage/class_table.h"
 

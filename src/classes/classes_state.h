@@ -8,7 +8,7 @@
 
 #include "classes/classes.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "classes/methods.h"
 #include "classes/paths.h"
 

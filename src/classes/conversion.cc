@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/upcalls.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
 #include "storage/allocation.h"

@@ -8,10 +8,7 @@
 
 #include "storage/allocation.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/na.h"
-#include "core/tokens.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/names.h"

@@ -15,11 +15,8 @@
 
 #include "classes/classes.h"
 #include "classes/paths.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -13,9 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/upcalls.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
@@ -25,7 +23,7 @@
 #include "storage/names.h"
 #include "storage/object.h"
 #include "storage/refcount.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "core/errors.h"
 
 #include "core/core_state.h"
+#include "core/streams_hooks.h"
 
 #include <algorithm>
 #include <cstdio>

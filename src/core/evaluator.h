@@ -1,4 +1,6 @@
-// The evaluator record and the options record.
+// The records callers of the core name (its types header; the face is
+// core/core.h): the evaluator record and the options record, the class
+// record, the engine record and what is the process's.
 //
 // All state of one evaluating thread lives in one evaluator_record; nearly
 // every engine function takes it as its last argument and S_evaluator points
@@ -9,7 +11,9 @@
 
 #include <S.h>
 
+#include <atomic>
 #include <cassert>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 
@@ -22,6 +26,247 @@ struct S_arena;
 struct header_bucket;
 struct restart_point;
 struct f_def_entry;
+
+// ---- The class record -------------------------------------------------------
+// The class record: one per class name of the session.  Its fields are read
+// everywhere objects are (an object's Class points to one); the class system
+// that makes and fills the records is classes/classes.h.
+
+// One per class name, zeroed in the long-lived heap, never freed before the
+// session ends.  Invariants: `name` is interned text; `number` never changes
+// once given; `meta_name` null means the definition was never looked for.
+struct class_record {
+    char *name;                   // class name (text of the interned name)
+    int32_t name_length;          // bytes of the name
+    char *meta_name;              // "C#<name>" heap string; null until looked for
+    int32_t number;               // class number, 1 and up; 0 = not numbered
+    name_table *slot_table;       // slot name -> 1-based position; null without slots
+    int32_t slot_count;           // number of slots
+    class_record **slot_classes;  // one record per slot
+    s_object *slot_names;         // permanent character vector of slot names
+    s_object *prototype;          // prototype object; null = none
+    int32_t first_path;           // 1-based head of the is-relation chain; 0 = none
+    s_object *validity;           // validity method; null = none
+    s_object *access;             // access information
+    s_object *name_vector;        // permanent one-string vector of the name
+    int32_t db_index;             // meta database of the definition; -1 = none
+    uint8_t is_virtual;           // 1 virtual; 2 while its prototype is computed
+    uint8_t read;                 // 1 definition read; 2 class was unset
+    uint8_t has_validity;         // a V#<name> meta-object exists
+    index_table *coerce_via;      // target number -> class coerced through
+};
+
+// Maximum class count: keys combining two numbers are from + (to - 1) * N.
+inline constexpr int32_t S_MAX_CLASSES = 10000;
+
+// True when the class has slots.
+inline bool class_has_slots(const class_record *cl) {
+    return cl && cl->slot_table && cl->slot_count > 0;
+}
+
+// ---- The engine record ------------------------------------------------------
+// The engine record: the mutable state of one engine, in one record per
+// folder that keeps any.  Threads of one engine share it (their own state is
+// in their evaluator records); a second engine in one process gets a record
+// of its own and S_engine is switched to it while it runs.
+//
+// Each folder's record is defined in that folder's <folder>_state.h, made on
+// first use by its accessor with the folder's initial values, and dropped by
+// drop_<folder>_state (the next use makes it anew: that is the reset the test
+// fixtures call).  What is truly process-wide (the signal flags, the
+// platform's process facts) is not here: see core/process_wide.h.
+
+struct core_state;
+struct storage_state;
+struct io_state;
+struct language_state;
+struct eval_state;
+struct db_state;
+struct class_state;
+struct builtin_state;
+struct ffi_state;
+struct elementary_state;
+struct distributions_state;
+struct linpack_state;
+struct linear_algebra_state;
+struct optimisation_state;
+struct classic_state;
+struct graphics_state;
+struct plots_state;
+struct devices_state;
+struct commands_state;
+struct models_state;
+struct smooth_state;
+struct robust_state;
+struct cluster_state;
+struct survival_state;
+struct timeseries_state;
+struct dates_state;
+struct debugger_state;
+struct session_state;
+struct frontend_state;
+struct transfer_state;
+struct import_state;
+
+struct engine_record {
+    core_state *core = nullptr;          // built-in constants, error nesting
+    storage_state *storage = nullptr;    // heaps, frames, names, class table
+    io_state *io = nullptr;              // streams, connections, printing
+    language_state *language = nullptr;  // lexer and parser tables
+    eval_state *eval = nullptr;          // caches and flags of evaluation
+    db_state *db = nullptr;              // attached databases, the commit
+    class_state *classes = nullptr;      // class and method tables
+    builtin_state *builtins = nullptr;   // the built-in routines' caches
+    ffi_state *ffi = nullptr;            // load table, compiled-code services
+    elementary_state *elementary = nullptr;  // the shared numerical kernels
+    distributions_state *distributions = nullptr;  // random numbers and distributions
+    linpack_state *linpack = nullptr;    // BLAS dispatch
+    linear_algebra_state *linear_algebra = nullptr;  // numerical library
+    optimisation_state *optimisation = nullptr;  // optimisers and solvers
+    classic_state *classic = nullptr;    // classic statistics routines
+    graphics_state *graphics = nullptr;  // device table, display lists, pictures
+    plots_state *plots = nullptr;        // the traditional graphics library
+    devices_state *devices = nullptr;    // the file devices (PostScript, PDF, metafiles)
+    commands_state *commands = nullptr;  // the old-S graphics commands
+    models_state *models = nullptr;      // formulas, model frames and matrices
+    smooth_state *smooth = nullptr;      // smoothers and trees
+    robust_state *robust = nullptr;      // robust and multivariate estimators
+    cluster_state *cluster = nullptr;    // clustering routines
+    survival_state *survival = nullptr;  // survival analysis routines
+    timeseries_state *timeseries = nullptr;  // time-series routines
+    dates_state *dates = nullptr;        // date and time routines
+    debugger_state *debugger = nullptr;  // the inspection debugger
+    session_state *session = nullptr;    // start-up, tasks, homes, events
+    frontend_state *frontend = nullptr;  // front-end services
+    transfer_state *transfer = nullptr;  // the data-transfer layer's environments
+    import_state *import = nullptr;      // the open datasets of imports and exports
+};
+
+// The current engine; never null (it starts at the process's first engine).
+extern engine_record *S_engine;
+
+// Defines the accessor of one folder's record: made on first use.  The
+// making is kept out of line so that the accessor stays a load and a test
+// wherever it is inlined.
+#define KELB_STATE_ACCESSOR(type, field, accessor)                       \
+    [[gnu::noinline, gnu::cold]] inline type &accessor##_made() {        \
+        S_engine->field = new type();                                    \
+        return *S_engine->field;                                         \
+    }                                                                    \
+    [[gnu::always_inline]] inline type &accessor() {                     \
+        type *record = S_engine->field;                                  \
+        return __builtin_expect(record != nullptr, 1) ? *record : accessor##_made(); \
+    }
+
+// ---- What is the process's, not an engine's ---------------------------------
+// What is the process's, not an engine's: the flags the signal handler
+// writes, the dispositions and stack it runs with, and the process's own
+// facts.  Every engine in the process shares these; nothing else is shared
+// on purpose (each engine's state is in its engine record, core/engine.h).
+// All are fields of the one process record S_process (core/process_wide.cc).
+// The platform layer's own tables (its heap tally, the command pipes it
+// opened, the trace sink, the library search list) are the process's too; they stay inside src/platform/, and so
+// do the durable writes' directory locks, temporaries' counters and process
+// id text (one record in db/durable.cc: flock locks are held per process).
+
+// The signal table's rows: the native numbers are chosen by the signal's
+// meaning, never by its number.
+enum { SIG_ACT_ERROR = 0, SIG_ACT_TERMINATE = 1, SIG_ACT_IGNORE = 2, SIG_ACT_CLIENT = 3 };
+struct signal_row {
+    const char *message;
+    int action;  // SIG_ACT_*
+    int native;  // this platform's number, 0 when it has none
+};
+inline constexpr int signal_rows = 20;
+
+// Linux numbers differ from the table's: 17 is SIGCHLD here.
+#define SIGNAL_ROWS                                                   \
+    {{"Signal: no signal 0", SIG_ACT_TERMINATE, 0},                   \
+     {"Signal: hangup", SIG_ACT_TERMINATE, SIGHUP},                   \
+     {"Interrupt", SIG_ACT_ERROR, SIGINT},                            \
+     {"Signal: quit", SIG_ACT_TERMINATE, SIGQUIT},                    \
+     {"Signal: illegal instruction", SIG_ACT_TERMINATE, SIGILL},      \
+     {"Signal: trace trap", SIG_ACT_TERMINATE, SIGTRAP},              \
+     {"Signal: iot", SIG_ACT_TERMINATE, SIGABRT},                     \
+     {"Signal: emt instr.", SIG_ACT_TERMINATE, 0},                    \
+     {"Signal: floating point exception", SIG_ACT_ERROR, SIGFPE},     \
+     {"Signal: kill", SIG_ACT_ERROR, SIGKILL},                        \
+     {"Signal: bus error", SIG_ACT_TERMINATE, SIGBUS},                \
+     {"Signal: bad address", SIG_ACT_TERMINATE, SIGSEGV},             \
+     {"Signal: bad system call", SIG_ACT_TERMINATE, SIGSYS},          \
+     {"Signal: pipe error", SIG_ACT_ERROR, SIGPIPE},                  \
+     {"Signal: alarm clock", SIG_ACT_IGNORE, SIGALRM},                \
+     {"Signal: software signal", SIG_ACT_ERROR, SIGTERM},             \
+     {"Signal: code 16", SIG_ACT_ERROR, SIGUSR1},                     \
+     {"Signal: code 17", SIG_ACT_ERROR, SIGUSR2},                     \
+     {"Signal: code 18", SIG_ACT_CLIENT, SIGCHLD}, /* a child's exit is never an S error */ \
+     {"Signal: code 19", SIG_ACT_TERMINATE, SIGPWR}}
+
+struct saved_disposition {
+    int native;
+    struct sigaction old;
+};
+
+inline constexpr unsigned long fault_stack_size = 64 * 1024;
+
+// Every field carries its initial value; the record is never reset (a second
+// engine in the process finds the signal set-up as the first left it).
+struct process_record {
+    // ---- written by the signal handler
+    // The recorded signal (0 for none) and the signals recorded since the
+    // last processing.
+    volatile sig_atomic_t pending_signal = 0;
+    volatile sig_atomic_t signal_count = 0;
+    // Termination requests counted by the handler, not yet processed.
+    volatile sig_atomic_t term_signals = 0;
+    // Broken pipes met while a file driver wrote to a command under its
+    // guard (graphics/devices/file_output.h); guards compare it with their start.
+    volatile sig_atomic_t pipe_breaks = 0;
+
+    // ---- the handler's set-up (one per process)
+    // Set while the session's handler is in place: only then is a recorded
+    // signal acted on at the safe points (an engine alone leaves it pending).
+    int signals_acted_on = 0;
+    // Set once the end-of-task commit has passed its commit point: an
+    // interrupt can no longer undo the task, so it waits, and the task's
+    // close drops it (release_deferred_interrupt): the task is reported
+    // completed.  It guards the pending signal, so it is the process's too.
+    int interrupt_deferred = 0;
+    // What each signal means to S, read by the handler; the session's signal
+    // set-up changes the actions (signals.cc of the session).
+    signal_row signal_table[signal_rows] = SIGNAL_ROWS;
+    // The dispositions the handler replaced, given back at the session's end.
+    saved_disposition saved_dispositions[signal_rows + 1] = {};
+    int saved_disposition_count = 0;
+    // The stack the fault handler runs on: a fault from running out of stack
+    // leaves none to run on.
+    alignas(16) char fault_stack[fault_stack_size] = {};
+    bool fault_stack_set = false;
+
+    // ---- the termination rules, kept by whoever acts on a signal
+    // SIGTERMs acted on in the current task (the session's end of each
+    // task starts the count again) and the signal that ends the session
+    // once the task has unwound (0: none).
+    long term_in_task = 0;
+    int end_signal = 0;
+
+    // ---- the addresses of compiled routines
+    // Changes whenever a cached address may have become stale: a library
+    // opened or closed (the load table's or an attached chapter's), a
+    // routine registered.  Process-wide, not per engine: callers' caches
+    // outlive an engine's record, so a number once given is never given
+    // again (ffi/load_table.h).
+    std::atomic<long> routine_generation{1};
+    // Set once the process writes the diagnostic lines that still wait when
+    // it exits (core/streams_hooks.h).
+    bool diagnostics_at_exit = false;
+
+    // ---- the process's facts
+    long process_id = 0;          // taken at start-up
+    long process_start_heap = 0;  // the heap's end at start-up (growth counts from it)
+};
+
+extern process_record S_process;
 
 // The option values read directly by the engine, in their fixed order.
 struct options_record {

@@ -1,6 +1,7 @@
-// The engine's version: the release and the dated version text that the
-// audit file, version() and the start-up report show.
+// The engine's version: declared in the face, core/core.h.
 #pragma once
+#ifndef KELB_IN_CORE
+#error "core/version.h is private to src/core/: include core/core.h"
+#endif
 
-inline constexpr const char *S_RELEASE = "4-M";
-inline constexpr const char *S_VERSION_TEXT = "S Tue Jul 20 14:46:24 2004";
+#include "core/core.h"

@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/process_wide.h"
 #include "db/db_state.h"
 #include "platform/platform.h"
 

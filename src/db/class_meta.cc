@@ -3,7 +3,7 @@
 // it (installed by wire_engine).
 #include "classes/classes.h"
 #include "core/evaluator.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/dbtable.h"
 #include "db/frame_names.h"
 

@@ -15,7 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/headers.h"
 #include "storage/names.h"

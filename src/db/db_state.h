@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "db/db.h"
 #include "db/filenames.h"
 #include "platform/platform.h"

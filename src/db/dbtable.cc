@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/chapter_libraries.h"
 #include "db/filenames.h"
@@ -24,8 +24,6 @@
 #include "db/objects_index.h"
 #include "db/search.h"
 #include "db/session.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
 #include "db/store_format.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 namespace {

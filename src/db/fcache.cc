@@ -13,15 +13,13 @@
 
 #include "classes/classes.h"
 
-#include "core/upcalls.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/dbread.h"
 #include "db/db_state.h"
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "core/errors.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/headers.h"

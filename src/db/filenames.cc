@@ -30,13 +30,12 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/dbtable.h"
 #include "db/durable.h"
 #include "db/paths.h"
 #include "db/search.h"
-#include "core/errors.h"
-#include "io/line_input.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

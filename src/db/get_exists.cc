@@ -8,9 +8,7 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "core/upcalls.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbread.h"
@@ -18,8 +16,6 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "core/errors.h"
-#include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

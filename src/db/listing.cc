@@ -12,9 +12,8 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/attach.h"
 #include "db/commit.h"
 #include "db/dbread.h"
@@ -23,9 +22,7 @@
 #include "db/notify.h"
 #include "db/objects_index.h"
 #include "db/search.h"
-#include "core/errors.h"
-#include "core/exit_actions.h"
-#include "io/frontend_io.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/attributes.h"

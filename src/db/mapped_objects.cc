@@ -3,13 +3,11 @@
 // storage's (storage/mmap.h); this layer writes the object and maps it.
 #include "db/mapped_objects.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "io/streams.h"
-#include "io/messages.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/mmap.h"

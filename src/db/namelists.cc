@@ -3,7 +3,7 @@
 
 #include "db/namelists.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 
 name_table *list_name_table(s_object *list, evaluator_record *ev) {

@@ -13,10 +13,9 @@
 #include <cstring>
 #include <memory>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "db/durable.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

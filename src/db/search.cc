@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/attach.h"
 #include "db/dbread.h"
@@ -24,8 +24,6 @@
 #include "db/objects_index.h"
 #include "db/store_format.h"
 #include "db/userdb.h"
-#include "core/errors.h"
-#include "core/exit_actions.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

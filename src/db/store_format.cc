@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/mmap.h"
 #include "storage/switches.h"
 

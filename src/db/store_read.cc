@@ -17,13 +17,8 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/upcalls.h"
-#include "core/constants.h"
-#include "core/tokens.h"
-#include "core/errors.h"
-#include "core/na.h"
-#include "io/rawio.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -7,10 +7,7 @@
 #include "db/userdb.h"
 #include "db/db_state.h"
 
-#include "core/upcalls.h"
-#include "core/constants.h"
-#include "core/tokens.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

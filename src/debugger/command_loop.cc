@@ -8,14 +8,13 @@
 #include <string>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
 #include "debugger/grammar.h"
 #include "debugger/marks.h"
 #include "debugger/scanner.h"
-#include "io/messages.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "debugger/debugger.h"
 
 // One marked location: a function and the expression index within it.

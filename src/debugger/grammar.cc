@@ -14,7 +14,7 @@
 #include "debugger/help_texts.h"
 #include "debugger/marks.h"
 #include "debugger/scanner.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

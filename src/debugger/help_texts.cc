@@ -8,7 +8,7 @@
 #include <string>
 
 #include "debugger/scanner.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

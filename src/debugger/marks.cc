@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/copy.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/copy.h"
 
 namespace {

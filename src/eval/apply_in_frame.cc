@@ -13,7 +13,7 @@
 #include "builtins/structure/seq.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval_frames.h"

@@ -3,8 +3,7 @@
 #include "eval/argvalues.h"
 
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "storage/check.h"

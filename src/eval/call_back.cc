@@ -7,12 +7,10 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "eval/eval_frames.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

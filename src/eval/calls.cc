@@ -3,7 +3,7 @@
 // evaluated function expression, and the forms "call with ...", "?" and
 // evaluation.frame.
 #include "builtins/structure/structure.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"

@@ -8,8 +8,7 @@
 
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/assign.h"
@@ -20,7 +19,7 @@
 #include "eval/eval_internal.h"
 #include "eval/eval_state.h"
 #include "eval/replace.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"

@@ -13,11 +13,7 @@
 
 #include "builtins/arithmetic/ops.h"
 #include "builtins/subscripts/subscript.h"
-#include "core/constants.h"
-#include "core/tokens.h"
-#include "core/na.h"
-#include "core/option_defaults.h"
-#include "core/reserved_names.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/dispatch.h"
 #include "eval/eval.h"

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/class_hooks.h"
 
 struct evaluator_record;

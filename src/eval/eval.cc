@@ -14,9 +14,7 @@
 #include <cstring>
 
 #include "eval/old_dispatch.h"
-#include "core/constants.h"
-#include "core/native_stack.h"
-#include "core/option_defaults.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/assign.h"
 #include "eval/direct_ops.h"
@@ -24,10 +22,7 @@
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "core/reserved_names.h"
-#include "core/signals.h"
-#include "io/streams.h"
-#include "io/messages.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -18,15 +18,10 @@
 #include <memory>
 
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/core_state.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/exit_actions.h"
-#include "core/signals.h"
-#include "core/tokens.h"
 #include "db/db.h"  // function_and_body
-#include "io/readers.h"
+#include "io/io.h"
 #include "storage/builtin_classes.h"
 #include "storage/constant_objects.h"
 #include "storage/scalars.h"

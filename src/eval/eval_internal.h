@@ -12,12 +12,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/native_stack.h"
-#include "core/option_defaults.h"
-#include "core/signals.h"
-#include "core/tokens.h"
 #include "db/db.h"
 #include "eval/direct_ops.h"
 #include "eval/eval.h"

@@ -3,7 +3,7 @@
 // drop_eval_state gives the record back (the next use makes it anew).
 #pragma once
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 
 #include <string>
 #include <vector>

@@ -9,9 +9,7 @@
 #include "eval/errors.h"
 
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/replace.h"
 #include "language/language.h"

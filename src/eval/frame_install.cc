@@ -3,7 +3,7 @@
 // frame layers, and the clean-ups of the frame records.
 #include "eval/eval_frames.h"
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/assign.h"
 #include "eval/eval.h"

@@ -4,7 +4,7 @@
 #include "eval/internal_symbol.h"
 
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "eval/argvalues.h"
 #include "ffi/entry_points.h"
 #include "storage/alloc.h"

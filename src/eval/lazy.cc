@@ -3,7 +3,7 @@
 // argument evaluated in the caller's frame, a default in the function's own
 // frame, each at most once), and find_in_frame, the same in another frame.
 #include "builtins/structure/structure.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/direct_ops.h"

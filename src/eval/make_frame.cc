@@ -10,7 +10,7 @@
 #include "builtins/structure/seq.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/argvalues.h"
 #include "eval/errors.h"

@@ -8,14 +8,13 @@
 #include <cstring>
 #include <memory>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/matching.h"
-#include "core/reserved_names.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/headers.h"

@@ -9,8 +9,7 @@
 
 #include <S.h>
 
-#include "core/reserved_names.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
 

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/errors.h"
 #include "eval/assign.h"
 #include "eval/eval.h"
 #include "language/language.h"

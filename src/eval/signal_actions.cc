@@ -6,9 +6,8 @@
 #include "eval/errors.h"
 
 #include "core/evaluator.h"
-#include "core/signals.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/errors.h"
 #include "eval/eval.h"

@@ -17,7 +17,7 @@
 
 #include <S.h>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/object.h"
 
 // The linker defines these around the section that KELB_ARG_SIGNATURES

@@ -9,13 +9,9 @@
 
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "io/connections.h"
-#include "io/io_hooks.h"
-#include "io/print.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 

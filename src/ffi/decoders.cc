@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "ffi/index_memory.h"
 #include "ffi/input_line.h"
 #include "ffi/line_output.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/entry_points.h"
 #include "ffi/fp_guard.h"
 

@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"

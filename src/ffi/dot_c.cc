@@ -19,10 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/dot_c.h"
 #include "ffi/entry_points.h"

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "storage/alloc.h"
 #include "storage/object.h"

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/encoders.h"
 #include "ffi/line_output.h"
 #include "ffi/message_breaks.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

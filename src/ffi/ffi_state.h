@@ -3,7 +3,7 @@
 // drop_ffi_state gives the record back (the next use makes it anew).
 #pragma once
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/dll_declarations.h"
 #include "ffi/encoders.h"

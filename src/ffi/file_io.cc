@@ -8,7 +8,7 @@
 
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 namespace {

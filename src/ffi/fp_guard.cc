@@ -9,7 +9,7 @@
 #include <cfenv>
 #include <cstdint>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/entry_points.h"
 
 namespace {

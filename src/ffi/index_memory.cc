@@ -7,12 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
 #include "ffi/line_output.h"
 #include "platform/platform.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

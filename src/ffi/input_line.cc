@@ -12,7 +12,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 input_line_record &input_line_buffer() { return ffi_st().input_line; }

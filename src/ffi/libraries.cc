@@ -4,14 +4,14 @@
 // every symbol resolved at once, kept local, and listed in the load table, newest first.
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 void *Unix_lib_open(const char *path, evaluator_record *ev) {

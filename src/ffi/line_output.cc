@@ -5,10 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "io/sinks.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 extern "C" {
 

@@ -5,10 +5,10 @@
 // the symbols it defines itself: a symbol look-up on a handle also searches the
 // libraries it depends on (the C library among them), and those are not S-callable.
 #include "ffi/load_table.h"
-#include "core/process_wide.h"
+#include "core/evaluator.h"
 #include "ffi/ffi_state.h"
 
-#include "core/upcalls.h"
+#include "core/core.h"
 
 #include <atomic>
 #include <map>
@@ -18,7 +18,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/engine.h"
 #include "db/db.h"
 #include "ffi/chapter_libraries.h"
 #include "ffi/entry_points.h"

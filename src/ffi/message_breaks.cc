@@ -9,7 +9,7 @@
 #include "core/evaluator.h"
 #include "ffi/line_output.h"
 #include "ffi/string_utils_f.h"
-#include "io/messages.h"
+#include "io/io.h"
 
 namespace {
 

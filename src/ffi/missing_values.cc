@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

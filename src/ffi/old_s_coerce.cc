@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"

@@ -3,9 +3,8 @@
 // and the copies of values with missing values translated.
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
 #include "ffi/index_memory.h"
 #include "ffi/line_output.h"
 #include "ffi/old_s.h"

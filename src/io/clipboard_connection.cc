@@ -8,7 +8,7 @@
 
 #include "io/io_state.h"
 #include "storage/class_table.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "frontend/services/services.h"
 #include "io/connection_table.h"
 

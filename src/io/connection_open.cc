@@ -4,11 +4,10 @@
 // session's temporary and scratch files.
 #include "io/connections.h"
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/io_state.h"
 #include "io/readers.h"
 #include "storage/class_table.h"
-#include "core/errors.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"

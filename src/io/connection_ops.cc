@@ -5,7 +5,7 @@
 #include "io/connections.h"
 
 #include "storage/allocation.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"

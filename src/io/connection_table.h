@@ -2,12 +2,14 @@
 // the descriptor tags and the open-file table, for the opening and closing
 // code that re-keys and frees live records.
 #pragma once
+#ifndef KELB_IN_IO
+#error "io/connection_table.h is private to src/io/: include io/io.h"
+#endif
 
-#include "io/connections.h"
+#include "io/io.h"
 
 // Drops every remembered pointer to a live record that is being freed.
 void connection_forget_live(s_connection *live);
-void connection_table_erase(int32_t key);
 void connection_table_enter(int32_t key, s_connection *live);
 void set_descriptor_tag(int fd, int32_t tag);
 void forget_open_file(int fd);

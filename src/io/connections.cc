@@ -7,9 +7,8 @@
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "io/io_hooks.h"
 #include "io/io_state.h"
 #include "io/sinks.h"

@@ -3,7 +3,7 @@
 // and notification functions found by name (or registered by the host).
 #include "io/frontend_io.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/io_hooks.h"
 #include "platform/platform.h"
 #include "io/io_state.h"

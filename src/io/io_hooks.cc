@@ -1,9 +1,8 @@
 // What the I/O layer knows of the session and the front end around it.
 #include "io/io_hooks.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "io/frontend_io.h"
 #include "io/io_state.h"
 #include "io/messages.h"

@@ -1,5 +1,6 @@
-// The I/O state: the mutable state of src/io/ that belongs to
-// one engine, reached through io_st().  Every field carries its initial value;
+// The I/O state, the types header of the I/O layer (its face is io/io.h):
+// the mutable state of src/io/ that belongs to one engine, reached through
+// io_st().  Every field carries its initial value;
 // drop_io_state gives the record back (the next use makes it anew).
 //
 // The standard streams and the audit and parser streams stay exported data
@@ -16,12 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
-#include "io/line_input.h"
-#include "io/readers.h"
-#include "io/streams.h"
+#include "core/evaluator.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "platform/platform_types.h"
 

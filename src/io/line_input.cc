@@ -4,8 +4,7 @@
 // and the console reader S_readline.
 #include "io/line_input.h"
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
+#include "core/core.h"
 #include "io/clipboard_connection.h"
 #include "io/io_hooks.h"
 #include "io/io_state.h"

@@ -1,7 +1,7 @@
-// The numbered text menu of sessions without a graphical front end.
+// The text menu: declared in the face, io/io.h.
 #pragma once
+#ifndef KELB_IN_IO
+#error "io/menu.h is private to src/io/: include io/io.h"
+#endif
 
-// Shows a numbered menu of n items on the engine's standard error stream
-// and reads the choice from its standard input: the item number (1..n), or
-// 0 for the choice 0 or the end of input.
-long menu(char **items, long n, const char *title);
+#include "io/io.h"

@@ -1,7 +1,7 @@
 // The page size of a console stream, from the front end or the terminal.
 #include "io/page_size.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "io/frontend_io.h"
 #include "io/io_hooks.h"

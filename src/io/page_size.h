@@ -1,13 +1,7 @@
-// The page size of a console stream: asked of the graphical front end
-// (message 502) in its application mode, else read from the terminal.
+// The page size of a console stream: declared in the face, io/io.h.
 #pragma once
+#ifndef KELB_IN_IO
+#error "io/page_size.h is private to src/io/: include io/io.h"
+#endif
 
-// Fills in the page width and height of the named stream ("stdout",
-// "stderr", "stdin"; other names mean standard output).  Under the
-// graphical front end the front end fills them, the name passed as null
-// when it is empty.  In a console the terminal window size stands; when the
-// stream is not a terminal the values come from the options width and
-// length (their automatic bit cleared), or stay as given when there is no
-// evaluator.  The null display mode sets nothing; any other display mode
-// is an S error.
-void win_pagesize(long *width, long *height, const char *stream_name);
+#include "io/io.h"

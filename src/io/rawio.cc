@@ -13,8 +13,7 @@
 #include <vector>
 
 #include "storage/class_table.h"
-#include "core/tokens.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "io/streams.h"

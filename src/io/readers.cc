@@ -3,7 +3,7 @@
 // has one.
 #include "io/readers.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "io/connections.h"
 #include "io/io_state.h"

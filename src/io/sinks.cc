@@ -4,9 +4,7 @@
 // the error buffer.
 #include "io/sinks.h"
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "io/io_state.h"

@@ -1,7 +1,7 @@
-// The evaluator's standard streams: the process's stdin, stdout and stderr
-// streams, once S_newio_initialize has made them.
+// The evaluator's standard streams: declared in the face, io/io.h.
 #pragma once
+#ifndef KELB_IN_IO
+#error "io/standard_streams.h is private to src/io/: include io/io.h"
+#endif
 
-struct evaluator_record;
-
-void attach_standard_streams(evaluator_record *ev);
+#include "io/io.h"

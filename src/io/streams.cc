@@ -3,9 +3,7 @@
 // estimate of formatted text and the character utilities.
 #include "io/streams.h"
 
-#include "core/errors.h"
-#include "core/core_state.h"
-#include "core/streams_hooks.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/frontend_io.h"
 #include "io/io_state.h"

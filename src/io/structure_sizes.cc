@@ -3,8 +3,7 @@
 // start-up.
 #include <S.h>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/io_state.h"
 #include "storage/names.h"

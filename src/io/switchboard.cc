@@ -3,12 +3,9 @@
 // operation: making connections (pipe, file, fifo, text, any class),
 // writing and reading lines, closing, testing, refreshing, flushing,
 // describing, seeking, counting push-back and the standard connections.
-#include "core/na.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "io/switchboard.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
 #include "io/connection_table.h"
 #include "io/connections.h"

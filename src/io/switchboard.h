@@ -1,12 +1,7 @@
-// The connection switchboard: S_pipe, the one .Internal routine behind the
-// S functions that make, read, write, close, test, seek and describe
-// connections; the operation is the .Internal index of the call.
+// The connection switchboard: declared in the face, io/io.h.
 #pragma once
+#ifndef KELB_IN_IO
+#error "io/switchboard.h is private to src/io/: include io/io.h"
+#endif
 
-#include <S.h>
-
-struct evaluator_record;
-
-extern "C" {
-S_EXPORT s_object *S_pipe(s_object *call, s_object *arglist, evaluator_record *ev);
-}
+#include "io/io.h"

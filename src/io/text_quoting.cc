@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "io/io_state.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "storage/class_table.h"
-#include "core/errors.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "io/print.h"
 #include "io/streams.h"
 #include "storage/coerce.h"

@@ -8,15 +8,9 @@
 // exit path that always runs).
 #include "language/deparse.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/native_stack.h"
-#include "core/tokens.h"
-#include "io/connections.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/dump.h"
 #include "language/language.h"
 #include "language/language_state.h"

@@ -11,7 +11,7 @@
 
 #include <S.h>
 
-#include "io/connections.h"
+#include "io/io.h"
 
 #include <cstddef>
 #include <cstdint>

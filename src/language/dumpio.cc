@@ -5,9 +5,8 @@
 // db/dump_restore.cc.
 #include "language/language.h"
 
-#include "core/errors.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/dump.h"
 
 #include <cstring>

@@ -13,9 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/tokens.h"
-#include "core/upcalls.h"
-#include "io/connections.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "storage/class_table.h"
 #include "storage/names.h"
 

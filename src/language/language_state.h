@@ -8,7 +8,7 @@
 
 #include "language/language.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "language/dump.h"
 #include "language/parse_state.h"
 

@@ -7,12 +7,9 @@
 // digit; a keyword is only a keyword once the name that spells it has ended.
 #include "language/lexer.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
-#include "io/connections.h"
-#include "io/streams.h"
-#include "io/messages.h"
+#include "io/io.h"
 #include "language/language_state.h"
 #include "language/locale.h"
 #include "language/parse.h"

@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "language/language_state.h"

@@ -11,9 +11,8 @@
 // operator, = included.
 #include "language/parser.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "language/builders.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"

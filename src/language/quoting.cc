@@ -1,16 +1,11 @@
 // One-line summaries of objects (short_dp), the comment lines of a
 // function, the debugging dump DP and the line reader sgets.
-#include "core/na.h"
+#include "core/core.h"
 #include "language/quoting.h"
 
 #include "storage/class_table.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
-#include "io/connections.h"
-#include "io/io_hooks.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/deparse.h"
 #include "language/language_state.h"
 #include "storage/alloc.h"

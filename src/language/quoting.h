@@ -8,7 +8,7 @@
 
 #include "language/language.h"
 
-#include "io/text_quoting.h"
+#include "io/io.h"
 
 #include <S.h>
 

@@ -2,7 +2,7 @@
 // it for .Internal forms: the left side's call with the right side appended.
 #include "language/replace_expr.h"
 
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 
 s_object *s_replace_expression(s_object *assignment, evaluator_record *ev) {

@@ -1,11 +1,9 @@
 // The class objects of the token codes and modes.
 #include "language/language.h"
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "storage/allocation.h"
 #include "storage/class_table.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
 #include "language/deparse.h"
 #include "language/language_state.h"

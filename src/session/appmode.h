@@ -11,7 +11,7 @@
 
 // The modes, set_interact, the keep-alive callback and the page size are
 // the I/O layer's (io/io_hooks.h); the session starts and reports them.
-#include "io/io_hooks.h"
+#include "io/io.h"
 
 struct evaluator_record;
 

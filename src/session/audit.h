@@ -8,7 +8,7 @@
 
 #include <S.h>
 
-#include "io/session_log.h"
+#include "io/io.h"
 
 struct evaluator_record;
 struct s_connection;

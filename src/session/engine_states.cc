@@ -4,7 +4,7 @@
 #include "builtins/builtins_state.h"
 #include "classes/classes.h"
 #include "stats/cluster/cluster.h"
-#include "core/core_state.h"
+#include "core/core.h"
 #include "data/dates/dates.h"
 #include "db/db.h"
 #include "debugger/debugger.h"

@@ -4,6 +4,6 @@
 #error "session/engine_states.h is private to src/session/: include session/session.h"
 #endif
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 
 #include "session/session.h"

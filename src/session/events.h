@@ -9,7 +9,7 @@
 #include <S.h>
 
 #include "eval/eval_state.h"
-#include "io/readers.h"
+#include "io/io.h"
 #include "session/session_state.h"
 #include "session/session.h"
 

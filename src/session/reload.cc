@@ -11,17 +11,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/core_state.h"
-#include "core/scoped_value.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "session/audit.h"
 #include "eval/eval.h"
 #include "session/events.h"
 #include "session/session_init.h"
-#include "io/connection_table.h"
-#include "io/connections.h"
-#include "io/rawio.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"

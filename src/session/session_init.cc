@@ -4,7 +4,7 @@
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
 #include "builtins/subscripts/subscript.h"
-#include "core/core_state.h"
+#include "core/core.h"
 #include "session/session_init.h"
 #include "eval/eval.h"
 #include "ffi/load_table.h"
@@ -26,13 +26,8 @@
 #include "session/wiring.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
-#include "io/connections.h"
-#include "io/frontend_io.h"
-#include "io/sinks.h"
-#include "io/standard_streams.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
-#include "core/process_wide.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
 #include "stats/models/models.h"

@@ -8,7 +8,7 @@
 
 #include <S.h>
 
-#include "core/option_defaults.h"
+#include "core/core.h"
 #include "session/session.h"
 
 #include <string>

@@ -12,7 +12,7 @@
 #include "eval/eval.h"
 #include "session/reload.h"
 #include "ffi/startup.h"
-#include "io/clipboard_connection.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/engine_heap.h"

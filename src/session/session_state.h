@@ -9,7 +9,6 @@
 #error "session/session_state.h is private to src/session/: include session/session.h"
 #endif
 
-#include "core/engine.h"
 #include "core/evaluator.h"
 #include "platform/platform.h"
 #include "session/appmode.h"

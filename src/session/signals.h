@@ -9,7 +9,7 @@
 
 #include <csignal>
 
-#include "core/signals.h"
+#include "core/core.h"
 
 struct evaluator_record;
 

@@ -4,11 +4,11 @@
 #include "session/wiring.h"
 
 #include "classes/classes.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "eval/eval.h"
 #include "ffi/load_table.h"
-#include "io/connections.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "session/task.h"
 

@@ -6,7 +6,7 @@
 #error "session/wiring.h is private to src/session/: include session/session.h"
 #endif
 
-#include "core/upcalls.h"
+#include "core/core.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -9,7 +9,7 @@
 #include "db/db.h"
 #include "eval/eval.h"
 #include "session/session_init.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
 #include "storage/alloc.h"

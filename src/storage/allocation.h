@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "core/class_record.h"
 #include "core/evaluator.h"
 #include "storage/object.h"
 #include "storage/slabs.h"

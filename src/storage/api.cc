@@ -2,7 +2,7 @@
 // frame.
 #include <S.h>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

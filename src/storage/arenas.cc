@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/streams_hooks.h"
 #include "storage/check.h"
 #include "storage/pool_buckets.h"
 #include "storage/quick_blocks.h"

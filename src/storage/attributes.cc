@@ -13,12 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"

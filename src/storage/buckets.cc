@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/core.h"
 #include "storage/names.h"
 #include "storage/pool_registry.h"
 #include "storage/storage_state.h"

@@ -3,9 +3,8 @@
 // method tables and is-relations key on).
 #include "storage/builtin_classes.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 

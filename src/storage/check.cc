@@ -4,14 +4,10 @@
 //
 // Findings are texts kept in a small ring of buffers: a finding stays valid
 // until several more have been made, long enough to be embedded in the next.
-#include "core/errors.h"
-#include "core/class_record.h"
+#include "core/core.h"
+#include "core/evaluator.h"
 #include "storage/check.h"
 
-#include "core/evaluator.h"
-#include "core/na.h"
-#include "core/streams_hooks.h"
-#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/headers.h"

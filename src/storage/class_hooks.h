@@ -8,9 +8,8 @@
 
 #include <S.h>
 
-#include "core/class_record.h"
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/evaluator.h"
+#include "core/core.h"
 #include "storage/class_table.h"
 
 #include <cstdint>

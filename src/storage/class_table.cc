@@ -9,8 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/frames.h"
 #include "storage/names.h"

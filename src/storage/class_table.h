@@ -5,7 +5,7 @@
 
 #include <S.h>
 
-#include "core/class_record.h"
+#include "core/evaluator.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -7,20 +7,14 @@
 // (double_to_int32, for the scalar reads, saturates).  Missing values are
 // written with set_na3 and read with test_na, so the signalling NA pattern
 // is copied bit for bit and never passed through arithmetic.
-#include "core/class_record.h"
-#include "core/scoped_value.h"
-#include "core/upcalls.h"
+#include "core/evaluator.h"
+#include "core/core.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/coerce.h"
 #include "storage/components.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "storage/check.h"
 #include "storage/copy.h"
 #include "storage/dimensions.h"

@@ -5,11 +5,8 @@
 
 #include <cstring>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"
 #include "storage/coerce.h"

@@ -3,10 +3,8 @@
 // clearing of evaluation frames never touch them.
 #include "storage/constant_objects.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
 #include "storage/allocation.h"
 #include "storage/class_table.h"
 #include "storage/frames.h"

@@ -6,14 +6,11 @@
 // Values blocks are shared by default; these routines give an object private
 // values before it is changed in place.  Atomic values are copied as bytes,
 // so the NA patterns survive bit for bit.
-#include "core/class_record.h"
+#include "core/evaluator.h"
 #include "storage/class_hooks.h"
 #include "storage/copy.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/frame_switch.h"
 #include "storage/check.h"

@@ -3,12 +3,8 @@
 // against self-containing objects.
 #include "storage/data_part.h"
 
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/components.h"

@@ -3,7 +3,7 @@
 // gives from them for the database frames.
 #include "storage/db_frames.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "storage/frames.h"
 #include "storage/names.h"
 #include "storage/storage_state.h"

@@ -6,12 +6,8 @@
 
 #include <cstring>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
 #include "storage/allocation.h"
 #include "storage/check.h"
 #include "storage/class_hooks.h"

@@ -6,12 +6,10 @@
 // "%ld" and "%x" are all safe with the same integer, a format with more
 // conversions than values prints the extra ones as written, and "%n" is
 // never executed.
-#include "core/errors.h"
-#include "core/class_record.h"
-#include "core/upcalls.h"
+#include "core/core.h"
+#include "core/evaluator.h"
 #include "storage/encode.h"
 
-#include "core/na.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/object.h"

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "platform/platform.h"
 
 namespace {

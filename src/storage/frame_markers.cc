@@ -1,9 +1,8 @@
 // The markers of the frames.
 #include "storage/frame_markers.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/frames.h"

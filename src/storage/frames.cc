@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/db_frames.h"

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "core/evaluator.h"
-#include "core/streams_hooks.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/storage_state.h"

@@ -1,9 +1,7 @@
 // Missing values in the values of a vector: the test and the refusal.
 #include "storage/has_nas.h"
 
-#include "core/errors.h"
-#include "core/na.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/object.h"
 
 #include <cstdint>

@@ -2,11 +2,8 @@
 // texts, header copies, the element name dropped (NO_NAME) and deep identity.
 #include "storage/headers.h"
 
-#include "core/na.h"
-#include "core/class_record.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 #include "storage/object.h"

@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/errors.h"
-#include "core/streams_hooks.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/check.h"
 #include "storage/names.h"

@@ -8,10 +8,7 @@
 
 #include "storage/mmap.h"
 
-#include "core/errors.h"
-#include "core/streams_hooks.h"
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -18,9 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/class_record.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/frame_switch.h"
 #include "storage/check.h"

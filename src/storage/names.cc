@@ -8,10 +8,8 @@
 
 #include "storage/names.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/streams_hooks.h"
 #include "storage/alloc.h"
 #include "storage/open_hash.h"
 #include "storage/storage_state.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/tokens.h"
+#include "core/core.h"
 
 struct evaluator_record;
 

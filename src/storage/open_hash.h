@@ -9,7 +9,7 @@
 // size after each entry, and deleted <= size / 4.
 #pragma once
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/names.h"
 
 #include <cassert>

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/pool_buckets.h"
 #include "storage/slabs.h"

@@ -13,11 +13,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/streams_hooks.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

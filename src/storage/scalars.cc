@@ -5,11 +5,8 @@
 // of an out-of-range value would be undefined.
 #include "storage/scalars.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"

@@ -1,9 +1,8 @@
 // The storage layer's start-up for an engine without a session.
 #include "storage/storage_start.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/option_defaults.h"
 #include "storage/frames.h"
 #include "storage/mmap.h"
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "storage/class_paths.h"
 #include "storage/db_frames.h"
 #include "storage/pool_registry.h"

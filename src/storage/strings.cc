@@ -2,7 +2,7 @@
 // texts, the expandable string buffers and ichar.
 #include "storage/strings.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 
 #include <cctype>

@@ -10,12 +10,8 @@
 
 #include <cstring>
 
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "storage/allocation.h"
 #include "storage/class_hooks.h"
 #include "storage/class_paths.h"

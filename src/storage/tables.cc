@@ -7,9 +7,8 @@
 #include "storage/frames.h"
 #include "storage/tables.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/streams_hooks.h"
 #include "storage/open_hash.h"
 
 #include <climits>

@@ -2,7 +2,7 @@
 // are the deparser's, language/deparse.h).
 // The trace arena is kept with the values block it was found from and is
 // looked up again before every read, so a freed arena is never read.
-#include "core/class_record.h"
+#include "core/evaluator.h"
 #include "storage/tracing.h"
 
 #include <cstdarg>
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"

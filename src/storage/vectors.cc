@@ -2,7 +2,7 @@
 // blocks themselves, their growth (S_realloc_values, append_data), the
 // length limits, the time-series builder alctss, and three small .C
 // routines on strings and standard descriptors.
-#include "core/class_record.h"
+#include "core/evaluator.h"
 #include "storage/class_hooks.h"
 #include "storage/alloc.h"
 
@@ -12,9 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/errors.h"
-#include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/check.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -8,7 +8,7 @@
 #include "fuzz_engine.h"
 
 #include "eval/eval.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 

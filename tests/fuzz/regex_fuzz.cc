@@ -11,7 +11,7 @@
 #include "builtins/strings/reg_match.h"
 #include "builtins/strings/regex_compile.h"
 #include "builtins/strings/regex_match.h"
-#include "core/na.h"
+#include "core/core.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "db/object_reader.h"
 #include "db/store_format.h"
 #include "eval/eval.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/mmap.h"

@@ -8,8 +8,8 @@
 // fault.  Run with -close_fd_mask=3.
 #include "fuzz_engine.h"
 
-#include "core/errors.h"
-#include "io/scan.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "storage/copy.h"
 #include "storage/object.h"
 

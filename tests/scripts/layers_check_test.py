@@ -25,7 +25,7 @@ sys.path.insert(0, SCRIPTS)
 import layering  # noqa: E402
 
 RULES = '''
-The core is seen through core/upcalls.h.
+The core is seen through core/core.h.
 
 ## Allowed dependencies
 
@@ -42,7 +42,7 @@ eval: storage
 # through (a known upcall, listed), and storage sorts with a comparator of
 # its own.
 TREE = {
-    'src/core/upcalls.h': '''
+    'src/core/core.h': '''
         #pragma once
         struct s_upcalls {
             int (*evaluate)(int x);  // filled by eval
@@ -51,7 +51,7 @@ TREE = {
         inline s_upcalls &upcalls() { return upcall_table; }
     ''',
     'src/core/upcalls.cc': '''
-        #include "core/upcalls.h"
+        #include "core/core.h"
         #include "core/limits.h"
         s_upcalls upcall_table{};
         int upcall_limit() { return UPCALL_LIMIT; }
@@ -59,16 +59,16 @@ TREE = {
     # The core's face is done: its other header is private, with the guard
     # that scripts/layer-faces writes.
     'src/core/limits.h': '#pragma once\n' + load('layer-faces').GUARD.format(
-        define='KELB_IN_CORE', header='core/limits.h', folder='core', face='core/upcalls.h')
+        define='KELB_IN_CORE', header='core/limits.h', folder='core', face='core/core.h')
         + '#define UPCALL_LIMIT 8\n',
-    'src/core/README.md': 'The core: its face is core/upcalls.h.\n',
+    'src/core/README.md': 'The core: its face is core/core.h.\n',
     'src/storage/store.h': '''
         #pragma once
         int store(int x);
     ''',
     'src/storage/store.cc': '''
         #include "storage/store.h"
-        #include "core/upcalls.h"
+        #include "core/core.h"
         namespace {
         struct sorter { int (*compare)(int a, int b); };
         int less(int a, int b) { return a < b; }
@@ -85,14 +85,14 @@ TREE = {
     ''',
     'src/eval/eval.cc': '''
         #include "eval/eval.h"
-        #include "core/upcalls.h"
+        #include "core/core.h"
         #include "storage/store.h"
         int evaluate(int x) { return x > 0 ? store(x - 1) : 0; }
         void wire() { upcalls().evaluate = evaluate; }
     ''',
 }
 
-FACES = 'core: core/upcalls.h\n'
+FACES = 'core: core/core.h\n'
 
 BASELINE = '''
     upcall storage -> eval: s_upcalls.evaluate
@@ -126,7 +126,7 @@ SECOND_TABLE = {path.replace('record', 'hooks'): text.replace('record', 'hooks')
 PLANTS = {
     'pointer upcall outside the table': (OUTSIDE, ['new: pointer storage -> eval: storage_record.measure']),
     'second table declared elsewhere': (SECOND_TABLE, [
-        'a second upcall table: storage_hooks (storage/hooks.h); its entries belong in s_upcalls (core/upcalls.h)',
+        'a second upcall table: storage_hooks (storage/hooks.h); its entries belong in s_upcalls (core/core.h)',
         'new: pointer storage -> eval: storage_hooks.measure']),
     'call by name from storage to the evaluator': ({
         'src/storage/store.cc': TREE['src/storage/store.cc'] + '''
@@ -139,18 +139,18 @@ PLANTS = {
     }, ['not allowed: include storage/store.cc -> eval/eval.h']),
     'include of a private header of the core from storage': ({
         'src/storage/store.cc': '#include "core/limits.h"\n' + TREE['src/storage/store.cc'],
-    }, ['private header: include storage/store.cc -> core/limits.h (the face of core is core/upcalls.h)']),
+    }, ['private header: include storage/store.cc -> core/limits.h (the face of core is core/core.h)']),
     'private header without its guard': ({
         'src/core/spare.h': '#pragma once\nint spare();\n',
     }, ['private header without its guard: core/spare.h (#ifndef KELB_IN_CORE, then #error)']),
     'face not named by the README': ({
         'src/core/README.md': 'The core.\n',
-    }, ['src/core/README.md does not name the face core/upcalls.h']),
+    }, ['src/core/README.md does not name the face core/core.h']),
 }
 # What the compiler says of a plant (none of the others fails to compile).
 COMPILE_ERRORS = {
     'include of a private header of the core from storage':
-        '#error "core/limits.h is private to src/core/: include core/upcalls.h"',
+        '#error "core/limits.h is private to src/core/: include core/core.h"',
 }
 
 

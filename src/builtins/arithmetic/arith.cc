@@ -13,7 +13,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "builtins/arithmetic/power.h"
-#include "core/errors.h"
+#include "core/core.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "numerical/elementary/elementary.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/coerce.h"
 
 namespace {

@@ -1,9 +1,7 @@
 // Filling with NA and the removal of missing values from objects.
 #include "builtins/arithmetic/na.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/copy.h"
 #include "storage/names.h"
 #include "storage/object.h"

@@ -2,7 +2,7 @@
 // element tests themselves are core/na.h.
 #pragma once
 
-#include "core/na.h"
+#include "core/core.h"
 
 extern "C" {
 S_EXPORT void na_fill(s_object *obj, long offset, struct evaluator_record *ev);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "core/na.h"
+#include "core/core.h"
 
 extern "C" {
 

@@ -7,10 +7,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/na.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

@@ -11,10 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "io/sinks.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

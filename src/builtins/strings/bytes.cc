@@ -6,9 +6,8 @@
 
 #include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "io/text_quoting.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

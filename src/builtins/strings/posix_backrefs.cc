@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/signals.h"
+#include "core/core.h"
 
 namespace {
 

@@ -13,9 +13,7 @@
 
 #include "builtins/strings/posix_backrefs.h"
 #include "builtins/strings/string_class.h"
-#include "core/errors.h"
-#include "core/signals.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/coerce.h"
 #include "storage/data_part.h"

@@ -14,8 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/signals.h"
+#include "core/core.h"
 
 namespace {
 

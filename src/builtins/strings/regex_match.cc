@@ -19,9 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/na.h"
-#include "core/errors.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "storage/coerce.h"
 #include "storage/scalars.h"
 

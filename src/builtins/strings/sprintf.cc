@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

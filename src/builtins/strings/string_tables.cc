@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

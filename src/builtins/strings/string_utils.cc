@@ -12,10 +12,8 @@
 
 #include "storage/allocation.h"
 #include "storage/dimensions.h"
-#include "core/errors.h"
-#include "core/na.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

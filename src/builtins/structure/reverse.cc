@@ -7,8 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/object.h"
 

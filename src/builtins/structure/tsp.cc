@@ -5,7 +5,7 @@
 
 #include "classes/classes.h"
 #include "core/evaluator.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "builtins/strings/string_class.h"
 #include "storage/object.h"
 

@@ -6,10 +6,8 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/class_record.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/evaluator.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/object.h"
 #include "storage/scalars.h"

@@ -3,9 +3,7 @@
 // is augmented.
 #include "builtins/subscripts/join_index.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 
 namespace {
 

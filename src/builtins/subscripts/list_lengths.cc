@@ -6,7 +6,7 @@
 
 #include "builtins/structure/attributes.h"
 #include "builtins/structure/structure.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/class_hooks.h"
 

@@ -14,10 +14,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/na.h"
-#include "core/tokens.h"
-#include "core/errors.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/coerce.h"

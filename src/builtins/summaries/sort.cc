@@ -19,10 +19,8 @@
 #include <vector>
 
 #include "builtins/subscripts/components.h"
-#include "core/tokens.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

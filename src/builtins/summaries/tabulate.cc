@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "builtins/arithmetic/na.h"
-#include "core/errors.h"
+#include "core/core.h"
 
 namespace {
 

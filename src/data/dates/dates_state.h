@@ -6,7 +6,7 @@
 #error "data/dates/dates_state.h is private to src/data/dates/: include data/dates/dates.h"
 #endif
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "data/dates/dates.h"
 
 #include <cstdint>

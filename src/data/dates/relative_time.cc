@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"
 #include "data/dates/zones.h"

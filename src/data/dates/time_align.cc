@@ -7,8 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/calendar.h"
 #include "data/dates/time_objects.h"
 #include "storage/allocation.h"

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/calendar.h"
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"

@@ -6,8 +6,7 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/core_state.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/time_span.h"
 #include "storage/allocation.h"
 #include "storage/components.h"

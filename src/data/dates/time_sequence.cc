@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "data/dates/dates_state.h"
 #include "data/dates/relative_time.h"
 #include "data/dates/time_objects.h"

@@ -6,8 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/calendar.h"
 #include "data/dates/time_format.h"
 #include "data/dates/time_input.h"

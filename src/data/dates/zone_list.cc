@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "storage/allocation.h"
 #include "storage/components.h"

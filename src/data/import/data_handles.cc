@@ -8,9 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/import/dataset.h"
 #include "data/import/import_state.h"
 #include "data/import/string_hash.h"

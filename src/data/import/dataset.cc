@@ -2,8 +2,7 @@
 // source (settings, dictionary, selection, filter, row-names column) and
 // reading blocks of rows into the variables' buffers with factor codes that
 // stay the same from one block to the next.
-#include "core/na.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "data/import/dataset.h"
 
 #include <algorithm>
@@ -16,7 +15,6 @@
 #include <new>
 #include <numeric>
 
-#include "core/errors.h"
 #include "core/evaluator.h"
 #include "data/import/dataset_options.h"
 #include "data/import/file_types.h"

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/dates/dates.h"
 #include "data/import/import_state.h"
 #include "data/transfer/transfer.h"

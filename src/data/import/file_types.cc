@@ -7,8 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/transfer/transfer.h"
 
 const file_type_entry file_type_table[kFileTypeRows] = {

@@ -15,8 +15,7 @@
 #include <vector>
 
 #include "builtins/structure/attributes.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/import/data_handles.h"
 #include "data/import/dataset.h"
 #include "data/import/dataset_options.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "data/import/import.h"
 
 struct st_dataset;

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "data/import/import_state.h"
 #include "storage/names.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "db/db.h"
 #include "data/import/dataset.h"
 #include "data/import/direct_sources.h"

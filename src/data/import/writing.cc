@@ -9,8 +9,7 @@
 #include <new>
 #include <string>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "data/import/dataset.h"
 #include "data/import/dataset_options.h"
 #include "data/import/import_state.h"

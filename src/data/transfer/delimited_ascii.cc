@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "data/transfer/transfer.h"
 #include "data/transfer/text_values.h"
 #include "data/transfer/transfer_state.h"

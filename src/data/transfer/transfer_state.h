@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "data/transfer/backends.h"
 #include "data/transfer/transfer.h"
 

@@ -6,8 +6,7 @@
 
 #include "frontend/commands/dialogs.h"
 #include "frontend/commands/requests.h"
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "frontend/services/services.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

@@ -5,9 +5,7 @@
 #include "frontend/commands/dialogs.h"
 
 #include "frontend/commands/requests.h"
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "frontend/services/services.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

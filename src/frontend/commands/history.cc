@@ -5,7 +5,7 @@
 #include "frontend/commands/history.h"
 
 #include "frontend/commands/requests.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/allocation.h"
 #include "storage/copy.h"

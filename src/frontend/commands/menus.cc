@@ -5,8 +5,7 @@
 #include "frontend/commands/menus.h"
 
 #include "frontend/commands/requests.h"
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 

@@ -4,8 +4,7 @@
 #include "frontend/commands/ole.h"
 
 #include "frontend/commands/requests.h"
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 
 namespace {
 

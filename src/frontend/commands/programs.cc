@@ -6,9 +6,8 @@
 #include "frontend/commands/programs.h"
 
 #include "frontend/commands/requests.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
-#include "core/errors.h"
+#include "io/io.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/services.h"
 #include "platform/platform.h"

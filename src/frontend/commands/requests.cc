@@ -3,9 +3,8 @@
 // comes back whole; the object stays the front end's until it is released.
 #include "frontend/commands/requests.h"
 
-#include "core/errors.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "storage/copy.h"
 
 #include <cstdarg>

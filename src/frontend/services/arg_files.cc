@@ -3,7 +3,7 @@
 // taken for a complete one.
 #include "frontend/services/arg_files.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 #error "frontend/services/frontend_state.h is private to src/frontend/services/: include frontend/services/services.h"
 #endif
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "frontend/services/services.h"
 
 #include <cstdio>

@@ -2,8 +2,7 @@
 // the texts are raised as they stand, never as format strings.
 #include "frontend/services/gui_execute.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "platform/platform.h"

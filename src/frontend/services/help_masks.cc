@@ -1,7 +1,7 @@
 // Help keyword masks, cached per help file in the folder's state.
 #include "frontend/services/help_masks.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "platform/platform.h"

@@ -2,7 +2,7 @@
 // the rest of the pattern starts again on the next path part.
 #include "frontend/services/name_match.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "storage/alloc.h"
 

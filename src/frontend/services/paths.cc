@@ -3,7 +3,7 @@
 // characters is only ever a path, and no two callers get the same name.
 #include "frontend/services/paths.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -4,7 +4,7 @@
 // names (and S_TMP) never become part of a command.
 #include "frontend/services/processes.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
 #include "frontend/services/paths.h"

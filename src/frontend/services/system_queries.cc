@@ -3,10 +3,8 @@
 // one and replaces it, so a failed write leaves the old file whole.
 #include "frontend/services/system_queries.h"
 
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/version.h"
 #include "frontend/services/system_clipboard.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

@@ -4,14 +4,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/errors.h"
-#include "core/exit_actions.h"
-#include "core/na.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"

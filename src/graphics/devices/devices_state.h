@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "graphics/devices/devices.h"
 #include "platform/platform_types.h"
 

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/process_wide.h"
-#include "io/streams.h"
+#include "core/evaluator.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "graphics/devices/devices_state.h"

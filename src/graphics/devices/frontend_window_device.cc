@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_frontend_window_signatures) = {
     {"S_zarn_device", "a:any b:any c:any"},

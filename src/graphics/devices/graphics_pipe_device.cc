@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/process_wide.h"
-#include "core/signals.h"
+#include "core/core.h"
+#include "core/evaluator.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/graphics_pipe.h"
@@ -23,7 +22,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

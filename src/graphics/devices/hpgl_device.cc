@@ -9,14 +9,14 @@
 #include <cstdio>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_hpgl_signatures) = {
     {"hpgl", "width:real[1] height:real[1] ask:int[1] advance:int[1] pens:int[1] velocity:int[1] "

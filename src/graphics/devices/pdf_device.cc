@@ -16,7 +16,7 @@
 #include <random>
 
 #include "builtins/files/files.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"
@@ -24,7 +24,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/allocation.h"
 #include "storage/copy.h"
 #include "storage/frames.h"

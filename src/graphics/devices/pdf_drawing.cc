@@ -12,7 +12,7 @@
 #include "graphics/devices/pdf_fonts.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
-#include "core/errors.h"
+#include "core/core.h"
 
 using namespace bgrp_word;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/pdf_device.h"
 #include "graphics/engine/engine.h"
 

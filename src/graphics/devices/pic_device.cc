@@ -9,14 +9,14 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_pic_signatures) = {
     {"pic", "file:chr[1] command:int[1] width:int[1] height:int[1] pointsize:int[1]"},

@@ -5,10 +5,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace plot_generic {
 

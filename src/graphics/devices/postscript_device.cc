@@ -16,14 +16,13 @@
 #include <string>
 
 #include "builtins/files/files.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(devices_postscript_signatures) = {
     {"postscript", "file:chr[1] command:int[1] landscape:int[1] width:real[1] height:real[1] "

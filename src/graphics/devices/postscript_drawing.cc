@@ -6,13 +6,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/postscript_device.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
 #include "language/language.h"
 
 namespace ps {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/allocation.h"
 
 KELB_ARG_SIGNATURES(devices_printgraph_signatures) = {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "builtins/files/files.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"
 #include "ffi/arg_signatures.h"

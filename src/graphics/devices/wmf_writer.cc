@@ -10,8 +10,8 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 
 namespace {
 

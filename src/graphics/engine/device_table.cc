@@ -6,12 +6,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/graphics_state.h"
-#include "io/menu.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

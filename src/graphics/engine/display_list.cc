@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

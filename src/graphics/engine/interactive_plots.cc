@@ -3,11 +3,11 @@
 // the device-call flag set; a picture being collected cannot hold them.
 #include <cstdint>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

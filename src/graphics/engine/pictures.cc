@@ -6,9 +6,7 @@
 
 #include <cstring>
 
-#include "core/errors.h"
-#include "core/upcalls.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/graphics_state.h"
 #include "language/language.h"

@@ -9,16 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/signals.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "ffi/index_memory.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/pictures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/plots/contours.h"
 #include "graphics/plots/plots_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(grz_contour_save_signatures) = {
     {"S_savecont_init", "levels:real[n] files:chr[n] n:int"},

@@ -3,7 +3,7 @@
 // the single-word stores of the picture parameters and of S code.
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/encoders.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"

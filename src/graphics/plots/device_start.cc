@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/exit_actions.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"

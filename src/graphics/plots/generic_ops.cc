@@ -16,7 +16,7 @@
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"
 #include "graphics/plots/text.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(grz_generic_signatures) = {
     {"blinsz_", "x:real[n] y:real[n] n:int"},

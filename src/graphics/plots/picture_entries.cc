@@ -10,13 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"
-#include "io/menu.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "graphics/plots/plots.h"
 
 struct contour_save_entry;  // contour_save.cc

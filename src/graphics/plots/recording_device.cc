@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/device_start.h"
 #include "graphics/plots/generic_ops.h"
 #include "graphics/plots/plots_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 KELB_ARG_SIGNATURES(grz_recorder_signatures) = {
     {"S_recorder_answers", "path:chr[1]"},

@@ -7,7 +7,7 @@
 
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "numerical/elementary/elementary.h"
 
 struct elementary_state {

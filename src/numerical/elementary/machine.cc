@@ -6,9 +6,8 @@
 #include <bit>
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
 #include "storage/alloc.h"
 
 namespace {

@@ -10,9 +10,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/constants.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/lapack.h"
 #include "numerical/linear_algebra/linear_algebra.h"

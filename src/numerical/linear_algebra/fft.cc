@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/signals.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/eigen.h"
 #include "numerical/linear_algebra/linear_algebra_state.h"
 

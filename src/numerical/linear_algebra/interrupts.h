@@ -7,6 +7,6 @@
 #endif
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 
 inline void linear_algebra_check_interrupt() { check_signals(S_evaluator); }

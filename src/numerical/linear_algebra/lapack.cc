@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linpack/linpack.h"
 #include "platform/platform.h"
 

@@ -4,7 +4,7 @@
 // apply one operation of the decomposition to every column of a matrix.
 #include <cstdint>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear_algebra.h"

@@ -4,8 +4,7 @@
 #include <cstdint>
 
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

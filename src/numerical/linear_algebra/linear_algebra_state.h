@@ -9,7 +9,7 @@
 #include <complex>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 
 // The state the stages of the complex polynomial zero finder share; set

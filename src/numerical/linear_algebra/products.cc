@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "platform/platform.h"
 
 #ifndef KELB_MULTIARCH

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linpack/linpack_state.h"
 
 // The switch word is linpack_st().mkl_enabled; only the three routines

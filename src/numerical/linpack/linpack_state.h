@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "numerical/linpack/linpack.h"
 
 struct linpack_state {

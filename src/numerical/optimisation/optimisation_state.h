@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "numerical/optimisation/ode/ivp_common.h"
 #include "numerical/optimisation/port/port.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/classic/classic.h"
 
 struct classic_state {

@@ -15,7 +15,7 @@
 #endif
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 
 #include "ffi/index_memory.h"
 #include "ffi/missing_values.h"

@@ -7,7 +7,7 @@
 #endif
 
 #include "stats/cluster/mclust.h"
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/cluster/cluster.h"
 
 struct cluster_state {

@@ -8,6 +8,6 @@
 #endif
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 
 inline void cluster_check_interrupt() { check_signals(S_evaluator); }

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "stats/distributions/distributions_state.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "numerical/elementary/elementary.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/large_df.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/distributions/distributions.h"
 
 // ---- discrete.cc: set-ups of the variate generators, kept while the

@@ -8,11 +8,8 @@
 
 #include "stats/distributions/distributions_state.h"
 #include "numerical/elementary/elementary.h"
-#include "core/errors.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/tokens.h"
 #include "stats/distributions/checks.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"

@@ -16,7 +16,7 @@
 
 #include "numerical/elementary/elementary.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "stats/distributions/fisher_bounds.h"
 #include "stats/distributions/fisher_network.h"
 #include "stats/distributions/kernels.h"

@@ -11,7 +11,7 @@
 
 #include "stats/distributions/distributions_state.h"
 #include "numerical/elementary/elementary.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "stats/distributions/normal.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "stats/distributions/distributions_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 
 namespace {
 

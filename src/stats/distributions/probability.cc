@@ -2,7 +2,7 @@
 // functions for the gamma, beta and discrete families.
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/elementary/elementary.h"
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"

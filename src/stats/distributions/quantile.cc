@@ -5,7 +5,7 @@
 // +Inf at p = 1, NaN outside.
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "stats/distributions/incomplete.h"
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/large_df.h"

@@ -5,9 +5,8 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "stats/distributions/distributions_state.h"
 #include "storage/alloc.h"
 

@@ -11,8 +11,7 @@
 #include <cstdint>
 
 #include "numerical/elementary/elementary.h"
-#include "core/errors.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "stats/distributions/random.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

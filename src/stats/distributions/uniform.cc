@@ -5,8 +5,7 @@
 #include "eval/eval.h"
 #include "stats/distributions/random.h"
 
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"

@@ -3,7 +3,7 @@
 // the same numbers.
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "stats/distributions/distributions_state.h"
 #include "stats/distributions/kernels.h"

@@ -9,8 +9,7 @@
 #include <cstring>
 
 #include "storage/dimensions.h"
-#include "core/errors.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/components.h"
 
 namespace {

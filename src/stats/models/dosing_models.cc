@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 
 namespace {

@@ -7,9 +7,8 @@
 #include <cstring>
 
 #include "classes/classes.h"
-#include "core/class_record.h"
-#include "core/core_state.h"
-#include "core/tokens.h"
+#include "core/evaluator.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/components.h"
 #include "storage/copy.h"

@@ -4,7 +4,7 @@
 // blocks of earlier terms through good_fit and multiply the rest in by
 // column_products, dropping empty cells.  Every count read from the terms
 // object is checked against the arrays before it is used.
-#include "core/na.h"
+#include "core/core.h"
 #include "stats/models/model_matrix.h"
 
 #include <bit>
@@ -14,11 +14,8 @@
 #include <vector>
 
 #include "storage/dimensions.h"
-#include "core/class_record.h"
+#include "core/evaluator.h"
 #include "classes/classes.h"
-#include "core/core_state.h"
-#include "core/errors.h"
-#include "core/tokens.h"
 #include "language/language.h"
 #include "stats/models/column_products.h"
 #include "stats/models/formula_objects.h"

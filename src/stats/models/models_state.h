@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/models/models.h"
 #include "stats/models/ms_state.h"
 #include "storage/refcount.h"

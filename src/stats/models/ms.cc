@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "numerical/optimisation/optimisation.h"

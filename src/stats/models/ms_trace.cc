@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"

@@ -14,9 +14,8 @@
 
 #include "builtins/subscripts/components.h"
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/tokens.h"
 #include "db/db.h"
 #include "eval/eval.h"
 #include "stats/models/models_state.h"

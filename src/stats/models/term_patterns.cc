@@ -7,8 +7,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 
 namespace {
 

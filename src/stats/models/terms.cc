@@ -9,9 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/errors.h"
-#include "core/reserved_names.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "stats/models/formula_objects.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "stats/models/varcomp_kernels.h"
 

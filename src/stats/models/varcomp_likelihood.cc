@@ -12,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"

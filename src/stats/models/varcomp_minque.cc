@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/varcomp_kernels.h"

@@ -6,10 +6,8 @@
 
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
-#include "core/signals.h"
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(robust_covariance_signatures) = {

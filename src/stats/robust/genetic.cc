@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linear_algebra/linear_algebra.h"

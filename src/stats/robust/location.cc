@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 

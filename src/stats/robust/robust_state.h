@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/robust/robust.h"
 
 struct robust_state {

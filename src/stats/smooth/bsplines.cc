@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "stats/smooth/smooth_state.h"
 

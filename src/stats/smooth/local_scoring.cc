@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval.h"

@@ -9,7 +9,7 @@
 #include <new>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 
 KELB_ARG_SIGNATURES(smooth_loess_signatures) = {

@@ -16,9 +16,8 @@
 #include <emmintrin.h>
 #endif
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/signals.h"
 #include "numerical/linpack/linpack.h"
 
 namespace {

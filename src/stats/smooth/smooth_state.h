@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/smooth/smooth.h"
 
 // The parameter record of the ACE routines (ace.cc).

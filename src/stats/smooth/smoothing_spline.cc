@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/smooth/bsplines.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "ffi/line_output.h"
 #include "stats/survival/censored_covariance.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/cox_newton.h"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 

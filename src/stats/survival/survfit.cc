@@ -13,7 +13,7 @@
 #include <bit>
 #include <cmath>
 
-#include "core/na.h"
+#include "core/core.h"
 
 #include "ffi/arg_signatures.h"
 

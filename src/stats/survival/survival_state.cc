@@ -2,7 +2,7 @@
 #include "stats/survival/survival_state.h"
 
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/coxpen.h"
 
 S_newio_stream *survival_trace_stream() {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/survival/survival.h"
 
 struct s_object;

@@ -17,13 +17,13 @@
 #include <vector>
 
 #include "ffi/arg_signatures.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 #include "stats/survival/rnewton.h"
 #include "stats/survival/survreg_dist.h"
 #include "stats/survival/survival_callbacks.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/allocation.h"
 #include "storage/coerce.h"

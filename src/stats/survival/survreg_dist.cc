@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "storage/allocation.h"
 
 namespace {

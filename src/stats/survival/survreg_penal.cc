@@ -16,10 +16,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "storage/allocation.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 #include "stats/survival/rnewton.h"

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "stats/timeseries/robust_kernels.h"
 

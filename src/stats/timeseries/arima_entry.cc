@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "storage/allocation.h"
 #include "stats/timeseries/arima.h"

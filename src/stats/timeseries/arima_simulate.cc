@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/linpack/linpack.h"
 #include "storage/allocation.h"
 #include "stats/timeseries/arima_utils.h"

@@ -5,7 +5,7 @@
 // singular value decomposition.
 #include "stats/timeseries/fracdiff_covariance.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 #include "numerical/linpack/linpack.h"

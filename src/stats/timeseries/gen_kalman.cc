@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
+#include "core/core.h"
 
 #include "ffi/arg_signatures.h"
 #include "stats/timeseries/arima_utils.h"

@@ -2,7 +2,7 @@
 // stack mark its routines take their work space under.
 #include "stats/timeseries/sabl.h"
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/index_memory.h"
 #include "ffi/arg_signatures.h"

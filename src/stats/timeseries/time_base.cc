@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
 

@@ -6,7 +6,7 @@
 #error "stats/timeseries/timeseries_state.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
 #endif
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "stats/timeseries/timeseries.h"
 
 #include <cstdint>

@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "storage/dimensions.h"
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

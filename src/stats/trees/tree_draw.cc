@@ -11,10 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
 

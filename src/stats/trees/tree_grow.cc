@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/signals.h"
+#include "core/core.h"
 #include "ffi/arg_signatures.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"

@@ -12,10 +12,8 @@
 
 #include "builtins/arithmetic/na.h"
 #include "db/db.h"
-#include "io/connections.h"
-#include "core/constants.h"
-#include "io/streams.h"
-#include "io/text_quoting.h"
+#include "io/io.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "raised.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -13,9 +13,8 @@
 #include <vector>
 
 #include "builtins/arithmetic/na.h"
-#include "core/signals.h"
-#include "core/upcalls.h"
-#include "io/streams.h"
+#include "core/core.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "structure_objects.h"
 

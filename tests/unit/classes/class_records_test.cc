@@ -9,7 +9,7 @@
 #include <string>
 
 #include "classes_fixture.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "storage/refcount.h"
 
 #include <cstring>

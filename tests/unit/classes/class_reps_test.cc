@@ -11,8 +11,7 @@
 #include <string>
 
 #include "meta_fixture.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/components.h"
 #include "storage/names.h"
 #include "storage/attributes.h"

@@ -2,8 +2,7 @@
 #include "classes/elements.h"
 #include "classes_fixture.h"
 
-#include "core/constants.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 
 namespace {

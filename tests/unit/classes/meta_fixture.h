@@ -9,9 +9,7 @@
 
 #include "classes_fixture.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/upcalls.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/names.h"
 
 namespace meta_test {

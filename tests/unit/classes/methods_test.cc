@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "classes/paths.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "meta_fixture.h"
 #include "storage/alloc.h"

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "meta_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // tags no longer name a database.
 #include "db_fixture.h"
 
-#include "core/na.h"
+#include "core/core.h"
 #include "db/get_exists.h"
 #include "db/search.h"
 

@@ -14,8 +14,7 @@
 #include "core/evaluator.h"
 #include "db/fcache.h"
 #include "db/notify.h"
-#include "io/connections.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "db/search.h"
 
 namespace {

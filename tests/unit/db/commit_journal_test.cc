@@ -7,7 +7,7 @@
 #include <memory>
 #include <random>
 
-#include "core/scoped_value.h"
+#include "core/core.h"
 #include "db/durable.h"
 #include "db/search.h"
 

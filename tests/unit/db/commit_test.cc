@@ -12,7 +12,7 @@
 #include <optional>
 #include <random>
 
-#include "core/scoped_value.h"
+#include "core/core.h"
 #include "db/durable.h"
 #include "db/get_exists.h"
 #include "storage/copy.h"

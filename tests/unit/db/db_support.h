@@ -33,7 +33,7 @@
 #include "db/search.h"
 #include "db/object_reader.h"
 #include "db/store_format.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

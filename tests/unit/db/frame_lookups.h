@@ -4,7 +4,7 @@
 // come back after it).
 #pragma once
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "db/db.h"
 #include "storage/names.h"

@@ -10,7 +10,7 @@
 
 #include "db_layer.h"
 #include "frame_lookups.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "storage/refcount.h"
 #include "storage/tables.h"
 

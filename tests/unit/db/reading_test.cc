@@ -8,7 +8,7 @@
 #include "db/fcache.h"
 #include "db/get_exists.h"
 #include "language/language.h"
-#include "core/tokens.h"
+#include "core/core.h"
 
 namespace {
 

@@ -6,8 +6,7 @@
 
 #include <random>
 
-#include "core/constants.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/mmap.h"
 #include "classes/classes.h"
 

@@ -16,7 +16,7 @@
 #include "debugger/marks.h"
 #include "debugger/scanner.h"
 #include "layer_fixture.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "classes/classes.h"
 #include "eval_layer.h"
 #include "eval/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/refcount.h"

@@ -3,16 +3,13 @@
 // error buffers.
 #include "../io/capture.h"
 
-#include "core/core_state.h"
-#include "core/exit_actions.h"
-#include "core/scoped_value.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval_layer.h"
 #include "eval/assign.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
 #include "eval/eval_state.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -3,7 +3,7 @@
 // restarts, which may only reach a frame whose evaluation is still running.
 #include "eval_support.h"
 
-#include "core/scoped_value.h"
+#include "core/core.h"
 
 namespace {
 

@@ -9,14 +9,13 @@
 
 #include "../builtins/structure_support.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
 #include "ffi/load_table.h"
 #include "frontend/services/services.h"
-#include "io/connections.h"
-#include "io/sinks.h"
+#include "io/io.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "builtins/subscripts/components.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "storage/frames.h"
 #include "storage/object.h"

@@ -15,7 +15,7 @@
 
 #include "builtins/structure/attributes.h"
 #include "eval/assign.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
@@ -24,8 +24,7 @@
 #include "eval/replace.h"
 #include "ffi/entry_points.h"
 #include "language/language.h"
-#include "core/tokens.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"

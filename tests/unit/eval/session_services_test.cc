@@ -6,8 +6,7 @@
 
 #include "../support/saved_env.h"
 
-#include "core/scoped_value.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval/eval_state.h"
 #include "eval/monitors.h"
 

@@ -2,7 +2,7 @@
 // at the end of the task, printed at once, or turned into errors.
 #include "../io/capture.h"
 
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval_layer.h"
 #include "eval/errors.h"
 #include "language/language.h"

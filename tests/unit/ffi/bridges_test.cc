@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "storage/alloc.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "ffi/decoders.h"
 #include "ffi/index_memory.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "ffi/ffi_state.h"
 #include "ffi/index_memory.h"

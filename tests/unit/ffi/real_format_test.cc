@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "ffi/encoders.h"
 #include "ffi/index_memory.h"

@@ -7,7 +7,7 @@
 
 #include "../io/capture.h"
 #include "ffi/encoders.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace rtl_test {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "ffi/array_utils.h"
 #include "ffi/file_io.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include "capture.h"
 #include "io_layer.h"
-#include "io/connections.h"
+#include "io/io.h"
 
 namespace io_test {
 

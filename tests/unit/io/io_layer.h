@@ -4,9 +4,7 @@
 
 #include "layer_fixture.h"
 
-#include "io/connections.h"
-#include "io/standard_streams.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace io_test {
 

@@ -7,8 +7,7 @@
 
 #include "capture.h"
 
-#include "core/na.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "io/print.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -5,7 +5,7 @@
 // the wait for input on a reader's descriptor.
 #include "connection_fixture.h"
 
-#include "core/signals.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/io_hooks.h"
 #include "io/io_state.h"

@@ -6,8 +6,7 @@
 
 #include "capture.h"
 
-#include "core/na.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/scan.h"

@@ -3,8 +3,7 @@
 // character utilities and the diagnostic lines of the layers below.
 #include "capture.h"
 
-#include "core/core_state.h"
-#include "core/streams_hooks.h"
+#include "core/core.h"
 #include "io/streams.h"
 
 #include <gtest/gtest.h>

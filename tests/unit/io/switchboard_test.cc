@@ -5,7 +5,7 @@
 
 #include "capture.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "io/connections.h"
 #include "io/switchboard.h"
 #include "storage/alloc.h"

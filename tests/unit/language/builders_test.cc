@@ -5,9 +5,8 @@
 #include "language_fixture.h"
 #include "language_test_util.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "language/replace_expr.h"
-#include "core/reserved_names.h"
 #include "language/builders.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

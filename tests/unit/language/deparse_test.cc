@@ -4,7 +4,7 @@
 #include "language_fixture.h"
 #include "language_test_util.h"
 
-#include "core/na.h"
+#include "core/core.h"
 #include "language/builders.h"
 #include "language/deparse.h"
 #include "language/language.h"

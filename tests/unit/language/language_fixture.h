@@ -8,9 +8,9 @@
 
 #include "../io/io_layer.h"
 
-#include "core/constants.h"
+#include "core/core.h"
 
-#include "io/connections.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "storage/allocation.h"
 #include "storage/names.h"

@@ -3,13 +3,12 @@
 // can be compared as strings.
 #pragma once
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "language/lexer.h"
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/parser.h"
-#include "core/tokens.h"
 #include "tree_text.h"
 
 #include <cstdio>

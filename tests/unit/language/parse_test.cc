@@ -4,7 +4,7 @@
 #include "language_fixture.h"
 #include "language_test_util.h"
 
-#include "io/connections.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"
 

@@ -1,9 +1,8 @@
 // Token codes and modes: the name and flag tables, mode lookup with its
 // aliases, the Version 3 names and the class objects of the codes.
-#include "core/tokens.h"
+#include "core/core.h"
 #include "language/language.h"
 
-#include "core/constants.h"
 #include "language_fixture.h"
 #include "storage/class_table.h"
 

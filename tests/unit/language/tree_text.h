@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/tokens.h"
+#include "core/core.h"
 
 namespace language_test {
 

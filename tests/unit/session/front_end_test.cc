@@ -8,12 +8,9 @@
 #include "engine_fixture.h"
 #include "saved_env.h"
 
-#include "core/errors.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "eval/eval.h"
-#include "io/connections.h"
-#include "io/frontend_io.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
 #include "session/appmode.h"
@@ -27,8 +24,7 @@
 #include "storage/alloc.h"
 #include "storage/copy.h"
 #include "storage/names.h"
-#include "core/process_wide.h"
-#include "core/scoped_value.h"
+#include "core/evaluator.h"
 #include "eval/eval_state.h"
 
 #include <gtest/gtest.h>

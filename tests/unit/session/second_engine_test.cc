@@ -3,10 +3,10 @@
 // values, options and counters as it left them.
 #include "engine_fixture.h"
 
-#include "core/engine.h"
+#include "core/evaluator.h"
 #include "db/db.h"
 #include "frontend/services/services.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
 #include "session/appmode.h"
 #include "session/engine_states.h"

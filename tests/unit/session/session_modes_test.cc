@@ -2,15 +2,12 @@
 // file, the storage trace and the small name helpers.
 #include "engine_fixture.h"
 #include "classes/classes.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "session/appmode.h"
-#include "io/io_hooks.h"
+#include "io/io.h"
 #include "session/audit.h"
 #include "eval/eval.h"
 #include "session/events.h"
-#include "io/connections.h"
-#include "io/streams.h"
-#include "io/switchboard.h"
 #include "saved_env.h"
 
 #include <gtest/gtest.h>

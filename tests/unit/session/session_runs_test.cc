@@ -7,9 +7,9 @@
 #include "faults/call_faults.h"
 #include "program_routines.h"
 
-#include "core/signals.h"
+#include "core/core.h"
 #include "db/db.h"
-#include "io/frontend_io.h"
+#include "io/io.h"
 #include "session/entry.h"
 #include "session/homes.h"
 #include "storage/switches.h"

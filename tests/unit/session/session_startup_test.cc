@@ -2,8 +2,7 @@
 // list, the homes and chapters, and the exit status of a session end.
 #include "engine_fixture.h"
 #include "classes/classes.h"
-#include "core/errors.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "db/db.h"
 #include "session/entry.h"
 #include "session/homes.h"

@@ -7,9 +7,9 @@
 #include "session/session_end.h"
 #include "session/task.h"
 #include "ffi/entry_points.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "language/language.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -11,7 +11,7 @@
 
 #include "../builtins/structure_objects.h"
 #include "layer_fixture.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/attributes.h"
 #include "storage/class_table.h"
 #include "storage/structure.h"

@@ -5,8 +5,7 @@
 #include "storage/coerce.h"
 
 #include "copy_fixture.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/class_hooks.h"
 #include "storage/names.h"
 

@@ -9,7 +9,7 @@
 #include "single_bits.h"
 
 #include "core/evaluator.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 
 #include <gtest/gtest.h>

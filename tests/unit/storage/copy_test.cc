@@ -3,7 +3,7 @@
 // copy-before-write rules and the switches of this module.
 #include "storage/copy.h"
 
-#include "core/na.h"
+#include "core/core.h"
 #include "copy_fixture.h"
 #include "storage/names.h"
 #include "storage/object.h"

@@ -8,7 +8,7 @@
 #include <set>
 #include <vector>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "core_support.h"
 #include "storage/alloc.h"
 #include "storage/copy.h"

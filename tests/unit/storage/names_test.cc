@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core_support.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "storage/names.h"
 
 namespace {

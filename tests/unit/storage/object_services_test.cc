@@ -8,8 +8,7 @@
 #include "storage/transpose.h"
 
 #include "copy_fixture.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/class_hooks.h"
 #include "storage/class_table.h"
 #include "storage/names.h"

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "core_support.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"

@@ -2,8 +2,7 @@
 // expandable string buffers and their warnings and ichar.
 #include "layer_fixture.h"
 #include "eval/eval.h"
-#include "io/streams.h"
-#include "io/messages.h"
+#include "io/io.h"
 #include "platform/platform.h"
 #include "storage/alloc.h"
 #include "storage/strings.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "core_support.h"
 #include "storage/class_hooks.h"
 #include "storage/alloc.h"

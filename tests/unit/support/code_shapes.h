@@ -3,7 +3,7 @@
 // the readers and be an S error in eval, never a read past its end.
 #pragma once
 
-#include "core/tokens.h"
+#include "core/core.h"
 
 namespace kelb_test {
 

@@ -1,10 +1,7 @@
 // The layers below the evaluator brought up alone for their unit tests.
 #include "layer_fixture.h"
 
-#include "core/constants.h"
-#include "core/core_state.h"
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "storage/builtin_classes.h"
 #include "storage/class_table.h"

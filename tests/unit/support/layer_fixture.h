@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "core/upcalls.h"
+#include "core/core.h"
 #include "raised.h"
 
 namespace kelb_test {

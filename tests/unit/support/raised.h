@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 
 namespace kelb_test {

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/mathtext/math_layout.h"
 #include "graphics/engine/mathtext/math_tables.h"

@@ -12,8 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/mathtext/math_tables.h"

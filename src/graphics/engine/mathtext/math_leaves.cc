@@ -7,8 +7,7 @@
 
 #include <string>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/mathtext/math_layout.h"
 #include "graphics/engine/mathtext/math_tables.h"
 

@@ -8,8 +8,7 @@
 
 #include <cmath>
 
-#include "core/errors.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/mathtext/math_layout.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/optimisation/oned/oned.h"
 #include "numerical/optimisation/optimisation_state.h"
 

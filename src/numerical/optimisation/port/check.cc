@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
 #include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/optimisation_state.h"

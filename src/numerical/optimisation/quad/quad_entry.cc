@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "classes/classes.h"
-#include "core/errors.h"
+#include "core/core.h"
 #include "core/evaluator.h"
-#include "core/na.h"
 #include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
 #include "storage/allocation.h"

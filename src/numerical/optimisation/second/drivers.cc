@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "numerical/optimisation/second/second.h"
 
 #define IV(k) iv[(k) - 1]

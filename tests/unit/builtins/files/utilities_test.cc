@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "storage/dimensions.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "../vecfuns_support.h"
 #include "language/language.h"
 

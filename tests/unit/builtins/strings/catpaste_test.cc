@@ -14,8 +14,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "io/connections.h"
-#include "io/sinks.h"
+#include "io/io.h"
 #include "storage/alloc.h"
 #include "../vecfuns_support.h"
 

@@ -4,7 +4,7 @@
 // escapes.
 #include "builtins/strings/reg_match.h"
 #include "builtins/strings/string_utils.h"
-#include "core/na.h"
+#include "core/core.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "../structure_support.h"
 
 namespace {

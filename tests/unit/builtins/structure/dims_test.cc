@@ -10,8 +10,7 @@
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "../structure_support.h"
 
 namespace {

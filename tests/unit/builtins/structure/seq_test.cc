@@ -6,8 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "storage/dimensions.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "../vecfuns_support.h"

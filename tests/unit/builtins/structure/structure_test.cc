@@ -12,8 +12,7 @@
 #include "storage/dimensions.h"
 #include "builtins/structure/tsp.h"
 #include "classes/classes.h"
-#include "core/constants.h"
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/names.h"
 #include "../structure_support.h"
 

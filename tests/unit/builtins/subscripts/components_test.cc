@@ -10,7 +10,7 @@
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "storage/tables.h"
 #include "../structure_support.h"
 

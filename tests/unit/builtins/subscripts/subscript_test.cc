@@ -12,9 +12,8 @@
 #include "builtins/subscripts/components.h"
 #include "builtins/structure/tsp.h"
 #include "classes/classes.h"
-#include "core/constants.h"
+#include "core/core.h"
 #include "language/language.h"
-#include "core/tokens.h"
 #include "storage/headers.h"
 #include "subscript_support.h"
 

@@ -7,7 +7,7 @@
 
 #include <chrono>
 
-#include "core/tokens.h"
+#include "core/core.h"
 #include "storage/alloc.h"
 #include "../vecfuns_support.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/constants.h"
+#include "core/core.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

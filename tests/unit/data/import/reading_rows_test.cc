@@ -1,7 +1,7 @@
 // Reading rows into the buffers: how the buffers grow with and without a
 // block size, factor levels in order of first occurrence and preset ones,
 // value labels by shift and by map, and the orders of value-label pairs.
-#include "core/na.h"
+#include "core/core.h"
 #include "data/import/dataset.h"
 #include "data/transfer/transfer.h"
 #include "layer_fixture.h"

@@ -1,7 +1,7 @@
 // Writing a data frame: format items into widths and decimals, the widest
 // texts, factors as their level texts, the variables over the columns, and
 // which datasets may append to tables.
-#include "core/na.h"
+#include "core/core.h"
 #include "data/import/dataset.h"
 #include "data/import/writing.h"
 #include "data/transfer/transfer.h"

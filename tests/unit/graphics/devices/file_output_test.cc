@@ -20,7 +20,7 @@
 
 #include "graphics/devices/file_output.h"
 #include "layer_fixture.h"
-#include "io/streams.h"
+#include "io/io.h"
 #include "platform/platform.h"
 
 namespace {

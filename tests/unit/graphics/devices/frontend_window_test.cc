@@ -16,8 +16,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
-#include "io/frontend_io.h"
-#include "io/io_hooks.h"
+#include "io/io.h"
 
 extern "C" void S_zarn_device(void *a, void *b, void *c);
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../../io/capture.h"
-#include "core/exit_actions.h"
+#include "core/core.h"
 #include "graphics/devices/devices_state.h"
 #include "layer_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/errors.h"
+#include "core/core.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/graphics_state.h"

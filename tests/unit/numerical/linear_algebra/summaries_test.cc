@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "linear_algebra_test.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "golden_tables.h"
 #include "layer_fixture.h"
 #include "ffi/arg_signatures.h"

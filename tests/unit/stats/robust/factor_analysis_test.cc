@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "stats/robust/factor_analysis.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../ffi/rtl_support.h"
-#include "core/na.h"
+#include "core/core.h"
 #include "layer_fixture.h"
 #include "stats/robust/trimmed.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/evaluator.h"
-#include "io/streams.h"
+#include "io/io.h"
 
 namespace {
 
