@@ -33,8 +33,11 @@ struct derivative_pass {
 
     bool run(const double *v, std::vector<double> &g, std::vector<double> &h) const {
         const int32_t m = static_cast<int32_t>(free.size()), nrow = p.nrow, nter = p.nter;
+        const int32_t mc = m > 0 && free[m - 1] == nparm - 1 ? m - 1 : m;  // free coefficients
         const double sigma = std::exp(v[nparm - 1]);
+        const double inv_sigma = 1 / sigma;
         const z_limits &l = censored_z_limits(p.kdist);
+        const bool extreme = p.kdist != 3 && p.kdist != 4 && p.kdist != 5 && p.kdist != 6;
         const long tasks = (nrow + rows_per_task - 1) / rows_per_task;
         const size_t width = static_cast<size_t>(m) + static_cast<size_t>(m) * m + 1;
         std::vector<double> part(static_cast<size_t>(tasks) * width, 0.0);
@@ -63,20 +66,34 @@ struct derivative_pass {
                     if (t == 4) tz2 = limited((p.ty[i + static_cast<size_t>(nrow)] - mu) / sigma);
                 }
                 double d[5];
-                derivt_(d, &c, &z1, &z2, &p.nty, &t, &tz1, &tz2, &p.kdist, &two);
-                // first derivatives and minus the second in each free parameter
-                for (int32_t k = 0; k < m; k++) {
-                    const int32_t j = free[k];
-                    a[k] = j == nparm - 1 ? 1 : p.xnew[static_cast<size_t>(j) * nrow + i] / sigma;
-                }
-                for (int32_t k = 0; k < m; k++) {
-                    const bool ks = free[k] == nparm - 1;
-                    gs[k] += w * a[k] * (ks ? d[1] : d[0]);
-                    for (int32_t r = 0; r <= k; r++) {
-                        const bool rs = free[r] == nparm - 1;
-                        const double dd = ks && rs ? d[4] - d[1] : (ks || rs ? d[3] : d[2]);
-                        hs[r * m + k] += w * a[k] * a[r] * dd;
+                if (extreme && (c == 1 || c == 2) && t == 1) {
+                    // the smallest extreme value's density and upper tail,
+                    // whose terms are polynomials in z and e^z
+                    const double e = std::exp(z1), ze = z1 * e;
+                    if (c == 1) {
+                        d[0] = e - 1, d[1] = ze - z1 - 1, d[2] = e, d[3] = ze + e - 1;
+                        d[4] = 2 * d[1] + ze * z1 + 1;
+                    } else {
+                        d[0] = e, d[1] = ze, d[2] = e, d[3] = ze + e, d[4] = ze * z1 + 2 * ze;
                     }
+                } else {
+                    derivt_(d, &c, &z1, &z2, &p.nty, &t, &tz1, &tz2, &p.kdist, &two);
+                }
+                // first derivatives and minus the second in each free
+                // parameter: the free coefficients first, then the scale
+                // when it is free (the last parameter, so the last index)
+                for (int32_t k = 0; k < mc; k++) a[k] = p.xnew[static_cast<size_t>(free[k]) * nrow + i] * inv_sigma;
+                const double w0 = w * d[0], w2 = w * d[2];
+                for (int32_t k = 0; k < mc; k++) {
+                    gs[k] += w0 * a[k];
+                    const double ak = w2 * a[k];
+                    for (int32_t r = 0; r <= k; r++) hs[r * m + k] += ak * a[r];
+                }
+                if (mc < m) {
+                    const double w3 = w * d[3];
+                    gs[mc] += w * d[1];
+                    for (int32_t r = 0; r < mc; r++) hs[r * m + mc] += w3 * a[r];
+                    hs[mc * m + mc] += w * (d[4] - d[1]);
                 }
             }
         });
