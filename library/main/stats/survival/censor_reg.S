@@ -34,12 +34,12 @@ censor <- function(time, time2, status, type)
 		if(length(status) != n) stop("time and status must have the same length")
 		if(any(!is.na(status) & status != 0 & status != 1)) stop("status must be 1 (event) or 0 (censored)")
 		if(type == "exact") status[] <- 1
-		code <- ifelse(status == 1, 1, if(type == "left") 3 else 2)
+		# 1 for an event, else 2 (3 when left-censored); NA stays NA
+		code <- if(type == "left") 3 - 2 * status else 2 - status
 		lower <- upper <- time
 	}
-	y <- cbind(time = lower, time2 = upper, code = code)
 	code[is.na(lower) | is.na(upper)] <- NA
-	y[, 3] <- code
+	y <- cbind(time = lower, time2 = upper, code = code)
 	attr(y, "type") <- type
 	oldClass(y) <- "censor"
 	y
@@ -187,7 +187,8 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	threshold <- rep(as.double(threshold), length = n)
 	code <- yy[, 3]
 	if(any(is.na(code))) stop("Missing values in the response")
-	if(all(code[w > 0] == 2) || all(code[w > 0] == 3))
+	used <- code[w > 0]
+	if(all(used == 2) || all(used == 3))
 		stop("Every observation is censored on one side: the model cannot be estimated")
 	lower <- yy[, 1] - threshold
 	upper <- yy[, 2] - threshold
@@ -210,7 +211,9 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	cn <- dimnames(X)[[2]]
 	nparm <- p + 1
 	# start: least squares on the mid values, on the model's scale
-	mid <- ifelse(code == 4, (lower + upper)/2, lower)
+	mid <- lower
+	k <- code == 4
+	if(any(k)) mid[k] <- (lower[k] + upper[k])/2
 	if(dd$log) mid <- log(pmax(mid, 1e-10))
 	# (the steps of qr and qr.coef in one call that copies X once; columns
 	# left out as collinear start at 0)
