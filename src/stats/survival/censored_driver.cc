@@ -234,15 +234,21 @@ void mlboth_(const float *x, float *y, float *codes, const float *weights, const
 
 }  // namespace
 
-void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x, float *y,
-             float *cewtgm, float *ty, float *tcodes, const int32_t *lfix, float *e, double *dscrat, int32_t *iscrat,
-             float *theta, float *fsder, float *vcv, float *r, float *res, float *fvdev) {
+namespace {
+
+// mlesss_, with newton set for censorReg's fit: Newton-Raphson from the
+// start, the minimiser only when it fails.
+void censored_mlesss(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x,
+                     float *y, float *cewtgm, float *ty, float *tcodes, const int32_t *lfix, float *e, double *dscrat,
+                     int32_t *iscrat, float *theta, float *fsder, float *vcv, float *r, float *res, float *fvdev,
+                     bool newton) {
     const int32_t nrow = *nrowp, np = *nparmp;
     check_arguments(ivec, nrow, np, cewtgm, tcodes);
     survival_state &st = survival_st();
     st.censored_error = 0;
     st.censored_soft = false;
     st.censored_kprint = ivec[9];
+    st.censored_newton = newton;
     const int32_t kprint = ivec[9], lcheck = 0;
     const size_t n = static_cast<size_t>(nrow);
     if (kprint >= 2)
@@ -256,9 +262,19 @@ void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *np
     rvec[2] = xlike;
     ivec[10] = ierfit;
     ivec[11] = iervcv;
+    st.censored_newton = false;
     if (kprint >= 2)
         trace_arguments("after: ", ivec, rvec, nrow, np, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta,
                         fsder, vcv, r, res, fvdev, ierfit, iervcv);
+}
+
+}  // namespace
+
+void mlesss_(int32_t *ivec, float *rvec, const int32_t *nrowp, const int32_t *nparmp, const float *x, float *y,
+             float *cewtgm, float *ty, float *tcodes, const int32_t *lfix, float *e, double *dscrat, int32_t *iscrat,
+             float *theta, float *fsder, float *vcv, float *r, float *res, float *fvdev) {
+    censored_mlesss(ivec, rvec, nrowp, nparmp, x, y, cewtgm, ty, tcodes, lfix, e, dscrat, iscrat, theta, fsder, vcv,
+                    r, res, fvdev, false);
 }
 
 void mllike_(int32_t *ivec, float *rvec, const int32_t *nrow, const int32_t *nparm, const float *x0, float *x,
@@ -318,10 +334,10 @@ s_object *S_censored_fit(s_object *ivec, s_object *rvec, s_object *x, s_object *
     s_object *fsder = alcvec(S_MODE_REAL, np, ev), *vcv = alcvec(S_MODE_REAL, np * np, ev),
              *r = alcvec(S_MODE_REAL, np * np, ev);
     s_object *res = alcvec(S_MODE_REAL, n * iv->value.Long[2], ev), *fvdev = alcvec(S_MODE_REAL, 4 * n, ev);
-    mlesss_(iv->value.Long, rv->value.Float, &nrow, &nparm, xd->value.Float, yd->value.Float, cw->value.Float,
-            tyd->value.Float, tc->value.Float, lf->value.Long, ed->value.Float, dscrat->value.Double,
-            iscrat->value.Long, th->value.Float, fsder->value.Float, vcv->value.Float, r->value.Float,
-            res->value.Float, fvdev->value.Float);
+    censored_mlesss(iv->value.Long, rv->value.Float, &nrow, &nparm, xd->value.Float, yd->value.Float,
+                    cw->value.Float, tyd->value.Float, tc->value.Float, lf->value.Long, ed->value.Float,
+                    dscrat->value.Double, iscrat->value.Long, th->value.Float, fsder->value.Float, vcv->value.Float,
+                    r->value.Float, res->value.Float, fvdev->value.Float, true);
     s_object *parts[] = {iv, dscrat, fsder, res, fvdev};
     const char *names[] = {"ivec", "dscrat", "fsder", "res", "fvdev"};
     s_object *value = alcvec(S_MODE_LIST, 5, ev);

@@ -2,12 +2,14 @@
 // brought to the model's scale (less the threshold, logged for the
 // log-scale families), two minimiser passes (coarse with soft limits, then
 // fine), restarts from larger scales, then fitted values and standardised
-// residuals.  The scale is carried as its logarithm while minimising.
+// residuals.  For censorReg's fit Newton-Raphson goes first, the passes
+// only when it fails.  The scale is carried as its logarithm while minimising.
 #include <cmath>
 #include <cstddef>
 
 #include "stats/survival/censored_fit.h"
 #include "stats/survival/censored_layout.h"
+#include "stats/survival/censored_newton.h"
 #include "stats/survival/survival_state.h"
 
 template <typename T>
@@ -109,14 +111,18 @@ void mlfi1_(const double *xnew, float *y, float *codes, const float *weights, co
     if (*ierfit != 0) return;
     double &ls = gam[nparm - 1];
     ls = ls > 0 ? std::log(ls) : 0;
-    powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, true, maxit, lfix, p, ierfit);
-    for (int32_t i = 0; i < nparm; i++) e[i] = 1e-7f;
-    const double s = ls;
-    powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, false, maxit, lfix, p, ierfit);
-    for (int k = 1; k <= 4 && *ierfit != 0; k++) {
-        if (censored_true(lfix[nparm - 1])) break;
-        ls = s + std::log(k + 1.0);
+    if (survival_st().censored_newton && censored_newton(p, gam, lfix, nparm, q, maxit, xlike)) {
+        for (int32_t i = 0; i < nparm; i++) e[i] = 1e-7f;
+    } else {
+        powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, true, maxit, lfix, p, ierfit);
+        for (int32_t i = 0; i < nparm; i++) e[i] = 1e-7f;
+        const double s = ls;
         powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, false, maxit, lfix, p, ierfit);
+        for (int k = 1; k <= 4 && *ierfit != 0; k++) {
+            if (censored_true(lfix[nparm - 1])) break;
+            ls = s + std::log(k + 1.0);
+            powsss_(gam, e, nparm, q, xlike, escale, *kprint, 1, false, maxit, lfix, p, ierfit);
+        }
     }
     const double sigma = std::exp(ls);
     ls = sigma;

@@ -35,6 +35,8 @@ inline double bounded_z(double z, const z_limits &l, bool soft) { return censore
 
 }  // namespace
 
+const censored_kernels::z_limits &censored_z_limits(int32_t kdist) { return limits_of(kdist); }
+
 double ztran_(const double *zp, const int32_t *kdist) {
     return bounded_z(*zp, limits_of(*kdist), survival_st().censored_soft);
 }

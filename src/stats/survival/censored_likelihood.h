@@ -11,6 +11,10 @@
 
 #include <cstdint>
 
+#include "stats/survival/censored_kernels.h"
+
+// The hard and soft limits of the standardised values of family kdist.
+const censored_kernels::z_limits &censored_z_limits(int32_t kdist);
 double ztran_(const double *z, const int32_t *kdist);
 double flikei_(const int32_t *c, const double *z1, const double *z2, const double *lsig, const int32_t *kdist);
 double fliket_(const int32_t *c, const double *z1, const double *z2, const double *lsig, const int32_t *nty,

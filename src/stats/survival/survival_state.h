@@ -29,6 +29,7 @@ struct survival_state {
     int32_t censored_error = 0;  // set by the guarded arithmetic on an overflow
     bool censored_soft = false;  // soft limits on standardised values (first pass)
     int32_t censored_kprint = 0; // print level of the current fit
+    bool censored_newton = false; // censorReg's fit: Newton-Raphson first, the minimiser if it fails
 
     // The penalty expressions of the sparse and dense terms, the user
     // distribution, and how many of their evaluations are under way.

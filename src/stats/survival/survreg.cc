@@ -13,11 +13,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "ffi/arg_signatures.h"
 #include "io/io.h"
+#include "platform/platform.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"
 #include "stats/survival/rnewton.h"
@@ -97,23 +99,44 @@ response_columns::response_columns(const double *y, int32_t n, int32_t ny, int32
     : time(y), time2(ny == 3 ? y + n : y), status(y + static_cast<int64_t>(ny - 1) * n),
       dist(survreg_distribution(code)), sound(dist && (ny == 2 || ny == 3) && statuses_known(status, n)) {}
 
+// The rows go over the worker threads in tasks of this many, each task's
+// sums kept apart and added in task order: the same sums whatever the
+// number of threads.
+constexpr int32_t rows_per_task = 4096;
+
+// body(i0, i1, sums) for each task's rows [i0, i1), sums (width doubles,
+// zeroed) its partial sums; total[k] = the sum over the tasks in order.
+template <class Body>
+void ordered_sums(int32_t n, size_t width, double *total, Body &&body) {
+    const long tasks = (n + rows_per_task - 1) / rows_per_task;
+    std::vector<double> part(static_cast<size_t>(tasks) * width, 0.0);
+    run_parallel(tasks, [&](long task) {
+        const int32_t i0 = static_cast<int32_t>(task) * rows_per_task;
+        body(i0, std::min(n, i0 + rows_per_task), part.data() + static_cast<size_t>(task) * width);
+    });
+    for (size_t k = 0; k < width; k++) total[k] = 0;
+    for (long task = 0; task < tasks; task++)
+        for (size_t k = 0; k < width; k++) total[k] += part[static_cast<size_t>(task) * width + k];
+}
+
 void sr_loglik(int32_t, int32_t, const double *b, double *loglik, void *ctx) {
     auto &pr = *static_cast<survreg_problem *>(ctx);
     const double sigma = pr.take(b);
-    double total = 0, out[6];
-    for (int32_t i = 0; i < pr.n; i++) {
-        const double eta = pr.eta(b, i);
-        const int32_t st = static_cast<int32_t>(pr.status[i]);
-        const double z = (pr.time[i] - eta) / sigma;
-        const double z2 = st == sr_interval ? (pr.time2[i] - eta) / sigma : 0;
-        survreg_terms(pr.dist, st, z, z2, sigma, out, true, -DBL_MAX, false);
-        for (int32_t c = 0; c < 3; c++)
-            if (pr.column[c]) pr.column[c][i] = out[c];
-        if (st == sr_interval && pr.flags[0] == 0)
-            for (int32_t c = 3; c < 6; c++) pr.column[c][i] = out[c];
-        total += out[0];
-    }
-    *loglik = total;
+    ordered_sums(pr.n, 1, loglik, [&](int32_t i0, int32_t i1, double *total) {
+        double out[6];
+        for (int32_t i = i0; i < i1; i++) {
+            const double eta = pr.eta(b, i);
+            const int32_t st = static_cast<int32_t>(pr.status[i]);
+            const double z = (pr.time[i] - eta) / sigma;
+            const double z2 = st == sr_interval ? (pr.time2[i] - eta) / sigma : 0;
+            survreg_terms(pr.dist, st, z, z2, sigma, out, true, -DBL_MAX, false);
+            for (int32_t c = 0; c < 3; c++)
+                if (pr.column[c]) pr.column[c][i] = out[c];
+            if (st == sr_interval && pr.flags[0] == 0)
+                for (int32_t c = 3; c < 6; c++) pr.column[c][i] = out[c];
+            *total += out[0];
+        }
+    });
 }
 
 void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **imat, void *ctx) {
@@ -125,24 +148,35 @@ void sr_infomat(int32_t, int32_t nvar2, const double *b, double *u, double **ima
     }
     const int32_t ps = pr.nvar;
     const bool scale = pr.scale_estimated();
-    for (int32_t i = 0; i < pr.n; i++) {
-        const double ge = pr.column[1][i], gee = pr.column[2][i];
-        for (int32_t j = 0; j < pr.nvar; j++) {
-            const double xj = pr.x[j][i];
-            u[j] += ge * xj;
-            for (int32_t k = 0; k <= j; k++) imat[k][j] -= xj * pr.x[k][i] * gee;
+    // Each task's score, then its information by rows of nvar2.
+    const size_t m = static_cast<size_t>(nvar2), width = m + m * m;
+    std::vector<double> total(width);
+    ordered_sums(pr.n, width, total.data(), [&](int32_t i0, int32_t i1, double *sums) {
+        double *us = sums, *is = sums + m;
+        auto I = [&](int32_t r, int32_t c) -> double & { return is[static_cast<size_t>(r) * m + c]; };
+        for (int32_t i = i0; i < i1; i++) {
+            const double ge = pr.column[1][i], gee = pr.column[2][i];
+            for (int32_t j = 0; j < pr.nvar; j++) {
+                const double xj = pr.x[j][i];
+                us[j] += ge * xj;
+                for (int32_t k = 0; k <= j; k++) I(k, j) -= xj * pr.x[k][i] * gee;
+            }
+            if (!scale) continue;
+            if (pr.status[i] == 3) {
+                us[ps] += pr.column[3][i];
+                for (int32_t j = 0; j < pr.nvar; j++) I(j, ps) -= pr.column[5][i] * pr.x[j][i];
+                I(ps, ps) -= pr.column[4][i];
+            } else {
+                const double r = pr.time[i] - pr.eta(b, i);
+                us[ps] += r * ge - (pr.status[i] == 1 ? 1 : 0);
+                for (int32_t j = 0; j < pr.nvar; j++) I(j, ps) -= (r * gee - ge) * pr.x[j][i];
+                I(ps, ps) -= r * r * gee - r * ge;
+            }
         }
-        if (!scale) continue;
-        if (pr.status[i] == 3) {
-            u[ps] += pr.column[3][i];
-            for (int32_t j = 0; j < pr.nvar; j++) imat[j][ps] -= pr.column[5][i] * pr.x[j][i];
-            imat[ps][ps] -= pr.column[4][i];
-        } else {
-            const double r = pr.time[i] - pr.eta(b, i);
-            u[ps] += r * ge - (pr.status[i] == 1 ? 1 : 0);
-            for (int32_t j = 0; j < pr.nvar; j++) imat[j][ps] -= (r * gee - ge) * pr.x[j][i];
-            imat[ps][ps] -= r * r * gee - r * ge;
-        }
+    });
+    for (int32_t j = 0; j < nvar2; j++) {
+        u[j] = total[j];
+        for (int32_t k = 0; k < nvar2; k++) imat[j][k] = total[m + static_cast<size_t>(j) * m + k];
     }
 }
 

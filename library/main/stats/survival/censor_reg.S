@@ -34,12 +34,12 @@ censor <- function(time, time2, status, type)
 		if(length(status) != n) stop("time and status must have the same length")
 		if(any(!is.na(status) & status != 0 & status != 1)) stop("status must be 1 (event) or 0 (censored)")
 		if(type == "exact") status[] <- 1
-		code <- ifelse(status == 1, 1, if(type == "left") 3 else 2)
+		# 1 for an event, else 2 (3 when left-censored); NA stays NA
+		code <- if(type == "left") 3 - 2 * status else 2 - status
 		lower <- upper <- time
 	}
-	y <- cbind(time = lower, time2 = upper, code = code)
 	code[is.na(lower) | is.na(upper)] <- NA
-	y[, 3] <- code
+	y <- cbind(time = lower, time2 = upper, code = code)
 	attr(y, "type") <- type
 	oldClass(y) <- "censor"
 	y
@@ -187,10 +187,15 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	threshold <- rep(as.double(threshold), length = n)
 	code <- yy[, 3]
 	if(any(is.na(code))) stop("Missing values in the response")
-	if(all(code[w > 0] == 2) || all(code[w > 0] == 3))
+	used <- code[w > 0]
+	if(all(used == 2) || all(used == 3))
 		stop("Every observation is censored on one side: the model cannot be estimated")
 	lower <- yy[, 1] - threshold
 	upper <- yy[, 2] - threshold
+	# the frame's copies of the data and the response's matrix are read no
+	# further: what the fit keeps is Y, X, w and the pieces above
+	yy <- NULL
+	m <- NULL
 	if(!is.null(tr)) {
 		tr[, 1:2] <- tr[, 1:2] - threshold
 		out <- (tr[, 3] == 3 & lower < tr[, 1]) | (tr[, 3] == 2 & upper > tr[, 2]) |
@@ -206,7 +211,9 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	cn <- dimnames(X)[[2]]
 	nparm <- p + 1
 	# start: least squares on the mid values, on the model's scale
-	mid <- ifelse(code == 4, (lower + upper)/2, lower)
+	mid <- lower
+	k <- code == 4
+	if(any(k)) mid[k] <- (lower[k] + upper[k])/2
 	if(dd$log) mid <- log(pmax(mid, 1e-10))
 	# (the steps of qr and qr.coef in one call that copies X once; columns
 	# left out as collinear start at 0)
@@ -216,6 +223,7 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 	b[ls.fit[[2]][kept]] <- ls.fit[[4]][kept]
 	ls.fit <- NULL
 	s0 <- sqrt(sum(w * (mid - X %*% b)^2)/max(sum(w) - 1, 1))
+	mid <- NULL
 	if(is.na(s0) || s0 <= 0) s0 <- 1
 	theta <- c(b, s0)
 	lfix <- rep(F, nparm)
@@ -235,7 +243,10 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 		lfix[j] <- T
 	}
 	if(all(lfix)) stop("Every parameter is fixed: nothing to estimate")
-	fit <- .censorReg.fit(X, cbind(lower, upper), code, w, tr, dd$code, theta, lfix, has.int, control)
+	y <- cbind(lower, upper)
+	lower <- upper <- NULL
+	fit <- .censorReg.fit(X, y, code, w, tr, dd$code, theta, lfix, has.int, control)
+	y <- NULL
 	if(fit$ierfit == 4) stop(paste("Times must be above the threshold for the", distribution, "distribution"))
 	if(fit$ierfit == 6) stop("The design matrix is singular: some coefficients are not estimable")
 	if(fit$ierfit == 7) stop("The singular value decomposition of the design did not converge")
@@ -270,25 +281,28 @@ censorReg <- function(formula, data, weights, subset, na.action, truncation, dis
 }
 
 # The arguments of the compiled fit; with work, the work vectors of the
-# .Fortran entries too (the fit's .Call makes its own).
-.censorReg.args <- function(X, y, code, w, tr, kdist, lfix, has.int, control, work = F)
+# .Fortran entries too (the fit's .Call makes its own).  With single F the
+# data stay double: the fit's .Call makes the single copies it writes into
+# from them, where single ones here would be copied once more.
+.censorReg.args <- function(X, y, code, w, tr, kdist, lfix, has.int, control, work = F, single = T)
 {
 	n <- nrow(X)
 	p <- ncol(X)
 	nparm <- p + 1
 	ny <- if(any(code == 4)) 2 else 1
 	nty <- if(is.null(tr)) 0 else 2
+	real <- if(single) as.single else as.double
 	list(ivec = as.integer(c(0, p, ny, nty, kdist, 0, 0, if(has.int) 1 else 0, control$maxiter, 0, 0, 0)),
 		rvec = as.single(c(0, 1/control$rel.tolerance, 0)), n = as.integer(n), nparm = as.integer(nparm),
-		x = as.single(X), y = as.single(y[, 1:ny]), cewtgm = as.single(c(code, w, rep(0, n))),
-		ty = as.single(if(nty) tr[, 1:2] else rep(0, n)), tcodes = as.single(if(nty) tr[, 3] else rep(1, n)),
+		x = as.single(X), y = real(if(ny == 2) y else y[, 1]), cewtgm = real(c(code, w, rep(0, n))),
+		ty = real(if(nty) tr[, 1:2] else rep(0, n)), tcodes = real(if(nty) tr[, 3] else rep(1, n)),
 		lfix = as.logical(lfix), e = as.single(rep(control$rel.tolerance, nparm)),
 		dscrat = if(work) double(nparm * (n + nparm + 12) + 4 * nparm^2 + 6), iscrat = if(work) integer(7 + 2 * nparm))
 }
 
 .censorReg.fit <- function(X, y, code, w, tr, kdist, theta, lfix, has.int, control)
 {
-	a <- .censorReg.args(X, y, code, w, tr, kdist, lfix, has.int, control)
+	a <- .censorReg.args(X, y, code, w, tr, kdist, lfix, has.int, control, single = F)
 	n <- a$n
 	nparm <- a$nparm
 	p <- nparm - 1

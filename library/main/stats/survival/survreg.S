@@ -152,13 +152,19 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		st <- yy[, 2]
 		if(type == "left") st <- ifelse(st == 1, 1, 2)
 		resp <- cbind(yy[, 1], st)
+		st <- NULL
 	}
+	# the response's matrix and the frame (unless the fit keeps it) are read
+	# no further
+	yy <- NULL
+	if(!model) m <- NULL
 	status <- resp[, ncol(resp)]
 	if(all(status == 0) || all(status == 2))
 		stop("Every observation is censored on one side: the coefficients are not estimable")
 	if(dd$log) {
 		used <- c(resp[, 1], resp[status == 3, 2])
 		if(any(used <= 0)) stop(paste("Survival times must be positive for the", dd$name, "distribution"))
+		used <- NULL
 		resp[, 1] <- log(resp[, 1])
 		if(ncol(resp) == 3) resp[, 2] <- log(resp[, 2])
 	}
@@ -240,6 +246,7 @@ survreg <- function(formula, data, weights, subset, na.action, dist = "weibull",
 		spread <- if(code == 0) (if(is.null(dd$spread)) 1 else dd$spread)
 			else c(1.2825498301618641, 1.8137993642342178, 1)[code]
 		s0 <- sqrt(sum((r - mean(r))^2)/max(n - 1, 1))/spread
+		r <- NULL
 		ls <- if(is.na(s0) || s0 <= 0) 0 else log(s0)
 	}
 	else {

@@ -11,6 +11,8 @@ for(dist in c("weibull", "lognormal")) {
 	g <- survreg(Surv(t, s) ~ x, data = cu, dist = dist)
 	print(c(coef = max(abs(f$coefficients - g$coefficients)) < 1e-5, scale = abs(f$scale - g$scale) < 1e-5,
 		loglik = abs(f$loglik - g$loglik[2]) < 1e-6))
+	# the estimates are the maximum itself: the score there vanishes
+	print(max(abs(f$fsder)) < 1e-9)
 }
 f <- censorReg(censor(t, s) ~ x, data = cu)
 f
@@ -18,8 +20,9 @@ summary(f)
 q <- predict(f, p = c(0.1, 0.5, 0.9))
 pr <- predict(f, type = "probability", q = 4)
 round(q[1:3, ], 4)
-max(abs(1 - exp(-exp((log(q) - predict(f, type = "lp"))/f$scale)) - rep(c(0.1, 0.5, 0.9), rep(12, 3))))
-max(abs(pr - (1 - exp(-exp((log(4) - predict(f, type = "lp"))/f$scale)))))
+# (to rounding: the exact residue depends on the last bits of the fit)
+max(abs(1 - exp(-exp((log(q) - predict(f, type = "lp"))/f$scale)) - rep(c(0.1, 0.5, 0.9), rep(12, 3)))) < 1e-14
+max(abs(pr - (1 - exp(-exp((log(4) - predict(f, type = "lp"))/f$scale))))) < 1e-14
 predict(f, newdata = data.frame(x = c(0, 2)), p = 0.5)
 ll <- censorRegLoglik(f, cbind(c(f$coefficients, f$scale), c(f$coefficients, f$scale * 1.1), c(2, 0, 0.5)))
 c(abs(ll[1] - f$loglik) < 1e-5, ll[2] < ll[1], ll[3] < ll[1])
