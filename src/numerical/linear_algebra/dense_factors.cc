@@ -265,7 +265,12 @@ s_object *s_determinant(s_object *x) {
     double d1 = 1, d2 = 0;
     for (long i = 0; i < n; i++) {
         if (pivots[i] != i + 1) d1 = -d1;
-        d1 *= lu[i * n + i];
+        // A huge pivot gives up 300 powers of ten first: d1 (below 10) times
+        // a pivot above 1.8e307 overflowed, and the scaling below never
+        // ended on the infinity.
+        double pivot = lu[i * n + i];
+        if (std::fabs(pivot) > 1e300) pivot /= 1e300, d2 += 300;
+        d1 *= pivot;
         if (d1 == 0) break;
         while (std::fabs(d1) < 1) d1 *= 10, d2 -= 1;
         while (std::fabs(d1) >= 10) d1 /= 10, d2 += 1;
