@@ -67,11 +67,49 @@ struct small_on_one_thread {
 
 using matrix_buffer = std::unique_ptr<double[]>;
 
-// A copy of the n by n data, for the factorisation to overwrite.
-matrix_buffer copy_of(const double *a, long n) {
-    matrix_buffer copy(new double[static_cast<size_t>(n) * n]);
-    std::memcpy(copy.get(), a, sizeof(double) * static_cast<size_t>(n) * n);
-    return copy;
+// A copy of the n by n data, for the factorisation to overwrite, with what
+// the same pass learns of them: the 1-norm of the matrix (its largest
+// column sum of sizes), the largest squared 2-norm of a column, and whether
+// every value is finite (x - x is 0 only for a finite x).  Four partial
+// sums a column keep the adds from waiting on each other; the norms only
+// set the bar of solve's condition test, so their order of summing does
+// not matter.
+struct scanned_copy {
+    matrix_buffer data;
+    double anorm = 0, widest_squared = 0;
+    bool finite = true;
+};
+
+scanned_copy copy_scanned(const double *a, long n) {
+    scanned_copy c;
+    c.data.reset(new double[static_cast<size_t>(n) * n]);
+    double check = 0;
+    for (long j = 0; j < n; j++) {
+        const double *from = a + j * n;
+        double *to = c.data.get() + j * n;
+        double s[4] = {}, ss[4] = {}, z[4] = {};
+        long i = 0;
+        for (; i + 4 <= n; i += 4)
+            for (int k = 0; k < 4; k++) {
+                const double v = from[i + k];
+                to[i + k] = v;
+                s[k] += std::fabs(v);
+                ss[k] += v * v;
+                z[k] += v - v;
+            }
+        for (; i < n; i++) {
+            const double v = from[i];
+            to[i] = v;
+            s[0] += std::fabs(v);
+            ss[0] += v * v;
+            z[0] += v - v;
+        }
+        c.anorm = std::max(c.anorm, (s[0] + s[1]) + (s[2] + s[3]));
+        c.widest_squared = std::max(c.widest_squared, (ss[0] + ss[1]) + (ss[2] + ss[3]));
+        check += (z[0] + z[1]) + (z[2] + z[3]);
+    }
+    c.finite = check == 0;
+    return c;
 }
 
 // Element k of x's dimnames, or NULL.
@@ -144,27 +182,16 @@ s_object *s_lu_solve(s_object *a, s_object *b, s_object *tol) {
     s_object *ad = double_data(a, ev);
     if (ad->length != n * n) return blt_in_NULL;
     if (!identity && !all_finite(bd->value.Double, static_cast<size_t>(n) * m)) return blt_in_NULL;
-    // The 1-norm of a, for the condition estimate, its largest column norm,
-    // and whether it is all finite, in one pass.
-    double anorm = 0, widest = 0;
-    bool finite = true;
-    for (long j = 0; j < n; j++) {
-        double s = 0, ss = 0;
-        const double *col = ad->value.Double + j * n;
-        for (long i = 0; i < n; i++) {
-            s += std::fabs(col[i]);
-            ss += col[i] * col[i];
-            finite &= col[i] - col[i] == 0;
-        }
-        anorm = std::max(anorm, s);
-        widest = std::max(widest, ss);
-    }
-    if (!finite) return blt_in_NULL;
-    widest = std::sqrt(widest);
-    const int order = static_cast<int>(n), columns = static_cast<int>(m);
     linear_algebra_check_interrupt();
+    // The 1-norm of a, for the condition estimate, its largest column norm,
+    // and whether it is all finite, learnt while copying it.
+    scanned_copy scan = copy_scanned(ad->value.Double, n);
+    if (!scan.finite) return blt_in_NULL;
+    const double anorm = scan.anorm;
+    const double widest = std::sqrt(scan.widest_squared);
+    matrix_buffer &lu = scan.data;
+    const int order = static_cast<int>(n), columns = static_cast<int>(m);
     small_on_one_thread threads(n);
-    matrix_buffer lu = copy_of(ad->value.Double, n);
     std::unique_ptr<int[]> pivots(new int[n]);
     int info = 0;
     lapack::now<lapack::dgetrf_t>(lapack::fast::dgetrf)(&order, &order, lu.get(), &order, pivots.get(), &info);
@@ -215,7 +242,9 @@ s_object *s_determinant(s_object *x) {
     s_object *value = alcvec(S_MODE_DOUBLE, 1, ev);
     const double *v = xd->value.Double;
     const size_t nn = static_cast<size_t>(n) * n;
-    if (!all_finite(v, nn)) {
+    linear_algebra_check_interrupt();
+    scanned_copy scan = copy_scanned(v, n);
+    if (!scan.finite) {
         for (size_t i = 0; i < nn; i++)
             if (std::isnan(v[i])) {
                 value->value.Double[0] = na_double_value;
@@ -223,19 +252,23 @@ s_object *s_determinant(s_object *x) {
             }
         s_error(ev, "infinite values in x");
     }
+    matrix_buffer &lu = scan.data;
     const int order = static_cast<int>(n);
     small_on_one_thread threads(n);
-    matrix_buffer lu = copy_of(v, n);
     std::unique_ptr<int[]> pivots(new int[n]);
     int info = 0;
-    linear_algebra_check_interrupt();
     lapack::now<lapack::dgetrf_t>(lapack::fast::dgetrf)(&order, &order, lu.get(), &order, pivots.get(), &info);
     linear_algebra_check_interrupt();
     if (info > 0) return value;  // an exactly zero pivot
     double d1 = 1, d2 = 0;
     for (long i = 0; i < n; i++) {
         if (pivots[i] != i + 1) d1 = -d1;
-        d1 *= lu[i * n + i];
+        // A huge pivot gives up 300 powers of ten first: d1 (below 10) times
+        // a pivot above 1.8e307 overflowed, and the scaling below never
+        // ended on the infinity.
+        double pivot = lu[i * n + i];
+        if (std::fabs(pivot) > 1e300) pivot /= 1e300, d2 += 300;
+        d1 *= pivot;
         if (d1 == 0) break;
         while (std::fabs(d1) < 1) d1 *= 10, d2 -= 1;
         while (std::fabs(d1) >= 10) d1 /= 10, d2 += 1;

@@ -48,16 +48,21 @@ void *routine(const char *name) {
     return f;
 }
 
+// The reference LAPACK is opened only when a routine is wanted from it:
+// with the optimised library on, opening it (and binding its thousands of
+// routines) took longer than the first factorisation of a 1000 by 1000
+// matrix.
 void *fast_routine(fast id) {
     opened_library &library = the_library();
     const int k = static_cast<int>(id);
     if (!library.looked[k]) {
-        library.reference[k] = routine(fast_names[k]);
         blas_tables *t = blas_load();
         library.vendor[k] = t->vendor_handle ? QvDlSym(t->vendor_handle, fast_names[k]) : nullptr;
         library.looked[k] = true;
     }
-    return library.vendor[k] && (ismkl_() & 1) ? library.vendor[k] : library.reference[k];
+    if (library.vendor[k] && (ismkl_() & 1)) return library.vendor[k];
+    if (!library.reference[k]) library.reference[k] = routine(fast_names[k]);
+    return library.reference[k];
 }
 
 }  // namespace lapack

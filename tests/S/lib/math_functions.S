@@ -65,6 +65,9 @@ det(matrix(0, 0, 0))
 det(matrix(c(1, NA, 3, 4), 2))
 det(7)
 det(diag(1e200, 3))
+# Huge pivots: the product overflows, or comes back into range.
+c(det(diag(c(9, 1e308))), det(diag(c(-5e307, 4e307))), det(diag(c(9, 9e307, 1e-300))),
+	det(diag(c(1e300, 1e300, 1e-300, 1e-300))))
 e <- try(det(matrix(1:6, 2)))
 e <- try(det(matrix("a", 1, 1)))
 # The poles and negative beta arguments: NA, with a warning.  One task, so

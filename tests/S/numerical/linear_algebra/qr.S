@@ -99,6 +99,19 @@ r <- try(solve(ainf))
 r <- try(solve(ainf, c(1, 2)))
 r <- try(solve(ainf + 0i))
 r <- try(det(ainf))
+# Every element is checked, in the body of a column and in its tail: det
+# is NA for a missing value and refuses an infinite one.
+m5 <- diag(4, 5) + 0.5
+for(at in list(c(2, 3), c(5, 4)))
+	for(bad in c("NA", "NaN", "Inf", "-Inf")) {
+		m <- m5
+		m[at[1], at[2]] <- switch(bad, "NA" = NA, "NaN" = 0/0, "Inf" = Inf, "-Inf" = -Inf)
+		cat(bad, "at", at, "\n")
+		r <- try(solve(m))
+		r <- try(solve(m, 1:5))
+		d <- try(det(m))
+		if(is.numeric(d)) print(d)
+	}
 r <- try(chol(ainf))
 r <- try(chol(am))
 r <- try(poly(c(1, NA, 3, 4), 2))

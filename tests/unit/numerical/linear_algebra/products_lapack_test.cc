@@ -1,13 +1,23 @@
 // Products against numpy, with the entries touched by missing values left
 // out; precision copies; non-negative least squares against scipy, its
-// codes and its step bound; the QR rank routines; the LAPACK wrappers.
+// codes and its step bound; the QR rank routines; the LAPACK wrappers and
+// where the dense factorisations come from.
+#include <dlfcn.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
 #include "golden/linear_algebra_golden.h"
+#include "numerical/linear_algebra/lapack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
+#include "numerical/linpack/linpack.h"
 #include "linear_algebra_test.h"
+
+#ifndef KELB_MULTIARCH
+#define KELB_MULTIARCH "x86_64-linux-gnu"
+#endif
 
 namespace {
 
@@ -202,6 +212,36 @@ TEST_F(Products, LapackWrappers) {
             &rcond, ferr.data(), berr.data(), pwork.data(), piwork.data(), &info);
     EXPECT_EQ(info, 0);
     expect_close(x, pd_x, 1e-12, "positive definite solve");
+}
+
+// With the switch on, the factorisations are the optimised library's and
+// the reference LAPACK is not even opened (opening it cost more than a
+// factorisation of order 1000); with it off they are the reference's.  The
+// process's exit code says which check failed.
+[[noreturn]] void check_fast_routines() {
+    const char *reference = "/usr/lib/" KELB_MULTIARCH "/lapack/liblapack.so.3";
+    int on = 1, off = 0;
+    setmkl_(&on);
+    void *vendor = blas_load()->vendor_handle;
+    if (!vendor) std::exit(2);
+    const lapack::fast all[] = {lapack::fast::dgetrf, lapack::fast::dgetrs, lapack::fast::dgecon,
+                                lapack::fast::dpotrf};
+    for (lapack::fast id : all)
+        if (!lapack::fast_routine(id)) std::exit(3);
+    if (lapack::fast_routine(lapack::fast::dgetrf) != dlsym(vendor, "dgetrf_")) std::exit(4);
+    if (dlopen(reference, RTLD_NOW | RTLD_NOLOAD)) std::exit(5);
+    setmkl_(&off);
+    void *own = lapack::fast_routine(lapack::fast::dgetrf);
+    void *opened = dlopen(reference, RTLD_NOW | RTLD_NOLOAD);
+    std::exit(opened && own == dlsym(opened, "dgetrf_") && own != dlsym(vendor, "dgetrf_") ? 0 : 6);
+}
+
+// In a fresh process, since another test may have opened the reference.
+TEST(DenseFactorisations, ReferenceLapackOpenedOnlyWhenUsed) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(check_fast_routines(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace
