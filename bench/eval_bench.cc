@@ -15,7 +15,7 @@
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "session/session.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "language/language.h"

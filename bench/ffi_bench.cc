@@ -14,7 +14,7 @@
 #include "core/evaluator.h"
 #include "eval/eval.h"
 #include "session/session.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

@@ -13,7 +13,7 @@
 #include "core/upcalls.h"
 #include "eval/eval.h"
 #include "session/session.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"

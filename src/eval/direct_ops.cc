@@ -24,7 +24,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/matching.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/names.h"

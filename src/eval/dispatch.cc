@@ -26,7 +26,7 @@
 #include "eval/exprnames.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "io/streams.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -26,7 +26,7 @@
 #include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

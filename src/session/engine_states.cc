@@ -12,7 +12,7 @@
 #include "graphics/devices/devices.h"
 #include "stats/distributions/distributions.h"
 #include "eval/eval_state.h"
-#include "ffi/ffi_state.h"
+#include "ffi/ffi.h"
 #include "frontend/services/services.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"

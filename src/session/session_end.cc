@@ -22,7 +22,7 @@
 #include "session/signals.h"
 #include "session/task.h"
 #include "session/threads.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "frontend/services/services.h"
 #include "io/clipboard_connection.h"
 #include "io/connections.h"

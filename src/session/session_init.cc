@@ -7,7 +7,7 @@
 #include "core/core_state.h"
 #include "session/session_init.h"
 #include "eval/eval.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 
 #include "builtins/subscripts/components.h"
 #include "builtins/arithmetic/na.h"

@@ -29,7 +29,7 @@
 #include "data/import/string_hash.h"
 #include "data/import/writing.h"
 #include "data/transfer/transfer.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

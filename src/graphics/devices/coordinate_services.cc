@@ -9,7 +9,7 @@
 #include "core/na.h"
 #include "core/tokens.h"
 #include "graphics/devices/devices_state.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "io/streams.h"
 #include "language/language.h"

@@ -18,7 +18,7 @@
 #include "builtins/files/files.h"
 #include "core/errors.h"
 #include "graphics/devices/devices_state.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/errors.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/streams.h"
 #include "storage/allocation.h"
 

@@ -14,7 +14,7 @@
 #include "core/errors.h"
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

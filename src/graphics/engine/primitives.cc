@@ -12,7 +12,7 @@
 #include "core/errors.h"
 #include "core/signals.h"
 #include "core/upcalls.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"

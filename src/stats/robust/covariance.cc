@@ -10,7 +10,7 @@
 #include "core/evaluator.h"
 #include "core/na.h"
 #include "core/signals.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_covariance_signatures) = {
     {"S_SweepMeans", "n:int p:int x:dbl[n*p]"},

@@ -16,7 +16,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/streams.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "storage/allocation.h"
 #include "io/streams.h"
 #include "stats/survival/cholesky.h"

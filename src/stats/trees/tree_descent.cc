@@ -10,7 +10,7 @@
 #include "storage/dimensions.h"
 #include "core/errors.h"
 #include "core/tokens.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
 #include "stats/trees/tree.h"

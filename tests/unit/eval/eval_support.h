@@ -22,7 +22,7 @@
 #include "eval/eval_internal.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "core/tokens.h"
 #include "io/streams.h"

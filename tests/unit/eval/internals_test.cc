@@ -5,7 +5,7 @@
 
 #include "builtins/arithmetic/ops.h"
 #include "builtins/subscripts/subscript.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 
 namespace {
 
