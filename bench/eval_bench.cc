@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/arithmetic/na.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "db/db.h"
 #include "core/constants.h"
@@ -24,9 +24,6 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/structure/seq.h"
-#include "builtins/subscripts/subscript.h"
 
 namespace {
 

@@ -19,8 +19,7 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 
 extern "C" s_object *S_interface(s_object *, s_object *, evaluator_record *);
 

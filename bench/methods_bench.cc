@@ -18,7 +18,7 @@
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 
 namespace {
 

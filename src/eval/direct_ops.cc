@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "core/constants.h"
 #include "core/tokens.h"
 #include "core/na.h"

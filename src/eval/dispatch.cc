@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"

@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"

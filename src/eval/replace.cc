@@ -11,8 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "builtins/structure/structure.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/constants.h"

@@ -1,7 +1,7 @@
 // Dropping an engine's state records, folder by folder, from the top down.
 #include "session/engine_states.h"
 
-#include "builtins/builtins_state.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "stats/cluster/cluster.h"
 #include "core/core_state.h"

@@ -7,7 +7,7 @@
 // (QvDisconnect).
 #include "session/session_end.h"
 
-#include "builtins/subscripts/arraysub.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core_state.h"
 #include "core/evaluator.h"
@@ -37,7 +37,6 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "builtins/files/files.h"
 #include "storage/handles.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "core/errors.h"
 #include "core/na.h"
 #include "data/import/data_handles.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "builtins/summaries/sort.h"
+#include "builtins/builtins.h"
 #include "ffi/ffi_types.h"
 #include "ffi/ffi.h"
 #include "graphics/commands/chart_args.h"

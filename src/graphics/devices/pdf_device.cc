@@ -15,7 +15,7 @@
 #include <new>
 #include <random>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/errors.h"
 #include "db/db.h"
 #include "graphics/devices/devices_state.h"

@@ -15,7 +15,7 @@
 #include <ctime>
 #include <string>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/errors.h"
 #include "graphics/devices/devices_state.h"
 #include "ffi/ffi_types.h"

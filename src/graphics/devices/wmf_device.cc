@@ -10,7 +10,7 @@
 #include <cstring>
 #include <memory>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/errors.h"
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"

@@ -13,7 +13,7 @@
 
 #include "eval_layer.h"
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "eval/assign.h"
 #include "core/constants.h"
 #include "eval/dispatch.h"

@@ -3,8 +3,7 @@
 // substitution.
 #include "eval_support.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "ffi/ffi.h"
 
 namespace {
