@@ -39,3 +39,5 @@
 #endif
 
 #include "ffi/ffi.h"
+
+struct parsed_signature;  // a signature's text taken apart (arg_signatures.cc)

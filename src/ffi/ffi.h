@@ -18,7 +18,6 @@
 
 struct engine_record;
 struct evaluator_record;
-struct parsed_signature;  // a signature's text taken apart (arg_signatures.cc)
 
 // ---- Declared argument signatures of the engine's compiled routines (ffi/arg_signatures.h)
 
@@ -56,7 +55,6 @@ arg_signature_span all_arg_signatures();
 // holding the decorated symbol, the address found in the load table, the
 // argument count fixed by the first call (or a registered interface), and
 // the per-call merge of COPY=, CLASSES= and NAOK= with the count check.
-
 
 // The record of a routine, created on first use.
 entry_point *s_get_entry_point(s_object *name, long language, evaluator_record *ev);
@@ -321,7 +319,6 @@ S_EXPORT int32_t alchisn_(const int32_t *mode, const int32_t *n, const int32_t *
 
 S_EXPORT void serrpr_(const int32_t *name, const char *text, const int32_t *n, size_t text_len);
 }
-
 
 extern "C" {
 S_EXPORT int32_t matchn_(const char *a, const char *b);
