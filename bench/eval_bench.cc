@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "builtins/arithmetic/na.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "db/db.h"
 #include "core/core.h"
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "session/session.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"
@@ -23,9 +23,6 @@
 #include "storage/mmap.h"
 #include "storage/names.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/structure/seq.h"
-#include "builtins/subscripts/subscript.h"
 
 namespace {
 

@@ -14,13 +14,12 @@
 #include "core/evaluator.h"
 #include "eval/eval.h"
 #include "session/session.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 
 extern "C" s_object *S_interface(s_object *, s_object *, evaluator_record *);
 

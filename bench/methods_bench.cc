@@ -12,12 +12,12 @@
 #include "core/evaluator.h"
 #include "eval/eval.h"
 #include "session/session.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 
 namespace {
 

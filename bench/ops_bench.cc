@@ -9,9 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/arithmetic/na.h"
-#include "builtins/arithmetic/ops.h"
-#include "builtins/summaries/summary.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "eval/eval.h"
 #include "core/evaluator.h"

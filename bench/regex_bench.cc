@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "builtins/strings/regex_match.h"
+#include "builtins/builtins.h"
 
 namespace {
 

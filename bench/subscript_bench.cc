@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "builtins/arithmetic/na.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "db/db.h"
 #include "core/core.h"

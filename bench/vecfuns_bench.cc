@@ -16,12 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "builtins/strings/catpaste.h"
-#include "builtins/summaries/match.h"
-#include "builtins/arithmetic/na.h"
-#include "builtins/structure/reverse.h"
-#include "builtins/structure/seq.h"
-#include "builtins/summaries/sort.h"
+#include "builtins/builtins.h"
 #include "db/db.h"
 #include "core/core.h"
 #include "eval/eval.h"

@@ -2,6 +2,9 @@
 // one engine, reached through builtin_st().  Every field carries its initial value;
 // drop_builtins_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/builtins_state.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include "builtins/strings/regex_compile.h"
 #include "core/evaluator.h"
@@ -87,6 +90,3 @@ struct builtin_state {
 };
 
 KELB_STATE_ACCESSOR(builtin_state, builtins, builtin_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_builtins_state(engine_record &engine);

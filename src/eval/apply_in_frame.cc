@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "builtins/structure/attributes.h"
-#include "builtins/structure/seq.h"
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"

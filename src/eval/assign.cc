@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/core.h"

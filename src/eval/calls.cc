@@ -2,7 +2,7 @@
 // with the body's Eval they run): the function of a call made from an
 // evaluated function expression, and the forms "call with ...", "?" and
 // evaluation.frame.
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "eval/dispatch.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"

@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "eval/dispatch.h"
@@ -20,7 +19,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/matching.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "storage/alloc.h"
 #include "storage/headers.h"
 #include "storage/names.h"

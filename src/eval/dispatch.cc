@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/core.h"
@@ -25,7 +25,7 @@
 #include "eval/exprnames.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "storage/alloc.h"
 #include "storage/check.h"

@@ -10,10 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/structure/attributes.h"
-#include "builtins/subscripts/components.h"
-#include "builtins/structure/seq.h"
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"

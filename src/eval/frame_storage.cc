@@ -16,7 +16,7 @@
 #include <memory>
 #include <vector>
 
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "db/db.h"
 #include "eval/eval_internal.h"

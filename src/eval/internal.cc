@@ -13,7 +13,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/core.h"
@@ -27,8 +27,7 @@
 #include "eval/eval_state.h"
 #include "eval/internal_symbol.h"
 #include "eval/matching.h"
-#include "ffi/entry_points.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
 #include "storage/alloc.h"

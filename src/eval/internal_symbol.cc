@@ -6,7 +6,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "eval/argvalues.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "storage/alloc.h"
 #include "storage/names.h"
 

@@ -2,7 +2,7 @@
 // the current frame, where an unevaluated slot becomes a value (an actual
 // argument evaluated in the caller's frame, a default in the function's own
 // frame, each at most once), and find_in_frame, the same in another frame.
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "eval/errors.h"

@@ -4,7 +4,7 @@
 // entries: the frame dump DFRAME and the browser hook B_.
 #include <cstring>
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/core.h"

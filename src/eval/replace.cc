@@ -11,8 +11,7 @@
 #include <exception>
 #include <string>
 
-#include "builtins/structure/structure.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval/old_dispatch.h"
 #include "core/core.h"
@@ -25,7 +24,7 @@
 #include "eval/eval_state.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"

@@ -4,7 +4,7 @@
 // never changed: changed parts are copies, unchanged parts are shared.
 #include <cstring>
 
-#include "builtins/structure/structure.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"

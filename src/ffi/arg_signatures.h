@@ -34,44 +34,10 @@
 // in it, so that the routine reads and writes inside its arguments.
 // Arithmetic is 64-bit and an overflow is an error.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/arg_signatures.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
-#include <cstddef>
+#include "ffi/ffi.h"
 
-struct s_object;
-struct evaluator_record;
 struct parsed_signature;  // a signature's text taken apart (arg_signatures.cc)
-
-struct alignas(16) routine_signature {
-    const char *routine;  // the routine's name as S gives it
-    const char *args;     // its arguments, as described above
-};
-
-// Opens a table of signatures collected into the interface's section.
-// Keep the tables const: one section holds only read-only data.  The
-// alignment is stated so that the compiler does not raise it for a large
-// array, which would leave gaps between the tables in the section.
-#define KELB_ARG_SIGNATURES(table)                                                   \
-    [[gnu::used, gnu::section("kelb_arg_signatures"), gnu::aligned(sizeof(routine_signature))]] \
-    const routine_signature table[]
-
-// The declared signature of a routine (as S names it), or null when it
-// has none.
-const routine_signature *find_arg_signature(const char *routine);
-
-// Checks the n arguments (their data, a structure's first element) that
-// .C or .Fortran is about to hand to a routine against its declared
-// signature; raises the S error naming the routine and the argument.
-// A routine without a signature passes.
-void check_arg_signature(const char *routine, s_object *const *args, long n, evaluator_record *ev);
-
-// Checks a signature's text and returns null when it is well formed, else
-// a description of the first fault (for the tests that hold every table
-// to the grammar).
-const char *arg_signature_fault(const routine_signature &sig);
-
-// Every signature in the linked tables, for those tests.
-struct arg_signature_span {
-    const routine_signature *first;
-    const routine_signature *last;
-};
-arg_signature_span all_arg_signatures();

@@ -1,11 +1,16 @@
 // Declared DLL functions (dll.load): the loaded libraries and the functions
 // declared in them under S names; their S entries are the win_* routines.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/dll_declarations.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 #include <string>
+
+#include "ffi/ffi.h"
 
 struct evaluator_record;
 
@@ -70,8 +75,3 @@ const dll_function *DLL_EnumFunList(int restart, const char *library);
 // "DLL 'lib' for symbol 'f'", 2 "symbol 'f' in DLL 'lib'", 3 "entry 'sym'
 // in DLL 'lib'" (or "entry (#n) ..." for an ordinal).
 const char *DLL_DeclString(int code, const dll_function *function);
-
-// Unloads a library with its declarations, or removes one declaration;
-// with neither, unloads everything (session end).  1 when a library was
-// unloaded.
-extern "C" S_EXPORT int DLL_Unload(const char *library, const char *function);

@@ -2,6 +2,9 @@
 // the per-argument error, the containment test of the coercion path and
 // the settling of an argument after the routine ran.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/dot_c.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // one engine, reached through ffi_st().  Every field carries its initial value;
 // drop_ffi_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/ffi_state.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include "core/evaluator.h"
 #include "ffi/arg_signatures.h"
@@ -147,6 +150,3 @@ struct ffi_state {
 };
 
 KELB_STATE_ACCESSOR(ffi_state, ffi, ffi_st)
-
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_ffi_state(engine_record &engine);

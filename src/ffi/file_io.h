@@ -3,6 +3,9 @@
 // read and write counted items, seek and close, and the terminal prompt.
 // Files are created with mode 0666 under the umask.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/file_io.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include <S.h>
 

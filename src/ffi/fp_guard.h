@@ -3,6 +3,9 @@
 // precision is undone (at level 2 or more with a warning naming the
 // routine).  The engine's state: all exceptions masked, round to nearest.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/fp_guard.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include <S.h>
 

@@ -1,6 +1,9 @@
 // Libraries opened from S (S_dynload).  Their initialiser is run as the
 // chapters' libraries run theirs (init_library, db/chapter_libraries.h).
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/libraries.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include "db/db.h"
 

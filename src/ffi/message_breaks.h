@@ -3,6 +3,9 @@
 // words; the formatters append a label and a value to a work line; xertbl_
 // prints one row of the error summary.
 #pragma once
+#ifndef KELB_IN_FFI
+#error "ffi/message_breaks.h is private to src/ffi/: include ffi/ffi.h"
+#endif
 
 #include <S.h>
 

@@ -3,8 +3,7 @@
 // creation and extraction with direct data pointers.
 #include <S.h>
 
-#include "builtins/subscripts/components.h"
-#include "builtins/structure/seq.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "language/language.h"

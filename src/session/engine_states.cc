@@ -1,7 +1,7 @@
 // Dropping an engine's state records, folder by folder, from the top down.
 #include "session/engine_states.h"
 
-#include "builtins/builtins_state.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "stats/cluster/cluster.h"
 #include "core/core.h"
@@ -12,7 +12,7 @@
 #include "graphics/devices/devices.h"
 #include "stats/distributions/distributions.h"
 #include "eval/eval_state.h"
-#include "ffi/ffi_state.h"
+#include "ffi/ffi.h"
 #include "frontend/services/services.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"

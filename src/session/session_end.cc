@@ -7,7 +7,7 @@
 // (QvDisconnect).
 #include "session/session_end.h"
 
-#include "builtins/subscripts/arraysub.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
@@ -21,7 +21,7 @@
 #include "session/signals.h"
 #include "session/task.h"
 #include "session/threads.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "frontend/services/services.h"
 #include "io/io.h"
 #include "io/io_state.h"
@@ -30,7 +30,6 @@
 #include "storage/alloc.h"
 #include "storage/check.h"
 #include "storage/copy.h"
-#include "builtins/files/files.h"
 #include "storage/handles.h"
 #include "storage/mmap.h"
 #include "storage/names.h"

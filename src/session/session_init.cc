@@ -3,14 +3,12 @@
 //
 // S_init runs once per process.  Until it sets the start-up state to 1 an
 // error ends the session ("Terminating because of error in initialization").
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "session/session_init.h"
 #include "eval/eval.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 
-#include "builtins/subscripts/components.h"
-#include "builtins/arithmetic/na.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "db/db.h"

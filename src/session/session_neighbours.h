@@ -11,7 +11,7 @@
 #include "db/db.h"
 #include "eval/eval.h"
 #include "session/reload.h"
-#include "ffi/startup.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"

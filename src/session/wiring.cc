@@ -7,7 +7,7 @@
 #include "core/core.h"
 #include "db/db.h"
 #include "eval/eval.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
 #include "session/task.h"

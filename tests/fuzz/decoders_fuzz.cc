@@ -6,9 +6,7 @@
 // the line or a sanitizer report is a fault.  Run with -close_fd_mask=3.
 #include "fuzz_engine.h"
 
-#include "ffi/decoders.h"
-#include "ffi/index_memory.h"
-#include "ffi/input_line.h"
+#include "ffi/ffi.h"
 
 #include <unistd.h>
 

@@ -15,7 +15,7 @@ TABLES = load('entry-tables')
 
 TREE = {
     'src/stats/cluster/signatures.cc': r'''
-        #include "ffi/arg_signatures.h"
+        #include "ffi/ffi_types.h"
         // Two routines share one signature.
         #define PAIR_SIGNATURE                 \
             "n:int x:dbl[n] "                  \

@@ -2,6 +2,9 @@
 // double and complex data: the missing-value decision of each element and
 // the element operation.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/arith.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

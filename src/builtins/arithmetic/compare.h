@@ -2,6 +2,9 @@
 // of | and &, of the three-way compare, the unary + - ! and sign, and the
 // comparison callback that refuses to order language objects.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/compare.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // modulus, argument, conjugate, the complex matrix product and the
 // centring of matrix columns on their means.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/complex.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

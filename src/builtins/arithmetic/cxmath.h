@@ -2,6 +2,9 @@
 // inverse sine, cosine and tangent on which the inverse trigonometric and
 // inverse hyperbolic functions rest.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/cxmath.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

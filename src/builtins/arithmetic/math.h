@@ -2,6 +2,9 @@
 // trigonometric, hyperbolic and gamma functions, cumulative sums ...) with
 // the rounding rule and the workers they share with the complex forms.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/math.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // element, positions of the elements found, and one answer whether any
 // element is missing.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/natests.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,5 +1,8 @@
 // Missing values written with an older bit pattern, and the build stamp.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/old_na.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // with its not-a-number status word, the complex power and the floored
 // integer remainder behind %% and %/%.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/arithmetic/power.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // with labelled, wrapped lines, strings filled into lines of a width, and
 // the protection of the SGML special characters.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/files/help_text.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,6 +1,9 @@
 // Shell commands: system() and unix(), which run a command through /bin/sh
 // and return its exit status or the lines it printed.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/files/shell.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

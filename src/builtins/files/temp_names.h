@@ -3,6 +3,9 @@
 // never get the same name; a template that runs out of candidates gives
 // null, never a name already taken.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/files/temp_names.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <cstdint>
 

@@ -1,6 +1,9 @@
 // Raw vectors and strings as bytes: raw equality, strings to raw bytes,
 // case conversion.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/bytes.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,14 +1,8 @@
 // cat() and paste(): writing the elements of objects as strings to a
 // connection, and joining vectors of strings element by element.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/catpaste.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
-#include <S.h>
-
-struct evaluator_record;
-
-extern "C" {
-// .Internal: (objects..., file, sep, fill, labels, append); returns S_void.
-S_EXPORT s_object *S_cat(s_object *call, s_object *args, evaluator_record *ev);
-// .Internal: (vectors..., sep, collapse); a character vector.
-S_EXPORT s_object *S_paste(s_object *call, s_object *args, evaluator_record *ev);
-}
+#include "builtins/builtins.h"

@@ -6,6 +6,9 @@
 // goes.  The C library still compiles every pattern first, so a pattern
 // that reaches this matcher is valid and only its meaning is read here.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/posix_backrefs.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <memory>
 

@@ -2,6 +2,9 @@
 // regcomp/regexec) in three styles, and the run-length index sequences of
 // subscripting: their count, their expansion and the extraction they name.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/reg_match.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

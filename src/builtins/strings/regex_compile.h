@@ -3,6 +3,9 @@
 // byte programs and the start-character map the search skips by.  The
 // matcher and the entry points of S code are in regex_match.h.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/regex_compile.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

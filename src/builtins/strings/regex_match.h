@@ -3,11 +3,15 @@
 // code: S_grep, S_re_comp/S_re_exec, S_re_set_syntaxp and the .Call
 // routines behind grep, regexpr, sub and gsub.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/regex_match.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 
 #include <cstdint>
 
+#include "builtins/builtins.h"
 #include "builtins/strings/regex_compile.h"
 
 struct evaluator_record;
@@ -44,20 +48,3 @@ const char *S_re_comp(const char *pattern);
 int S_re_exec(const char *string);
 // Releases the remembered pattern of S_re_comp.
 void regex_cleanup();
-
-extern "C" {
-// .C: *bits holds the new syntax bits on entry (negative: only read) and
-// the previous on return.
-S_EXPORT void S_re_set_syntaxp(int32_t *bits);
-// .C: for each of *n strings, the 1-based start and the length of the first
-// match of patterns[0]; start -1 (length -1) for none, -2 when matching failed.
-S_EXPORT void S_grep(char **patterns, char **strings, int32_t *n, int32_t *start,
-                     int32_t *length);
-// .Call: the 1-based starts then the lengths of the first match of the
-// pattern in each string (-1 for none, NA for a missing string or pattern).
-S_EXPORT s_object *s_regex_search(s_object *pattern, s_object *text);
-// .Call: each string with the first (global false) or every match of the
-// pattern replaced; \1 .. \9 in the replacement are the groups, \0 the match.
-S_EXPORT s_object *s_regex_replace(s_object *pattern, s_object *replacement, s_object *text,
-                                   s_object *global);
-}

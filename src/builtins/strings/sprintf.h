@@ -1,6 +1,9 @@
 // sprintf: C-style formats applied element by element to recycled vectors,
 // over the message encoders' number formatting.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/sprintf.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

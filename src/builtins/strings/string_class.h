@@ -10,6 +10,9 @@
 // every offset is checked against the text before the text is read
 // (check_string_object).
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/string_class.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -13,6 +13,9 @@
 // deleted.  A table read from a file is outside input: every word is
 // checked before it is used.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/string_tables.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

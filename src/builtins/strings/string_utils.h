@@ -4,6 +4,9 @@
 // scratch storage of the current frame.  A multibyte character of the
 // locale is one character and is never cut.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/strings/string_utils.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

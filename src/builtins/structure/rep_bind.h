@@ -2,6 +2,9 @@
 // indices, cbind()/rbind() with dimnames, split() of atomic vectors by group
 // codes, and the version text.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/structure/rep_bind.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,13 +1,7 @@
 // The reversal of a plain vector, behind rev().
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/structure/reverse.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
-#include <S.h>
-
-struct evaluator_record;
-
-extern "C" {
-// .Internal: the elements of a plain atomic vector (no attributes; not
-// character) in reverse order, or NULL for any other object, which rev()
-// then reverses by subscripting.
-S_EXPORT s_object *S_rev(s_object *call, s_object *args, evaluator_record *ev);
-}
+#include "builtins/builtins.h"

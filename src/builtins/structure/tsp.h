@@ -2,6 +2,9 @@
 // rules (storage/attributes.h), with the levels of a "string" object read
 // and set by the string class.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/structure/tsp.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // definition for the calls of a named function, and the complex-warning
 // switch.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/structure/type_tests.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,5 +1,8 @@
 // el and elNamed: elements by position or by element name, read and set.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/subscripts/element_ops.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

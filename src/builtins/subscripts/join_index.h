@@ -1,5 +1,8 @@
 // The index pairs of a merge join of two sorted group codings.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/subscripts/join_index.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

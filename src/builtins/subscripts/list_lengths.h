@@ -1,5 +1,8 @@
 // The lengths of the elements of a list.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/subscripts/list_lengths.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -2,6 +2,9 @@
 // the common mode, extension beyond the end, recycling of the value and the
 // names that go with new positions.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/subscripts/subassign.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

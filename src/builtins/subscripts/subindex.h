@@ -2,6 +2,9 @@
 // every [, [<-, [[ and [[<- works from, and its builders for vector
 // subscripts (logical, numeric, negative, character by names, empty).
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/subscripts/subindex.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

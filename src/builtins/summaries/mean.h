@@ -1,6 +1,9 @@
 // Mean, trimmed mean and median of a vector, with the optional removal of
 // missing values that do_na_out performs.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/summaries/mean.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -5,6 +5,9 @@
 // and the eight sums go as fast as the processor adds, where one running sum
 // waits for each addition before the next.  sum and mean of doubles take it.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/summaries/pairwise_sum.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 namespace pairwise {
 

@@ -1,5 +1,8 @@
 // Tabulation of category codes and binning of values by sorted breaks.
 #pragma once
+#ifndef KELB_IN_BUILTINS
+#error "builtins/summaries/tabulate.h is private to src/builtins/: include builtins/builtins.h"
+#endif
 
 #include <S.h>
 

@@ -1,7 +1,7 @@
 // The calendar step of regular series (addate_).
 #include "data/dates/calendar_step.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

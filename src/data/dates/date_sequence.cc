@@ -2,7 +2,7 @@
 // rules use the Gregorian leap years its day-number formula follows.
 #include "data/dates/date_sequence.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

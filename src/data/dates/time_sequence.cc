@@ -12,7 +12,7 @@
 #include "data/dates/relative_time.h"
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

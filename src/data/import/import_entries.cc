@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "data/import/data_handles.h"
 #include "data/import/dataset.h"
@@ -28,7 +28,7 @@
 #include "data/import/string_hash.h"
 #include "data/import/writing.h"
 #include "data/transfer/transfer.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

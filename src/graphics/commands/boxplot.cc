@@ -5,10 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "builtins/summaries/sort.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "builtins/builtins.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"

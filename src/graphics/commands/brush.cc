@@ -5,8 +5,7 @@
 // 0..nrow or a case outside 1..nrow is an error, never a read past the vectors.
 #include <string>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/chart_args.h"

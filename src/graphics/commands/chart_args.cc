@@ -1,8 +1,7 @@
 // Argument helpers of the chart commands (see chart_args.h).
 #include "graphics/commands/chart_args.h"
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 
 list_place::list_place(command_frame &frame, int32_t &entry) : frame_(frame), saved_(frame.args) {
     coehis_(&entry, &entry);

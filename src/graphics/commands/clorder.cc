@@ -3,8 +3,7 @@
 // the reordered tree gives.
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"

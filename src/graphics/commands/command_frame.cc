@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/encoders.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/commands_state.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"

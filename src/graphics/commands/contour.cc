@@ -5,9 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"

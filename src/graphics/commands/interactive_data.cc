@@ -3,8 +3,7 @@
 // and character size put back however the device call ends.
 #include <string>
 
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"

@@ -1,9 +1,7 @@
 // The labclust command: labels written vertically under points (the leaves
 // of a dendrogram), each ending half a character below its point, and
 // optionally the left axis; chained to title for the titles given.
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"

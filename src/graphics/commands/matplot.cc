@@ -5,9 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/axis_scale.h"

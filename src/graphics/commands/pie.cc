@@ -4,8 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"

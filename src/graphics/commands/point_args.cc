@@ -1,8 +1,7 @@
 // Point arguments: x and y, an x-y structure, or a series against its times.
 #include "graphics/commands/point_args.h"
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/command_frame.h"
 #include "stats/classic/classic.h"
 

@@ -3,8 +3,7 @@
 // border values are taken in turn, one polygon after another.
 #include <cmath>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"

@@ -12,8 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/chart_args.h"

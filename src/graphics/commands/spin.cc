@@ -4,8 +4,7 @@
 // spin plot on a new page.  Nothing comes back.
 #include <algorithm>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/chart_args.h"

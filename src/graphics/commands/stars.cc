@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/command_frame.h"

@@ -1,8 +1,7 @@
 // Cyclic style lists of the multi-curve commands (see style_lists.h).
 #include "graphics/commands/style_lists.h"
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/command_frame.h"
 #include "stats/classic/classic.h"

@@ -11,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"

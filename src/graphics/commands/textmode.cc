@@ -4,7 +4,7 @@
 // printgraph asks it to print with no settings.  Any other name does nothing.
 #include <cstring>
 
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/input_commands.h"

@@ -3,8 +3,7 @@
 
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/command_frame.h"
 #include "graphics/commands/matrix_args.h"
 #include "stats/classic/classic.h"

@@ -4,8 +4,7 @@
 // With extras true (as tsplot sends it) it chains on to axes.
 #include <cstring>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/command_frame.h"

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/chart_args.h"

@@ -6,11 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/commands/chart_args.h"
 #include "graphics/commands/commands.h"
 #include "graphics/commands/commands_state.h"

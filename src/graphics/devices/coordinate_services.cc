@@ -6,7 +6,7 @@
 
 #include "core/core.h"
 #include "graphics/devices/devices_state.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "io/io.h"
 #include "language/language.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

@@ -15,12 +15,12 @@
 #include <new>
 #include <random>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "graphics/devices/devices_state.h"
 #include "graphics/devices/pdf_fonts.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

@@ -12,7 +12,7 @@
 #include "core/core.h"
 #include "graphics/devices/file_output.h"
 #include "graphics/devices/plot_output.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

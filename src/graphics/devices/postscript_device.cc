@@ -15,10 +15,10 @@
 #include <ctime>
 #include <string>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "graphics/devices/devices_state.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

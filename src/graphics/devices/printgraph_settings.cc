@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/io.h"
 #include "storage/allocation.h"
 

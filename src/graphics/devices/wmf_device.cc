@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
-#include "builtins/files/files.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "graphics/devices/wmf_drawing.h"
 #include "graphics/devices/wmf_writer.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"

@@ -9,11 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/encoders.h"
-#include "ffi/index_memory.h"
-#include "ffi/real_format.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/layout.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

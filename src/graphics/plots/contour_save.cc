@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/plots/contours.h"
 #include "graphics/plots/plots_state.h"
 #include "io/io.h"

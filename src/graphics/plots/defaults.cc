@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "ffi/encoders.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plots_state.h"

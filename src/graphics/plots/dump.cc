@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ffi/encoders.h"
-#include "ffi/real_format.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "platform/platform.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/string_utils_f.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/hatching.h"

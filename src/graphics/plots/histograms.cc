@@ -11,9 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

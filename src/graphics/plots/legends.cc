@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

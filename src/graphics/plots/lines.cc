@@ -7,8 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "ffi/encoders.h"
-#include "ffi/real_format.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/plots_state.h"

@@ -5,9 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 

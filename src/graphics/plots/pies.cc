@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

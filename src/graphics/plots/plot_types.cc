@@ -9,9 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/plots/axes.h"

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <limits>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/real_format.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/device.h"
 
 KELB_ARG_SIGNATURES(grz_scale_signatures) = {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

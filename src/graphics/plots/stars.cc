@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/axes.h"
 #include "graphics/plots/charts.h"

@@ -10,9 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/array_utils.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 #include "graphics/plots/lines.h"

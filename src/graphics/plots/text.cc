@@ -10,9 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/encoders.h"
-#include "ffi/real_format.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/layout.h"
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/lines.h"
 #include "graphics/plots/plots_state.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/lines.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(classic_biweight_line_signatures) = {

@@ -3,10 +3,7 @@
 
 #include <cstring>
 
-#include "ffi/encoders.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
-#include "ffi/string_utils_f.h"
+#include "ffi/ffi.h"
 
 int32_t old_s_string(const char *text) { return store_string(text, static_cast<long>(std::strlen(text))); }
 

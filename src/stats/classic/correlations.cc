@@ -6,10 +6,8 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/deviations.h"
 #include "stats/classic/classic.h"
 

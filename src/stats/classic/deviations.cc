@@ -3,8 +3,8 @@
 // (gs_'s once it has run); the residual norm of each column is dropped.
 #include "stats/classic/deviations.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/gram_schmidt.h"
 #include "stats/classic/classic.h"
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/deviations.h"
 #include "stats/classic/gram_schmidt.h"
 #include "stats/classic/svd.h"

@@ -17,9 +17,7 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic_state.h"
 
 namespace {

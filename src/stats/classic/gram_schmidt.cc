@@ -8,9 +8,8 @@
 #include <cmath>
 #include <string>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/classic/classic_state.h"
 

@@ -4,8 +4,8 @@
 // its neighbours, weighted by their triangles' areas.
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/bivariate_interp.h"
 
 KELB_ARG_SIGNATURES(classic_interp_derivative_signatures) = {

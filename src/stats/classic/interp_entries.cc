@@ -12,8 +12,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 

@@ -5,7 +5,7 @@
 // points of a grid by region.
 #include <algorithm>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/classic/bivariate_interp.h"
 #include "stats/classic/classic_state.h"
 

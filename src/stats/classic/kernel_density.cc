@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(classic_kernel_density_signatures) = {
     {"fitden8_", "x:dbl[n] n:int kernel:int[1] width:dbl[1] from:dbl[1] to:dbl[1] m:int y:dbl[m]"},

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(classic_l1_signatures) = {
     // coef has room for the intercept whether or not it is asked for.

@@ -18,9 +18,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/encoders.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(classic_leaps_signatures) = {
     {"leaps_", "a:real[ld*(m+1)] m:int ld:int df:int method:int nbest:int tol:real[1] labels:int[nbest*m] "

@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 // The table lengths are products of the extents, which a signature cannot
 // state: loglin's S function checks them; here the counts and the margin

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/index_memory.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/sorting.h"
+#include "ffi/ffi.h"
 
 namespace {
 

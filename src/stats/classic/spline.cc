@@ -12,10 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ffi/array_utils.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic_state.h"
 
 namespace {

@@ -9,10 +9,7 @@
 #include <cstring>
 #include <cstdlib>
 
-#include "ffi/encoders.h"
-#include "ffi/line_output.h"
-#include "ffi/real_format.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic_state.h"
 
 namespace {

@@ -8,9 +8,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(classic_subset_sums_signatures) = {
     {"napsak_", "x:real[n] n:int target:real[1] k:int dist:real[k] codes:int[2*k] nfound:int[1] which:lgl[n*k]"},

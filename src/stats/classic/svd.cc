@@ -10,9 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 
 // d is declared with p values: enough for either shape (S callers of a wide

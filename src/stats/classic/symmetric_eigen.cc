@@ -12,9 +12,8 @@
 #include <cmath>
 #include <string>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(classic_symmetric_eigen_signatures) = {
     {"eigen1_", "a:real[n*n] n:int m:int w:real[m] z:real[n*m] largest:lgl[1]"},

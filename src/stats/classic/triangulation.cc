@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/bivariate_interp.h"
 
 KELB_ARG_SIGNATURES(classic_triangulation_signatures) = {

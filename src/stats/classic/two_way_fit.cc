@@ -7,9 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(classic_two_way_signatures) = {

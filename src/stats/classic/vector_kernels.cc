@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "stats/cluster/interrupts.h"
 
 namespace cluster {

@@ -9,10 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/array_utils.h"
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic_state.h"
 #include "stats/classic/classic.h"
 #include "stats/cluster/interrupts.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 namespace {
 

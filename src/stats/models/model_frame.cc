@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/structure/attributes.h"
-#include "builtins/subscripts/components.h"
+#include "builtins/builtins.h"
 #include "eval/eval.h"
 #include "storage/dimensions.h"
 #include "classes/classes.h"

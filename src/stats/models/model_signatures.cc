@@ -1,6 +1,6 @@
 // The argument signatures of the model routines reached by .C: every
 // array is checked against the counts that size it before the routine runs.
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(model_signatures) = {
     {"terms_pass1", "formula:list[n] n:int nvar:int response:int"},

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "builtins/subscripts/components.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"

@@ -5,7 +5,7 @@
 
 #include <S.h>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/distributions/distributions.h"
 
 KELB_ARG_SIGNATURES(models_upper_tail_signatures) = {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/optimisation/optimisation.h"
 #include "numerical/optimisation/port/positions.h"
 #include "stats/models/varcomp_kernels.h"

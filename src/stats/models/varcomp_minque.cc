@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/models/varcomp_kernels.h"
 

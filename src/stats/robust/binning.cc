@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_binning_signatures) = {
     {"hist2d_", "x:real[n] y:real[n] n:int xb:real[nx] nx:int yb:real[ny] ny:int density:lgl[1] "

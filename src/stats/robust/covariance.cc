@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_covariance_signatures) = {
     {"S_SweepMeans", "n:int p:int x:dbl[n*p]"},

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_diagonalisation_signatures) = {
     {"falg", "A:dbl[p*p*k] n:dbl[k] B:dbl[p*p] eps:dbl[1] eps2:dbl[1] method:int[1] p:int k:int maxit:int[1] "

@@ -10,7 +10,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 
 KELB_ARG_SIGNATURES(robust_factor_signatures) = {

@@ -16,7 +16,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/mcd_kernels.h"
 #include "stats/robust/mcd_subsets.h"

@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/distributions/distributions.h"

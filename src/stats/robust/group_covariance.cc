@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 
 KELB_ARG_SIGNATURES(robust_group_signatures) = {

@@ -6,9 +6,8 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(robust_hull_signatures) = {
     {"dchpeel_",

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/robust/lms_helpers.h"
 #include "stats/robust/mcd_subsets.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/mcd_subsets.h"
 #include "stats/robust/subset_kernels.h"
 

@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_location_signatures) = {
     {"S_location_m",

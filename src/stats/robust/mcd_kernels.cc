@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/select_kth.h"
 #include "stats/robust/subset_kernels.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_mcd_subset_signatures) = {
     {"vexaluniran_", "seed:int[1]"},

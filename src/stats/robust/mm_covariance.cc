@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/mm_losses.h"
 
 KELB_ARG_SIGNATURES(robust_mm_covariance_signatures) = {

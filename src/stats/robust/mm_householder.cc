@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/error_package.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 KELB_ARG_SIGNATURES(robust_mm_householder_signatures) = {
     {"s_h12mm_", "mode:int[1] lpivot:int[1] l1:int[1] m:int[1] u:dbl[1] iue:int[1] up:dbl[1] c:dbl[1] ice:int[1] "

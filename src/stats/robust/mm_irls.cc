@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/mm_householder.h"
 #include "stats/robust/mm_losses.h"
 #include "stats/robust/mm_scale.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(robust_mm_loss_signatures) = {
     {"s_psiamm_", "n:int x:dbl[n] y:dbl[n] ipsi:int[1] c:dbl[1]"},

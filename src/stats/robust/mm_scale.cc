@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/mm_losses.h"
 #include "stats/robust/subset_kernels.h"
 

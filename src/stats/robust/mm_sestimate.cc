@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/genetic.h"
 #include "stats/robust/mm_householder.h"
 #include "stats/robust/mm_losses.h"

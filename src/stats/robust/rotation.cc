@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 
 KELB_ARG_SIGNATURES(robust_rotation_signatures) = {

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/robust/select_kth.h"
 
 KELB_ARG_SIGNATURES(robust_subset_kernel_signatures) = {

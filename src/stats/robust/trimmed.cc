@@ -8,11 +8,8 @@
 #include <string>
 
 #include "stats/distributions/distributions.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/missing_values.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 
 KELB_ARG_SIGNATURES(robust_trimmed_signatures) = {

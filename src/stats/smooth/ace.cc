@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
 #include "stats/smooth/by_code.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/smooth/supsmu.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/smooth/smooth_state.h"
 
 KELB_ARG_SIGNATURES(smooth_bspline_signatures) = {

@@ -14,7 +14,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/smooth_state.h"

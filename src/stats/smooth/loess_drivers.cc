@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(smooth_loess_signatures) = {
     {"loess_raw", "y:dbl[n] x:dbl[n*d] weights:dbl[n] robust:dbl[n] d:int[1] n:int[1] span:dbl[1] "

@@ -11,7 +11,7 @@
 #include <limits>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/smooth/loess.h"
 #include "stats/smooth/loess_engine.h"
 

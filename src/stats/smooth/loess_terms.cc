@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/backfitting.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
 #include "stats/smooth/ppreg.h"
 #include "stats/smooth/smooth_state.h"
 

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/smooth/supsmu.h"
 

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "stats/smooth/ppreg.h"
 #include "stats/smooth/smooth_state.h"
 #include "stats/classic/classic.h"

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
 
 namespace {
 

@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-#include "ffi/line_output.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi.h"
 
 namespace {
 

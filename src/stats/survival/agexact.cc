@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "S.h"
 #include "stats/survival/cox_newton.h"
 

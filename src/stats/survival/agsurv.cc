@@ -13,7 +13,7 @@
 #include <cmath>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cholesky.h"
 
 KELB_ARG_SIGNATURES(survival_agsurv_signatures) = {

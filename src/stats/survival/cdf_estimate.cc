@@ -10,7 +10,7 @@
 #include <limits>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cdf_estimate.h"
 #include "stats/survival/censored_layout.h"
 

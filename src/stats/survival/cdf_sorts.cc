@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(survival_cdf_sort_signatures) = {
     {"sortr_", "x:real[abs(n)] n:int ind:int[abs(n)]"},

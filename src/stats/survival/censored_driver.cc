@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/censored_covariance.h"
 #include "stats/survival/censored_families.h"
 #include "stats/survival/censored_fit.h"

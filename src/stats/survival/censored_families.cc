@@ -9,7 +9,7 @@
 #include <limits>
 
 #include "stats/distributions/distributions.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/survival_state.h"
 
 KELB_ARG_SIGNATURES(survival_censored_family_signatures) = {

@@ -5,7 +5,7 @@
 // reports -1 in place of T.  Offsets into the tables are 64-bit.
 #include "stats/survival/coxdetail.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cholesky.h"
 
 // The risk-set indicators (rmat) may be a single 1, which asks for none:

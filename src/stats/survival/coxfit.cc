@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cox_newton.h"
 
 KELB_ARG_SIGNATURES(survival_coxfit_signatures) = {

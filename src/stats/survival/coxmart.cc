@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(survival_coxmart_signatures) = {
     {"S_coxmart", "n:int method:int time:dbl[n] status:int[n] strata:int[n] score:dbl[n] weights:dbl[n] "

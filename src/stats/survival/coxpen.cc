@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/cox_newton.h"
 #include "stats/survival/survival_callbacks.h"

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/agfit.h"
 #include "stats/survival/cholesky.h"
 

@@ -9,7 +9,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/survival/cholesky.h"
 
 KELB_ARG_SIGNATURES(survival_pyears_signatures) = {

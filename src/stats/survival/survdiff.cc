@@ -7,7 +7,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(survival_survdiff_signatures) = {
     {"S_survdiff2",

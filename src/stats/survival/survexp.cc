@@ -11,7 +11,7 @@
 
 #include <cmath>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(survival_survexp_signatures) = {
     {"S_survexp2",

@@ -15,7 +15,7 @@
 
 #include "core/core.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 KELB_ARG_SIGNATURES(survival_survfit_signatures) = {
     {"S_survfit2",

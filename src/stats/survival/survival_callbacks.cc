@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"

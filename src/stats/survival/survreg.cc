@@ -17,7 +17,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/io.h"
 #include "platform/platform.h"
 #include "stats/survival/cholesky.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "storage/allocation.h"
 #include "io/io.h"
 #include "stats/survival/cholesky.h"

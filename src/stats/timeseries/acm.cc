@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/robust_kernels.h"
 
 KELB_ARG_SIGNATURES(ts_acm_signatures) = {

@@ -11,7 +11,7 @@
 #include <complex>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 

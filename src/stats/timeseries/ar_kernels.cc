@@ -4,7 +4,7 @@
 // its strict upper triangle is never read or written.
 #include "stats/timeseries/ar_kernels.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <cmath>
 #include <complex>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "storage/allocation.h"
 #include "stats/timeseries/arima.h"
 #include "stats/timeseries/arima_utils.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "storage/allocation.h"
 #include "stats/timeseries/arima.h"

@@ -5,7 +5,7 @@
 // single-precision normal distribution function and its upper tail.
 #include "stats/timeseries/robust_location.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 // residuals of such a fit (arres8_).
 #include "stats/timeseries/ar_kernels.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/missing_values.h"
 
 #include <algorithm>

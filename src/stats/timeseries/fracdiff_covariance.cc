@@ -7,7 +7,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/fracdiff_fit.h"

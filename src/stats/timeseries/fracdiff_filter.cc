@@ -6,7 +6,7 @@
 // least-squares fit of the ARMA part.
 #include "stats/timeseries/fracdiff_filter.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/fracdiff_gamma.h"
 #include "stats/timeseries/timeseries_state.h"
 

@@ -5,8 +5,8 @@
 // keep what the Hessian and covariance routines need afterwards.
 #include "stats/timeseries/fracdiff_fit.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/fracdiff_filter.h"
 #include "stats/timeseries/fracdiff_lm.h"
 #include "stats/timeseries/timeseries_state.h"

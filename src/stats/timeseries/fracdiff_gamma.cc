@@ -7,7 +7,7 @@
 // call, whichever call set it.
 #include "stats/timeseries/fracdiff_gamma.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "numerical/elementary/elementary.h"
 #include "stats/timeseries/gamma_series.h"
 #include "stats/timeseries/timeseries_state.h"

@@ -7,7 +7,7 @@
 // constants come from the record as well.
 #include "stats/timeseries/fracdiff_lm.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>

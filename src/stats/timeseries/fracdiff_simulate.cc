@@ -4,7 +4,7 @@
 // then the mean.
 #include "stats/timeseries/fracdiff_covariance.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/fracdiff_gamma.h"
 #include "stats/timeseries/timeseries_state.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/arima_utils.h"
 
 KELB_ARG_SIGNATURES(ts_gen_kal_signatures) = {

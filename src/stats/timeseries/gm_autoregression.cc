@@ -4,7 +4,7 @@
 // solver on the Householder kernels, and the plain least-squares AR step.
 #include "stats/timeseries/robust_location.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/classic/classic.h"
 #include "stats/timeseries/robust_kernels.h"
 

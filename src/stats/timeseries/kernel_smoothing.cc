@@ -2,8 +2,8 @@
 // at given points, with the box, triangle, Parzen and normal kernels.  Each
 // kernel is scaled so that its quartiles lie at +-0.25 h; the constants are
 // single-precision values, as the routines have always used them.
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/missing_values.h"
 
 #include <S.h>

@@ -5,8 +5,8 @@
 // its in-place transposition.
 #include "stats/timeseries/ar_kernels.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,7 @@
 #error "stats/timeseries/missing_values.h is private to src/stats/timeseries/: include stats/timeseries/timeseries.h"
 #endif
 
-#include "ffi/index_memory.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi.h"
 
 #include <cstdint>
 

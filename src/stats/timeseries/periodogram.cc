@@ -10,8 +10,8 @@
 // and row nfreq + 1 of (i, j) the integrated value of the pair.
 #include "stats/timeseries/periodogram.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/missing_values.h"
 
 #include <algorithm>

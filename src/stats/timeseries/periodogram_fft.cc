@@ -5,8 +5,8 @@
 // results agree with an exact DFT to about 1e-7 of the data's size.
 #include "stats/timeseries/periodogram.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,10 +3,7 @@
 // estimates of autoregressions of orders 1..p), and acm.filt, acm.ave and
 // acm.smo (the ACM robust filter and smoothers under such a fit, with the
 // model re-estimated from the cleaned series after each pass).
-#include "ffi/encoders.h"
-#include "ffi/index_memory.h"
-#include "ffi/line_output.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 #include "stats/timeseries/acm.h"
 #include "stats/timeseries/robust_kernels.h"

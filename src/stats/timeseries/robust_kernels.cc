@@ -2,7 +2,7 @@
 // least-squares kernels.
 #include "stats/timeseries/robust_kernels.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <cmath>
 #include <utility>

@@ -5,8 +5,8 @@
 // estimate's sums in double precision.
 #include "stats/timeseries/robust_location.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/classic/classic.h"
 #include "stats/timeseries/robust_kernels.h"
 

@@ -4,8 +4,8 @@
 // them (weekday of a date, Easter Sunday, leap years).
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>

@@ -5,8 +5,8 @@
 // weights.  Least squares by Givens rotations and back substitution.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // error exit, so no status test follows a call.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 // decomposition, back-transformation, revisions) and each stage alone.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/timeseries_state.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // position, and bisquare robustness weights from residuals.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <algorithm>
 #include <cmath>

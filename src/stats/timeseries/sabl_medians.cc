@@ -5,7 +5,7 @@
 // subseries.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // t-statistic measures how the seasonal effects grow with the trend level.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // seasonal part and the decomposition that contains it.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <algorithm>
 

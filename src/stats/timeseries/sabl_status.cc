@@ -4,9 +4,8 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/index_memory.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi.h"
+#include "ffi/ffi_types.h"
 #include "stats/timeseries/timeseries_state.h"
 
 #include <climits>

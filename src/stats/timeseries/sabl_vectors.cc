@@ -3,9 +3,8 @@
 // and a single-precision normal distribution function with its inverse.
 #include "stats/timeseries/sabl.h"
 
-#include "ffi/line_output.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/missing_values.h"
+#include "ffi/ffi.h"
+#include "ffi/ffi_types.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,9 +2,8 @@
 // filter, local peaks, complex demodulation with its centring, low-pass
 // filter and polar form, the common span free of missing values, and the
 // two-sided tabular CUSUM.
-#include "ffi/arg_signatures.h"
-#include "ffi/encoders.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/missing_values.h"
 
 #include <S.h>

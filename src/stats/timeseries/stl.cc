@@ -2,9 +2,8 @@
 // cycle-subseries smoothing, low-pass filtering and trend smoothing, and an
 // outer loop of robustness reweighting.  Single precision throughout; the
 // local fits use tricube weights and the robustness weights are bisquare.
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
-#include "ffi/sorting.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <S.h>
 

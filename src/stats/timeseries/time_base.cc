@@ -10,7 +10,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 
 // An intersection has at most the shortest series' length of common
 // times, with k positions each; a union's ends are cumulative (checked to

@@ -3,8 +3,8 @@
 // tables count every fourth year a leap year, which is the civil calendar
 // from 1901 to 2099.
 #include "data/dates/dates.h"
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <S.h>
 

@@ -6,8 +6,8 @@
 // statistics; the chosen order's coefficients are stepped up at the end.
 #include "stats/timeseries/ar_kernels.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 #include "stats/timeseries/missing_values.h"
 
 #include <cmath>

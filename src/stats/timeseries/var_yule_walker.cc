@@ -4,8 +4,8 @@
 // statistics and AIC selection.  C(h)(i, j) = Cov(X[t+h, i], X[t, j]).
 #include "stats/timeseries/ar_kernels.h"
 
-#include "ffi/arg_signatures.h"
-#include "ffi/line_output.h"
+#include "ffi/ffi_types.h"
+#include "ffi/ffi.h"
 
 #include <cmath>
 #include <cstring>

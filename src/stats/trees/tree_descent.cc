@@ -9,7 +9,7 @@
 
 #include "storage/dimensions.h"
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "storage/coerce.h"
 #include "storage/copy.h"
 #include "storage/headers.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "io/io.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"

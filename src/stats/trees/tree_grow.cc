@@ -13,7 +13,7 @@
 
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
 

@@ -9,7 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi_types.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "../db/db_layer.h"
-#include "builtins/subscripts/components.h"
+#include "builtins/builtins.h"
 #include "structure_objects.h"
 
 namespace builtins_test {

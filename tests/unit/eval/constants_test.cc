@@ -3,7 +3,7 @@
 // the numbering of the built-in classes.
 #include "eval/constants.h"
 
-#include "builtins/arithmetic/na.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "eval_layer.h"
 #include "eval/errors.h"

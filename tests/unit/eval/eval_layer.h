@@ -13,7 +13,7 @@
 #include "eval/dispatch.h"
 #include "eval/errors.h"
 #include "eval/eval_frames.h"
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 #include "frontend/services/services.h"
 #include "io/io.h"
 

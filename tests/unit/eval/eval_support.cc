@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "builtins/subscripts/components.h"
+#include "builtins/builtins.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "storage/frames.h"

@@ -13,7 +13,7 @@
 
 #include "eval_layer.h"
 
-#include "builtins/structure/attributes.h"
+#include "builtins/builtins.h"
 #include "eval/assign.h"
 #include "core/core.h"
 #include "eval/dispatch.h"
@@ -22,7 +22,7 @@
 #include "eval/eval_internal.h"
 #include "eval/eval_frames.h"
 #include "eval/replace.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "language/language.h"
 #include "io/io.h"
 #include "storage/alloc.h"

@@ -3,9 +3,8 @@
 // substitution.
 #include "eval_support.h"
 
-#include "builtins/arithmetic/ops.h"
-#include "builtins/subscripts/subscript.h"
-#include "ffi/entry_points.h"
+#include "builtins/builtins.h"
+#include "ffi/ffi.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "../io/capture.h"
-#include "ffi/encoders.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 
 namespace rtl_test {

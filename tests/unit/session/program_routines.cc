@@ -2,7 +2,7 @@
 // with the engine's load table at their addresses in this process.
 #include "program_routines.h"
 
-#include "ffi/load_table.h"
+#include "ffi/ffi.h"
 
 #include <elf.h>
 #include <link.h>

@@ -6,7 +6,7 @@
 #include "session/events.h"
 #include "session/session_end.h"
 #include "session/task.h"
-#include "ffi/entry_points.h"
+#include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
 #include "core/core.h"

@@ -4,8 +4,7 @@
 // the session's clean-up.
 #include "engine_fixture.h"
 
-#include "builtins/arithmetic/na.h"
-#include "builtins/subscripts/subscript.h"
+#include "builtins/builtins.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"

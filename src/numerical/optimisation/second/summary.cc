@@ -5,8 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "ffi/encoders.h"
-#include "ffi/real_format.h"
+#include "ffi/ffi.h"
 #include "numerical/optimisation/second/second.h"
 
 #define IV(k) iv[(k) - 1]

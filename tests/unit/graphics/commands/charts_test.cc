@@ -14,8 +14,7 @@
 
 #include "../../ffi/rtl_support.h"
 #include "../plots/device_fixture.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/commands/commands.h"
 #include "stats/classic/classic.h"

@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "stats/classic/classic.h"
 

@@ -14,8 +14,7 @@
 
 #include "../plots/device_fixture.h"
 #include "command_args.h"
-#include "ffi/index_memory.h"
-#include "ffi/old_s.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/plots.h"
 #include "graphics/commands/input_commands.h"

@@ -12,7 +12,7 @@
 
 #include "../../ffi/rtl_support.h"
 #include "layer_fixture.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/engine/device.h"
 #include "graphics/engine/display_list.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "device_fixture.h"
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "graphics/engine/engine.h"
 #include "graphics/plots/charts.h"
 #include "graphics/plots/layout.h"

@@ -17,7 +17,7 @@
 #include "core/core.h"
 #include "golden_tables.h"
 #include "layer_fixture.h"
-#include "ffi/arg_signatures.h"
+#include "ffi/ffi.h"
 #include "stats/robust/covariance.h"
 #include "stats/robust/location.h"
 #include "storage/alloc.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ffi/index_memory.h"
+#include "ffi/ffi.h"
 #include "layer_fixture.h"
 #include "stats/timeseries/sabl.h"
 
