@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/na.h"
+#include "core/core.h"
 #include "numerical/elementary/elementary.h"
 #include "storage/attributes.h"
 #include "storage/components.h"
