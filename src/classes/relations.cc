@@ -56,7 +56,7 @@ s_object *superclass_vector(class_record **supers, evaluator_record *ev) {
 void take_header(s_object *x, s_object *converted) {
     if (converted == x) return;
     char *name = x->name;
-    *x = *converted;
+    copy_header(x, converted);
     x->name = name;
 }
 

@@ -185,8 +185,8 @@ void convert_version2_call(s_object *object, evaluator_record *ev) {
 // storing.
 [[gnu::noinline]] void write_back(s_object *object, long i, s_object *checked, evaluator_record *ev) {
     s_object *stored = object->value.tree[i];
-    if (checked->value.Ptr == stored->value.Ptr && checked->length == stored->length &&
-        checked->mode == stored->mode) {
+    if ((checked->value.Ptr == stored->value.Ptr || same_slot_values(checked, stored)) &&
+        checked->length == stored->length && checked->mode == stored->mode) {
         stored->Class = checked->Class;
         return;
     }

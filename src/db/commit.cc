@@ -83,7 +83,7 @@ void store_in_object_db(const char *name, long db, s_object *object, evaluator_r
     s_object *value;
     if (object->frame == r->frame_object) {
         value = New_vector(ev);
-        *value = *object;
+        copy_header(value, object);
     } else {
         value = copy_data(object, nullptr, ev);
     }
@@ -398,7 +398,7 @@ s_object *db_put_data(const char *name, long db, s_object *object, evaluator_rec
     case DB_USER: {
         scoped_alloc_frame in_caller(in_db.previous, ev);
         s_object *copy = New_vector(ev);
-        *copy = *object;
+        copy_header(copy, object);
         copy->name = Empty_name->value.Char;
         eval_db_call(DB_CALL_WRITE, db_at(db)->attached, name, 0, copy, ev);
         break;

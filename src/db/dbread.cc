@@ -293,7 +293,7 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
     if (r->kind == DB_USER) {
         s_object *value = eval_db_call(DB_CALL_READ, r->attached, name, 0, nullptr, ev);
         if (!value) return 0;
-        *header = *value;
+        copy_header(header, value);
     } else if (r->kind == DB_DIRECTORY) {
         const char *file = nullptr;
         std::string path;

@@ -155,7 +155,13 @@ s_object *find_in_search_db(const char *name, long position, evaluator_record *e
 
 s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
                     evaluator_record *ev) {
-    count_binding(fo, value, ev);
+    // A value held in its header's own slot (a list's small element) is
+    // bound as a value of its own: the slot header gets a block of the
+    // frame holding the value, counted by the binding, so that what is
+    // written through the name (compiled code under COPY=F, say) stays the
+    // name's, and the element keeps the counts it had.
+    const bool own_copy = has_slot_value(value);
+    if (!own_copy) count_binding(fo, value, ev);
     s_object *slot;
     if (!old) {
         slot = header_to_overwrite(ev);  // *slot = *value below
@@ -164,7 +170,14 @@ s_object *bind_slot(s_object *fo, long position, s_object *value, s_object *old,
         if (mode_has_block(old->mode)) decr_in_frame(old, mode_is_recursive(old->mode) ? 1 : 0, fo, ev);
         slot = old;
     }
-    *slot = *value;
+    copy_header(slot, value);
+    if (own_copy) {
+        slot_count(slot) = 0;
+        slot_mark(slot) = 0;
+        slot->frame = nullptr;
+        give_values_block(slot, ev);
+        count_binding(fo, slot, ev);
+    }
     return mark_slot(slot, fo);
 }
 
@@ -234,7 +247,7 @@ s_object *set_in_frame(long frame, s_object *value, s_object *name, evaluator_re
         old->frame = fo;
     } else if (old && same_values(old, value)) {
         s_object *own = old->frame;
-        *old = *value;
+        copy_header(old, value);
         old->Type = S_TYPE_REFERENCE;
         if (own != value->frame) old->frame = own;
     } else {

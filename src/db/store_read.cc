@@ -152,6 +152,7 @@ const char *class_text(const s_object *object) {
 // A values block of the mode for n elements, with the storage checks of alcvec.
 void give_values(s_object *object, long mode, long n, evaluator_record *ev) {
     s_object *block = alcvec_u(mode, n, ev);
+    give_values_block(block, ev);  // the block goes to another header
     object->value = block->value;
     object->nalloc = block->nalloc;
     free_header(block, ev);

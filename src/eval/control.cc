@@ -368,7 +368,10 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
     if (rec) {
         var = New_vector(ev);
     } else {
+        // The loop's header and the frame's slot share one values block,
+        // written in place each step: never a value of the header's own.
         var = alcvec(seq->mode, 1, ev);
+        give_values_block(var, ev);
         incr_ref_count(var, 0, fo, ev);
     }
     var->name = name->value.Char;
@@ -385,7 +388,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
     } else {
         incr_ref_count(var, 1, fo, ev);
         var->Type = S_TYPE_REFERENCE;
-        *fo->value.tree[slot - 1] = *var;
+        copy_header(fo->value.tree[slot - 1], var);
         fo->value.tree[slot - 1]->name = Empty_name->value.Char;
     }
 
@@ -404,7 +407,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
             rebound = reassigned = true;
             held = nullptr;
             var->Type = S_TYPE_REFERENCE;
-            *s = *var;
+            copy_header(s, var);
             s->name = Empty_name->value.Char;
         }
         long now = -1;  // vb's count, read once an iteration
@@ -433,6 +436,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
                 } else {
                     if (var != s) free_header(var, ev);
                     var = alcvec(seq->mode, 1, ev);
+                    give_values_block(var, ev);
                     var->name = name->value.Char;
                 }
                 // The fresh block's two counts of the loop, and the count
@@ -446,7 +450,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
                     incr_ref_count(var, 0, fo, ev);
                 }
                 var->Type = S_TYPE_REFERENCE;
-                *s = *var;
+                copy_header(s, var);
                 s->name = Empty_name->value.Char;
                 vb = var->value.Ptr;
             }
@@ -457,9 +461,9 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
             if (held && !rebound) decr_ref_count(held, 1, nullptr, ev);
             incr_ref_count(e, 1, fo, ev);
             held = e;
-            *var = *e;
+            copy_header(var, e);
             var->Type = S_TYPE_REFERENCE;
-            *s = *var;
+            copy_header(s, var);
             s->name = Empty_name->value.Char;
             rebound = false;
         }
@@ -499,7 +503,7 @@ s_object *eval_for(s_object *x, evaluator_record *ev) {
         else if (ours && !rec) decr_ref_count(s, 0, fo, ev);
         else if (!ours) decr_in_frame(s, recursive_level(s), fo, ev);
         if (!saved) fo->value.tree[slot - 1] = unset_variable();
-        else *fo->value.tree[slot - 1] = *saved;
+        else copy_header(fo->value.tree[slot - 1], saved);
         if (!rec) decr_ref_count(var, 0, fo, ev);
     }
     if (rec) {

@@ -686,7 +686,7 @@ bool is_recursive_object(const s_object *x) { return x && mode_is_recursive(x->m
 
 s_object *header_copy(const s_object *x, evaluator_record *ev) {
     s_object *h = header_to_overwrite(ev);
-    *h = *x;
+    copy_header(h, x);
     return h;
 }
 

@@ -891,7 +891,7 @@ s_object *join_parent(s_object *value, S_arena *a, evaluator_record *ev) {
     // The header is made in the allocation frame (the parent's) and is
     // unbound: a plain copy, no frame word to translate.
     s_object *moved = header_to_overwrite(ev);
-    *moved = *value;
+    copy_header(moved, value);
     moved->Type = S_TYPE_OBJECT;
     moved->frame = nullptr;
     return moved;

@@ -534,7 +534,7 @@ s_object *eval_internal_call(s_object *call, s_object *function, s_object *body,
                 char *argname = slot->name;
                 bool by_name = slot->mode == TOK_NAME;
                 s_object *v = done ? done : Eval(slot, c, ev);
-                *slot = *v;
+                copy_header(slot, v);
                 slot->name = argname;
                 slot->Type = S_TYPE_REFERENCE;
                 marks->evaluated(i) = 1;

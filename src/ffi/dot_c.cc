@@ -198,11 +198,17 @@ long s_max_ref_count(const s_object *top, evaluator_record *ev) {
     return c;
 }
 
-// A plain header sharing the values of a reference header.
+// A plain header sharing the values of a reference header.  A value held
+// in the header's own slot moves to a block first, so that what the
+// routine writes under COPY=F reaches the caller's object.
 s_object *plain_header(s_object *x, evaluator_record *ev) {
     if (x->Type != S_TYPE_REFERENCE) return x;
+    if (has_slot_value(x)) {
+        scoped_alloc_frame in_own(slot_value_frame(x), ev);
+        give_values_block(x, ev);
+    }
     s_object *h = New_vector(ev);
-    *h = *x;
+    copy_header(h, x);
     h->Type = S_TYPE_OBJECT;
     return h;
 }

@@ -99,7 +99,7 @@ const char *name_text(const s_object *x) { return x->value.Char ? x->value.Char 
 // A fresh header copied from value, tagged with name.
 s_object *tagged(s_object *value, const char *name, evaluator_record *ev) {
     s_object *h = New_vector(ev);
-    *h = *value;
+    copy_header(h, value);
     h->name = make_name(name, ev)->value.Char;
     return h;
 }

@@ -143,6 +143,7 @@ void reserve_values(s_object *x, long declared, long needed, evaluator_record *e
     long grown = 2 * static_cast<long>(x->nalloc);
     if (grown < needed) grown = needed;
     if (grown > declared) grown = declared;
+    give_values_block(x, ev);
     x->value.Ptr = S_realloc_values(x->value.Ptr, grown, x->mode, x->length, ev);
     x->nalloc = static_cast<int32_t>(grown);
 }

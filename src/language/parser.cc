@@ -506,7 +506,7 @@ class parser {
         if (!target || target->mode != TOK_NAME) parse_fault(ev_, "Invalid expression as formal argument");
         s_object *value = named->value.tree[1];
         s_object *f = New_vector(ev_);
-        *f = *value;
+        copy_header(f, value);
         f->name = target->value.Char;
         return f;
     }

@@ -154,6 +154,19 @@ inline header_bucket *bucket_of(const s_object *obj) {
     auto at = reinterpret_cast<uintptr_t>(obj);
     return in_slab_space(at) ? slab_bucket_of(at) : registered_bucket_of(obj);
 }
+// The storage frame of a value held in x's own slot: its bucket's (the
+// constant frame for a header no bucket holds).
+inline long slot_value_frame(const s_object *x) {
+    const header_bucket *b = bucket_of(x);
+    return b ? b->frame : CONSTANT_FRAME;
+}
+// A fresh unbound header of the allocation frame holding in its own slot
+// a copy of the one element of `value` (a vector of a mode that fits the
+// slot, not mapped), with its class; null for any other value.
+s_object *slot_scalar_copy(const s_object *value, evaluator_record *ev);
+// x, holding its value in its own slot, gets a values block of the
+// allocation frame instead, of alcvec's room, its count passed on.
+void give_values_block(s_object *x, evaluator_record *ev);
 
 // ---- arenas -----------------------------------------------------------------
 

@@ -27,7 +27,7 @@ S_EXPORT s_object *NUMERIC_VECTOR(double value, evaluator_record *ev) {
 namespace {
 s_object *header_copy_here(const s_object *object, evaluator_record *ev) {
     s_object *h = header_to_overwrite(ev);
-    *h = *object;
+    copy_header(h, object);
     h->Type = S_TYPE_OBJECT;
     if (object->frame) h->frame = get_frame_pointer(ev->alloc_frame, ev);
     return h;

@@ -640,7 +640,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         result->Type = object->Type;
         bool new_block = result->value.Ptr != saved->value.Ptr;
         if (new_block && object->frame) incr_ref_count(result, 1, ev->cur_frame_obj, ev);
-        *object = *result;
+        copy_header(object, result);
         // The converted values now live under the object's own header; the
         // header they were made with is held by nothing (names may be
         // shared and stay).

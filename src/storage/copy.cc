@@ -345,6 +345,14 @@ s_object *copy_one(s_object *object, int level, s_object *frame_object, walk_lis
     case S_MODE_DOUBLE:
     case S_MODE_COMPLEX:
     case S_MODE_RAW: {
+        if (has_slot_value(object)) {
+            // A value in the source's slot is copied into the copy's.
+            copy_slot_words(copy, object);
+            slot_count(copy) = 0;
+            slot_mark(copy) = 0;
+            copy->nalloc = 1;
+            break;
+        }
         int size = mode_size(mode);
         if (object->map && !object->frame) {
             void *new_value = nullptr;
@@ -495,7 +503,7 @@ s_object *s_copy_if_needed(s_object *object, int counted, S_arena **arena, evalu
     // that each shows as shared to a change made through it.
     hold_elements(copy, ev);
     int32_t type = object->Type;
-    *object = *copy;
+    copy_header(object, copy);
     object->Type = type;
     if (free_new_in_copy) free_header(copy, ev);
     return object;
@@ -585,7 +593,7 @@ s_object *s_copy_for_replace(s_object *target, s_object *value, evaluator_record
             switch_alloc_frame(guard, f, ev);
             s_object *copy = copy_lev(target, 0, get_frame_pointer(f, ev), ev);
             int32_t type = target->Type;
-            *target = *copy;
+            copy_header(target, copy);
             target->Type = type;
         }
     } else {

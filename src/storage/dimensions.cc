@@ -389,7 +389,7 @@ s_object *set_dim(s_object *x, s_object *dim) {
             s_object *v = upcalls().as_class(target, s_vector_class(), 0, ev);
             if (v) {
                 char *name = target->name;
-                *target = *v;
+                copy_header(target, v);
                 target->name = storage_st().always_use_set_name_text && name
                                    ? make_name(name, ev)->value.Char
                                    : name;

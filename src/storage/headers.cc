@@ -22,7 +22,7 @@ char *interned_text(const char *text, evaluator_record *ev) {
 
 s_object *duplicate_header(const s_object *object, evaluator_record *ev) {
     s_object *h = header_to_overwrite(ev);
-    *h = *object;
+    copy_header(h, object);
     return h;
 }
 

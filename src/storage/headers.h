@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/evaluator.h"
+#include "storage/object.h"
 
 // options(check) is on.
 inline bool s_check_on(const evaluator_record *ev) { return ev && ev->options && ev->options->check; }
@@ -21,7 +22,7 @@ inline void become(s_object *x, const s_object *from) {
     s_object *frame = x->frame;
     char *name = x->name;
     int32_t type = x->Type;
-    *x = *from;
+    copy_header(x, from);
     x->frame = frame;
     x->name = name;
     x->Type = type;

@@ -484,7 +484,7 @@ s_object *unshare_direct_vector(s_object *object) {
     s_mmap *fresh = alloc_mmap(map->length, map->protection, s_switches.map_read_type, map->stream,
                                map->descriptor, map->offset, map->path, ev);
     s_object *copy = header_to_overwrite(ev);
-    *copy = *object;
+    copy_header(copy, object);
     copy->frame = nullptr;
     copy->map = fresh;
     copy->value.Ptr = fresh->address + map_offset(object->value.Ptr, map);

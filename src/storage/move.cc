@@ -108,6 +108,7 @@ struct shared_empties {
 // block.
 inline bool uncounted(const s_object *e) {
     if (!e || e->frame == cons_frame) return true;
+    if (has_slot_value(e)) return slot_count(e) < 0;
     if (e->map || !has_counted_values(e)) return false;
     const S_arena *a = arena_for(e);
     return a && a->refCount < 0;
@@ -204,12 +205,17 @@ struct mover {
                 kept_at = &kept[kept_bucket];
         }
         if (!kept_at) return false;
-        S_arena *a = plain_element_arena(e);
-        if (!a || (a->frame != leaving && a->frame + offset != leaving)) {
-            kept_at->whole = false;
-            return false;
+        if (has_slot_value(e)) {
+            // Its value stays in its header, which stays in the bucket.
+            slot_mark(e) = static_cast<int32_t>(leaving - offset);
+        } else {
+            S_arena *a = plain_element_arena(e);
+            if (!a || (a->frame != leaving && a->frame + offset != leaving)) {
+                kept_at->whole = false;
+                return false;
+            }
+            if (a->frame == leaving) a->frame -= offset;
         }
-        if (a->frame == leaving) a->frame -= offset;
         e->Type = S_TYPE_OBJECT;
         if (e->frame) e->frame = allocation_frame_object();
         intern_name(e, ev);
@@ -259,7 +265,7 @@ struct mover {
                                                                      reinterpret_cast<uintptr_t>(b->slots)));
                 if (!kept[b].has(slot)) continue;
                 s_object *h = header_to_overwrite(ev);
-                *h = *e;
+                copy_header(h, e);
                 kept_elements[i] = h;
             }
         }
@@ -314,8 +320,34 @@ struct mover {
         }
     }
 
+    // The move of an object holding its value in its own slot: as a block
+    // of the header's frame is moved (the same choice of header), the value
+    // going with the header chosen, which is marked as the block would be.
+    s_object *move_slot(s_object *obj, long target) {
+        int32_t mark = slot_mark(obj);
+        if (frame_is_marked(mark)) {
+            long real = mark + offset;
+            if (real <= target) return obj;
+            return header_in(obj, fix_on() ? target : (real < target ? real : target), ev);
+        }
+        long f = slot_value_frame(obj);
+        if (f > leaving)
+            s_error(ev, "internal error: block to be moved from frame %d has forward-pointing storage from frame %d",
+                    static_cast<int>(leaving), static_cast<int>(f));
+        s_object *result = choose_header(obj, f, target);
+        if (s_check_level(ev) > 0 && in_bucket(result, leaving, ev))
+            s_error(ev, "Failed to move header, in %s", find_bucket(result, ev));
+        slot_mark(result) = static_cast<int32_t>(f - offset);
+        return result;
+    }
+
     s_object *move(s_object *obj, long target, bool top) {
         if (!obj) return obj;
+        if (has_slot_value(obj)) {
+            s_object *result = move_slot(obj, target);
+            intern_name(result, ev);
+            return result;
+        }
         s_object *result = obj;
         if (int32_t *fw = movable(obj) ? frame_word(obj) : nullptr) {
             long f = *fw;
@@ -408,13 +440,21 @@ struct mover {
     bool move_plain_element(s_object **slot) {
         s_object *e = *slot;
         if (!e) return false;
-        S_arena *a = plain_element_arena(e);
-        if (!a || a->frame != leaving) return false;
+        S_arena *a = nullptr;
+        if (has_slot_value(e)) {
+            if (frame_is_marked(slot_mark(e)) || slot_value_frame(e) != leaving) return false;
+        } else {
+            a = plain_element_arena(e);
+            if (!a || a->frame != leaving) return false;
+        }
         s_object *h = header_to_overwrite(ev);
-        *h = *e;
+        copy_header(h, e);
         h->Type = S_TYPE_OBJECT;
         if (e->frame) h->frame = allocation_frame_object();
-        a->frame -= offset;
+        if (a)
+            a->frame -= offset;
+        else
+            slot_mark(h) = static_cast<int32_t>(leaving - offset);
         intern_name(h, ev);
         *slot = h;
         return true;
@@ -445,6 +485,12 @@ struct cleaner {
     // False, with nothing done, for any other element.
     bool clean_plain_element(s_object *e) {
         if (!e) return false;
+        if (has_slot_value(e)) {
+            if (!frame_is_marked(slot_mark(e)) || slot_mark(e) + offset != leaving || leaving <= ev->alloc_frame)
+                return false;
+            clean_slot(e);
+            return true;
+        }
         S_arena *a = plain_element_arena(e);
         if (!a || a->frame + offset != leaving || leaving <= ev->alloc_frame || a->self != a) return false;
         int32_t n = a->refCount;
@@ -471,10 +517,44 @@ struct cleaner {
         while (todo.pop(obj)) clean(obj, todo);
     }
 
+    // The cleanup of an object holding its value in its own slot, as of a
+    // block of its own: the mark goes, and a value the leaving frame held
+    // becomes a temporary on release, else is bound where it is now.
+    void clean_slot(s_object *obj) {
+        int32_t mark = slot_mark(obj);
+        int32_t n = slot_count(obj);
+        if (!frame_is_marked(mark)) {
+            long f = slot_value_frame(obj);
+            if (f > ev->alloc_frame)
+                s_error(ev, "internal error: value contains an object (of class \"%s\") from frame %d when only frame %d or earlier is meaningful",
+                        class_name(obj), static_cast<int>(f), static_cast<int>(ev->alloc_frame));
+        } else {
+            long real = mark + offset;
+            slot_mark(obj) = 0;
+            if (real > ev->alloc_frame) {
+                if (real == leaving && release) {
+                    slot_count(obj) = 0;
+                    obj->frame = nullptr;
+                } else if (obj->frame) {
+                    obj->frame = get_frame_pointer(ev->alloc_frame, ev);
+                }
+            }
+        }
+        if (n == 0) {
+            obj->frame = nullptr;
+        } else if (obj->frame && obj->frame == leaving_object) {
+            obj->frame = ev->cur_frame_obj ? ev->cur_frame_obj : get_frame_pointer(ev->alloc_frame, ev);
+        }
+    }
+
     // Cleans one object and queues its elements; what it does to obj itself
     // never depends on them.
     void clean(s_object *obj, walk_list<s_object *> &todo) {
         if (!obj) return;
+        if (has_slot_value(obj)) {
+            clean_slot(obj);
+            return;
+        }
         if (!obj->value.Ptr || !movable(obj)) {
             if (obj->frame && obj->frame == leaving_object) obj->frame = nullptr;
             return;
@@ -541,6 +621,10 @@ void unmark(s_object *top, long offset) {
     s_object *obj;
     while (todo.pop(obj)) {
         if (!obj || !movable(obj)) continue;
+        if (has_slot_value(obj)) {
+            if (frame_is_marked(slot_mark(obj))) slot_mark(obj) = 0;
+            continue;
+        }
         int32_t *fw = frame_word(obj);
         if (!fw || !frame_is_marked(*fw)) continue;
         *fw += offset;
@@ -679,6 +763,20 @@ s_object *db_move_one(s_object *obj, s_object *fo, walk_list<s_object **> &todo,
         return obj;
     }
     s_object *result = obj;
+    if (has_slot_value(obj)) {
+        // The value goes with its header: a header of this frame, made as
+        // a block's object would be copied or moved here.
+        long f = slot_value_frame(obj), here = ev->alloc_frame;
+        if ((here < 1 && f != here) || (f < 0 && f != CONSTANT_FRAME)) {
+            result = copy_lev(obj, 0, fo, ev);
+        } else if (here >= 1 && f > here) {
+            result = header_to_overwrite(ev);
+            copy_header(result, obj);
+            result->frame = obj->frame ? fo : nullptr;
+            intern_name(result, ev);
+        }
+        return result;
+    }
     bool elements = false, strings = false;
     S_arena *a = has_counted_values(obj) ? arena_for(obj) : nullptr;
     if (a) {
@@ -694,7 +792,7 @@ s_object *db_move_one(s_object *obj, s_object *fo, walk_list<s_object **> &todo,
             elements = true;
         } else if (here >= 1 && f > here) {
             result = header_to_overwrite(ev);
-            *result = *obj;
+            copy_header(result, obj);
             result->frame = obj->frame ? fo : nullptr;
             intern_name(result, ev);
             move_arena(a, ev);
@@ -738,7 +836,7 @@ s_object *db_move_value(s_object *obj, s_object *fo, evaluator_record *ev) {
             // An element header of another frame is not changed in place:
             // a fresh one in this frame is moved, and kept only when chosen.
             s_object *fresh = header_to_overwrite(ev);
-            *fresh = *el;
+            copy_header(fresh, el);
             fresh->frame = fo;
             s_object *moved = db_move_one(fresh, fo, todo, ev);
             if (moved != fresh) free_header(fresh, ev);
@@ -757,6 +855,19 @@ namespace {
 s_object *move_one2(s_object *obj, long from, long to, walk_list<s_object **> &todo, evaluator_record *ev) {
     intern_name(obj, ev);
     if (obj->map || !has_counted_values(obj)) return obj;
+    if (has_slot_value(obj)) {
+        // The value goes with its header: a copy here when the header is
+        // of a frame between the two.
+        long f = slot_value_frame(obj);
+        if (f > from)
+            s_error(ev, "internal error: block to be moved from frame %d has forward-pointing storage from frame %d",
+                    static_cast<int>(from), static_cast<int>(f));
+        if (f <= to) return obj;
+        s_object *result = header_to_overwrite(ev);
+        copy_header(result, obj);
+        result->Type = S_TYPE_OBJECT;
+        return result;
+    }
     S_arena *a = arena_for(obj);
     if (!a) return obj;
     long offset = move_offset(ev);
@@ -769,7 +880,7 @@ s_object *move_one2(s_object *obj, long from, long to, walk_list<s_object **> &t
     s_object *result = obj;
     if (in_bucket(obj, f, ev)) {
         result = header_to_overwrite(ev);
-        *result = *obj;
+        copy_header(result, obj);
         result->Type = S_TYPE_OBJECT;
     }
     a->frame -= offset;
@@ -790,7 +901,7 @@ s_object *move_value2(s_object *obj, long from, long to, evaluator_record *ev) {
     s_object **slot;
     while (todo.pop(slot)) {
         s_object *copy = header_to_overwrite(ev);
-        *copy = **slot;
+        copy_header(copy, *slot);
         *slot = move_one2(copy, from, to, todo, ev);
     }
     return result;

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "core/core.h"
 
@@ -191,3 +192,81 @@ inline bool has_counted_values(const s_object *obj) {
 
 // Element size in bytes of a mode (0 for modes without elements).
 int mode_size(long mode);
+
+// ---- values held in the header's own slot --------------------------------
+//
+// A vector of one element of four bytes (logical, integer, single) may hold
+// its value in its own header instead of a values block: in the padding
+// word behind `nalloc`, with `value` pointing there, so that compiled code
+// reads and writes x->value.Long[0] as ever.  Such a vector has no arena:
+// the count of its value lives in the padding word behind `length`, and
+// the word behind `Type` holds the mark of a move in progress (0, or its
+// storage frame lowered by the move offset, as an arena's frame is
+// marked).  Its storage frame is the frame of its header's bucket, and its
+// `nalloc` is 1: growing it gives it a values block.
+//
+// Only its own header ever points at such a value.  A header copied from
+// it takes a copy of the value, its count and its mark (copy_header), so
+// that freeing, reusing or moving one header never strands another, and
+// an element list holding it is all it costs: 72 bytes and a pointer.
+
+inline constexpr size_t SLOT_VALUE_OFFSET = offsetof(s_object, nalloc) + sizeof(int32_t);
+inline constexpr size_t SLOT_COUNT_OFFSET = offsetof(s_object, length) + sizeof(int32_t);
+inline constexpr size_t SLOT_MARK_OFFSET = offsetof(s_object, Type) + sizeof(int32_t);
+static_assert(offsetof(s_object, Class) == SLOT_VALUE_OFFSET + 4 && offsetof(s_object, map) == SLOT_COUNT_OFFSET + 4 &&
+                  offsetof(s_object, name) == SLOT_MARK_OFFSET + 4,
+              "the slot's value, count and mark words are the header's padding");
+
+// The modes whose one element fits the slot: logical, integer and single.
+inline bool slot_value_mode(long mode) {
+    return mode == S_MODE_LGL || mode == S_MODE_INT || mode == S_MODE_REAL;
+}
+inline void *slot_value_address(const s_object *x) {
+    return const_cast<char *>(reinterpret_cast<const char *>(x)) + SLOT_VALUE_OFFSET;
+}
+// x holds its value in its own slot.
+[[gnu::always_inline]] inline bool has_slot_value(const s_object *x) {
+    return x->value.Ptr == slot_value_address(x);
+}
+inline int32_t &slot_count(s_object *x) {
+    return *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(x) + SLOT_COUNT_OFFSET);
+}
+inline int32_t slot_count(const s_object *x) {
+    return *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(x) + SLOT_COUNT_OFFSET);
+}
+inline int32_t &slot_mark(s_object *x) {
+    return *reinterpret_cast<int32_t *>(reinterpret_cast<char *>(x) + SLOT_MARK_OFFSET);
+}
+inline int32_t slot_mark(const s_object *x) {
+    return *reinterpret_cast<const int32_t *>(reinterpret_cast<const char *>(x) + SLOT_MARK_OFFSET);
+}
+// The three slot words of `from` written into `to` (the padding is not
+// copied by an assignment of the header), `to` pointing at its own value.
+inline void copy_slot_words(s_object *to, const s_object *from) {
+    to->value.Ptr = slot_value_address(to);
+    std::memcpy(slot_value_address(to), slot_value_address(from), sizeof(int32_t));
+    slot_count(to) = slot_count(from);
+    slot_mark(to) = slot_mark(from);
+}
+// *to = *from, for every header copy: a value held in `from`'s slot is
+// copied into `to`'s.
+[[gnu::always_inline]] inline void copy_header(s_object *to, const s_object *from) {
+    *to = *from;
+    if (has_slot_value(from)) copy_slot_words(to, from);
+}
+// a and b hold their values in their own slots, the same bytes: what one
+// shared block is to two headers of ordinary vectors.
+inline bool same_slot_values(const s_object *a, const s_object *b) {
+    return has_slot_value(a) && has_slot_value(b) &&
+           std::memcmp(slot_value_address(a), slot_value_address(b), sizeof(int32_t)) == 0;
+}
+// Makes x (a fresh header with mode, class and name set) hold one element
+// in its own slot, the value cleared and counted by nothing.
+inline void start_slot_value(s_object *x) {
+    x->value.Ptr = slot_value_address(x);
+    std::memset(slot_value_address(x), 0, sizeof(int32_t));
+    slot_count(x) = 0;
+    slot_mark(x) = 0;
+    x->nalloc = 1;
+    x->length = 1;
+}

@@ -82,16 +82,36 @@ void finish_decrement(s_object *obj, S_arena *a, s_object *fo, bool with_header,
         free_object_in_frame(obj, frame, with_header, ev);
 }
 
+// The decrement of a value held in obj's own slot, and its freeing at 0
+// as finish_decrement frees a block's object: the header goes, the value
+// with it; only unbound without a frame object or while a move marks it.
+// Without the header nothing is freed (the value is the header's).
+void decrement_slot(s_object *obj, s_object *fo, bool with_header, evaluator_record *ev) {
+    int32_t &count = slot_count(obj);
+    if (count < 0) return;
+    if (count > 0) count--;
+    if (count != 0) return;
+    if (!fo || frame_is_marked(slot_mark(obj))) {
+        obj->frame = nullptr;
+        return;
+    }
+    if (with_header) free_object_in_frame(obj, freeing_frame(obj, fo, ev), true, ev);
+}
+
 // Lowers obj's own count.  The arena when finish_decrement must follow
 // (after the elements when *elements is set, with *sweep when only its
 // uncounted elements are to go), else null.
 [[gnu::always_inline]] inline S_arena *decrement_one(s_object *obj, int level, s_object *fo, bool *elements,
-                                                     bool *sweep, evaluator_record *ev) {
+                                                     bool *sweep, bool with_header, evaluator_record *ev) {
     *elements = false;
     *sweep = false;
     if (!obj || obj->frame == cons_frame) return nullptr;
     if (obj->map) {
         decr_map_ref(obj, fo != nullptr, 1, ev);
+        return nullptr;
+    }
+    if (has_slot_value(obj)) {
+        decrement_slot(obj, fo, with_header, ev);
         return nullptr;
     }
     if (!has_counted_values(obj)) return nullptr;
@@ -142,7 +162,7 @@ struct walk_frame {
             if (!e || e->frame == cons_frame) continue;
             if (top.sweep && get_ref_count(e, ev) != 0) continue;
             bool elements, e_sweep;
-            S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, &e_sweep, ev);
+            S_arena *ea = decrement_one(e, top.level + 1, fo, &elements, &e_sweep, with_header, ev);
             if (!ea) continue;
             if (elements) {
                 outer.push(top);
@@ -167,7 +187,7 @@ namespace {
 
 void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluator_record *ev) {
     bool elements, sweep;
-    S_arena *a = decrement_one(obj, level, fo, &elements, &sweep, ev);
+    S_arena *a = decrement_one(obj, level, fo, &elements, &sweep, with_header, ev);
     if (!a) return;
     if (elements)
         decrement_tree(obj, a, level, sweep, fo, with_header, ev);
@@ -192,7 +212,9 @@ void decrement(s_object *obj, int level, s_object *fo, bool with_header, evaluat
     }
     if (!obj->frame) obj->frame = fo;
     bool elements = false;
-    if (has_counted_values(obj)) {
+    if (has_slot_value(obj)) {
+        if (slot_count(obj) >= 0) slot_count(obj)++;
+    } else if (has_counted_values(obj)) {
         S_arena *a = values_arena(obj);
         if (!a)
             s_error(ev, "Internal error: data for incrementing ref. count didn't point to a valid arena (0x%lx)",
@@ -280,6 +302,19 @@ void hold_elements(s_object *obj, evaluator_record *ev) {
 
 void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator_record *ev) {
     if (!has_counted_values(obj)) return;
+    if (has_slot_value(obj)) {
+        // The value is the header's: only the header goes, in `frame` or
+        // else in the frame of its bucket.
+        if (!with_header || obj->Type == S_TYPE_FREED) return;
+        long own = slot_value_frame(obj);
+        if (frame >= 1) free_header_in_frame(obj, frame, ev);
+        if (obj->Type != S_TYPE_FREED && own >= 1) free_header_in_frame(obj, own, ev);
+        if (obj->Type != S_TYPE_FREED && own < 1) {
+            scoped_alloc_frame in_own(own, ev);
+            free_header(obj, ev);
+        }
+        return;
+    }
     long start = ev->alloc_frame;
     if (obj->mode == S_MODE_CHAR && S_is_env_removable_char()) S_remove_strings(obj, ev);
     if (frame != UNKNOWN_FRAME_OBJECT && frame != ev->alloc_frame) set_alloc(frame, ev);
@@ -298,6 +333,7 @@ void free_object_in_frame(s_object *obj, long frame, bool with_header, evaluator
 long get_ref_count_slow(const s_object *obj, evaluator_record *) {
     if (!obj) return 0;
     if (obj->map) return obj->map->refCount;
+    if (obj->value.Ptr && has_slot_value(obj)) return slot_count(obj);
     S_arena *a = has_counted_values(obj) ? values_arena(obj) : nullptr;
     if (!a) return obj->frame ? -2 : 0;
     return a->refCount;
@@ -326,6 +362,9 @@ void set_ref_count(s_object *obj, long count, evaluator_record *ev) {
     if (obj->map) {
         obj->map->refCount = static_cast<int32_t>(count);
         frame = obj->map->frame;
+    } else if (has_slot_value(obj)) {
+        slot_count(obj) = static_cast<int32_t>(count);
+        frame = slot_value_frame(obj);
     } else {
         S_arena *a = values_arena(obj);
         if (!a)
@@ -341,6 +380,7 @@ void set_ref_count(s_object *obj, long count, evaluator_record *ev) {
 long get_storage_frame(const s_object *obj, evaluator_record *) {
     if (!obj) return CONSTANT_FRAME;
     if (obj->map) return obj->map->frame;
+    if (obj->value.Ptr && has_slot_value(obj)) return slot_value_frame(obj);
     S_arena *a = has_counted_values(obj) ? values_arena(obj) : nullptr;
     return a ? a->frame : CONSTANT_FRAME;
 }
@@ -355,7 +395,9 @@ bool set_perm_one(s_object *obj, s_object *fo, evaluator_record *ev) {
         if (!obj->frame) obj->frame = fo;
         return false;
     }
-    if (has_counted_values(obj)) {
+    if (has_slot_value(obj)) {
+        slot_count(obj) = -1;
+    } else if (has_counted_values(obj)) {
         S_arena *a = values_arena(obj);
         if (!a) s_error(ev, "internal error: object didn't point to a valid storage arena");
         a->refCount = -1;
@@ -420,6 +462,7 @@ namespace {
 [[gnu::always_inline]] inline bool flat_element(const s_object *e, S_arena **a) {
     *a = nullptr;
     if (e->Type == S_TYPE_FREED || e->map) return false;
+    if (has_slot_value(e)) return true;
     if (flat_atoms(e)) {
         uintptr_t record = reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena);
         *a = in_slab_space(record) ? slab_arena_at(record) : nullptr;
@@ -430,7 +473,7 @@ namespace {
 // The arena of an element flat_element accepted, found again without a
 // lookup: the live slab record just in front of its values, else null.
 [[gnu::always_inline]] inline S_arena *flat_arena(const s_object *e) {
-    if (!flat_atoms(e)) return nullptr;
+    if (!flat_atoms(e) || has_slot_value(e)) return nullptr;
     return reinterpret_cast<S_arena *>(reinterpret_cast<uintptr_t>(e->value.Ptr) - sizeof(S_arena));
 }
 
@@ -455,6 +498,10 @@ bool free_flat_list(s_object *obj, S_arena *la, s_object *fo, evaluator_record *
         s_object *e = el[i];
         if (!e || e->frame == cons_frame) continue;
         if (!e->frame) e->frame = fo;
+        if (has_slot_value(e)) {
+            if (slot_count(e) >= 0) slot_count(e)++;
+            continue;
+        }
         a = flat_arena(e);
         if (a && a->refCount >= 0) a->refCount++;
     }
@@ -462,6 +509,18 @@ bool free_flat_list(s_object *obj, S_arena *la, s_object *fo, evaluator_record *
     for (int32_t i = 0; i < n; i++) {
         s_object *e = el[i];
         if (!e || e->frame == cons_frame) continue;
+        if (has_slot_value(e)) {
+            int32_t &count = slot_count(e);
+            if (count < 0) continue;
+            if (count > 0) count--;
+            if (count != 0) continue;
+            long freeing = freeing_frame(e, fo, ev);
+            if (freeing == ev->alloc_frame && slot_value_frame(e) == freeing && !s_switches.storage_watch)
+                free_header_near(e, &near, ev);
+            else
+                free_object_in_frame(e, freeing, true, ev);
+            continue;
+        }
         a = flat_arena(e);
         if (!a || a->refCount < 0) continue;
         if (a->refCount > 0) a->refCount--;
@@ -561,6 +620,18 @@ inline int32_t first_bound_slot(const s_object *fo) {
 [[gnu::always_inline]] inline bool drop_slot_quickly(s_object *fo, int32_t i, long frame, evaluator_record *ev) {
     s_object *el = fo->value.tree[i];
     if (!el) return true;
+    if (has_slot_value(el) && el->frame != cons_frame && s_check_level(ev) == 0) {
+        // A value in its header's slot: its last count goes with the frame
+        // that holds the header, as a block of the frame's own would.
+        int32_t &count = slot_count(el);
+        if (count == 0) return true;
+        if (count == 1 && (frame != ev->popping_frame || s_switches.storage_watch ||
+                           frame_is_marked(slot_mark(el)) || slot_value_frame(el) != frame))
+            return false;
+        if (count > 0) count--;
+        if (unset_variable()) fo->value.tree[i] = unset_variable();
+        return true;
+    }
     S_arena *a = quick_counted_arena<true>(el, ev);
     if (!a) return !el->map && !has_counted_values(el);
     if (a->refCount == 0) return true;
@@ -717,7 +788,8 @@ int alloc_ptr_slow(alloc_ptr_mark *mark, s_object *keep1, s_object *keep2,
 extern "C" S_EXPORT s_object *s_ref_count(s_object *obj) {
     evaluator_record *ev = S_evaluator;
     s_object *result = alcvec(S_MODE_INT, 1, ev);
-    if (!obj || (!obj->map && !has_counted_values(obj)) || (!obj->map && !values_arena(obj))) {
+    if (!obj || (!obj->map && !has_counted_values(obj)) ||
+        (!obj->map && !has_slot_value(obj) && !values_arena(obj))) {
         result->value.Long[0] = static_cast<int32_t>(S_NA_WORD);
         return result;
     }

@@ -254,6 +254,25 @@ extern "C" S_EXPORT s_object *alcvec_u(long mode, long length, evaluator_record 
     return make_vector(mode, length, false, ev);
 }
 
+s_object *slot_scalar_copy(const s_object *value, evaluator_record *ev) {
+    if (value->length != 1 || !slot_value_mode(value->mode) || value->map || !value->value.Ptr) return nullptr;
+    s_object *h = New_vector(ev);
+    h->mode = value->mode;
+    h->Class = value->Class;
+    start_slot_value(h);
+    std::memcpy(slot_value_address(h), value->value.Ptr, sizeof(int32_t));
+    return h;
+}
+
+void give_values_block(s_object *x, evaluator_record *ev) {
+    if (!has_slot_value(x)) return;
+    void *values = alloc_values(x->mode, 4, true, ev);
+    std::memcpy(values, slot_value_address(x), sizeof(int32_t));
+    if (int32_t *count = count_word(values)) *count = slot_count(x);
+    x->value.Ptr = values;
+    x->nalloc = 4;
+}
+
 extern "C" S_EXPORT s_object *alcvec_to_fill(long mode, long length, evaluator_record *ev) {
     return fixed_size_atoms(mode) ? alcvec_u(mode, length, ev) : alcvec(mode, length, ev);
 }
@@ -334,7 +353,12 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
     long new_length = where + count + kept;
     long size = mode_size(mode);
     void *old_values = obj->value.Ptr;
-    int32_t *old_count = old_values ? count_word(old_values) : nullptr;
+    // A value in the header's own slot is reached through this header only:
+    // its count passes to the block that replaces it, and it is never a
+    // block shared with another header.
+    const bool in_slot = old_values && has_slot_value(obj);
+    int32_t slot_held = in_slot ? slot_count(obj) : 0;
+    int32_t *old_count = old_values && !in_slot ? count_word(old_values) : nullptr;
     bool packed = mode == S_MODE_CHAR && length > 0 && S_is_env_removable_char() &&
                   S_is_removable_char(obj, ev);
     char *old_strings = packed ? obj->value.String[0] : nullptr;
@@ -371,7 +395,11 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
     if (!in_place) {
         obj->value.Ptr = values;
         obj->nalloc = static_cast<int32_t>(nalloc);
-        hand_over_count(old_values, values, new_length, ev);
+        if (in_slot) {
+            if (int32_t *fresh = count_word(values)) *fresh = slot_held;
+        } else {
+            hand_over_count(old_values, values, new_length, ev);
+        }
         // A bound object that had no values (an empty list read from its
         // file) gets its first block counted by the binding, as a block
         // bound with it would have been: else the frame frees it unasked.

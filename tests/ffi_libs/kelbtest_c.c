@@ -24,6 +24,9 @@ void ff_double_into(double *a, double *b, int *n) {
     }
 }
 
+/* Adds the second integer into the first. */
+void ff_add_int(int *x, int *by) { *x += *by; }
+
 /* A .Call routine handing back its argument. */
 void *ff_identity(void *x) { return x; }
 

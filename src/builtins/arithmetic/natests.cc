@@ -169,7 +169,7 @@ s_object *do_na_funs(s_object *x, long index, s_object *call, evaluator_record *
         // The flags take the data's place in a copy, keeping dim and names.
         s_object *copy = copy_with_slots(x, 1, ev);
         s_object *slot = copy->value.tree[0];
-        *slot = *result;
+        copy_header(slot, result);
         slot->name = make_name(".Data", ev)->value.Char;
         result = copy;
     }

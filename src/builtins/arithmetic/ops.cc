@@ -209,7 +209,7 @@ s_object *op_result_vector(s_object *data, long mode, int copy, evaluator_record
         op_reusable(data, ev)) {
         if (data->mode == mode) return data;
         s_object *h = New_vector(ev);
-        *h = *data;
+        copy_header(h, data);
         h->Type = S_TYPE_OBJECT;
         h->mode = static_cast<int32_t>(mode);
         h->Class = token_class(mode, ev);

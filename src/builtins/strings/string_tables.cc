@@ -54,6 +54,7 @@ long slot_count(const s_object *t, long header, const char *kind, evaluator_reco
 // in the table's own storage frame (the header keeps its identity).
 int32_t *fresh_values(s_object *table, long length, evaluator_record *ev) {
     scoped_alloc_frame in(frame_of(table, ev), ev);
+    give_values_block(table, ev);
     void *fresh = S_realloc_values(table->value.Ptr, length, S_MODE_INT, table->length, ev);
     std::memset(fresh, 0, static_cast<size_t>(length) * sizeof(int32_t));
     table->value.Ptr = fresh;

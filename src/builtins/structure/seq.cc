@@ -491,7 +491,7 @@ S_EXPORT s_object *S_unprotect(s_object *call, s_object *args, evaluator_record 
     if (!old || old == frame_unset_marker() || old == unset_variable())
         s_error(ev, "\"%s\" is not an object in the local frame", text);
     s_object *copy = New_vector(ev);
-    *copy = *old;
+    copy_header(copy, old);
     if (old->frame == fo) set_precious(copy, fo, ev);
     // The binding goes without its count: the reference moves to the copy.
     fo->value.tree[position - 1] = frame_unset_marker();

@@ -420,9 +420,10 @@ bool store_own_header(s_object *x, long p, s_object *h, S_arena *xa, evaluator_r
         ta->frame > ev->alloc_frame)
         return false;
     bool counted = has_counted_values(h);
-    S_arena *va = counted ? storage_arena_of(h->value.Ptr) : nullptr;
-    if (counted && (!va || va->Type != ARENA_TYPE)) return false;
-    long vf = counted ? va->frame : ev->alloc_frame;
+    bool in_slot = counted && has_slot_value(h);
+    S_arena *va = counted && !in_slot ? storage_arena_of(h->value.Ptr) : nullptr;
+    if (counted && !in_slot && (!va || va->Type != ARENA_TYPE)) return false;
+    long vf = !counted ? ev->alloc_frame : in_slot ? slot_value_frame(h) : va->frame;
     if (vf > ta->frame || vf < ev->alloc_frame) return false;
     if (x->frame && counted) {
         s_object *frame = h->frame ? h->frame : get_frame_pointer(vf, ev);
@@ -472,7 +473,11 @@ bool replace_element_at(s_object *x, long p, s_object *value, bool element, eval
         // kept at the position.  The values are the list's own by now, so
         // it grows in place (into room left by earlier growth).
         if (p > x->length) xa = lengthen_list(x, p, xa, ev);
-        s_object *h = s_header_for_object(value, nullptr, ev);
+        // A one-element vector of four-byte atoms is held with its value
+        // in the element's own header: no block, and the value's block
+        // (a loop variable's, say) stays the value's own.
+        s_object *h = slot_scalar_copy(value, ev);
+        if (!h) h = s_header_for_object(value, nullptr, ev);
         const char *kept = current && current->name ? current->name : "";
         h->name = *kept ? make_name(kept, ev)->value.Char : Empty_name->value.Char;
         if (!store_own_header(x, p, h, xa, ev)) set_comp_at(x, p, nullptr, h->name, h, ev);
