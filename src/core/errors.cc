@@ -111,7 +111,6 @@ void s_terminate(const char *message) {
 
 void s_report(const char *kind, const char *message, s_object *call, const char *caller,
               S_newio_stream *stream, evaluator_record *ev) {
-    if (!ev) ev = S_evaluator;
     s_queued_report r;
     r.kind = kind ? kind : "Problem";
     r.message = message ? message : "";

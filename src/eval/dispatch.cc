@@ -847,9 +847,8 @@ s_object *eval_dot_call(s_object *node, evaluator_record *ev) {
     long n = node->length - 1;
     s_object *fixed[FIXED_CALL_ARGUMENTS];
     s_object **values = fixed;
-    std::unique_ptr<s_object *[], void (*)(s_object **)> heap(nullptr, [](s_object **p) {
-        S_ok_free(p, S_evaluator);
-    });
+    auto release = [ev](s_object **p) { S_ok_free(p, ev); };
+    std::unique_ptr<s_object *[], decltype(release)> heap(nullptr, release);
     if (n > FIXED_CALL_ARGUMENTS) {
         values = static_cast<s_object **>(S_ok_calloc(static_cast<size_t>(n), sizeof(s_object *), ev));
         heap.reset(values);

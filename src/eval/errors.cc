@@ -404,7 +404,6 @@ namespace {
 }  // namespace
 
 void recover_in_frame(const char *message, s_object *call, long frame, evaluator_record *ev) {
-    if (!ev) ev = S_evaluator;
     // The warnings raised before the error are given first (queued, or
     // printed at once under warn = 1), as they came.
     if (ev && !core_st().warnings.empty()) {
@@ -564,7 +563,7 @@ void s_exit(int status, evaluator_record *ev) {
         S_terminate("error encountered in exit()");
     }
     exit_in_progress = 1;
-    end_session(status, ev ? ev : S_evaluator);
+    end_session(status, ev);
 }
 
 // ---- the last message ----

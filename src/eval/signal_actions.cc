@@ -62,7 +62,6 @@ bool ends_session(int s, evaluator_record *ev) {
 }  // namespace
 
 void act_on_signal(int s, evaluator_record *ev) {
-    if (!ev) ev = S_evaluator;
     if (!s) return;
     stop_code = s;
     bool ending = ev && ends_session(s, ev);

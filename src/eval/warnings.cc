@@ -304,7 +304,6 @@ void warn_format_queue(S_newio_stream *stream, evaluator_record *ev) {
 }  // namespace
 
 void warn_message(evaluator_record *ev) {
-    if (!ev) ev = S_evaluator;
     if (!ev || !ev->warning_queue) return;
     warning_queue *q = ev->warning_queue;
     long n = static_cast<long>(q->entries.size());

@@ -25,14 +25,14 @@ char *into_buffer(char *buffer, const char *name, const char *suffix) {
 template <typename Decorate>
 const char *in_frame(const char *name, Decorate decorate, evaluator_record *ev) {
     size_t n = name ? std::strlen(name) : 0;
-    auto *out = static_cast<char *>(S_alloc(static_cast<long>(n + 3), 1, ev ? ev : S_evaluator));
+    auto *out = static_cast<char *>(S_alloc(static_cast<long>(n + 3), 1, ev));
     return decorate(out, name, nullptr);
 }
 
 template <typename Decorate>
-void decorate_all(char **names, char **results, const int32_t *count, Decorate decorate) {
+void decorate_all(char **names, char **results, const int32_t *count, Decorate decorate, evaluator_record *ev) {
     if (!names || !results || !count) return;
-    for (int32_t i = 0; i < *count; i++) results[i] = const_cast<char *>(decorate(names[i], S_evaluator));
+    for (int32_t i = 0; i < *count; i++) results[i] = const_cast<char *>(decorate(names[i], ev));
 }
 
 double address_value(void *address) {
@@ -56,19 +56,19 @@ S_EXPORT char *S_c_symbol(char **name, char **result) {
     return result[0] = const_cast<char *>(c_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_c_symbols(char **names, char **results, int32_t *count) {
-    decorate_all(names, results, count, c_symbol);
+    decorate_all(names, results, count, c_symbol, S_evaluator);
 }
 S_EXPORT char *S_ftn_symbol(char **name, char **result) {
     return result[0] = const_cast<char *>(ftn_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_ftn_symbols(char **names, char **results, int32_t *count) {
-    decorate_all(names, results, count, ftn_symbol);
+    decorate_all(names, results, count, ftn_symbol, S_evaluator);
 }
 S_EXPORT char *S_S_symbol(char **name, char **result) {
     return result[0] = const_cast<char *>(old_s_symbol(name[0], S_evaluator));
 }
 S_EXPORT void S_S_symbols(char **names, char **results, int32_t *count) {
-    decorate_all(names, results, count, old_s_symbol);
+    decorate_all(names, results, count, old_s_symbol, S_evaluator);
 }
 S_EXPORT char *Qv_c_symbol(char *buffer, const char *name, void *) {
     return into_buffer(buffer, name, "");

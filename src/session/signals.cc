@@ -174,7 +174,6 @@ void end_session_if_signalled(evaluator_record *ev) {
 }
 
 void process_signal(evaluator_record *ev) {
-    if (!ev) ev = S_evaluator;
     try {
         act_on_signal(take_pending_signal(), ev);
     } catch (const s_restart_exception &) {

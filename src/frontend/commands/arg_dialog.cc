@@ -106,9 +106,10 @@ S_EXPORT s_object *S_read_argfile(s_object *, s_object *args, evaluator_record *
 }
 
 S_EXPORT void S_simulate_keystrokes(char **keys) {
-    if (!gui_application()) s_error(S_evaluator, "Customizable S Dialogs not supported in this application");
+    evaluator_record *ev = S_evaluator;
+    if (!gui_application()) s_error(ev, "Customizable S Dialogs not supported in this application");
     if (gui_request(1031, 1, reinterpret_cast<intptr_t>(keys ? keys[0] : "")) == 0)
-        s_warning(S_evaluator, "Failure in call to S_simulate_keystrokes");
+        s_warning(ev, "Failure in call to S_simulate_keystrokes");
 }
 
 }  // extern "C"

@@ -27,7 +27,7 @@ bool usable_directory(const std::string &path) {
 
 }  // namespace
 
-std::string GetLastArgsFile() {
+std::string GetLastArgsFile(evaluator_record *ev) {
     frontend_state &st = frontend_st();
     if (!st.last_args_chosen) {
         st.last_args_chosen = true;
@@ -41,7 +41,7 @@ std::string GetLastArgsFile() {
             if (n > 1 && (text[n - 1] == '/' || text[n - 1] == '\\')) n--;
             st.last_args_directory.assign(text, n);
             if (!usable_directory(st.last_args_directory)) {
-                if (S_evaluator) s_warning(S_evaluator, "Environment variable S_LASTARGDIR not a writable directory");
+                if (ev) s_warning(ev, "Environment variable S_LASTARGDIR not a writable directory");
                 st.last_args_directory.assign(".", 1);
             }
         }
@@ -53,8 +53,9 @@ std::string GetLastArgsFile() {
 }
 
 int ReadArgFile(const char *file, const char *expected, arg_file &out) {
+    evaluator_record *ev = S_evaluator;
     std::string path = file ? file : "";
-    if (QvStrcasecmp(path.c_str(), "__last.arg") == 0) path = GetLastArgsFile();
+    if (QvStrcasecmp(path.c_str(), "__last.arg") == 0) path = GetLastArgsFile(ev);
     if (path.empty()) return ARGFILE_CANNOT_OPEN;
     FILE *f = QvFopen(path.c_str(), "r");
     if (!f) return ARGFILE_CANNOT_OPEN;

@@ -15,4 +15,4 @@
 // The path of the last-arguments file; empty when S_LASTARGDIR asks for
 // none.  Worked out once per session; an S_LASTARGDIR that is not a
 // readable and writable directory warns and gives the current directory.
-std::string GetLastArgsFile();
+std::string GetLastArgsFile(evaluator_record *ev);

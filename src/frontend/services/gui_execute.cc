@@ -40,16 +40,17 @@ S_EXPORT void S_AddGUIErrorString(char **text, int *is_error) {
 }
 
 S_EXPORT s_object *S_EndGUIExecute(void) {
+    evaluator_record *ev = S_evaluator;
     frontend_state &st = frontend_st();
     st.gui_executing = false;
     if (st.gui_has_warning) {
         std::string w;
         w.swap(st.gui_warning);
         st.gui_has_warning = false;
-        s_warning(S_evaluator, "%s", w.c_str());
+        s_warning(ev, "%s", w.c_str());
     }
     // The error text is kept until the next begin.
-    if (st.gui_has_error) s_error(S_evaluator, "%s", st.gui_error.c_str());
+    if (st.gui_has_error) s_error(ev, "%s", st.gui_error.c_str());
     return blt_in_NULL;
 }
 

@@ -74,19 +74,20 @@ int paths_equal(const char *a, const char *b) {
     return same;
 }
 
-const char *temp_directory(int warn) {
+const char *temp_directory(int warn, evaluator_record *ev) {
     thread_local std::string chosen;
     const char *value = std::getenv("S_TMP");
     if (value && *value) {
         std::string d = value;
         while (d.size() > 1 && is_delimiter(d.back())) d.pop_back();
         if (d.size() < 247 && writable_directory(d)) return (chosen = d).c_str();
-        if (warn && S_evaluator) s_warning(S_evaluator, "Shell variable S_TMP not a valid directory");
+        if (warn && ev) s_warning(ev, "Shell variable S_TMP not a valid directory");
     }
     return nullptr;  // the system's, as the platform chooses it
 }
 
 char *S_mktemp(const char *templ) {
+    evaluator_record *ev = S_evaluator;
     std::string t = templ ? templ : "";
     for (char &c : t)
         if (c == '\\') c = '/';
@@ -105,7 +106,7 @@ char *S_mktemp(const char *templ) {
         while (!tail.empty() && tail.back() == 'X') tail.pop_back();
         if (tail == ".") tail.clear();
     }
-    const char *dir = directory.empty() ? temp_directory(1) : directory.c_str();
+    const char *dir = directory.empty() ? temp_directory(1, ev) : directory.c_str();
     for (int attempt = 0; attempt < 16; attempt++) {
         char *made = QvTempnam(dir, prefix.c_str());
         if (!made) return nullptr;
@@ -140,15 +141,16 @@ S_EXPORT void S_GetShortPath(char **path, char **result) {
 }
 
 S_EXPORT long dos_tmpnam(char **prefixes, int *count, char **names) {
+    evaluator_record *ev = S_evaluator;
     long length = 0;
     int n = count ? *count : 0;
     for (int i = 0; i < n; i++) {
         std::string prefix;
         for (const char *p = prefixes[i]; p && *p && prefix.size() < 2 && file_name_char(*p); p++) prefix += *p;
         char *made = S_mktemp(("/tmp/" + prefix + "XXXXXX.tmp").c_str());
-        if (!made) s_error(S_evaluator, "Unable to make a temporary name: %s", std::strerror(errno));
+        if (!made) s_error(ev, "Unable to make a temporary name: %s", std::strerror(errno));
         size_t m = std::strlen(made);
-        char *copy = static_cast<char *>(S_alloc(static_cast<long>(m + 1), 1, S_evaluator));
+        char *copy = static_cast<char *>(S_alloc(static_cast<long>(m + 1), 1, ev));
         std::memcpy(copy, made, m + 1);
         std::free(made);
         names[i] = copy;

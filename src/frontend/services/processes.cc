@@ -128,6 +128,7 @@ int QvFindCommandAndArgsInLine(const char *line, long *command_at, long *args_at
 
 void NewProcess(const void *request, int flags, int *error, char **message, int *status,
                 process_wait_poll between_polls) {
+    evaluator_record *ev = S_evaluator;
     *error = 0;
     *status = 0;
     if (message) *message = nullptr;
@@ -152,8 +153,8 @@ void NewProcess(const void *request, int flags, int *error, char **message, int 
         if (flags & START_SHELL) words = {GetSystemCmdPath(), "-c", text};
         else words = split_words(text.c_str());
     }
-    if ((flags & START_SYNCHRONOUS) && !(flags & START_NO_WAIT) && S_evaluator)
-        s_warning(S_evaluator, "Unable to run sub-process synchronously (%s); running asynchronously",
+    if ((flags & START_SYNCHRONOUS) && !(flags & START_NO_WAIT) && ev)
+        s_warning(ev, "Unable to run sub-process synchronously (%s); running asynchronously",
                   "synchspawn code not yet implemented");
     int rc = run_words(words, flags, nullptr, nullptr, status, between_polls);
     if (rc == 0) return;
@@ -306,14 +307,15 @@ S_EXPORT long S_GetCmdArgsFromLine(char **line, char **arguments) {
 }
 
 S_EXPORT void S_GetExeFileType(char **path, int *numeric, char **type) {
+    evaluator_record *ev = S_evaluator;
     int code = QvGetExeFileType(path[0]);
     static const char *const names[5] = {"", "DOS", "Console", "Win16", "Win32"};
     const char *name = code >= 1 && code <= 4 ? names[code] : "";
     if (*numeric) {
-        type[0] = static_cast<char *>(S_alloc(12, 1, S_evaluator));
+        type[0] = static_cast<char *>(S_alloc(12, 1, ev));
         std::snprintf(type[0], 12, "%d", code);
     } else {
-        type[0] = static_cast<char *>(S_alloc(static_cast<long>(std::strlen(name) + 1), 1, S_evaluator));
+        type[0] = static_cast<char *>(S_alloc(static_cast<long>(std::strlen(name) + 1), 1, ev));
         std::strcpy(type[0], name);
     }
 }

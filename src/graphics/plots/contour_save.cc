@@ -32,17 +32,18 @@ void close_contour_saves(plots_state &s) {
 extern "C" {
 
 void S_savecont_init(const float *levels, char **files, const int32_t *n) {
+    evaluator_record *ev = S_evaluator;
     plots_state &s = plots_st();
     // A table left from an earlier init is closed, not leaked with its files.
     close_contour_saves(s);
     if (*n < 1) return;
     auto *table = static_cast<contour_save_entry *>(std::calloc(static_cast<size_t>(*n), sizeof(contour_save_entry)));
-    if (!table) s_error(S_evaluator, "Cannot allocate space for contour data");
+    if (!table) s_error(ev, "Cannot allocate space for contour data");
     s.contour_save_table = table;
     for (int32_t k = 0; k < *n; k++) {
         table[k].level = levels[k];
         table[k].stream = files[k] ? S_newio_fopen(files[k], "w") : nullptr;
-        if (!table[k].stream) s_error(S_evaluator, "Cannot open files for contour data");
+        if (!table[k].stream) s_error(ev, "Cannot open files for contour data");
         s.contour_save_count = k + 1;
     }
 }

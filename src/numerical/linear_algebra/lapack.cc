@@ -39,12 +39,13 @@ static_assert(sizeof fast_names / sizeof fast_names[0] == opened_library::fast_c
 }  // namespace
 
 void *routine(const char *name) {
+    evaluator_record *ev = S_evaluator;
     opened_library &library = the_library();
     std::call_once(library.once, [&library] { library.handle = QvDlOpen(path, qv_dl_now); });
     void *handle = library.handle;
-    if (!handle) s_error(S_evaluator, "LAPACK could not be loaded from %s", path);
+    if (!handle) s_error(ev, "LAPACK could not be loaded from %s", path);
     void *f = QvDlSym(handle, name);
-    if (!f) s_error(S_evaluator, "LAPACK routine %s not found in %s", name, path);
+    if (!f) s_error(ev, "LAPACK routine %s not found in %s", name, path);
     return f;
 }
 

@@ -1026,11 +1026,11 @@ void unlink_member(reloc &g, i64 a, i64 i) {
 
 // A proposal: observation i and a target group h other than its own,
 // both drawn afresh until they differ; g its group.
-void propose(reloc &g, i64 k, i64 &i, i64 &h, i64 &from) {
+void propose(reloc &g, i64 k, i64 &i, i64 &h, i64 &from, evaluator_record *ev) {
     const i64 n = g.m.nobs;
     do {
-        i = std::min<i64>(static_cast<i64>(static_cast<double>(n) * unif_rand(S_evaluator)) + 1, n);
-        h = std::min<i64>(static_cast<i64>(static_cast<double>(k) * unif_rand(S_evaluator)) + 1, k);
+        i = std::min<i64>(static_cast<i64>(static_cast<double>(n) * unif_rand(ev)) + 1, n);
+        h = std::min<i64>(static_cast<i64>(static_cast<double>(k) * unif_rand(ev)) + 1, k);
     } while (g.lab[h] == g.cls[i]);
     from = 1;
     while (g.lab[from] != g.cls[i]) from++;
@@ -1043,13 +1043,13 @@ void propose(reloc &g, i64 k, i64 &i, i64 &h, i64 &from) {
 // not a number, keep(f, h, after, before) storing the model's part.
 // Returns the number of proposals plus one, 0 when stopped.
 template <class Price, class Keep>
-i64 proposals(reloc &g, i64 k, float *sg, float *sh, Price price, Keep keep) {
+i64 proposals(reloc &g, i64 k, float *sg, float *sh, Price price, Keep keep, evaluator_record *ev) {
     mclust_common &m = g.m;
     const i64 p = g.p;
     i64 niter = 1, accepted = 0, nfail = 0;
     do {
         i64 i, h, f;
-        propose(g, k, i, h, f);
+        propose(g, k, i, h, f, ev);
         const i64 nh = g.nk[h] + 1, ng = g.nk[f] - 1;
         std::copy(g.sum(h), g.sum(h) + p, sh);
         axpy(g.p, 1, g.xrow(i), g.ldx, sh);
@@ -1086,6 +1086,7 @@ i64 proposals(reloc &g, i64 k, float *sg, float *sh, Price price, Keep keep) {
 // number of proposals plus one.  Models 1 to 5; model 6 prices the pooled
 // scatter (below).
 void relocate_terms(reloc &g, int model, const float *shape, i64 k, float *crit) {
+    evaluator_record *ev = S_evaluator;
     mclust_common &m = g.m;
     if (k == 1) return;
     build_groups(g, k);
@@ -1147,7 +1148,7 @@ void relocate_terms(reloc &g, int model, const float *shape, i64 k, float *crit)
             }
             g.term[h] = th;
             g.term[f] = tg;
-        });
+        }, ev);
     if (niter == 0) return;
     crit[0] = crit0;
     crit[1] = crit1;
@@ -1163,6 +1164,7 @@ void relocate_terms(reloc &g, int model, const float *shape, i64 k, float *crit)
 // quotient: the relocation ends there with status 4, keeping the moves
 // made so far.
 void relocate_volume(reloc &g, const float *shape, i64 k, float *crit) {
+    evaluator_record *ev = S_evaluator;
     mclust_common &m = g.m;
     if (k == 1) return;
     build_groups(g, k);
@@ -1230,7 +1232,7 @@ void relocate_volume(reloc &g, const float *shape, i64 k, float *crit) {
             sum = sum1;
             l = l1;
             crit1 = after;
-        });
+        }, ev);
     if (niter == 0) return;
     crit[0] = crit0;
     crit[1] = crit1;
@@ -1253,6 +1255,7 @@ void pool_groups(const reloc &g, i64 k, i64 f, i64 h, const float *sf, const flo
 // prices N (c + p (1 + ln N)) - G(q) with the q groups of one member as
 // the noise and N = n - q.
 void relocate_pooled(reloc &g, i64 k, float *crit) {
+    evaluator_record *ev = S_evaluator;
     mclust_common &m = g.m;
     if (k == 1) return;
     build_groups(g, k);
@@ -1305,7 +1308,7 @@ void relocate_pooled(reloc &g, i64 k, float *crit) {
             std::copy(sch, sch + ntri, g.term + (h - 1) * ntri);
             std::copy(scg, scg + ntri, g.term + (f - 1) * ntri);
             current = after;
-        });
+        }, ev);
     if (niter == 0) return;
     crit[0] = crit0;
     crit[1] = current;
@@ -1552,6 +1555,7 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
              float *scale, float *shape, const int32_t *model, int32_t *noise, float *w, const int32_t *lw,
              int32_t *ierr, int32_t *nksize, int32_t *merge, float *crit, const float *omega, const float *eps,
              const float *big, const int32_t *) {
+    evaluator_record *ev = S_evaluator;
     const i64 nn = *n, pp = *p, ld = *ldx;
     // A model number outside 1 to 11 selects model 1.
     const int md = *model >= 1 && *model <= 11 ? *model : 1;
@@ -1577,7 +1581,7 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     m.ncur = m.ktop = m.nobs = nn;
     prepare(m, x, ld, nn, pp, digits, scale, *eps, *big);  // X is returned scaled
     if (*noise > 0 && !box_volume(m, x, ld, nn, pp)) {
-        seed_out(nullptr, S_evaluator);
+        seed_out(nullptr, ev);
         *ierr = 3;
         return;
     }
@@ -1618,7 +1622,7 @@ void mclust_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
         merge_step(r, md, shape, nksize, merge, crit);
         m.ncur--;
     }
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
     *ierr = m.ierr;
     if (m.ierr != 0) return;
     if (linkage) {
@@ -1632,6 +1636,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
              float *shape, const int32_t *model, const int32_t *noise, int32_t *cls, const int32_t *maxit, float *w,
              const int32_t *lw, int32_t *ierr, const float *, const float *eps, const float *big, const int32_t *,
              float *crit) {
+    evaluator_record *ev = S_evaluator;
     const i64 nn = *n, pp = *p, ld = *ldx;
     // A model number outside 1 to 6 relocates with model 1.
     const int md = *model >= 1 && *model <= 6 ? *model : 1;
@@ -1661,7 +1666,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     m.rcsph = m.csph;
     m.nsingle = nn;
     if (*noise > 0 && !box_volume(m, x, ld, nn, pp)) {
-        seed_out(nullptr, S_evaluator);
+        seed_out(nullptr, ev);
         *ierr = 3;
         return;
     }
@@ -1672,7 +1677,7 @@ void mreloc_(float *x, const int32_t *ldx, const int32_t *n, const int32_t *p, c
     if (md == 6) relocate_pooled(g, k, crit);
     else if (volume) relocate_volume(g, shape, k, crit);
     else relocate_terms(g, md, shape, k, crit);
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
     *ierr = m.ierr;
     if (scaled)
         for (i64 j = 0; j < pp; j++)

@@ -18,15 +18,16 @@
 namespace varcomp {
 
 void check_components(int ncomp, int m, const int32_t *ncol, long q) {
-    if (ncomp < 1) s_error(S_evaluator, "there must be at least one random component");
+    evaluator_record *ev = S_evaluator;
+    if (ncomp < 1) s_error(ev, "there must be at least one random component");
     if (m >= 0 && m != ncomp + 1)
-        s_error(S_evaluator, "%d variances for %d components: expected %d", m, ncomp, ncomp + 1);
+        s_error(ev, "%d variances for %d components: expected %d", m, ncomp, ncomp + 1);
     long total = 0;
     for (int k = 0; k < ncomp; ++k) {
-        if (ncol[k] < 1) s_error(S_evaluator, "random component %d has no columns", k + 1);
+        if (ncol[k] < 1) s_error(ev, "random component %d has no columns", k + 1);
         total += ncol[k];
     }
-    if (q >= 0 && total != q) s_error(S_evaluator, "the components have %ld columns, not %ld", total, q);
+    if (q >= 0 && total != q) s_error(ev, "the components have %ld columns, not %ld", total, q);
 }
 
 double dot(const double *a, const double *b, long n) {

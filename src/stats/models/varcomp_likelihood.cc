@@ -59,8 +59,9 @@ struct ml_outputs {
 };
 
 void check_work(int32_t liv, int32_t lv) {
-    if (liv < 45) s_error(S_evaluator, "the integer work array has %d entries: at least 45 are needed", liv);
-    if (lv < 45) s_error(S_evaluator, "the real work array has %d entries: at least 45 are needed", lv);
+    evaluator_record *ev = S_evaluator;
+    if (liv < 45) s_error(ev, "the integer work array has %d entries: at least 45 are needed", liv);
+    if (lv < 45) s_error(ev, "the real work array has %d entries: at least 45 are needed", lv);
 }
 
 // The shared minimisation.  The state of the starting point is always

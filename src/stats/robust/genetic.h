@@ -62,7 +62,8 @@ void genetic_search(Objective objective, double slack, double singular, int32_t 
                     int32_t npop, const double *prob, int32_t nimm, int32_t ngen, int32_t *pop, double *obj,
                     int32_t *size, int32_t nstart, int32_t *cand, const double *csel, int32_t *flags,
                     int32_t *nevals, int32_t *nsing) {
-    seed_in(nullptr, S_evaluator);
+    evaluator_record *ev = S_evaluator;
+    seed_in(nullptr, ev);
     auto member = [&](int64_t l) { return pop + l * hi; };
     auto counted = [&](double f) {
         ++*nevals;
@@ -104,7 +105,7 @@ void genetic_search(Objective objective, double slack, double singular, int32_t 
         const double a1 = obj[parents[0] - 1], a2 = obj[parents[1] - 1];
         if (f < a1 * slack || f < a2 * slack) replace((a1 < a2 ? parents[1] : parents[0]) - 1, f);
     }
-    seed_out(nullptr, S_evaluator);
+    seed_out(nullptr, ev);
 }
 
 // The checks the routines above trust: sizes, ranks and every supplied

@@ -58,10 +58,11 @@ KELB_ARG_SIGNATURES(smooth_backfitting_signatures) = {
 
 // A match number outside 1..ndist + 1 would index past the sums.
 void check_match_numbers(long n, long ndist, const int32_t *match) {
-    if (ndist < 1 || ndist > n) s_error(S_evaluator, "%ld distinct values for %ld observations", ndist, n);
+    evaluator_record *ev = S_evaluator;
+    if (ndist < 1 || ndist > n) s_error(ev, "%ld distinct values for %ld observations", ndist, n);
     for (long i = 0; i < n; i++)
         if (match[i] < 1 || match[i] > ndist + 1)
-            s_error(S_evaluator, "match number %ld of observation %ld is outside 1..%ld", static_cast<long>(match[i]),
+            s_error(ev, "match number %ld of observation %ld is outside 1..%ld", static_cast<long>(match[i]),
                     i + 1, ndist + 1);
 }
 
@@ -314,13 +315,13 @@ struct loess_terms : term_smoother {
     }
 };
 
-void check_rank(long rank, long p, const char *who) {
-    if (rank < 0 || rank > p) s_error(S_evaluator, "%s: rank %ld for %ld columns", who, rank, p);
+void check_rank(long rank, long p, const char *who, evaluator_record *ev) {
+    if (rank < 0 || rank > p) s_error(ev, "%s: rank %ld for %ld columns", who, rank, p);
 }
 
-void check_sizes(long n, long p, const char *who) {
+void check_sizes(long n, long p, const char *who, evaluator_record *ev) {
     if (n < 1 || p < 1)
-        s_error(S_evaluator, "%s needs observations and parametric columns (n %ld, p %ld)", who, n, p);
+        s_error(ev, "%s needs observations and parametric columns (n %ld, p %ld)", who, n, p);
 }
 
 void run_passes(const int32_t *callback, long n, double *w, double *z, double *eta, int32_t *rank,
@@ -346,15 +347,16 @@ extern "C" void backf1_(const double *x, const int32_t *n_, const int32_t *p_, c
                         const double *tol, int32_t *iter, const int32_t *maxit, double *qr,
                         double *qraux, int32_t *rank, int32_t *qpivot, double *partial, double *old,
                         double *root, double *unroot, double *shared) {
+    evaluator_record *ev = S_evaluator;
     const long n = *n_, p = *p_, q = *q_;
-    check_sizes(n, p, "bakfit");
+    check_sizes(n, p, "bakfit", ev);
     for (long j = 0; j < q; j++) {
         if (which[j] < 1 || which[j] > p)
-            s_error(S_evaluator, "the column %ld of smooth term %ld is not among the %ld columns",
+            s_error(ev, "the column %ld of smooth term %ld is not among the %ld columns",
                     static_cast<long>(which[j]), j + 1, p);
         check_match_numbers(n, nef[j], match + j * n);
     }
-    check_rank(*rank, p, "bakfit");
+    check_rank(*rank, p, "bakfit", ev);
     backfit bf{x, n, p, q, z, w, pfit, smooths, eta, beta, *tol, *maxit,
                qr, qraux, rank, qpivot, partial, old, root, unroot, shared};
     spline_terms terms;
@@ -368,8 +370,9 @@ extern "C" void bakfit_(const int32_t *callback, const double *x, int32_t *ctl, 
                         const int32_t *which, double *spar, double *df, const int32_t *match, const int32_t *nef,
                         double *pfit, double *smooths, double *eta, double *beta, double *var, const double *tol,
                         double *qr, double *qraux, int32_t *qpivot, double *work) {
+    evaluator_record *ev = S_evaluator;
     const long n = ctl[0], p = ctl[1], q = ctl[2];
-    check_sizes(n, p, "bakfit");
+    check_sizes(n, p, "bakfit", ev);
     double *partial = work + q, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
     std::copy(df, df + q, work);  // the targets of this call
     run_passes(callback, n, w, z, eta, &ctl[6], [&](long pass) {
@@ -396,8 +399,8 @@ extern "C" void baklo0_(const double *x, const int32_t *n_, const int32_t *p_, c
                         double *old, double *root, double *unroot, double *shared) {
     evaluator_record *ev = S_evaluator;
     const long n = *n_, p = *p_, q = *q_;
-    check_sizes(n, p, "baklo");
-    check_rank(*rank, p, "baklo");
+    check_sizes(n, p, "baklo", ev);
+    check_rank(*rank, p, "baklo", ev);
     loess_terms terms;
     terms.w = w, terms.df = df, terms.var = var;
     // The terms' loess pools one after the other, and their persistent
@@ -411,7 +414,7 @@ extern "C" void baklo0_(const double *x, const int32_t *n_, const int32_t *p_, c
         if (first[j] < 1 || t.nvar < 1 || first[j] + t.nvar - 1 > p)
             s_error(ev, "the columns %ld to %ld of loess term %ld are not among the %ld columns",
                     static_cast<long>(first[j]), static_cast<long>(first[j]) + t.nvar - 1, j + 1, p);
-        loess_term_check(t, j + 1);
+        loess_term_check(t, j + 1, ev);
         t.x = x + (first[j] - 1) * n;
         if (t.liv < 1 || t.lv < 1) s_error(ev, "loess term %ld has no loess work space", j + 1);
         t.iv = iv + ivused, t.v = v + vused;
@@ -441,13 +444,14 @@ extern "C" void baklo_(const int32_t *callback, const double *x, double *z, doub
                        const int32_t *table, const double *spans, const int32_t *match, double *pfit,
                        double *smooths, double *eta, double *beta, double *var, double *df, double *qr,
                        double *qraux, int32_t *qpivot, int32_t *iv, double *v, double *work) {
+    evaluator_record *ev = S_evaluator;
     const long n = ctl[0], p = ctl[1], q = ctl[2];
-    check_sizes(n, p, "baklo");
+    check_sizes(n, p, "baklo", ev);
     // The pools must hold every term's loess work spaces.
     long ivused = 0, vused = 0;
     for (long j = 0; j < q; j++) ivused += table[5 * q + j], vused += table[6 * q + j];
     if (ivused > ctl[6] || vused > ctl[7])
-        s_error(S_evaluator, "baklo: the loess terms need %ld integers and %ld doubles of loess work space, not %ld "
+        s_error(ev, "baklo: the loess terms need %ld integers and %ld doubles of loess work space, not %ld "
                              "and %ld", ivused, vused, static_cast<long>(ctl[6]), static_cast<long>(ctl[7]));
     double *partial = work, *old = partial + n, *root = old + n, *unroot = root + n, *shared = unroot + n;
     run_passes(callback, n, w, z, eta, &ctl[5], [&](long) {

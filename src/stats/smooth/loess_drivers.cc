@@ -66,12 +66,12 @@ void allocate(std::vector<T> &vec, long count, const char *what) {
     }
 }
 
-void check_sizes(int32_t d, int32_t n) {
-    if (n < 1) s_error(S_evaluator, "loess needs at least one observation (n = %d)", int(n));
+void check_sizes(int32_t d, int32_t n, evaluator_record *ev) {
+    if (n < 1) s_error(ev, "loess needs at least one observation (n = %d)", int(n));
     if (d < 1 || d > 8) {
         const int32_t code = 101;
         if (d > 8) ehg182_(&code);
-        s_error(S_evaluator, "loess needs one to eight predictors (d = %d)", int(d));
+        s_error(ev, "loess needs one to eight predictors (d = %d)", int(d));
     }
 }
 
@@ -79,7 +79,8 @@ void check_sizes(int32_t d, int32_t n) {
 void loess_workspace(workspace &ws, int32_t d, int32_t n, double span, int32_t degree,
                      int32_t split_count, const int32_t *caps, int32_t dropped, bool setLf,
                      const char *what) {
-    check_sizes(d, n);
+    evaluator_record *ev = S_evaluator;
+    check_sizes(d, n, ev);
     const long D = d, N = n;
     const long nvmax = std::max<long>(200, N);
     const long nf = std::min<long>(N, static_cast<long>(std::floor(N * span * 1.0000001)));
@@ -92,7 +93,7 @@ void loess_workspace(workspace &ws, int32_t d, int32_t n, double span, int32_t d
         liv += std::max<long>(nf, 0) * nvmax;
     }
     if (lv > int_limit || liv > int_limit)
-        s_error(S_evaluator, "Cannot allocate the work space of loess with %s: too many observations", what);
+        s_error(ev, "Cannot allocate the work space of loess with %s: too many observations", what);
     allocate(ws.iv, liv, what);
     allocate(ws.v, lv, what);
     ws.liv = static_cast<int32_t>(liv);

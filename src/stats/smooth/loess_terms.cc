@@ -32,12 +32,12 @@ KELB_ARG_SIGNATURES(smooth_loess_terms_signatures) = {
             "scratch:dbl[ndist+2*nvar+3]"},
 };
 
-void loess_term_check(const loess_term &t, long term) {
-    if (t.d < 1 || t.d > 8) s_error(S_evaluator, "loess term %ld has %d variables: 1 to 8 are allowed", term, t.d);
-    if (t.nvar < t.d) s_error(S_evaluator, "loess term %ld has %d columns for %d variables", term, t.nvar, t.d);
-    if (t.degree < 0 || t.degree > 2) s_error(S_evaluator, "loess term %ld has degree %d: 0, 1 or 2", term, t.degree);
-    if (!(t.span > 0) || !std::isfinite(t.span)) s_error(S_evaluator, "loess term %ld has span %g", term, t.span);
-    if (t.nvmax < (1 << t.d)) s_error(S_evaluator, "loess term %ld has room for %ld vertices", term, long(t.nvmax));
+void loess_term_check(const loess_term &t, long term, evaluator_record *ev) {
+    if (t.d < 1 || t.d > 8) s_error(ev, "loess term %ld has %d variables: 1 to 8 are allowed", term, t.d);
+    if (t.nvar < t.d) s_error(ev, "loess term %ld has %d columns for %d variables", term, t.nvar, t.d);
+    if (t.degree < 0 || t.degree > 2) s_error(ev, "loess term %ld has degree %d: 0, 1 or 2", term, t.degree);
+    if (!(t.span > 0) || !std::isfinite(t.span)) s_error(ev, "loess term %ld has span %g", term, t.span);
+    if (t.nvmax < (1 << t.d)) s_error(ev, "loess term %ld has room for %ld vertices", term, long(t.nvmax));
     check_match_numbers(t.n, t.ndist, t.match);
 }
 
@@ -71,12 +71,13 @@ extern "C" void lo2_(const double *x, const double *y, const double *w, const in
                      double *unroot, double *design, int32_t *rank, int32_t *pivot, double *qraux,
                      int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, double *diag,
                      double *fit, double *means, double *scratch) {
+    evaluator_record *ev = S_evaluator;
     loess_term t;
     t.x = x, t.n = *n_, t.d = *d_, t.nvar = *nvar, t.degree = *degree, t.nvmax = *nvmax;
     t.span = *span, t.match = match, t.ndist = *ndist;
     t.points = points, t.wsum = wsum, t.root = root, t.unroot = unroot, t.design = design;
     t.rank = rank, t.pivot = pivot, t.qraux = qraux, t.iv = iv, t.liv = *liv, t.lv = *lv, t.v = v;
-    loess_term_check(t, 1);
+    loess_term_check(t, 1, ev);
     const int setup = *setup_;
     const long n = t.n, nd = t.ndist;
     const int32_t ni = static_cast<int32_t>(n), ndi = static_cast<int32_t>(nd), d = t.d;
@@ -151,10 +152,11 @@ extern "C" void lo0_(const double *x, const double *y, const double *w, const in
                      const int32_t *nvar, const int32_t *nvmax, const double *span, const int32_t *degree,
                      const int32_t *match, const int32_t *ndist, double *df, double *smooth, double *var,
                      double *coef, int32_t *iv, const int32_t *liv, const int32_t *lv, double *v, double *work) {
+    evaluator_record *ev = S_evaluator;
     loess_term t;
     t.x = x, t.n = *n, t.d = *d, t.nvar = *nvar, t.degree = *degree, t.nvmax = *nvmax, t.span = *span;
     t.match = match, t.ndist = *ndist;
-    loess_term_check(t, 1);
+    loess_term_check(t, 1, ev);
     const long nd = t.ndist;
     std::vector<int32_t> ints(t.nvar + 2);
     t.points = work, t.wsum = t.points + nd * t.d, t.root = t.wsum + nd + 1, t.unroot = t.root + nd;

@@ -56,7 +56,7 @@ void loess_term_smooth(const loess_term &t, int setup, const double *y, const do
 
 // Checks the term's sizes and match numbers against n; an S error names
 // the term.
-void loess_term_check(const loess_term &t, long term);
+void loess_term_check(const loess_term &t, long term, evaluator_record *ev);
 
 extern "C" {
 // The term smoother by reference: lo0_'s first eleven arguments, the

@@ -49,12 +49,13 @@ double kp_factor(const double *r, const double *w, int32_t m, double denom) {
 void S_agsurv2(const int32_t *np, const int32_t *pp, double *y, const double *score, int32_t *strata,
                const double *wt, double *surv, double *varh, double *covar, double *varcov, int32_t *method,
                double *work, const int32_t *ncurve, double *newx, const double *newrisk) {
+    evaluator_record *ev = S_evaluator;
     const int32_t n = *np, p = *pp, nc = *ncurve, sform = method[0], vform = method[1];
     const double *start = y, *stop = y + n, *event = y + 2 * n;
     double **x = S_dmatrix(covar, n, p), **V = S_dmatrix(varcov, p, p), **z = S_dmatrix(newx, nc, p);
     double *d = work, *a = work + p, *a2 = work + 2 * p;
-    auto *marks = static_cast<int32_t *>(S_alloc(n > 0 ? n : 1, sizeof(int32_t), S_evaluator));
-    auto *kr = static_cast<double *>(S_alloc(n > 0 ? 2 * n : 1, sizeof(double), S_evaluator));
+    auto *marks = static_cast<int32_t *>(S_alloc(n > 0 ? n : 1, sizeof(int32_t), ev));
+    auto *kr = static_cast<double *>(S_alloc(n > 0 ? 2 * n : 1, sizeof(double), ev));
     double *kw = kr + n;
     for (int32_t i = 0; i < n; i++) marks[i] = strata[i] == 1 || i == n - 1;
     // The points of a curve: one per death time.
@@ -101,15 +102,15 @@ void S_agsurv2(const int32_t *np, const int32_t *pp, double *y, const double *sc
                 nrisk++;
                 const double r = wt[k] * score[k] / rho;
                 denom += r;
-                const bool ev = stop[k] == t && event[k] == 1;
-                if (ev) {
+                const bool died = stop[k] == t && event[k] == 1;
+                if (died) {
                     deaths += wt[k];
                     e += r;
                 }
                 for (int32_t q = 0; q < p; q++) {
                     const double dx = r * (x[q][k] - z[q][c]);
                     a[q] += dx;
-                    if (ev) a2[q] += dx;
+                    if (died) a2[q] += dx;
                 }
             }
             int32_t j = 0, m = 0, kev = person;
@@ -193,15 +194,15 @@ void S_agsurv1(const int32_t *np, const int32_t *pp, const double *y, const doub
                 nrisk++;
                 const double r = score[k] / rho;
                 denom += r;
-                const bool ev = stop[k] == t && event[k] == 1;
-                if (ev) {
+                const bool died = stop[k] == t && event[k] == 1;
+                if (died) {
                     deaths++;
                     e += r;
                 }
                 for (int32_t q = 0; q < p; q++) {
                     const double dx = r * (x[q][k] - z[q][j]);
                     a[q] += dx;
-                    if (ev) a2[q] += dx;
+                    if (died) a2[q] += dx;
                 }
             }
             int32_t m = 0;
@@ -309,6 +310,7 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
                const double *score, const double *limit, double *cohort, const double *beta, double *varcov,
                double *means, const int32_t *np, double *y, double *covar, double *surv, double *varh,
                double *used, const int32_t *method) {
+    evaluator_record *ev = S_evaluator;
     const int32_t N = *Np, p = *pp, K = *Kp, T = *Tp, n = *np;
     const bool se = *sep == 1;
     const int32_t form = *method % 10;
@@ -354,7 +356,7 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
     c.varh = varh;
     c.used = used;
     double **x = S_dmatrix(covar, n, p);
-    c.risk = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(N) + 1, sizeof(double), S_evaluator));
+    c.risk = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(N) + 1, sizeof(double), ev));
     c.S = c.risk + N;
     for (int32_t i = 0; i < N; i++) c.S[i] = 1;
     if (se)
@@ -371,10 +373,10 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
     double *a = nullptr, *a2 = nullptr;
     c.xbar = means;  // means are no longer needed once everything is centred
     if (se) {
-        auto *sums = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(p) + 1, sizeof(double), S_evaluator));
+        auto *sums = static_cast<double *>(S_alloc(2 * static_cast<int64_t>(p) + 1, sizeof(double), ev));
         a = sums;
         a2 = sums + p;
-        c.xrow = static_cast<int64_t *>(S_alloc(N + 1, sizeof(int64_t), S_evaluator));
+        c.xrow = static_cast<int64_t *>(S_alloc(N + 1, sizeof(int64_t), ev));
         // subject i's row of its curve's triangle: i - first + 1 cells
         int64_t total = 0;
         for (int32_t i = 0, first = 0; i < N; i++) {
@@ -382,7 +384,7 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
             c.xrow[i] = total;
             total += i - first + 1;
         }
-        c.xc = static_cast<double *>(S_alloc(total + 1, sizeof(double), S_evaluator));
+        c.xc = static_cast<double *>(S_alloc(total + 1, sizeof(double), ev));
     }
     int32_t itime = 0;
     for (int32_t person = 0; person < n;) {
@@ -400,8 +402,8 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
             if (start[k] >= t) continue;
             nrisk++;
             denom += score[k];
-            const bool ev = stop[k] == t && event[k] == 1;
-            if (ev) {
+            const bool died = stop[k] == t && event[k] == 1;
+            if (died) {
                 deaths++;
                 e += score[k];
                 kev = k;
@@ -409,7 +411,7 @@ void S_agsurv3(const int32_t *Np, const int32_t *pp, const int32_t *Kp, const in
             if (se)
                 for (int32_t q = 0; q < p; q++) {
                     a[q] += score[k] * x[q][k];
-                    if (ev) a2[q] += score[k] * x[q][k];
+                    if (died) a2[q] += score[k] * x[q][k];
                 }
         }
         if (se && form != 3)

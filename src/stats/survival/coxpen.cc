@@ -68,9 +68,9 @@ double ag_penalised_pass(penalised_cox_fit &f, const double *beta, const double 
 // process sorted (1) and ordered (3).
 const char *const setup_entry[4] = {"S_coxfit4_a", "S_agfit4_a", "S_coxfit5_a", "S_agfit5_a"};
 
-penalised_cox_fit &held_fit(const char *entry, int family = 0) {
+penalised_cox_fit &held_fit(const char *entry, int family, evaluator_record *ev) {
     penalised_cox_fit *fit = survival_st().penalised[family];
-    if (!fit) s_error(S_evaluator, "%s: the penalised Cox fit has not been set up (%s)", entry,
+    if (!fit) s_error(ev, "%s: the penalised Cox fit has not been set up (%s)", entry,
                          setup_entry[family]);
     return *fit;
 }
@@ -207,11 +207,11 @@ double cox_penalised_pass(penalised_cox_fit &f, const double *beta, const double
 
 namespace {
 
-void check_groups(const char *entry, int32_t n, int32_t m, const int32_t *group) {
+void check_groups(const char *entry, int32_t n, int32_t m, const int32_t *group, evaluator_record *ev) {
     if (m > 0)
         for (int32_t i = 0; i < n; i++)
             if (group[i] < 1 || group[i] > m)
-                s_error(S_evaluator, "%s: frailty group %d of observation %d is outside 1..%d", entry, group[i],
+                s_error(ev, "%s: frailty group %d of observation %d is outside 1..%d", entry, group[i],
                         i + 1, m);
 }
 
@@ -219,12 +219,11 @@ void check_groups(const char *entry, int32_t n, int32_t m, const int32_t *group)
 // covariates centred (their unweighted means into means).
 penalised_cox_fit &new_fit(int family, const char *entry, int32_t n, int32_t p, int32_t mm, int32_t pkind,
                            int32_t pfull, const double *covar, const double *offset, const double *weights,
-                           const int32_t *strata, const int32_t *group, double *means) {
-    survival_refuse_nested();
-    evaluator_record *ev = S_evaluator;
+                           const int32_t *strata, const int32_t *group, double *means, evaluator_record *ev) {
+    survival_refuse_nested(ev);
     const int32_t m = mm > 0 ? mm : 0;
     if (n < 1) s_error(ev, "%s: no observations", entry);
-    check_groups(entry, n, m, group);
+    check_groups(entry, n, m, group, ev);
     release_penalised_cox();
     auto *fit = new penalised_cox_fit;
     survival_st().penalised[family] = fit;
@@ -273,9 +272,9 @@ penalised_cox_fit &cox_setup(int family, const char *entry, int32_t n, int32_t p
                              const double *covar, const double *offset, const double *weights,
                              const int32_t *strata, double *means, double *beta, double *u, double *loglik,
                              const int32_t *methodp, int32_t pkind, int32_t pfull, int32_t m,
-                             const int32_t *group) {
+                             const int32_t *group, evaluator_record *ev) {
     penalised_cox_fit *fit =
-        &new_fit(family, entry, n, p, m, pkind, pfull, covar, offset, weights, strata, group, means);
+        &new_fit(family, entry, n, p, m, pkind, pfull, covar, offset, weights, strata, group, means, ev);
     fit->time.assign(y, y + n);
     fit->status.resize(n);
     for (int32_t i = 0; i < n; i++) fit->status[i] = static_cast<int32_t>(y[n + i]);
@@ -333,8 +332,9 @@ void S_coxfit4_a(const int32_t *np, const int32_t *pp, const double *y, const do
                  const double *weights, const int32_t *strata, double *means, double *beta, double *u,
                  double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
                  const int32_t *mp, const int32_t *group) {
+    evaluator_record *ev = S_evaluator;
     cox_setup(0, "S_coxfit4_a", *np, *pp, y, covar, offset, weights, strata, means, beta, u, loglik, methodp,
-              *pkindp, *pfullp, *mp, group);
+              *pkindp, *pfullp, *mp, group, ev);
 }
 
 namespace {
@@ -436,9 +436,10 @@ using penalised_pass = double (*)(penalised_cox_fit &, const double *, const dou
                                   double *, double);
 void penalised_iterate(const char *entry, int family, penalised_pass pass, int32_t *maxiter, double *beta,
                        double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
-                       const double *toler, const int32_t *methodp, double *frail, double *fdiag) {
-    survival_refuse_nested();
-    penalised_cox_fit &f = held_fit(entry, family);
+                       const double *toler, const int32_t *methodp, double *frail, double *fdiag,
+                       evaluator_record *ev) {
+    survival_refuse_nested(ev);
+    penalised_cox_fit &f = held_fit(entry, family, ev);
     const double method = *methodp;
     penalised_newton(
         f,
@@ -453,8 +454,9 @@ void penalised_iterate(const char *entry, int family, penalised_pass pass, int32
 void S_coxfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *beta, double *u, double *hmat,
                  double *hinv, double *loglik, int32_t *flag, const double *eps, const double *toler,
                  const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
+    evaluator_record *ev = S_evaluator;
     penalised_iterate("S_coxfit4_b", 0, cox_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
-                      methodp, frail, fdiag);
+                      methodp, frail, fdiag, ev);
 }
 
 namespace {
@@ -506,7 +508,8 @@ void cox_expected(penalised_cox_fit &f, int32_t method, double *expect) {
 }  // namespace
 
 void S_coxfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
-    cox_expected(held_fit("S_coxfit4_c"), *methodp, expect);
+    evaluator_record *ev = S_evaluator;
+    cox_expected(held_fit("S_coxfit4_c", 0, ev), *methodp, expect);
     release_penalised_cox();
 }
 
@@ -624,9 +627,9 @@ namespace {
 penalised_cox_fit &ag_setup(int family, const char *entry, int32_t n, int32_t p, const double *y, const double *covar,
               const double *offset, const double *weights, const int32_t *strata, double *means, double *beta,
               double *loglik, const int32_t *methodp, int32_t pkind, int32_t pfull, int32_t mm,
-              const int32_t *group) {
+              const int32_t *group, evaluator_record *ev) {
     penalised_cox_fit &f =
-        new_fit(family, entry, n, p, mm, pkind, pfull, covar, offset, weights, strata, group, means);
+        new_fit(family, entry, n, p, mm, pkind, pfull, covar, offset, weights, strata, group, means, ev);
     f.start.assign(y, y + n);
     f.time.assign(y + n, y + 2 * static_cast<int64_t>(n));
     f.status.resize(n);
@@ -656,15 +659,17 @@ void S_agfit4_a(const int32_t *np, const int32_t *pp, const double *y, const dou
                 const double *weights, const int32_t *strata, double *means, double *beta, double *,
                 double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
                 const int32_t *mp, const int32_t *group) {
+    evaluator_record *ev = S_evaluator;
     ag_setup(1, "S_agfit4_a", *np, *pp, y, covar, offset, weights, strata, means, beta, loglik, methodp, *pkindp,
-             *pfullp, *mp, group);
+             *pfullp, *mp, group, ev);
 }
 
 void S_agfit4_b(int32_t *maxiter, const int32_t *, const int32_t *, double *beta, double *u, double *hmat,
                 double *hinv, double *loglik, int32_t *flag, const double *eps, const double *toler,
                 const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
+    evaluator_record *ev = S_evaluator;
     penalised_iterate("S_agfit4_b", 1, ag_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
-                      methodp, frail, fdiag);
+                      methodp, frail, fdiag, ev);
 }
 
 namespace {
@@ -708,7 +713,8 @@ void ag_expected(penalised_cox_fit &f, int32_t method, double *expect) {
 }  // namespace
 
 void S_agfit4_c(const int32_t *, const int32_t *, const int32_t *methodp, double *expect) {
-    ag_expected(held_fit("S_agfit4_c", 1), *methodp, expect);
+    evaluator_record *ev = S_evaluator;
+    ag_expected(held_fit("S_agfit4_c", 1, ev), *methodp, expect);
     release_penalised_cox();
 }
 
@@ -721,25 +727,25 @@ namespace {
 
 // The cumulative stratum sizes come padded to n values: non-decreasing,
 // within 1..n, the last one n (a repeated value is an empty stratum).
-void check_cumulative_strata(const char *entry, int32_t n, const int32_t *strata) {
+void check_cumulative_strata(const char *entry, int32_t n, const int32_t *strata, evaluator_record *ev) {
     for (int32_t s = 0, prev = 1; s < n; prev = strata[s], s++)
         if (strata[s] < prev || strata[s] > n)
-            s_error(S_evaluator, "%s: the cumulative stratum sizes must be non-decreasing within 1..%d (element %d)",
+            s_error(ev, "%s: the cumulative stratum sizes must be non-decreasing within 1..%d (element %d)",
                     entry, n, s + 1);
     if (strata[n - 1] != n)
-        s_error(S_evaluator, "%s: the last cumulative stratum size must be %d, not %d", entry, n, strata[n - 1]);
+        s_error(ev, "%s: the last cumulative stratum size must be %d, not %d", entry, n, strata[n - 1]);
 }
 
 // The stratum of each row from an order vector, which must list every row
 // once; a row's stratum is the one its position falls in.
 std::vector<int32_t> strata_of_rows(const char *entry, const char *what, int32_t n, const int32_t *strata,
-                                    const int32_t *order) {
+                                    const int32_t *order, evaluator_record *ev) {
     std::vector<int32_t> stratum(n, -1);
     for (int32_t q = 0, s = 0; q < n; q++) {
         while (q >= strata[s]) s++;
         const int32_t i = order[q];
         if (i < 0 || i >= n || stratum[i] >= 0)
-            s_error(S_evaluator, "%s: the %s must list each of the %d rows once (0-based), not %d at position %d",
+            s_error(ev, "%s: the %s must list each of the %d rows once (0-based), not %d at position %d",
                     entry, what, n, i, q + 1);
         stratum[i] = s;
     }
@@ -795,20 +801,22 @@ laid_out_data permute_rows(const std::vector<int32_t> &perm, int32_t n, int32_t 
 }
 
 // _b and _c of family 5: the strata handed again must be those of _a.
-penalised_cox_fit &held_ordered_fit(const char *entry, int family, int32_t n, const int32_t *strata) {
-    penalised_cox_fit &f = held_fit(entry, family);
-    if (n != f.n) s_error(S_evaluator, "%s: n is %d, the fit was set up with %d rows", entry, n, f.n);
+penalised_cox_fit &held_ordered_fit(const char *entry, int family, int32_t n, const int32_t *strata,
+                                    evaluator_record *ev) {
+    penalised_cox_fit &f = held_fit(entry, family, ev);
+    if (n != f.n) s_error(ev, "%s: n is %d, the fit was set up with %d rows", entry, n, f.n);
     if (!std::equal(f.cum_strata.begin(), f.cum_strata.end(), strata))
-        s_error(S_evaluator, "%s: the cumulative stratum sizes differ from those the fit was set up with", entry);
+        s_error(ev, "%s: the cumulative stratum sizes differ from those the fit was set up with", entry);
     return f;
 }
 
 // What both set-ups check before laying the rows out.
-void check_ordered_input(const char *entry, int32_t n, int32_t m, const int32_t *strata, const int32_t *group) {
-    survival_refuse_nested();
-    if (n < 1) s_error(S_evaluator, "%s: no observations", entry);
-    check_cumulative_strata(entry, n, strata);
-    check_groups(entry, n, m, group);
+void check_ordered_input(const char *entry, int32_t n, int32_t m, const int32_t *strata, const int32_t *group,
+                         evaluator_record *ev) {
+    survival_refuse_nested(ev);
+    if (n < 1) s_error(ev, "%s: no observations", entry);
+    check_cumulative_strata(entry, n, strata, ev);
+    check_groups(entry, n, m, group, ev);
 }
 
 void keep_layout(penalised_cox_fit &f, const sorted_layout &l, const int32_t *strata) {
@@ -820,8 +828,8 @@ void keep_layout(penalised_cox_fit &f, const sorted_layout &l, const int32_t *st
 // row order; the state is released.
 using expected_fn = void (*)(penalised_cox_fit &, int32_t, double *);
 void ordered_expected(const char *entry, int family, expected_fn fn, int32_t n, const int32_t *strata,
-                      int32_t method, double *expect) {
-    penalised_cox_fit &f = held_ordered_fit(entry, family, n, strata);
+                      int32_t method, double *expect, evaluator_record *ev) {
+    penalised_cox_fit &f = held_ordered_fit(entry, family, n, strata, ev);
     std::vector<double> laid(f.n, 0.0);
     fn(f, method, laid.data());
     for (int32_t j = 0; j < f.n; j++) expect[f.perm[j]] = laid[j];
@@ -834,58 +842,64 @@ void S_coxfit5_a(const int32_t *np, const int32_t *pp, const double *y, const do
                  const double *weights, const int32_t *strata, const int32_t *order, double *means, double *beta,
                  double *u, double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
                  const int32_t *mp, const int32_t *group) {
+    evaluator_record *ev = S_evaluator;
     const char *entry = "S_coxfit5_a";
     const int32_t n = *np, p = *pp, m = *mp > 0 ? *mp : 0;
-    check_ordered_input(entry, n, m, strata, group);
-    const sorted_layout l = lay_out(n, strata_of_rows(entry, "order vector", n, strata, order), y, y + n);
+    check_ordered_input(entry, n, m, strata, group, ev);
+    const sorted_layout l = lay_out(n, strata_of_rows(entry, "order vector", n, strata, order, ev), y, y + n);
     const laid_out_data d = permute_rows(l.perm, n, p, 2, y, covar, offset, weights, m, group);
     penalised_cox_fit &f = cox_setup(2, entry, n, p, d.y.data(), d.x.data(), d.offset.data(), d.weights.data(),
                                      l.ends.data(), means, beta, u, loglik, methodp, *pkindp, *pfullp, m,
-                                     d.group.data());
+                                     d.group.data(), ev);
     keep_layout(f, l, strata);
 }
 
 void S_coxfit5_b(int32_t *maxiter, const int32_t *np, const int32_t *, const int32_t *strata, double *beta,
                  double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
                  const double *toler, const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
-    held_ordered_fit("S_coxfit5_b", 2, *np, strata);
+    evaluator_record *ev = S_evaluator;
+    held_ordered_fit("S_coxfit5_b", 2, *np, strata, ev);
     penalised_iterate("S_coxfit5_b", 2, cox_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
-                      methodp, frail, fdiag);
+                      methodp, frail, fdiag, ev);
 }
 
 void S_coxfit5_c(const int32_t *np, const int32_t *, const int32_t *strata, const int32_t *methodp,
                  double *expect) {
-    ordered_expected("S_coxfit5_c", 2, cox_expected, *np, strata, *methodp, expect);
+    evaluator_record *ev = S_evaluator;
+    ordered_expected("S_coxfit5_c", 2, cox_expected, *np, strata, *methodp, expect, ev);
 }
 
 void S_agfit5_a(const int32_t *np, const int32_t *pp, const double *y, const double *covar, const double *offset,
                 const double *weights, const int32_t *strata, const int32_t *sorts, double *means, double *beta,
                 double *, double *loglik, const int32_t *methodp, const int32_t *pkindp, const int32_t *pfullp,
                 const int32_t *mp, const int32_t *group) {
+    evaluator_record *ev = S_evaluator;
     const char *entry = "S_agfit5_a";
     const int32_t n = *np, p = *pp, m = *mp > 0 ? *mp : 0;
-    check_ordered_input(entry, n, m, strata, group);
-    const std::vector<int32_t> stratum = strata_of_rows(entry, "stop-time order", n, strata, sorts);
+    check_ordered_input(entry, n, m, strata, group, ev);
+    const std::vector<int32_t> stratum = strata_of_rows(entry, "stop-time order", n, strata, sorts, ev);
     // the start-time order is not walked here, but it must name the same strata
-    if (strata_of_rows(entry, "start-time order", n, strata, sorts + n) != stratum)
-        s_error(S_evaluator, "%s: the start-time order puts rows in other strata than the stop-time order", entry);
+    if (strata_of_rows(entry, "start-time order", n, strata, sorts + n, ev) != stratum)
+        s_error(ev, "%s: the start-time order puts rows in other strata than the stop-time order", entry);
     const sorted_layout l = lay_out(n, stratum, y + n, y + 2 * static_cast<int64_t>(n));
     const laid_out_data d = permute_rows(l.perm, n, p, 3, y, covar, offset, weights, m, group);
     penalised_cox_fit &f = ag_setup(3, entry, n, p, d.y.data(), d.x.data(), d.offset.data(), d.weights.data(),
                                     l.ends.data(), means, beta, loglik, methodp, *pkindp, *pfullp, m,
-                                    d.group.data());
+                                    d.group.data(), ev);
     keep_layout(f, l, strata);
 }
 
 void S_agfit5_b(int32_t *maxiter, const int32_t *np, const int32_t *, const int32_t *strata, double *beta,
                 double *u, double *hmat, double *hinv, double *loglik, int32_t *flag, const double *eps,
                 const double *toler, const int32_t *methodp, const int32_t *, double *frail, double *fdiag) {
-    held_ordered_fit("S_agfit5_b", 3, *np, strata);
+    evaluator_record *ev = S_evaluator;
+    held_ordered_fit("S_agfit5_b", 3, *np, strata, ev);
     penalised_iterate("S_agfit5_b", 3, ag_penalised_pass, maxiter, beta, u, hmat, hinv, loglik, flag, eps, toler,
-                      methodp, frail, fdiag);
+                      methodp, frail, fdiag, ev);
 }
 
 void S_agfit5_c(const int32_t *np, const int32_t *, const int32_t *strata, const int32_t *methodp,
                 double *expect) {
-    ordered_expected("S_agfit5_c", 3, ag_expected, *np, strata, *methodp, expect);
+    evaluator_record *ev = S_evaluator;
+    ordered_expected("S_agfit5_c", 3, ag_expected, *np, strata, *methodp, expect, ev);
 }

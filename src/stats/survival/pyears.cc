@@ -86,8 +86,9 @@ struct table_view {
 };
 
 // The per-dimension cut pointers: nc(k) cut points for dimension k.
-table_view make_view(int32_t d, const int32_t *fac, const int32_t *dims, const double *cut, bool rate) {
-    auto **cuts = static_cast<const double **>(S_alloc(d > 0 ? d : 1, sizeof(double *), S_evaluator));
+table_view make_view(int32_t d, const int32_t *fac, const int32_t *dims, const double *cut, bool rate,
+                     evaluator_record *ev) {
+    auto **cuts = static_cast<const double **>(S_alloc(d > 0 ? d : 1, sizeof(double *), ev));
     for (int32_t k = 0; k < d; k++) {
         cuts[k] = cut;
         if (fac[k] == 1) continue;
@@ -178,8 +179,9 @@ void walk(const double *y, const double *wt, int32_t n, int32_t ny, int32_t doev
 void S_pyears2(const int32_t *n, const int32_t *ny, const int32_t *doevent, double *y, const double *wt,
                const int32_t *odim, const int32_t *ofac, const int32_t *odims, const double *ocut, double *odata,
                double *pyears, double *pn, double *pcount, double *offtable) {
-    const table_view out = make_view(*odim, ofac, odims, ocut, false);
-    auto *cur = static_cast<double *>(S_alloc(*odim > 0 ? *odim : 1, sizeof(double), S_evaluator));
+    evaluator_record *ev = S_evaluator;
+    const table_view out = make_view(*odim, ofac, odims, ocut, false, ev);
+    auto *cur = static_cast<double *>(S_alloc(*odim > 0 ? *odim : 1, sizeof(double), ev));
     walk(y, wt, *n, *ny, *doevent, out, odata, pyears, pn, pcount, offtable,
          [](int32_t, const follow_up &, int32_t, double) {}, cur);
 }
@@ -189,11 +191,12 @@ void S_pyears1(const int32_t *n, const int32_t *ny, const int32_t *doevent, doub
                const double *rates, double *edata, const int32_t *odim, const int32_t *ofac, const int32_t *odims,
                const double *ocut, const int32_t *method, double *odata, double *pyears, double *pn,
                double *pcount, double *pexpect, double *offtable) {
-    const table_view out = make_view(*odim, ofac, odims, ocut, false);
-    const table_view rt = make_view(*edim, efac, edims, ecut, true);
+    evaluator_record *ev = S_evaluator;
+    const table_view out = make_view(*odim, ofac, odims, ocut, false, ev);
+    const table_view rt = make_view(*edim, efac, edims, ecut, true, ev);
     const int32_t e = *edim, nn = *n;
-    auto *cur = static_cast<double *>(S_alloc(*odim > 0 ? *odim : 1, sizeof(double), S_evaluator));
-    auto *rcur = static_cast<double *>(S_alloc(e > 0 ? e : 1, sizeof(double), S_evaluator));
+    auto *cur = static_cast<double *>(S_alloc(*odim > 0 ? *odim : 1, sizeof(double), ev));
+    auto *rcur = static_cast<double *>(S_alloc(e > 0 ? e : 1, sizeof(double), ev));
     // The rate-table values where the subject's current piece begins, and
     // its hazard over the earlier pieces.
     int32_t who = -1;
@@ -216,11 +219,12 @@ void S_pyears1(const int32_t *n, const int32_t *ny, const int32_t *doevent, doub
 void S_pyears3(const int32_t *method, const int32_t *np, const int32_t *edim, const int32_t *efac,
                const int32_t *edims, const double *ecut, const double *rates, double *x, const double *y,
                const int32_t *ntime, const int32_t *ngrp, const double *times, double *esurv, int32_t *nsurv) {
+    evaluator_record *ev = S_evaluator;
     const int32_t n = *np, e = *edim, T = *ntime, G = *ngrp;
-    const table_view rt = make_view(e, efac, edims, ecut, true);
+    const table_view rt = make_view(e, efac, edims, ecut, true, ev);
     const int64_t cells = static_cast<int64_t>(T) * G;
-    auto *wsum = static_cast<double *>(S_alloc(cells > 0 ? cells : 1, sizeof(double), S_evaluator));
-    auto *rcur = static_cast<double *>(S_alloc(e > 0 ? e : 1, sizeof(double), S_evaluator));
+    auto *wsum = static_cast<double *>(S_alloc(cells > 0 ? cells : 1, sizeof(double), ev));
+    auto *rcur = static_cast<double *>(S_alloc(e > 0 ? e : 1, sizeof(double), ev));
     for (int32_t i = 0; i < n; i++) {
         const double gv = x[i];
         // a group outside 1..G selects no cells: the subject is left out

@@ -26,9 +26,8 @@ namespace {
 const char *const coef_names[2] = {"coef1", "coef2"};
 
 s_object *do_register(survival_callback &cb, s_object *frame, s_object *length, s_object *expression,
-                      const char *bound_as, bool lengths_from_one) {
-    evaluator_record *ev = S_evaluator;
-    survival_refuse_nested();
+                      const char *bound_as, bool lengths_from_one, evaluator_record *ev) {
+    survival_refuse_nested(ev);
     const long f = long_value(frame, nullptr, ev);
     const int32_t n = long_value(length, nullptr, ev);
     if (!frame_active(f, ev)) s_error(ev, "Frame %ld is not an evaluation frame in use", f);
@@ -54,8 +53,8 @@ struct evaluation_scope {
 };
 
 // The registration's value at values[0..length-1], bound as `bound_as`.
-s_object *evaluate(const survival_callback &cb, const char *what, const char *bound_as, const double *values) {
-    evaluator_record *ev = S_evaluator;
+s_object *evaluate(const survival_callback &cb, const char *what, const char *bound_as, const double *values,
+                   evaluator_record *ev) {
     if (!cb.expression) s_error(ev, "No %s expression is registered", what);
     if (!frame_active(cb.frame, ev) || frame_object_of(cb.frame, ev) != cb.frame_object)
         s_error(ev, "The frame of the %s expression has ended", what);
@@ -81,22 +80,25 @@ const double *component(s_object *value, long c, long want, const char *name, ev
 
 }  // namespace
 
-void survival_refuse_nested() {
+void survival_refuse_nested(evaluator_record *ev) {
     if (survival_st().callback_depth > 0)
-        s_error(S_evaluator, "A survival fit with S callbacks cannot be started from a penalty or distribution "
+        s_error(ev, "A survival fit with S callbacks cannot be started from a penalty or distribution "
                              "expression of another");
 }
 
 s_object *S_init_coxcall1(s_object *frame, s_object *length, s_object *expression) {
-    return do_register(survival_st().penalty[0], frame, length, expression, coef_names[0], false);
+    evaluator_record *ev = S_evaluator;
+    return do_register(survival_st().penalty[0], frame, length, expression, coef_names[0], false, ev);
 }
 
 s_object *S_init_coxcall2(s_object *frame, s_object *length, s_object *expression) {
-    return do_register(survival_st().penalty[1], frame, length, expression, coef_names[1], false);
+    evaluator_record *ev = S_evaluator;
+    return do_register(survival_st().penalty[1], frame, length, expression, coef_names[1], false, ev);
 }
 
 s_object *S_init_survcall(s_object *frame, s_object *count, s_object *expression) {
-    return do_register(survival_st().distribution, frame, count, expression, "zzeta", true);
+    evaluator_record *ev = S_evaluator;
+    return do_register(survival_st().distribution, frame, count, expression, "zzeta", true, ev);
 }
 
 int32_t cox_callback_length(int32_t which) {
@@ -115,7 +117,7 @@ void S_cox_callback(int32_t which, double *coef, double *first, double *second, 
     const int kind = which == 1 ? 1 : 2;
     const survival_callback &cb = survival_st().penalty[kind - 1];
     evaluation_scope scope;
-    s_object *value = evaluate(cb, "penalty", coef_names[kind - 1], coef);
+    s_object *value = evaluate(cb, "penalty", coef_names[kind - 1], coef, ev);
     if (value->mode != S_MODE_LIST) s_error(ev, "The expression expr%d did not return a list!", kind);
     const long len = get_length2(value, ev);
     if (len != 5) s_error(ev, "The expression expr%d returned a list of %ld elements, %d required", kind, len, 5);
@@ -154,7 +156,7 @@ void S_surv_callback(const double *z, double *out) {
     evaluator_record *ev = S_evaluator;
     const survival_callback &cb = survival_st().distribution;
     evaluation_scope scope;
-    s_object *value = evaluate(cb, "distribution", "zzeta", z);
+    s_object *value = evaluate(cb, "distribution", "zzeta", z, ev);
     if (value->mode != S_MODE_DOUBLE && value->mode != S_MODE_INT && value->mode != S_MODE_LGL)
         s_error(ev, "The distribution expression did not return numbers");
     const long want = 5L * cb.length;

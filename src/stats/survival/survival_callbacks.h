@@ -43,4 +43,4 @@ int32_t surv_callback_count();
 // Refuses, as an S error, a fit or registration started from inside a
 // penalty or distribution expression: the registrations and the penalised
 // fits' state are one per process.
-void survival_refuse_nested();
+void survival_refuse_nested(evaluator_record *ev);

@@ -285,6 +285,7 @@ s_object *S_survreg_fit(s_object *resp, s_object *x, s_object *offset, s_object 
 // from them as the built-in routines' are.
 void S_survreg_g(const int32_t *np, const double *y, const int32_t *nyp, const double *eta, const double *parms,
                  double *deriv, const int32_t *ncolp, const int32_t *distp) {
+    evaluator_record *ev = S_evaluator;
     const int32_t n = *np, ny = *nyp;
     const bool user = *distp == 0;
     const survreg_dist dist = user ? nullptr : survreg_distribution(*distp);
@@ -304,7 +305,7 @@ void S_survreg_g(const int32_t *np, const double *y, const int32_t *nyp, const d
             rows.time = y;
             rows.time2 = time2;
             rows.status = status;
-            survreg_user_rows(rows, "S_survreg_g");
+            survreg_user_rows(rows, "S_survreg_g", ev);
             rows.user_values([&](int32_t) { return sigma; }, [&](int32_t i) { return eta[i]; });
         }
     }
@@ -457,7 +458,8 @@ namespace {
 void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, const double *y, const int32_t *nyp,
                   double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstratp,
                   const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
-                  const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep, bool user) {
+                  const double *eps, const double *toler, const int32_t *distp, const int32_t *tracep, bool user,
+                  evaluator_record *ev) {
     const int32_t n = *np, nvar = *nvarp, ny = *nyp, nstrat = *nstratp;
     survreg2_problem pr{};
     pr.n = n;
@@ -478,7 +480,7 @@ void survreg2_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp, con
     pr.rows.time2 = rc.time2;
     pr.rows.status = rc.status;
     pr.rows.dist = rc.dist;
-    if (user && rc.sound) survreg_user_rows(pr.rows, "S_survreg3");
+    if (user && rc.sound) survreg_user_rows(pr.rows, "S_survreg3", ev);
     bool sound = rc.sound;
     if (nstrat > 1)
         for (int32_t i = 0; i < n && sound; i++) sound = strata[i] >= 1 && strata[i] <= nstrat;
@@ -550,14 +552,16 @@ void S_survreg2(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const d
                 double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
                 const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
                 const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    evaluator_record *ev = S_evaluator;
     survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
-                 toler, dist, trace, false);
+                 toler, dist, trace, false, ev);
 }
 
 void S_survreg3(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
                 double *covar, const double *wt, const double *offset, double *beta, const int32_t *nstrat,
                 const int32_t *strata, double *work, double *imat, double *loglik, int32_t *flag,
                 const double *eps, const double *toler, const int32_t *dist, const int32_t *trace) {
+    evaluator_record *ev = S_evaluator;
     survreg2_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, imat, loglik, flag, eps,
-                 toler, dist, trace, true);
+                 toler, dist, trace, true, ev);
 }

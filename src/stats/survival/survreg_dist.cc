@@ -203,9 +203,8 @@ bool survreg_terms_given(const double *at_z, const double *at_z2, int64_t stride
     return terms_of(values, status, z, z2, sigma, out, degenerate, degenerate_g, scale_terms);
 }
 
-void survreg_user_rows(survreg_rows &rows, const char *entry) {
-    evaluator_record *ev = S_evaluator;
-    survival_refuse_nested();
+void survreg_user_rows(survreg_rows &rows, const char *entry, evaluator_record *ev) {
+    survival_refuse_nested(ev);
     rows.mz = rows.n;
     for (int32_t i = 0; i < rows.n; i++) rows.mz += rows.status[i] == 3;
     if (surv_callback_count() != rows.mz)

@@ -44,7 +44,7 @@ bool survreg_terms_given(const double *at_z, const double *at_z2, int64_t stride
 // count of z values (an S error naming entry), and allocates z and the
 // values in the current storage frame.
 struct survreg_rows;
-void survreg_user_rows(survreg_rows &rows, const char *entry);
+void survreg_user_rows(survreg_rows &rows, const char *entry, evaluator_record *ev);
 
 // The rows of a fit and the distribution that gives their terms: a
 // built-in routine, or (res set) the user's values at every z of a pass,

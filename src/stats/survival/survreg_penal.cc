@@ -256,7 +256,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
                        const int32_t *nstratp, const int32_t *strata, double *work, double *hmat_data,
                        double *imat_data, double *loglik, int32_t *flag, const double *eps, const double *toler,
                        const int32_t *distp, const int32_t *ptypep, const int32_t *pdiagp, const int32_t *nfrailp,
-                       const int32_t *fgrp, double *fdiag, int32_t trace, bool user) {
+                       const int32_t *fgrp, double *fdiag, int32_t trace, bool user, evaluator_record *ev) {
     const int32_t n = *np, nvar = *nvarp, ny = *nyp, nstrat = *nstratp, nfrail = *nfrailp > 0 ? *nfrailp : 0;
     penal_problem pr{};
     pr.n = n;
@@ -286,8 +286,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
         *loglik = NAN;
         return;
     }
-    evaluator_record *ev = S_evaluator;
-    survival_refuse_nested();
+    survival_refuse_nested(ev);
     const int32_t nvar2 = pr.nvar2, nvar3 = pr.nvar3;
     if (pr.sparse_penalty() && cox_callback_length(1) != nfrail)
         s_error(ev, "The sparse penalty is registered for %d coefficients, the fit has %d", cox_callback_length(1),
@@ -295,7 +294,7 @@ void survreg_penal_fit(int32_t *maxiter, const int32_t *np, const int32_t *nvarp
     if (pr.dense_penalty() && cox_callback_length(2) != nvar2)
         s_error(ev, "The dense penalty is registered for %d coefficients, the fit has %d", cox_callback_length(2),
                 nvar2);
-    if (user) survreg_user_rows(pr.rows, "S_survreg5");
+    if (user) survreg_user_rows(pr.rows, "S_survreg5", ev);
     const int32_t l = nfrail > nvar2 ? nfrail : nvar2;
     pr.pen1.assign(l > 0 ? l : 1, 0);
     pr.pen2.assign(pr.pdiag && nvar2 * nvar2 > l ? nvar2 * nvar2 : (l > 0 ? l : 1), 0);
@@ -390,8 +389,9 @@ void S_survreg4(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const d
                 const int32_t *strata, double *work, double *hmat, double *imat, double *loglik, int32_t *flag,
                 const double *eps, const double *toler, const int32_t *dist, const int32_t *trace, const int32_t *ptype,
                 const int32_t *pdiag, const int32_t *nfrail, const int32_t *fgrp, double *fdiag) {
+    evaluator_record *ev = S_evaluator;
     survreg_penal_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, hmat, imat, loglik,
-                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, false);
+                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, false, ev);
 }
 
 void S_survreg5(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const double *y, const int32_t *ny,
@@ -399,6 +399,7 @@ void S_survreg5(int32_t *maxiter, const int32_t *n, const int32_t *nvar, const d
                 const int32_t *strata, double *work, double *hmat, double *imat, double *loglik, int32_t *flag,
                 const double *eps, const double *toler, const int32_t *dist, const int32_t *trace, const int32_t *ptype,
                 const int32_t *pdiag, const int32_t *nfrail, const int32_t *fgrp, double *fdiag) {
+    evaluator_record *ev = S_evaluator;
     survreg_penal_fit(maxiter, n, nvar, y, ny, covar, wt, offset, beta, nstrat, strata, work, hmat, imat, loglik,
-                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, true);
+                      flag, eps, toler, dist, ptype, pdiag, nfrail, fgrp, fdiag, *trace, true, ev);
 }

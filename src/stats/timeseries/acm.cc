@@ -72,9 +72,9 @@ namespace {
 
 // The standard deviation of a saved variance: a slightly negative one (from
 // rounding) is taken as its magnitude, also where it is saved.
-float checked_variance(float *v, const char *what, long where) {
+float checked_variance(float *v, const char *what, long where, evaluator_record *ev) {
     if (*v < -0.001f)
-        s_error(S_evaluator, "Error: possible code problems---get help (%s %ld: %g)", what, where,
+        s_error(ev, "Error: possible code problems---get help (%s %ld: %g)", what, where,
                 static_cast<double>(*v));
     if (*v < 0) *v = std::fabs(*v);
     return std::sqrt(*v);
@@ -85,6 +85,7 @@ float checked_variance(float *v, const char *what, long where) {
 extern "C" void acmfsv_(const float *xhats, const int32_t *p, const int32_t *n, float *phat,
                         const float *mhat, const int32_t *ld, const float *v0, const int32_t *bottom,
                         const int32_t *predsd, float *values, float *sds) {
+    evaluator_record *ev = S_evaluator;
     const long P = *p, N = *n, L = *ld;
     for (long t = 0; t < N; t++) {
         long k = 0, at = t;  // component (0-based) and time of the estimate
@@ -93,12 +94,12 @@ extern "C" void acmfsv_(const float *xhats, const int32_t *p, const int32_t *n, 
             k = at - t;
         }
         values[t] = xhats[k + at * P];
-        sds[t] = checked_variance(&phat[k + at * L], "phat", t + 1);
+        sds[t] = checked_variance(&phat[k + at * L], "phat", t + 1, ev);
     }
     if (*predsd % 2 != 0)
         for (long t = 0; t < N; t++) {
             float v = mhat[t * L] + *v0;
-            sds[t] = checked_variance(&v, "mhat+v0", t + 1);
+            sds[t] = checked_variance(&v, "mhat+v0", t + 1, ev);
         }
 }
 

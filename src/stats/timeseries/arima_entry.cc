@@ -35,18 +35,19 @@ namespace {
 // Orders non-negative and periods at least 1, before any polynomial is
 // sized from them.
 void check_components(const int32_t *orders, int32_t ncomp, const int32_t *periods) {
+    evaluator_record *ev = S_evaluator;
     for (int32_t i = 0; i < ncomp; i++) {
         for (int32_t k = 0; k < 3; k++)
             if (orders[3 * i + k] < 0)
-                s_error(S_evaluator, "order %ld of component %ld is negative", static_cast<long>(k + 1),
+                s_error(ev, "order %ld of component %ld is negative", static_cast<long>(k + 1),
                         static_cast<long>(i + 1));
         if (periods[i] < 1)
-            s_error(S_evaluator, "the period of component %ld must be at least 1",
+            s_error(ev, "the period of component %ld must be at least 1",
                     static_cast<long>(i + 1));
         const long span = (static_cast<long>(std::max(orders[3 * i], orders[3 * i + 2])) +
                            orders[3 * i + 1]) * periods[i];
         if (span > 100000000L)
-            s_error(S_evaluator, "component %ld spans too many lags", static_cast<long>(i + 1));
+            s_error(ev, "component %ld spans too many lags", static_cast<long>(i + 1));
     }
 }
 

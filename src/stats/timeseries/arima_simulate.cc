@@ -28,10 +28,11 @@ double *cross_cov_arma(const arimamod *mod) {
 }
 
 double *cov_arma(const arimamod *mod, const double *psi) {
+    evaluator_record *ev = S_evaluator;
     const int32_t p = mod->n_ar - 1, q1 = mod->n_ma, L = p + 1;
     const double *ar = mod->ar, *ma = mod->ma;
     double *A = arima_zeroed(static_cast<long>(L) * L), *g = arima_zeroed(L), *z = arima_zeroed(L);
-    int32_t *ipvt = static_cast<int32_t *>(S_alloc(L, sizeof(int32_t), S_evaluator));
+    int32_t *ipvt = static_cast<int32_t *>(S_alloc(L, sizeof(int32_t), ev));
     for (int32_t i = 0; i <= p; i++) {
         for (int32_t j = 0; j <= p; j++) A[i + static_cast<long>(std::abs(i - j)) * L] += ar[j];
         double b = 0;
@@ -40,7 +41,7 @@ double *cov_arma(const arimamod *mod, const double *psi) {
     }
     double rcond = 0;
     dgeco_(A, &L, &L, ipvt, &rcond, z);
-    if (rcond + 1.0 == 1.0) s_error(S_evaluator, "Condition number %lg too small", rcond);
+    if (rcond + 1.0 == 1.0) s_error(ev, "Condition number %lg too small", rcond);
     const int32_t job = 0;
     dgesl_(A, &L, &L, ipvt, g, &job);
     return g;

@@ -33,10 +33,11 @@ KELB_ARG_SIGNATURES(ts_fracdiff_covariance_signatures) = {
 // fits the workspace the fit was given and that the arrays hold its
 // parameters; restoring it (fdcom) only sets the record.
 void check_restored(const fracdiff_common &c, int32_t ld, const char *routine) {
+    evaluator_record *ev = S_evaluator;
     const long n = c.n_par;
     if (c.lenw_given <= 0 || c.lenw_needed > c.lenw_given + 1 || c.off_y + 3 * n + 2 * n * n > c.lenw_given + 1)
-        s_error(S_evaluator, "%s: the workspace of the fit does not hold this model", routine);
-    if (ld < n) s_error(S_evaluator, "%s: the leading dimension is less than the %ld parameters", routine, n);
+        s_error(ev, "%s: the workspace of the fit does not hold this model", routine);
+    if (ld < n) s_error(ev, "%s: the leading dimension is less than the %ld parameters", routine, n);
 }
 
 fracdiff_common &common() { return timeseries_st().fracdiff; }

@@ -205,10 +205,10 @@ namespace {
 
 // Cumulative ends must not go back: a series from one end to an earlier
 // one would make the union longer than the last end.
-void ordered_ends(const int32_t *k, const int32_t *ends) {
+void ordered_ends(const int32_t *k, const int32_t *ends, evaluator_record *ev) {
     for (long i = 1; i < *k; i++)
         if (ends[i] < ends[i - 1])
-            s_error(S_evaluator, "the ends of the series must not decrease: %d after %d", ends[i], ends[i - 1]);
+            s_error(ev, "the ends of the series must not decrease: %d after %d", ends[i], ends[i - 1]);
 }
 
 }  // namespace
@@ -236,7 +236,8 @@ extern "C" void S_ts_intersect(int32_t *k, int32_t *lengths, int32_t *index, dou
 
 extern "C" void S_ts_union(int32_t *k, int32_t *ends, int32_t *index, double *times, double *step,
                            double *freq, double *eps) {
-    ordered_ends(k, ends);
+    evaluator_record *ev = S_evaluator;
+    ordered_ends(k, ends, ev);
     std::vector<cursor> s;
     long first = 0;
     for (long i = 0; i < *k; i++) {
@@ -296,7 +297,8 @@ extern "C" void S_rts_intersect(int32_t *k, int32_t *lengths, int32_t *index, do
 
 extern "C" void S_rts_union(int32_t *k, int32_t *ends, int32_t *index, double *times, double *tsp,
                             double *eps) {
-    ordered_ends(k, ends);
+    evaluator_record *ev = S_evaluator;
+    ordered_ends(k, ends, ev);
     std::vector<cursor> s;
     long first = 0;
     for (long i = 0; i < *k; i++) {
@@ -346,7 +348,8 @@ extern "C" void S_cts_intersect(int32_t *k, int32_t *lengths, int32_t *index, in
 }
 
 extern "C" void S_cts_union(int32_t *k, int32_t *ends, int32_t *index, int32_t *times) {
-    ordered_ends(k, ends);
+    evaluator_record *ev = S_evaluator;
+    ordered_ends(k, ends, ev);
     const long ns = *k;
     std::vector<long> pos(ns), end(ns);
     long off = 0;

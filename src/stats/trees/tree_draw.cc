@@ -121,6 +121,7 @@ extern "C" {
 
 void prlab(char **out, char **left_label, char **right_label, char **level_names, const int32_t *split_var,
            const int32_t *nlevels, const int32_t *nrow, const int32_t *nvar, const int32_t *nnames) {
+    evaluator_record *ev = S_evaluator;
     const long rows = *nrow, p = *nvar;
     std::vector<long> first_name(p + 1, 0);
     for (long j = 0; j < p; j++) {
@@ -137,7 +138,7 @@ void prlab(char **out, char **left_label, char **right_label, char **level_names
         const char *sides[2] = {left_label[r], right_label[r]};
         if (nlevels[j] == 0 || sides[0][0] != ':' || sides[1][0] != ':') {
             if (nlevels[j] != 0)
-                s_warning(S_evaluator, "Bad labels \"%s\" and \"%s\" for split %ld (split variable is a factor)",
+                s_warning(ev, "Bad labels \"%s\" and \"%s\" for split %ld (split variable is a factor)",
                           sides[0], sides[1], r + 1);
             out[r] = stored(sides[0]);
             out[rows + r] = stored(sides[1]);
@@ -149,7 +150,7 @@ void prlab(char **out, char **left_label, char **right_label, char **level_names
                 if (text.size() > 1) text += ',';
                 const long v = static_cast<long>(*c) - 96;
                 if (v < 1 || v > nlevels[j]) {
-                    s_warning(S_evaluator, "Label for %s split %ld out of bounds", side ? "right" : "left", r + 1);
+                    s_warning(ev, "Label for %s split %ld out of bounds", side ? "right" : "left", r + 1);
                     text += static_cast<char>(*c);
                 } else {
                     const char *name = level_names[first_name[j] + v - 1];

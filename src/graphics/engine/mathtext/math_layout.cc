@@ -307,6 +307,7 @@ bool one_of(const char *n, std::initializer_list<const char *> names) {
 }  // namespace
 
 math_box layout_expression(s_object *e, bool draw) {
+    evaluator_record *ev = S_evaluator;
     if (!e) return math_box{};
     depth_count guard;
     switch (e->mode) {
@@ -322,7 +323,7 @@ math_box layout_expression(s_object *e, bool draw) {
     case S_MODE_INT:
     case S_MODE_REAL:
     case S_MODE_DOUBLE:
-    case S_MODE_COMPLEX: return render_number(e, draw);
+    case S_MODE_COMPLEX: return render_number(e, draw, ev);
     case S_MODE_CHAR: return render_string(e, draw);
     default: return math_box{};
     }

@@ -115,7 +115,7 @@ math_box render_integral(s_object *call, bool draw);
 math_box render_abs(s_object *call, bool draw);
 
 math_box render_name(s_object *e, bool draw);
-math_box render_number(s_object *e, bool draw);
+math_box render_number(s_object *e, bool draw, evaluator_record *ev);
 math_box render_string(s_object *e, bool draw);
 math_box render_dots(s_object *e, bool draw);
 math_box render_space(s_object *call, bool draw);

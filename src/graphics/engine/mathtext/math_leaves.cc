@@ -63,14 +63,14 @@ math_box symbol_or_text(s_object *e, bool draw, bool digit_rule) {
 
 math_box render_name(s_object *e, bool draw) { return symbol_or_text(e, draw, true); }
 
-math_box render_number(s_object *e, bool draw) {
+math_box render_number(s_object *e, bool draw, evaluator_record *ev) {
     if (e->length < 1) return math_box{};
     const int previous = set_font(1);
     struct back {
         int f;
         ~back() { set_font(f); }
     } restore{previous};
-    return string_run(string_value(e, S_evaluator), draw);
+    return string_run(string_value(e, ev), draw);
 }
 
 math_box render_string(s_object *e, bool draw) {
