@@ -38,12 +38,10 @@ work against a peer that writes the 1,000 values as 1,000 files with the
 durability of the engine's commit: what one file per object costs on the
 disk at hand, whatever the engine does.  The engine's commit puts the
 small objects' images into its journal, whose one flush makes them durable,
-and returns: each object's file is written once under its name from the
-journal by the next process to lock the directory or read an object there
-(in commit2, the synchronize() between the two commits); the journal then
-rests while the system runs (after a restart the files are written again
-from it), and the next commit carries it into its own journal, so that
-nothing flushes the files themselves.  Run it
+and writes each object's file once under its name; the journal then rests
+while the system runs (after a restart the files are written again from
+it), and the next commit carries it into its own journal, so that nothing
+flushes the files themselves (commit2 shows it).  Run it
 beside a writer (`dd if=/dev/zero of=FILE bs=1M count=400 conv=notrunc` in
 a loop) to see the busy machine.
 """

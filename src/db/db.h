@@ -1181,15 +1181,6 @@ constexpr size_t DURABLE_DATA_JOURNAL_MIN = 2;
 constexpr long DURABLE_JOURNAL_FILE_MAX = 64 * 1024;
 long &durable_journal_data_limit();
 constexpr const char *DURABLE_WRITING_JOURNAL = "___commitw";
-// A commit of many such files does not write them itself: its journal,
-// flushed, takes this name, the commit returns, and the files are written
-// from it later, by the next process (this one or another) to lock the
-// directory: the next commit, the next read of an object file there
-// (settle_deferred_files), an attach or a synchronize.  Writing them
-// renames it DURABLE_WRITING_JOURNAL first, so that a kill meanwhile
-// leaves a journal whose files are all written again.
-constexpr const char *DURABLE_PENDING_JOURNAL = "___commitp";
-constexpr size_t DURABLE_DEFERRED_FILES_MIN = 16;
 
 // Below this many questions a reading of the directory costs more than a
 // look at each file (a chapter may hold many thousands).
@@ -1280,9 +1271,8 @@ class durable_rename_group {
     bool write_temps_of_images();
     // Past the commit point of a writing journal: the images written, the
     // renames and removals made, in the journal's order; false on failure,
-    // with the failing entry's index in *failed.  Without files, the
-    // images are left to be written from the journal later.
-    bool write_at_names(size_t *failed, bool files = true);
+    // with the failing entry's index in *failed.
+    bool write_at_names(size_t *failed);
     // The label of renames_[at], or of the first entry that has one (the
     // special-names file and the index carry none).
     std::string label_at(size_t at) const;
@@ -1359,10 +1349,6 @@ const std::string &durable_boot_id();
 // a journal).  A reader that skipped this could see part of a task's
 // objects new and the rest old.
 void settle_commit_journal(const std::string &dir);
-// Before an object file of dir is read: the files a commit left to be
-// written from its journal (DURABLE_PENDING_JOURNAL) are written now, under
-// the directory's lock; one look at the directory when there are none.
-void settle_deferred_files(const std::string &dir);
 
 // ---- fault injection ------------------------------------------------------------
 

@@ -299,8 +299,6 @@ int read_object_file(const char *name, s_object *header, long db, long what, eva
         std::string path;
         // The name stays the one messages give until the next object is read.
         db_object_name() = name;
-        // A commit may have left the file to be written from its journal.
-        settle_deferred_files(r->path);
         object_reader in(name, ev);
         for (int attempt = 0;; attempt++) {
             file = true_file_name(name, db, TFN_LOOKUP, ev);

@@ -23,7 +23,6 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/mmap.h"
 
 namespace {
 
@@ -818,30 +817,6 @@ namespace {
 
 int rewrite_temp(const std::string &path, const char *bytes, size_t n, std::string *temp);
 
-// Writes a file's whole image at its name, past a commit point: made there
-// when no file has the name (tried first unless one is known to), else
-// replacing it by a rename; false on failure (errno set).
-bool write_image_at(const std::string &to, const char *bytes, size_t n, bool try_new) {
-    if (try_new) {
-        int fd = QvOpenAs(to.c_str(), qv_open::create_new);
-        if (fd >= 0) {
-            bool ok = durable_write_all(fd, bytes, n);
-            return durable_close(fd) && ok;
-        }
-        if (errno != EEXIST) return false;
-    }
-    // This process's maps of the file it replaces go, as a writer's do.
-    removeAllMap(to.c_str());
-    std::string temp;
-    int fd = rewrite_temp(to, bytes, n, &temp);
-    if (fd < 0) return false;
-    if (durable_close(fd) && native_replace(temp.c_str(), to.c_str()) == 0) return true;
-    int saved = errno;
-    native_unlink(temp.c_str());
-    errno = saved;
-    return false;
-}
-
 // The journal's lines: "r " from " " to, or "u " name, each name as its
 // length, ':' and its bytes (names relative to the directory), then
 // "end " and the count of entries.
@@ -916,7 +891,7 @@ bool durable_rename_group::write_temps_of_images() {
     return true;
 }
 
-bool durable_rename_group::write_at_names(size_t *failed, bool files) {
+bool durable_rename_group::write_at_names(size_t *failed) {
     for (pending &p : renames_) {
         *failed = static_cast<size_t>(&p - renames_.data());
         if (!p.at_name) {
@@ -924,8 +899,28 @@ bool durable_rename_group::write_at_names(size_t *failed, bool files) {
             if (rc != 0 && !(errno == ENOENT && p.from.empty())) return false;
             continue;
         }
-        if (!files) continue;
-        if (!write_image_at(p.to, p.data.data(), p.data.size(), !p.replaces)) return false;
+        if (!p.replaces) {
+            // A new name: the file is made there, whole or (after a failure)
+            // to be written again from the journal.
+            int fd = QvOpenAs(p.to.c_str(), qv_open::create_new);
+            if (fd >= 0) {
+                bool ok = durable_write_all(fd, p.data.data(), p.data.size());
+                ok = durable_close(fd) && ok;
+                if (!ok) return false;
+                continue;
+            }
+            if (errno != EEXIST) return false;
+        }
+        std::string temp;
+        int fd = rewrite_temp(p.to, p.data.data(), p.data.size(), &temp);
+        if (fd < 0) return false;
+        bool ok = durable_close(fd) && native_replace(temp.c_str(), p.to.c_str()) == 0;
+        if (!ok) {
+            int saved = errno;
+            native_unlink(temp.c_str());
+            errno = saved;
+            return false;
+        }
     }
     return true;
 }
@@ -980,15 +975,9 @@ bool durable_rename_group::commit_all() {
         recover_commit_journal(dir_, true);
     // One rename or removal changes the directory in one step by itself.
     bool journal = entries.size() > 1 || with_data;
-    bool defer_files =
-        with_data && static_cast<size_t>(std::count_if(renames_.begin(), renames_.end(), [](const pending &p) {
-            return p.at_name;
-        })) >= DURABLE_DEFERRED_FILES_MIN;
     if (journal) {
-        // A pending journal writes only its own files (see finish_pending_journal).
-        std::string made = defer_files && carried_entries > 0 ? "made " + std::to_string(carried_entries) + "\n" : "";
-        std::string text = with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" + made + carried
-                                     : "S commit journal\n";
+        std::string text =
+            with_data ? "S commit journal 2\nboot " + durable_boot_id() + "\n" + carried : "S commit journal\n";
         size_t skip = dir_.size() + 1;
         for (const pending &p : renames_) {
             text += p.at_name ? "n " : p.from.empty() ? "u " : p.journaled ? "w " : "r ";
@@ -1010,27 +999,10 @@ bool durable_rename_group::commit_all() {
         // A journal of images takes the data journal's name only once every
         // name it lists is made (see data_journal_rests).
         if ((meta && !durable_sync_dir(meta_)) ||
-            !write_journal(dir_, text,
-                           !with_data    ? DURABLE_JOURNAL
-                           : defer_files ? DURABLE_PENDING_JOURNAL
-                                         : DURABLE_WRITING_JOURNAL)) {
+            !write_journal(dir_, text, with_data ? DURABLE_WRITING_JOURNAL : DURABLE_JOURNAL)) {
             drop_all(errno);
             return false;
         }
-    }
-    if (at_names && defer_files) {
-        // The commit point is passed.  Its renames and removals are made now
-        // (what this session reads next, such as the special-names file, is
-        // new at once); its files are written from the journal later (see
-        // DURABLE_PENDING_JOURNAL), or now when a name cannot be made.
-        size_t at = 0;
-        bool made = write_at_names(&at, false);
-        int error = errno ? errno : EIO;
-        std::string label = label_at(at), to = at < renames_.size() ? renames_[at].to : dir_;
-        renames_.clear();
-        if (made || recover_commit_journal(dir_)) return true;
-        if (!failure_.error) failure_ = {dir_ + "/" + DURABLE_PENDING_JOURNAL, to, label, error, false, true};
-        return false;
     }
     if (at_names) {
         // The commit point is passed: a file that cannot be written now is
@@ -1197,13 +1169,11 @@ struct data_entry {
 };
 
 // The boot id and entries of a whole data journal: "S commit journal 2",
-// "boot " id, in a pending journal perhaps "made " and the count of its
-// first entries whose names are made already (carried from a resting
-// journal), lines as those of the journal of renames, where a "w" line
+// "boot " id, lines as those of the journal of renames, where a "w" line
 // ends with the image's size and is followed by the image and a newline;
 // then "end " and the count.  false when it is not whole.
 bool parse_data_journal(const std::string &dir, const std::string &text, std::string *boot,
-                        std::vector<data_entry> *entries, size_t *made = nullptr) {
+                        std::vector<data_entry> *entries) {
     const std::string head = "S commit journal 2\nboot ";
     if (text.compare(0, head.size(), head) != 0) return false;
     size_t at = head.size();
@@ -1211,15 +1181,6 @@ bool parse_data_journal(const std::string &dir, const std::string &text, std::st
     if (eol == std::string::npos) return false;
     *boot = text.substr(at, eol - at);
     at = eol + 1;
-    if (made) *made = 0;
-    if (text.compare(at, 5, "made ") == 0) {
-        size_t n = 0, digits = 0;
-        for (at += 5; at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 12; at++, digits++)
-            n = n * 10 + static_cast<size_t>(text[at] - '0');
-        if (digits == 0 || at >= text.size() || text[at] != '\n') return false;
-        at++;
-        if (made) *made = n;
-    }
     while (at + 2 <= text.size() && std::strchr("ruwn", text[at]) && text[at + 1] == ' ') {
         data_entry e;
         e.kind = text[at];
@@ -1408,9 +1369,7 @@ bool path_there(const std::string &path) {
 // when asked for, are those read.
 bool data_journal_rests(const std::string &dir, std::string *text_out = nullptr,
                         std::vector<data_entry> *entries_out = nullptr) {
-    if (path_there(dir + "/" + DURABLE_WRITING_JOURNAL) || path_there(dir + "/" + DURABLE_JOURNAL) ||
-        path_there(dir + "/" + DURABLE_PENDING_JOURNAL))
-        return false;
+    if (path_there(dir + "/" + DURABLE_WRITING_JOURNAL) || path_there(dir + "/" + DURABLE_JOURNAL)) return false;
     const std::string &here = durable_boot_id();
     std::string boot;
     // The head first: after a restart there is no need to read on.
@@ -1474,53 +1433,9 @@ bool durable_rename_group::carry_resting_journal(std::string *carried, size_t *c
     return true;
 }
 
-namespace {
-
-// Writes the files of the pending journal of dir (see
-// DURABLE_PENDING_JOURNAL); *rests when it then rests as the data journal.
-// false when it is left (errno set): as a writing journal, whose files the
-// next lock writes again.
-bool finish_pending_journal(const std::string &dir, bool *rests) {
-    *rests = false;
-    const std::string pending = dir + "/" + DURABLE_PENDING_JOURNAL, writing = dir + "/" + DURABLE_WRITING_JOURNAL;
-    std::string text, boot;
-    std::vector<data_entry> entries;
-    if (!read_journal(pending, &text)) return errno == ENOENT;
-    // From here a kill leaves a writing journal: every file is written again.
-    if (native_rename(pending.c_str(), writing.c_str()) != 0) return false;
-    // Not whole, or made before the system restarted (its renames' data may
-    // be lost): carried out as a writing journal is.
-    size_t made = 0;
-    if (!parse_data_journal(dir, text, &boot, &entries, &made) || boot.empty() || boot != durable_boot_id())
-        return true;
-    // Each file at its name in the journal's order, past those made already;
-    // the renames and removals were made at the commit, and are made again
-    // when not (a kill came between).
-    for (size_t i = std::min(made, entries.size()); i < entries.size(); i++) {
-        const data_entry &e = entries[i];
-        if (e.kind == 'u') {
-            if (native_unlink(e.to.c_str()) != 0 && errno != ENOENT) return false;
-            continue;
-        }
-        if (e.kind == 'r' || e.kind == 'w') {
-            if (native_rename(e.from.c_str(), e.to.c_str()) != 0 && errno != ENOENT) return false;
-            continue;
-        }
-        if (e.kind != 'n') continue;
-        if (!write_image_at(e.to, text.data() + e.at, e.size, true)) return false;
-    }
-    // Every file is whole: the journal rests.
-    if (native_rename(writing.c_str(), (dir + "/" + DURABLE_DATA_JOURNAL).c_str()) != 0) return false;
-    *rests = true;
-    return true;
-}
-
-}  // namespace
-
 bool recover_commit_journal(const std::string &dir, bool retire) {
-    bool pending = path_there(dir + "/" + DURABLE_PENDING_JOURNAL);
     // A resting journal is left as it is (see data_journal_rests).
-    if (!pending && !retire && path_there(dir + "/" + DURABLE_DATA_JOURNAL) && data_journal_rests(dir)) return true;
+    if (!retire && path_there(dir + "/" + DURABLE_DATA_JOURNAL) && data_journal_rests(dir)) return true;
     // Out of any group: the flushes and names below are made now.
     durable_rename_group *group = open_group;
     open_group = nullptr;
@@ -1528,13 +1443,6 @@ bool recover_commit_journal(const std::string &dir, bool retire) {
         durable_rename_group *g;
         ~restore_group() { open_group = g; }
     } restore{group};
-    if (pending) {
-        bool rests = false;
-        bool finished = finish_pending_journal(dir, &rests);
-        if (rests && !retire) return true;
-        // One left writing is carried out below; one not even begun stays.
-        if (!finished && path_there(dir + "/" + DURABLE_PENDING_JOURNAL)) return false;
-    }
     std::string text;
     // A journal whose files are whole, then one that was writing them.
     for (const char *name : {DURABLE_DATA_JOURNAL, DURABLE_WRITING_JOURNAL}) {
@@ -1571,21 +1479,19 @@ std::string journal_dir(const std::string &dir) {
 bool commit_journal_waiting(const std::string &dir) {
     std::string home = journal_dir(dir);
     return path_there(home + "/" + DURABLE_JOURNAL) || path_there(home + "/" + DURABLE_WRITING_JOURNAL) ||
-           path_there(home + "/" + DURABLE_PENDING_JOURNAL) || (path_there(home + "/" + DURABLE_DATA_JOURNAL) && !data_journal_rests(home));
+           (path_there(home + "/" + DURABLE_DATA_JOURNAL) && !data_journal_rests(home));
 }
 
 namespace {
 
 void retire_data_journal_for(const std::string &path) {
     std::string dir = journal_dir(durable_dirname(path));
-    if (!path_there(dir + "/" + DURABLE_DATA_JOURNAL) && !path_there(dir + "/" + DURABLE_PENDING_JOURNAL)) return;
+    if (!path_there(dir + "/" + DURABLE_DATA_JOURNAL)) return;
     dir_lock lock(dir);
     recover_commit_journal(dir, true);
 }
 
 void flush_journaled_file(const std::string &path) {
-    // The file at path may still wait for its contents.
-    settle_deferred_files(durable_dirname(path));
     if (!path_there(journal_dir(durable_dirname(path)) + "/" + DURABLE_DATA_JOURNAL)) return;
     int fd = QvOpenAs(path.c_str(), qv_open::read);
     if (fd < 0) return;
@@ -1597,15 +1503,6 @@ void flush_journaled_file(const std::string &path) {
 
 void settle_commit_journal(const std::string &dir) {
     if (commit_journal_waiting(dir)) dir_lock lock(journal_dir(dir));
-}
-
-void settle_deferred_files(const std::string &dir) {
-    std::string home = journal_dir(dir);
-    if (!path_there(home + "/" + DURABLE_PENDING_JOURNAL)) return;
-    // Taken anew, the lock writes them; held already by this process (a
-    // commit of its own left them), they are written here.
-    dir_lock lock(home);
-    if (path_there(home + "/" + DURABLE_PENDING_JOURNAL)) recover_commit_journal(home);
 }
 
 // ---- fault injection ------------------------------------------------------------------

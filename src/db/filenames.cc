@@ -268,9 +268,6 @@ std::string special_names_path(const char *directory, int fs_type) {
 // file is not in the directory are left out.
 bool read_pairs(const char *directory, const std::string &path, bool drop_missing, special_name_pairs *pairs,
                 special_file_signature *signature, evaluator_record *ev) {
-    // The files a commit left to its journal are written first: a special
-    // name whose file is still to come is not missing.
-    if (drop_missing) settle_deferred_files(directory);
     std::FILE *file = QvFopen(path.c_str(), "r");
     if (!file) return false;
     struct stat st;

@@ -16,8 +16,6 @@ the special-names file must name) and crosses one threshold of the commit:
            onto its file while the task replaces that file
   memory   options(memory) below what the task holds: the session reloads
            itself (a dump and a new program) right after the commit
-  read     as many, and the next task reads every object: the files the
-           commit left to its journal are written then
 
 The session is killed at a random moment from the end of the task's
 evaluation to a little past the end of what follows it.  A fresh session
@@ -37,7 +35,7 @@ import sys
 import tempfile
 import time
 
-KILLS = 240
+KILLS = 200
 # (name, objects reassigned, objects added, large object length, kills)
 CASES = [
     ("few", 4, 4, 0, 40),
@@ -45,7 +43,6 @@ CASES = [
     ("large", 150, 150, 3_000_000, 40),
     ("mapped", 20, 20, 1_000_000, 40),
     ("memory", 20, 20, 1_000_000, 40),
-    ("read", 150, 150, 0, 40),
 ]
 assert sum(c[4] for c in CASES) == KILLS
 WORKERS = min(8, os.cpu_count() or 1)
@@ -78,8 +75,6 @@ def task_text(name, old, new, big):
             'rm(gone); Upper <- 2; ')
     body += f"big <- -big; " if big else "big <- 4:9; "
     lines.append("{ " + body + 'cat("COMMIT\\n", file = stderr()) }\n')
-    if name == "read":
-        lines.append("invisible(lapply(objects(), get))\n")
     return "".join(lines)
 
 
@@ -182,8 +177,7 @@ def main():
             project = os.path.join(trial, "project")
             run_task(kelb, home, project, trial, task_text(name, old, new, big), delay, name == "memory")
             state, out = check(kelb, home, project, old, new, big)
-            journal = any(os.path.exists(os.path.join(project, ".Data", j))
-                          for j in ("___commit", "___commitw", "___commitp"))
+            journal = os.path.exists(os.path.join(project, ".Data", "___commit"))
             shutil.rmtree(trial, ignore_errors=True)
             return name, k, delay, state, out, journal, (old, new)
 

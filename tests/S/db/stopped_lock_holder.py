@@ -111,12 +111,15 @@ def main():
         os.mkdir(project)
         data = os.path.join(project, '.Data')
         # A commit of many small objects leaves its journal of their images
-        # waiting, their files not yet written: the next session must
-        # carry it out under the lock.
+        # resting; under the name it has while the files are written it
+        # stands for a commit killed then, which the next session must
+        # carry out under the lock.
         task = 'invisible({' + ''.join('o%d <- %d; ' % (i, i) for i in range(1, 101)) + 'NULL})\n'
         s = Session(kelb, home, project, lines=task)
         s.end()
-        expect(os.path.exists(os.path.join(data, '___commitp')), 'no journal of images waits after the commit')
+        resting = os.path.join(data, '___commitd')
+        expect(os.path.exists(resting), 'no journal of images rests after the commit')
+        os.rename(resting, os.path.join(data, '___commitw'))
         saved = os.path.join(work, 'saved')
         shutil.copytree(data, saved, symlinks=True)
 

@@ -88,9 +88,6 @@ void CommitJournalTest::kill_commits(bool images_in_journal) {
                 for (int i = 1; i <= reassigned; i++) assign_top(r_name(i).c_str(), filled(v, 3));
                 for (int i = 1; i <= added; i++) assign_top(n_name(i).c_str(), filled(v, 3));
                 commit_assigns(0, ev);
-                // The files the commit left to its journal are written, as
-                // the session's next read writes them: kills there too.
-                settle_deferred_files(data);
             },
             steps, &child));
         // What the killed commit left names its process alone, so that the
@@ -443,7 +440,6 @@ TEST_F(CommitJournalTest, ARetiredJournalFlushesManyFilesAtOnceWhenItCan) {
         double v = c.error + c.limit_kb % 1000;
         for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(v + i, 3));
         commit_assigns(0, ev);
-        settle_deferred_files(data);
         EXPECT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
         EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
         {
@@ -458,9 +454,7 @@ TEST_F(CommitJournalTest, ARetiredJournalFlushesManyFilesAtOnceWhenItCan) {
 }
 
 // A task's commit of small objects: their images go into the journal,
-// which waits when the commit returns, their files not yet written (a
-// commit of many); the next read of one writes them all, and the journal
-// rests; the next lock leaves it and flushes
+// which rests when the commit returns; the next lock leaves it and flushes
 // nothing, and the next commit of images carries it into its own journal
 // (one journal, one flush).  An older session's journal of renames is
 // still carried out (above); this one has its own name, which such a
@@ -479,16 +473,6 @@ TEST_F(CommitJournalTest, ImagesRestInTheJournalUntilACommitCarriesOrRetiresIt) 
     const int n = 40;
     for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(i, 3));
     commit_assigns(0, ev);
-    ASSERT_TRUE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
-    EXPECT_TRUE(commit_journal_waiting(data));
-    EXPECT_FALSE(exists(data + "/v1"));
-    {
-        // Written from the journal without a flush of any file.
-        failing_call any_flush(libc_call::fdatasync, 1, EIO, "", LONG_MAX);
-        EXPECT_EQ(stored_value(data + "/v1"), 1);
-        EXPECT_EQ(any_flush.failed(), 0);
-    }
-    EXPECT_FALSE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_JOURNAL));
     EXPECT_FALSE(exists(data + "/" + DURABLE_WRITING_JOURNAL));
@@ -525,7 +509,6 @@ TEST_F(CommitJournalTest, ImagesRestInTheJournalUntilACommitCarriesOrRetiresIt) 
     // retired and the file flushed.
     for (int i = 1; i <= n; i++) assign_top(("v" + std::to_string(i)).c_str(), filled(200 + i, 3));
     commit_assigns(0, ev);
-    settle_deferred_files(data);
     ASSERT_TRUE(exists(data + "/" + DURABLE_DATA_JOURNAL));
     assign_top("v1", filled(7, 3));
     {

@@ -27,9 +27,6 @@ class CommitTest : public ChapterTest {
     void attach() { db = attach_chapter(chapter, 1, "w"); }
     // The first double of the stored object, read from its file.
     double stored_value(const std::string &path) {
-        // As the engine reads an object file: what a commit left to its
-        // journal is written first.
-        settle_deferred_files(durable_dirname(path));
         object_reader in(nullptr, ev);
         EXPECT_TRUE(in.open(path.c_str(), "rb")) << path;
         s_object *object = New_vector(ev);
@@ -257,37 +254,6 @@ TEST_F(CommitTest, OneTaskCommitsAHundredObjects) {
     // Only a journal of images that rests (see DURABLE_DATA_JOURNAL) is left.
     for (const std::string &e : list_dir(data))
         EXPECT_TRUE(e.rfind("___", 0) != 0 || e == "___nonfi" || e == DURABLE_DATA_JOURNAL) << e;
-}
-
-// A commit of many small objects returns before their files are written
-// (its journal holds them): the session's next read of any of them writes
-// them all, new files and replaced ones, and finds the task's values.
-TEST_F(CommitTest, ObjectsLeftToTheJournalAreReadBackAtOnce) {
-    attach();
-    const int n = int(DURABLE_DEFERRED_FILES_MIN);
-    auto name = [](char c, int i) { return std::string(1, c) + std::to_string(i); };
-    auto read = [&](const std::string &x) {
-        s_object *v = nullptr;
-        EXPECT_EQ(error_of(ev, [&] { v = read_data(x.c_str(), 0, 1, 1, db, 0, nullptr, ev, 0); }), "(no error)") << x;
-        return v && v->length > 0 && v->mode == S_MODE_DOUBLE ? v->value.Double[0] : -1;
-    };
-    for (int i = 1; i <= n; i++) assign_top(name('r', i).c_str(), num({1}));
-    commit_assigns(0, ev);
-    EXPECT_TRUE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
-    EXPECT_EQ(read(name('r', n)), 1);
-    for (int i = 1; i <= n; i++) {
-        assign_top(name('r', i).c_str(), num({2}));
-        assign_top(name('n', i).c_str(), num({3}));
-    }
-    commit_assigns(0, ev);
-    EXPECT_TRUE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
-    EXPECT_FALSE(exists(data + "/" + name('n', 1)));
-    EXPECT_EQ(read(name('r', 1)), 2);
-    EXPECT_FALSE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
-    for (int i = 1; i <= n; i++) {
-        EXPECT_EQ(read(name('r', i)), 2) << i;
-        EXPECT_EQ(read(name('n', i)), 3) << i;
-    }
 }
 
 // An object whose image fails part way, among many: the failure is

@@ -276,9 +276,6 @@ class DbTestOn : public Base {
     // is open; false when the file is missing or not a whole image.
     template <typename F>
     bool read_stored(const std::string &path, F take) {
-        // As the engine reads an object file: what a commit left to its
-        // journal is written first.
-        settle_deferred_files(durable_dirname(path));
         object_reader in(nullptr, ev);
         if (!exists(path) || !in.open(path.c_str(), "rb")) return false;
         s_object *object = New_vector(ev);

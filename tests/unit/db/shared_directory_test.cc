@@ -95,18 +95,6 @@ TEST_F(SharedDirectoryTest, ACommitWritesTheSpecialNamesFileOnce) {
     EXPECT_EQ(get_non_files(data.c_str(), FS_DOS, ev)->length, 2 * 220);
 }
 
-// Special names read again right after a commit that left their files to
-// its journal are all there: none is taken for one whose file went (and
-// dropped from the file the next commit writes).
-TEST_F(SharedDirectoryTest, SpecialNamesWhoseFilesWaitForTheJournalStay) {
-    attach_chapter(chapter, 1, "w");
-    const long n = long(DURABLE_DEFERRED_FILES_MIN);
-    for (long i = 0; i < n; i++) assign_top(("Up" + std::to_string(i)).c_str(), num({1}));
-    commit_assigns(0, ev);
-    ASSERT_TRUE(exists(data + "/" + DURABLE_PENDING_JOURNAL));
-    EXPECT_EQ(get_non_files(data.c_str(), FS_DOS, ev)->length, 2 * n);
-}
-
 TEST_F(SharedDirectoryTest, TemporariesOfDeadProcessesGoWhenTheDirectoryIsLocked) {
     auto hex = [](long pid) {
         char b[32];

@@ -223,20 +223,15 @@ namespace {
 // it can; either way the report names an object, says whether the task was
 // kept, and gives the cause (a failure past the commit point was reported
 // as an assignment that could not be committed, of an object named "", and
-// one before it named no cause).  A commit of more objects leaves their
-// files to its journal: the disk that fills while they are written (by the
-// next read) loses nothing either, and nothing is reported.
+// one before it named no cause).
 TEST_F(WriteFaultTest, AFullDiskSaysWhetherTheTaskWasKept) {
-    const int few = int(DURABLE_DEFERRED_FILES_MIN) - 1, many = 40;
+    const int n = 40;
     const struct {
         long nth;  // the write into the directory that is the first to fail
         bool kept;
-        int n;  // objects the task assigns
-    } cases[] = {{1, false, few}, {2, true, few}, {10, true, few}, {1, false, many}, {2, true, many}, {10, true, many}};
+    } cases[] = {{1, false}, {2, true}, {10, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.nth) + " of " + std::to_string(c.n));
-        const int n = c.n;
-        const bool deferred = n >= int(DURABLE_DEFERRED_FILES_MIN);
+        SCOPED_TRACE(c.nth);
         reset_search_list();
         std::system(("rm -rf '" + data + "' && mkdir -p '" + data + "/__Meta'").c_str());
         attach();
@@ -246,17 +241,11 @@ TEST_F(WriteFaultTest, AFullDiskSaysWhetherTheTaskWasKept) {
         std::vector<std::string> warned;
         {
             failing_call full({libc_call::write, libc_call::pwrite}, c.nth, ENOSPC, "/.Data/", LONG_MAX);
-            got = error_of(ev, [&] {
-                commit_assigns(0, ev);
-                settle_deferred_files(data);
-            });
+            got = error_of(ev, [&] { commit_assigns(0, ev); });
             warned = kelb_test::queued_warnings();
         }
         kelb_test::clear_queued_warnings();
-        if (c.kept && deferred) {
-            EXPECT_EQ(got, "(no error)");
-            EXPECT_TRUE(warned.empty());
-        } else if (c.kept) {
+        if (c.kept) {
             EXPECT_EQ(got, "(no error)");
             ASSERT_EQ(warned.size(), 1u);
             EXPECT_EQ(warned[0].find("\"v"), 0u) << warned[0];
