@@ -435,17 +435,31 @@ bool table_source(long mode) {
            mode == S_MODE_DOUBLE || mode == S_MODE_COMPLEX || mode == S_MODE_CHAR;
 }
 
-// Targets logical to complex.
+// Whether x's values may be rewritten where they lie: a value in the
+// header's own slot always; a values block only while no binding but the
+// caller's own `held` raises counts it.  Any other header that shares a
+// counted block (the caller's matrix whose data .Call's shallow copy
+// shares, a list element, an object of a database) would see the change.
+bool values_are_own(const s_object *x, long held, evaluator_record *ev) {
+    if (has_slot_value(x)) return true;
+    long count = get_ref_count(x, ev);
+    return count >= 0 && count <= held;
+}
+
+// Targets logical to complex.  With copy 0 the header receives the
+// converted values; they are written over the source's only when its
+// values are its own (own_values).
 s_object *convert_numeric(s_object *object, long from, long to, int strict, int copy,
-                          evaluator_record *ev) {
+                          bool own_values, evaluator_record *ev) {
     conversion c{from, to, strict, object, ev};
     if (!table_source(from)) no_conversion(c);
     long n = object->length;
     // The target element is no wider than the source's: convert in the
-    // source's block.  Mapped values are never written in place.
+    // source's block (or in a full copy of it).  Mapped values are never
+    // written in place.
     bool narrower = to == S_MODE_LGL || to == S_MODE_INT || to == S_MODE_REAL ||
                     (to == S_MODE_DOUBLE && from == S_MODE_COMPLEX);
-    if (narrower && !object->map && object->value.Ptr) {
+    if (narrower && !object->map && object->value.Ptr && (copy || own_values)) {
         s_object *target = copy ? copy_data(object, nullptr, ev) : object;
         if (!copy) {
             target->mode = to;
@@ -560,11 +574,18 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
 
 // ---- coedata ---------------------------------------------------------------
 
-s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev) {
+namespace {
+
+// coedata of an object whose count includes `held` raises of the caller's
+// own (coevec's on a structure's data part).
+s_object *coedata_held(s_object *object, long mode, int strict, int copy, long held,
+                       evaluator_record *ev) {
     storage_state &st = storage_st();
     bool done = false;
+    s_object *given = object;
     object = classed_conversion(object, &mode, &done, ev);
     if (done) return object;
+    if (object != given) held = 0;
     long from = object->mode;
 
     if (mode == S_MODE_ANY) mode = from;
@@ -608,7 +629,8 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         result->name = object->name;
     } else if (mode >= S_MODE_LGL && mode <= S_MODE_COMPLEX && mode != S_MODE_CHAR &&
                mode != S_MODE_LIST) {
-        result = convert_numeric(object, from, mode, strict, copy, ev);
+        result = convert_numeric(object, from, mode, strict, copy,
+                                 values_are_own(object, held, ev), ev);
     } else if (mode == S_MODE_CHAR) {
         if (mode_is_recursive(from)) {
             result = deparse_elements(object, ev);
@@ -662,6 +684,12 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
     return result;
 }
 
+}  // namespace
+
+s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev) {
+    return coedata_held(object, mode, strict, copy, 0, ev);
+}
+
 // ---- coevec and coeves ----------------------------------------------------------
 
 extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, int copy,
@@ -676,7 +704,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     if (!copy && mode != S_MODE_ANY && mode != data->mode) data = duplicate_header(data, ev);
 
     incr_ref_count(data, 0, data->frame, ev);
-    s_object *result = coedata(data, mode, strict, copy, ev);
+    s_object *result = coedata_held(data, mode, strict, copy, 1, ev);
     decr_ref_count(result, 0, nullptr, ev);
     // A new result leaves the data part as it was: take back its raise too.
     if (result != data) decr_ref_count(data, 0, nullptr, ev);
