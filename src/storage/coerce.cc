@@ -436,14 +436,18 @@ bool table_source(long mode) {
 }
 
 // Whether x's values may be rewritten where they lie: a value in the
-// header's own slot always; a values block only while no binding but the
-// caller's own `held` raises counts it.  Any other header that shares a
-// counted block (the caller's matrix whose data .Call's shallow copy
-// shares, a list element, an object of a database) would see the change.
+// header's own slot always; a temporary block (no binding but the
+// caller's own `held` raises counts it); and, with nothing held, a block
+// counted for a bound header, taken as that binding's own object (.Call
+// under COPY=F hands the routine the caller's object to work in).  Any
+// other header that shares a counted block (the caller's matrix whose
+// data .Call's shallow copy shares, an object of a database, a permanent
+// one) would see the change.
 bool values_are_own(const s_object *x, long held, evaluator_record *ev) {
     if (has_slot_value(x)) return true;
     long count = get_ref_count(x, ev);
-    return count >= 0 && count <= held;
+    if (count >= 0 && count <= held) return true;
+    return held == 0 && count >= 1 && x->frame;
 }
 
 // Targets logical to complex.  With copy 0 the header receives the
@@ -597,6 +601,9 @@ s_object *coedata_held(s_object *object, long mode, int strict, int copy, long h
     s_object *saved = nullptr;
     if (from == S_MODE_NAME || from == TOK_SYSTEM) copy = 1;
     if (!copy) saved = duplicate_header(object, ev);
+    // Values shared with others stay theirs: converted into a block of the
+    // header's own, the old block keeps its counts (all but ours).
+    bool own = copy || values_are_own(object, held, ev);
     st.generated_na = 0;
 
     s_object *result = nullptr;
@@ -629,8 +636,7 @@ s_object *coedata_held(s_object *object, long mode, int strict, int copy, long h
         result->name = object->name;
     } else if (mode >= S_MODE_LGL && mode <= S_MODE_COMPLEX && mode != S_MODE_CHAR &&
                mode != S_MODE_LIST) {
-        result = convert_numeric(object, from, mode, strict, copy,
-                                 values_are_own(object, held, ev), ev);
+        result = convert_numeric(object, from, mode, strict, copy, own, ev);
     } else if (mode == S_MODE_CHAR) {
         if (mode_is_recursive(from)) {
             result = deparse_elements(object, ev);
@@ -668,7 +674,7 @@ s_object *coedata_held(s_object *object, long mode, int strict, int copy, long h
         // shared and stay).
         if (result->mode != S_MODE_NAME) free_header(result, ev);
         result = object;
-        if (new_block) decr_ref_count(saved, 0, ev->cur_frame_obj, ev);
+        if (new_block && (own || held > 0 || object->frame)) decr_ref_count(saved, 0, ev->cur_frame_obj, ev);
         else free_header(saved, ev);
     } else if (saved) {
         free_header(saved, ev);

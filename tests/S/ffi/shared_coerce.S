@@ -22,6 +22,12 @@ f <- function(X) {
 }
 f(M)
 identical(M, M0)
+# Under COPY=F the routine is handed the caller's own vector to work in:
+# the call and later ones go on (its count is not taken from it).
+u <- c(0.1, 1/3, 2/3)
+round(.Call("ff_single_sum", u, COPY = F), 6)
+z <- rnorm(1000)
+u[3]
 # A list of the working database, read by a later session of the project.
 stored <- list(x = M, v = v)
 stored0 <- list(x = M0, v = v0)
