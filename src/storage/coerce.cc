@@ -435,17 +435,35 @@ bool table_source(long mode) {
            mode == S_MODE_DOUBLE || mode == S_MODE_COMPLEX || mode == S_MODE_CHAR;
 }
 
-// Targets logical to complex.
+// Whether x's values may be rewritten where they lie: a value in the
+// header's own slot always; a temporary block (no binding but the
+// caller's own `held` raises counts it); and, with nothing held, a block
+// counted for a bound header, taken as that binding's own object (.Call
+// under COPY=F hands the routine the caller's object to work in).  Any
+// other header that shares a counted block (the caller's matrix whose
+// data .Call's shallow copy shares, an object of a database, a permanent
+// one) would see the change.
+bool values_are_own(const s_object *x, long held, evaluator_record *ev) {
+    if (has_slot_value(x)) return true;
+    long count = get_ref_count(x, ev);
+    if (count >= 0 && count <= held) return true;
+    return held == 0 && count >= 1 && x->frame;
+}
+
+// Targets logical to complex.  With copy 0 the header receives the
+// converted values; they are written over the source's only when its
+// values are its own (own_values).
 s_object *convert_numeric(s_object *object, long from, long to, int strict, int copy,
-                          evaluator_record *ev) {
+                          bool own_values, evaluator_record *ev) {
     conversion c{from, to, strict, object, ev};
     if (!table_source(from)) no_conversion(c);
     long n = object->length;
     // The target element is no wider than the source's: convert in the
-    // source's block.  Mapped values are never written in place.
+    // source's block (or in a full copy of it).  Mapped values are never
+    // written in place.
     bool narrower = to == S_MODE_LGL || to == S_MODE_INT || to == S_MODE_REAL ||
                     (to == S_MODE_DOUBLE && from == S_MODE_COMPLEX);
-    if (narrower && !object->map && object->value.Ptr) {
+    if (narrower && !object->map && object->value.Ptr && (copy || own_values)) {
         s_object *target = copy ? copy_data(object, nullptr, ev) : object;
         if (!copy) {
             target->mode = to;
@@ -560,11 +578,18 @@ s_object *classed_conversion(s_object *object, long *mode, bool *done, evaluator
 
 // ---- coedata ---------------------------------------------------------------
 
-s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev) {
+namespace {
+
+// coedata of an object whose count includes `held` raises of the caller's
+// own (coevec's on a structure's data part).
+s_object *coedata_held(s_object *object, long mode, int strict, int copy, long held,
+                       evaluator_record *ev) {
     storage_state &st = storage_st();
     bool done = false;
+    s_object *given = object;
     object = classed_conversion(object, &mode, &done, ev);
     if (done) return object;
+    if (object != given) held = 0;
     long from = object->mode;
 
     if (mode == S_MODE_ANY) mode = from;
@@ -576,6 +601,9 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
     s_object *saved = nullptr;
     if (from == S_MODE_NAME || from == TOK_SYSTEM) copy = 1;
     if (!copy) saved = duplicate_header(object, ev);
+    // Values shared with others stay theirs: converted into a block of the
+    // header's own, the old block keeps its counts (all but ours).
+    bool own = copy || values_are_own(object, held, ev);
     st.generated_na = 0;
 
     s_object *result = nullptr;
@@ -608,7 +636,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         result->name = object->name;
     } else if (mode >= S_MODE_LGL && mode <= S_MODE_COMPLEX && mode != S_MODE_CHAR &&
                mode != S_MODE_LIST) {
-        result = convert_numeric(object, from, mode, strict, copy, ev);
+        result = convert_numeric(object, from, mode, strict, copy, own, ev);
     } else if (mode == S_MODE_CHAR) {
         if (mode_is_recursive(from)) {
             result = deparse_elements(object, ev);
@@ -646,7 +674,7 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
         // shared and stay).
         if (result->mode != S_MODE_NAME) free_header(result, ev);
         result = object;
-        if (new_block) decr_ref_count(saved, 0, ev->cur_frame_obj, ev);
+        if (new_block && (own || held > 0 || object->frame)) decr_ref_count(saved, 0, ev->cur_frame_obj, ev);
         else free_header(saved, ev);
     } else if (saved) {
         free_header(saved, ev);
@@ -660,6 +688,12 @@ s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_r
                   mode_name(from, ev), mode_name(mode, ev));
     }
     return result;
+}
+
+}  // namespace
+
+s_object *coedata(s_object *object, long mode, int strict, int copy, evaluator_record *ev) {
+    return coedata_held(object, mode, strict, copy, 0, ev);
 }
 
 // ---- coevec and coeves ----------------------------------------------------------
@@ -676,7 +710,7 @@ extern "C" S_EXPORT s_object *coevec(s_object *object, long mode, int strict, in
     if (!copy && mode != S_MODE_ANY && mode != data->mode) data = duplicate_header(data, ev);
 
     incr_ref_count(data, 0, data->frame, ev);
-    s_object *result = coedata(data, mode, strict, copy, ev);
+    s_object *result = coedata_held(data, mode, strict, copy, 1, ev);
     decr_ref_count(result, 0, nullptr, ev);
     // A new result leaves the data part as it was: take back its raise too.
     if (result != data) decr_ref_count(data, 0, nullptr, ev);

@@ -36,3 +36,13 @@ void ff_call_any(s_object **fn) {
 
 /* A .Call routine: its argument back. */
 s_object *ff_call_identity(s_object *x) { return x; }
+
+/* The sum of x's data read in single precision, converted where they lie
+   (copy 0), as a routine that only reads its argument may. */
+s_object *ff_single_sum(s_object *x) {
+    s_object *data = NULL;
+    coeves(x, S_MODE_REAL, 0, 0, &data, S_evaluator);
+    double sum = 0;
+    for (long i = 0; i < data->length; i++) sum += data->value.Float[i];
+    return NUMERIC_VECTOR(sum, S_evaluator);
+}
