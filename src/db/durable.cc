@@ -23,7 +23,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 namespace {
 
