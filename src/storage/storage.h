@@ -268,7 +268,7 @@ extern storage_switch_record s_switches;
 // and go when the frame is cleared.  The long-lived heap (S_ok_*) outlives
 // every frame.
 
-// ---- header buckets ------------------------------------------------------
+// ---- header buckets --------------------------------------------------------
 
 // What new headers are made from (buckets.cc).  Like the buckets it fills,
 // shared by every engine of the process; at a fixed address, so the fast
@@ -418,7 +418,7 @@ s_object *slot_scalar_copy(const s_object *value, evaluator_record *ev);
 // allocation frame instead, of alcvec's room, its count passed on.
 void give_values_block(s_object *x, evaluator_record *ev);
 
-// ---- arenas -----------------------------------------------------------------
+// ---- arenas ----------------------------------------------------------------
 
 // Frees a block that has an arena of its own; returns the frame that owned it.
 // Pointers that are not the data of a live block arena are left alone (the
@@ -468,7 +468,7 @@ S_EXPORT void s_set_zero_new_block(int *value);
 S_EXPORT void s_set_ignore_no_free_headers(int *value);
 }
 
-// ---- vector allocation and growth -----------------------------------------
+// ---- vector allocation and growth ------------------------------------------
 
 extern "C" {
 // New unbound object of the mode and length in the allocation frame.
@@ -505,7 +505,7 @@ s_object *append_data(s_object *obj, long where, long count, const void *data,
 // `raise` (through S_evaluator).
 int check_data_overflow(long mode, long length, long added, long kept, int raise, evaluator_record *ev);
 
-// ---- long-lived heap, memory limits, reports --------------------------------
+// ---- long-lived heap, memory limits, reports -------------------------------
 
 // Raises the S error "Unable to obtain requested dynamic memory".
 [[noreturn]] void no_memory(evaluator_record *ev);
@@ -568,7 +568,7 @@ void check_memory_limit(evaluator_record *ev);
 // Resets the memory limit and the reload request (session end, tests).
 void mem_exceededCleanup();
 
-// ---- storage core internals (for the storage core's own files) ------------
+// ---- storage core internals (for the storage core's own files) -------------
 
 // Registry of the arenas and buckets taken from the heap, for address checks.
 void register_storage_region(const void *start, size_t bytes, bool is_bucket);
@@ -613,7 +613,7 @@ struct db_frame_entry {
 // The index the lookups answer when no database has the key.
 inline constexpr long NO_DB_INDEX = -3;
 
-// ---- kept by the database layer ---------------------------------------------
+// ---- kept by the database layer --------------------------------------------
 
 // Makes the two lookups (sized for n databases) when they are not yet made.
 void db_frames_open(long n, evaluator_record *ev);
@@ -630,7 +630,7 @@ void db_frames_forget(const s_object *frame_object, long frame, evaluator_record
 // Forgets every database and frees the lookups (the database table's clean-up).
 void db_frames_close(evaluator_record *ev);
 
-// ---- the answers ------------------------------------------------------------
+// ---- the answers -----------------------------------------------------------
 
 // The index of the database of a frame object, or of a storage frame, or NO_DB_INDEX.
 long db_index_of_frame_object(const s_object *frame_object);
@@ -878,7 +878,7 @@ int *tsp_class_switch();
 // (string_levels).
 s_object *store_levels(s_object *x, s_object *levels, attribute_need *need, evaluator_record *ev);
 
-// ---- The engine's own class records (ANY, UNSET ----------------------------
+// ---- The engine's own class records ----------------------------------------
 // The engine's own class records (ANY, UNSET ... the mode classes,
 // classRepresentation ...): made and numbered once per start-up, in the
 // constant frame -2, before any definition is read.
@@ -1194,7 +1194,7 @@ s_object *get_dim(s_object *x);
 // Removes component i (1-based) of a recursive object; nothing outside 1..length.
 void del_comp(s_object *x, long i, evaluator_record *ev);
 
-// ---- The built-in constant objects (NULL, TRUE, FALSE, NA, NaN, Inf, 1, the ----
+// ---- The built-in constant objects -----------------------------------------
 // The built-in constant objects (NULL, TRUE, FALSE, NA, NaN, Inf, 1, the
 // missing argument and the constant texts) and the two classes they need
 // first: made once per start-up in the constant frame -2, made permanent.
@@ -1297,7 +1297,7 @@ S_EXPORT void S_free_new_in_copy_if_needed(int *value);
 S_EXPORT void S_c_is_env_removable_char(int *value);
 }
 
-// ---- The data part of an object (a structure's data, a string object's -----
+// ---- The data part of an object --------------------------------------------
 // The data part of an object (a structure's data, a string object's
 // strings): its mode and length, the class tests they need, and the guard
 // against self-containing objects.
@@ -1350,7 +1350,7 @@ s_object *set_dim(s_object *x, s_object *dim);
 s_object *get_dimnames(s_object *x);
 s_object *set_dimnames(s_object *x, s_object *dimnames);
 
-// ---- Message encoders (one or two strings or numbers formatted into a text of ----
+// ---- Message encoders ------------------------------------------------------
 // Message encoders (one or two strings or numbers formatted into a text of
 // the current storage frame), the number formats, and enc_data, the values
 // of an atomic vector as text.
@@ -1485,7 +1485,7 @@ CQvLocalHeap &engine_heap();
 CQvMapPtrToMallocInfo &runtime_heap_map();
 
 extern "C" {
-// ---- the plain heap ----
+// ---- the plain heap --------------------------------------------------------
 S_EXPORT void *QvMalloc(size_t size);
 // Releases a block of QvMalloc/QvRealloc: 1; an address it did not give
 // out is reported and left alone: 0.
@@ -1495,7 +1495,7 @@ S_EXPORT void *QvRealloc(void *address, size_t size);
 S_EXPORT long QvSbrk(long increment);
 S_EXPORT long NTHeapUsedSize(void);
 
-// ---- allocation recording (heap nonzero: the engine heap's map) ----
+// ---- allocation recording (heap nonzero: the engine heap's map) ------------
 S_EXPORT int QvStartRecordingMalloc(int heap);
 S_EXPORT int QvStopRecordingMalloc(int heap);
 S_EXPORT int QvClearRecordedMalloc(int heap);
@@ -2399,7 +2399,7 @@ extern "C" {
 S_EXPORT s_object *s_ref_count(s_object *obj);
 }
 
-// ---- One scalar read from the first element of an S object, with the errors for ----
+// ---- One scalar read from the first element of an S object -----------------
 // One scalar read from the first element of an S object, with the errors for
 // no data, missing values and unconvertible modes.  They convert through
 // coercion only, so every layer from storage up reads its arguments here.
@@ -2421,7 +2421,7 @@ S_EXPORT char *string_value(s_object *object, evaluator_record *ev);
 // nothing (the caller's own failure).
 s_object *coerced_scalar_copy(s_object *x, long mode, evaluator_record *ev);
 
-// ---- The lowest part of the start-up of an engine without a session (the unit ----
+// ---- The lowest part of the start-up of an engine without a session --------
 // The lowest part of the start-up of an engine without a session (the unit
 // tests, the benchmarks): the evaluator record with the option defaults,
 // its error buffers, the storage frames' local heap and the memory maps'
@@ -2663,7 +2663,7 @@ S_EXPORT int IsQvParentOf(s_object *a, s_object *b);
 S_EXPORT int IsQvParentOfChar(const char *address, s_object *object);
 }
 
-// ---- The work list of the storage walks down an object tree (reference counts, ----
+// ---- The work list of the storage walks down an object tree ----------------
 // The work list of the storage walks down an object tree (reference counts,
 // moves): the first entries live on the native stack, more spill to the
 // heap, so no walk recurses once per level and a tree of any depth is walked
@@ -2698,7 +2698,7 @@ class walk_list {
     size_t n_ = 0;
 };
 
-// ---- The layer's engine record --------------------------------------------
+// ---- The layer's engine record ---------------------------------------------
 struct engine_record;
 // Frees the engine's record of this folder (null leaves it alone).
 void drop_storage_state(engine_record &engine);
