@@ -9,8 +9,7 @@
 #include "eval/eval.h"
 #include "language/language.h"
 #include "session/session.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace kelb_bench {
 

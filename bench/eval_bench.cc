@@ -18,10 +18,7 @@
 #include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/encode.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 
 namespace {

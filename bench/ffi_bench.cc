@@ -16,8 +16,7 @@
 #include "session/session.h"
 #include "ffi/ffi.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include "builtins/builtins.h"
 

@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_engine.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <string>
 

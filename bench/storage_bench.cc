@@ -11,9 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "storage/alloc.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -16,9 +16,7 @@
 #include "eval/eval.h"
 #include "core/evaluator.h"
 #include "session/session.h"
-#include "storage/alloc.h"
-#include "storage/mmap.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -18,9 +18,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cstdio>

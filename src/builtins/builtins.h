@@ -15,10 +15,8 @@
 
 #include "core/core.h"
 #include "numerical/elementary/elementary.h"
-#include "storage/attributes.h"
-#include "storage/components.h"
-#include "storage/object.h"
-#include "storage/structure.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 struct class_record;
 struct engine_record;

@@ -3,7 +3,7 @@
 
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 
 void reset_builtin_classes(evaluator_record *ev) {
     class_record *vector_class = get_s_class("vector", ev);

@@ -12,12 +12,7 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/strings.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 class_record *make_class_and_rep(const char *name, evaluator_record *ev) {
     class_record *cl = make_s_class(name, 1, ev);

@@ -11,8 +11,8 @@ struct s_upcalls;
 #include <S.h>
 
 #include "core/evaluator.h"
-#include "storage/class_paths.h"  // isClassIndex, class_extends: table walks
-#include "storage/class_table.h"
+#include "storage/storage.h"  // isClassIndex, class_extends: table walks
+#include "storage/storage.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Dropping the class system's state.
 #include "classes/classes_state.h"
 
-#include "storage/names.h"
+#include "storage/storage.h"
 
 s_object *dot_class_name(evaluator_record *ev) {
     s_object *&name = class_st().class_name;

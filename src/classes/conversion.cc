@@ -17,19 +17,8 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/allocation.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/copy.h"
-#include "storage/scalars.h"
-#include "storage/class_table.h"
-#include "storage/structure.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -6,16 +6,10 @@
 // elements are copied by their element width.
 #include "classes/elements.h"
 
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/structure.h"
+#include "storage/storage_types.h"
 
 #include <cstring>
 

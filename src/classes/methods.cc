@@ -17,12 +17,8 @@
 #include "classes/paths.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 #include "language/language.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "classes/classes.h"
-#include "storage/class_paths.h"
+#include "storage/storage.h"
 
 // Enters the relations of K's contains component (a list named by the
 // classes extended); methods are copied and bound to frame_object.

@@ -12,24 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/allocation.h"
-#include "storage/attributes.h"
-#include "storage/check.h"
-#include "storage/components.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/class_hooks.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/structure.h"
-#include "storage/tables.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -19,20 +19,8 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/allocation.h"
-#include "storage/class_hooks.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/dimensions.h"
-#include "storage/frame_switch.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/structure.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -39,16 +39,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 S_newio_stream *storage_trace = nullptr;
 

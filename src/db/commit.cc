@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "db/db_state.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/attach.h"
@@ -35,16 +35,6 @@
 #include "db/userdb.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/check.h"
-#include "storage/class_table.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/structure.h"
-#include "storage/tables.h"
 
 namespace {
 

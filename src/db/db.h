@@ -17,9 +17,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 struct engine_record;
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "db/db_state.h"
-#include "storage/components.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/commit.h"
@@ -31,14 +31,6 @@
 #include "db/userdb.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/mmap.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
 
 namespace {
 

@@ -26,10 +26,7 @@
 #include "db/session.h"
 #include "db/store_format.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 const char *const db_type_names[6] = {"unused", "directory", "object",
                                       "user-defined", "table", "threadLock"};

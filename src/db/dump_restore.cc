@@ -15,17 +15,8 @@
 #include "db/search.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/class_table.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -23,6 +23,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "platform/platform.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -20,13 +20,7 @@
 #include "db/dbtable.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/structure.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

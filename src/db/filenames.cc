@@ -37,11 +37,7 @@
 #include "db/search.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
-#include "storage/strings.h"
+#include "storage/storage.h"
 
 namespace {
 

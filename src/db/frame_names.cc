@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "storage/components.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
@@ -18,19 +18,7 @@
 #include "db/listing.h"
 #include "db/namelists.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/encode.h"
-#include "storage/frame_markers.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage_types.h"
 
 // The frame markers belong to the evaluator's start-up; frame_unset_marker
 // makes the unset marker on first use when start-up has not.

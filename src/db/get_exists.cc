@@ -16,13 +16,7 @@
 #include "db/frame_names.h"
 #include "db/search.h"
 #include "db/store_format.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

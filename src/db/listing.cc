@@ -24,15 +24,7 @@
 #include "db/search.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/attributes.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
-#include "storage/strings.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

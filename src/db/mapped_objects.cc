@@ -8,10 +8,7 @@
 #include "db/search.h"
 #include "db/store_format.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/mmap.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 #include <climits>
 #include <cstring>

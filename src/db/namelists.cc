@@ -4,7 +4,7 @@
 #include "db/namelists.h"
 
 #include "core/core.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 name_table *list_name_table(s_object *list, evaluator_record *ev) {
     long n = 0;

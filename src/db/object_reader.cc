@@ -16,9 +16,7 @@
 #include "core/core.h"
 #include "db/durable.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 // ---- the reader ------------------------------------------------------------------
 

@@ -26,12 +26,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -25,12 +25,7 @@
 #include "db/store_format.h"
 #include "db/userdb.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 const char *const standard_library_names[5] = {"vexal", "stat", "data", "ruvezev", "main"};
 

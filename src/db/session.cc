@@ -4,7 +4,7 @@
 // (storage/frames.h) once they are registered there.
 #include "db/session.h"
 
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

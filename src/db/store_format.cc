@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "storage/mmap.h"
-#include "storage/switches.h"
+#include "storage/storage.h"
 
 // ---- modes and mapping settings ------------------------------------------------------
 

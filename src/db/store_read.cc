@@ -21,13 +21,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

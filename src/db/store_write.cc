@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/components.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/commit.h"
@@ -36,15 +36,6 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
 
 namespace {
 

@@ -9,9 +9,7 @@
 
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -16,8 +16,7 @@
 #include "debugger/scanner.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 namespace {
 

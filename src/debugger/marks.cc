@@ -15,7 +15,7 @@
 #include "core/evaluator.h"
 #include "debugger/debugger_state.h"
 #include "io/io.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -15,14 +15,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval_frames.h"
-#include "storage/alloc.h"
-#include "storage/class_hooks.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 // ---- the counts a loop holds while it rebinds names ----------------------------------
 

@@ -6,9 +6,8 @@
 #include "core/core.h"
 #include "eval/errors.h"
 #include "eval/eval.h"
-#include "storage/check.h"
-#include "storage/headers.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 extern "C" {
 

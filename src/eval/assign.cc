@@ -19,15 +19,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
-#include "storage/frame_switch.h"
-#include "storage/headers.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

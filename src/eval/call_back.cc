@@ -11,12 +11,8 @@
 #include "core/evaluator.h"
 #include "eval/eval_frames.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

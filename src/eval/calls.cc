@@ -11,11 +11,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 s_object *function_for_call(s_object *object, s_object **body, evaluator_record *ev) {
     ev->def_analysed = 0;

@@ -5,7 +5,7 @@
 
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/builtin_classes.h"
+#include "storage/storage.h"
 
 void set_mode_classes(evaluator_record *ev) {
     number_mode_classes(ev);

@@ -20,13 +20,8 @@
 #include "eval/eval_internal.h"
 #include "eval/matching.h"
 #include "ffi/ffi.h"
-#include "storage/alloc.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

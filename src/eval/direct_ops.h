@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "core/core.h"
-#include "storage/class_hooks.h"
+#include "storage/storage.h"
 
 struct evaluator_record;
 struct name_table;

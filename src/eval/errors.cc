@@ -12,12 +12,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -25,15 +25,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/class_hooks.h"
-#include "storage/coerce.h"
-#include "storage/headers.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

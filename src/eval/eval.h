@@ -22,9 +22,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"  // function_and_body
 #include "io/io.h"
-#include "storage/builtin_classes.h"
-#include "storage/constant_objects.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 #include "eval/eval_state.h"
 
 struct evaluator_record;

@@ -21,9 +21,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_state.h"
 #include "eval/monitors.h"
-#include "storage/headers.h"
-#include "storage/move.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 struct name_table;
 

@@ -13,7 +13,7 @@
 #include "db/db.h"
 #include "eval/replace.h"
 #include "language/language.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cstring>
 #include <vector>

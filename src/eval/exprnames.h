@@ -8,7 +8,7 @@
 #error "eval/exprnames.h is private to src/eval/: include eval/eval.h"
 #endif
 
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <cstdint>
 

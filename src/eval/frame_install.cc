@@ -10,7 +10,7 @@
 #include "eval/eval_internal.h"
 #include "eval/internal_symbol.h"
 #include "eval/replace.h"
-#include "storage/frame_markers.h"
+#include "storage/storage.h"
 #include "language/language.h"
 
 s_object *blt_in_Dots = nullptr;

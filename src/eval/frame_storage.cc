@@ -23,7 +23,7 @@
 #include "eval/exprnames.h"
 #include "eval/matching.h"
 #include "language/language.h"
-#include "storage/check.h"
+#include "storage/storage.h"
 
 namespace {
 

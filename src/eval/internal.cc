@@ -30,12 +30,7 @@
 #include "ffi/ffi.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

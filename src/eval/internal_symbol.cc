@@ -7,8 +7,7 @@
 #include "core/core.h"
 #include "eval/argvalues.h"
 #include "ffi/ffi.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <cstring>
 

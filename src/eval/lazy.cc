@@ -10,10 +10,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -13,10 +13,7 @@
 #include "eval/direct_ops.h"
 #include "eval/eval.h"
 #include "eval/eval_internal.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 namespace {
 

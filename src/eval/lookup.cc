@@ -16,11 +16,7 @@
 #include "eval/eval_internal.h"
 #include "eval/replace.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

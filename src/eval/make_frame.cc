@@ -14,14 +14,7 @@
 #include "eval/eval.h"
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

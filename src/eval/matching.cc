@@ -15,12 +15,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "eval/matching.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

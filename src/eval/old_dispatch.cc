@@ -13,8 +13,7 @@
 #include "eval/assign.h"
 #include "eval/eval.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -25,16 +25,8 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "ffi/ffi.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 #include "eval/exprnames.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
 
 namespace {
 

@@ -13,11 +13,7 @@
 #include "eval/eval_frames.h"
 #include "eval/eval_internal.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

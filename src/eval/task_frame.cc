@@ -4,8 +4,7 @@
 
 #include "classes/classes.h"
 #include "eval/eval_state.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include "core/core.h"
 #include "core/evaluator.h"
@@ -15,9 +14,6 @@
 #include "eval/eval_frames.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/allocation.h"
-#include "storage/frames.h"
-#include "storage/names.h"
 
 #include <cstdlib>
 

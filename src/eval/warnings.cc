@@ -9,10 +9,7 @@
 #include "eval/eval_internal.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <cstdarg>
 #include <cstdio>

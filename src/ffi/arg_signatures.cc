@@ -18,7 +18,7 @@
 #include <S.h>
 
 #include "core/core.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 // The linker defines these around the section that KELB_ARG_SIGNATURES
 // fills; they are weak so that a link without any table still works.

@@ -12,8 +12,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -17,12 +17,8 @@
 #include "ffi/libraries.h"
 #include "ffi/load_table.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 
@@ -54,7 +50,7 @@ const char *describe(int code, const std::string &name, const dll_declaration &d
 // The record after the cursor in a table's order, moving the cursor; null
 // (the cursor back before the first) at the end.
 template <typename Table, typename Wanted>
-const typename Table::mapped_type *walk_step(Table &table, long *cursor, int restart, Wanted wanted) {
+const typename Table::mapped_type *walk_table_step(Table &table, long *cursor, int restart, Wanted wanted) {
     if (restart) *cursor = -1;
     auto it = table.begin();
     long k = 0;
@@ -305,11 +301,11 @@ const dll_function *DLL_GetFunInfo(const char *name) {
 }
 
 const dll_library *DLL_EnumLibList(int restart) {
-    return walk_step(library_table(), &library_cursor(), restart, [](const dll_library &) { return true; });
+    return walk_table_step(library_table(), &library_cursor(), restart, [](const dll_library &) { return true; });
 }
 
 const dll_function *DLL_EnumFunList(int restart, const char *library) {
-    return walk_step(function_table(), &function_cursor(), restart, [library](const dll_function &f) {
+    return walk_table_step(function_table(), &function_cursor(), restart, [library](const dll_function &f) {
         return !library || equal_ignoring_case(f.declaration.library.c_str(), library);
     });
 }

@@ -24,14 +24,8 @@
 #include "ffi/arg_signatures.h"
 #include "ffi/dot_c.h"
 #include "ffi/entry_points.h"
-#include "storage/alloc.h"
-#include "storage/frame_switch.h"
-#include "storage/object.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/walk_list.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "core/evaluator.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

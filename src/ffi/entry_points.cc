@@ -18,11 +18,8 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"
-#include "storage/alloc.h"
-#include "storage/object.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

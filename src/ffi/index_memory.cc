@@ -12,8 +12,8 @@
 #include "ffi/line_output.h"
 #include "platform/platform.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -8,9 +8,7 @@
 #include "core/evaluator.h"
 #include "ffi/entry_points.h"
 #include "ffi/libraries.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 #include "io/io.h"
 #include "platform/platform.h"
 

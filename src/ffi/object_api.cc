@@ -7,11 +7,8 @@
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/headers.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 #include <cstring>
 

@@ -20,11 +20,7 @@
 #include "ffi/old_s.h"
 #include "ffi/string_utils_f.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 using old_s_routine = int32_t (*)(int32_t *);
 

@@ -9,7 +9,7 @@
 
 #include "core/evaluator.h"
 #include "ffi/load_table.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

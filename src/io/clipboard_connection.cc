@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "io/io_state.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "frontend/services/services.h"
 #include "io/connection_table.h"

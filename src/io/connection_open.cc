@@ -7,15 +7,12 @@
 #include "core/core.h"
 #include "io/io_state.h"
 #include "io/readers.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/io_hooks.h"
 #include "io/messages.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/mmap.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -4,14 +4,11 @@
 // backing up over lines.
 #include "io/connections.h"
 
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "io/clipboard_connection.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/structure.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -13,11 +13,7 @@
 #include "io/io_state.h"
 #include "io/sinks.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/class_paths.h"
-#include "storage/class_table.h"
-#include "storage/copy.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 #include <cerrno>
 #include <cstdio>

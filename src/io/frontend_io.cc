@@ -7,7 +7,7 @@
 #include "io/io_hooks.h"
 #include "platform/platform.h"
 #include "io/io_state.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cstdio>
 #include <cstdlib>

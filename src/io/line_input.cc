@@ -10,7 +10,7 @@
 #include "io/io_state.h"
 #include "io/sinks.h"
 #include "io/messages.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -7,19 +7,13 @@
 #include "io/print.h"
 
 #include "io/io_state.h"
-#include "storage/components.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "io/io_hooks.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 #include <algorithm>
 #include <cctype>

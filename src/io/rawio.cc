@@ -12,17 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "io/connection_table.h"
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -7,9 +7,7 @@
 #include "core/evaluator.h"
 #include "io/connections.h"
 #include "io/io_state.h"
-#include "storage/allocation.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 

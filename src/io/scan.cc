@@ -9,8 +9,7 @@
 #include "io/scan.h"
 
 #include "io/io_state.h"
-#include "storage/components.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "io/io_hooks.h"
@@ -19,11 +18,7 @@
 #include "io/line_input.h"
 #include "io/streams.h"
 #include "io/text_quoting.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 #include <algorithm>
 #include <cctype>

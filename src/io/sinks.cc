@@ -11,7 +11,7 @@
 #include "io/readers.h"
 #include "io/messages.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "core/core.h"
 #include "io/connections.h"
 #include "io/io_state.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -14,11 +14,7 @@
 #include "io/sinks.h"
 #include "io/streams.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/class_paths.h"
-#include "storage/class_table.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <cstdio>
 #include <cstring>

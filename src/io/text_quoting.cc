@@ -15,10 +15,8 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 #include "io/io_state.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -10,13 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "io/print.h"
 #include "io/streams.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/data_part.h"
 
 namespace {
 

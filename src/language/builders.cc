@@ -10,8 +10,7 @@
 // first, so it is reported only once).
 #include "language/builders.h"
 
-#include "storage/components.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/replace_expr.h"
@@ -20,13 +19,6 @@
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -89,7 +81,7 @@ bool check_on(evaluator_record *ev) { return ev && ev->options && ev->options->c
 
 bool has_tag(const s_object *x) { return x && x->name && *x->name; }
 
-const char *class_name_of(const s_object *x) {
+const char *builder_class_name(const s_object *x) {
     return x && x->Class && x->Class->name ? x->Class->name : "";
 }
 
@@ -280,7 +272,7 @@ namespace {
 s_object *internal_flag_arg(s_object *x, evaluator_record *ev) {
     if (x->length == 0)
         parse_fault(ev, "can't interpret object of length 0 and class \"%s\" as a logical value",
-                    class_name_of(x));
+                    builder_class_name(x));
     if (x->mode == S_MODE_LGL && static_cast<uint32_t>(x->value.Long[0]) != na_pattern) return x;
     if (is_name(x)) {
         const char *t = name_text(x);
@@ -288,7 +280,7 @@ s_object *internal_flag_arg(s_object *x, evaluator_record *ev) {
         if (std::strcmp(t, "T") == 0 || std::strcmp(t, "TRUE") == 0) return blt_in_TRUE;
     }
     if (is_code_mode(x->mode)) return x;
-    std::string cls = class_name_of(x);
+    std::string cls = builder_class_name(x);
     s_object *y = coevec(x, S_MODE_LGL, 0, 1, ev);
     if (!y || y->length == 0) parse_fault(ev, "Can't evaluate object of class \"%s\" as a logical", cls.c_str());
     if (static_cast<uint32_t>(y->value.Long[0]) == na_pattern)
@@ -672,7 +664,7 @@ s_object *append_el(s_object *object, long position, s_object *element, evaluato
     long refs = get_ref_count(object, ev);
     if (refs >= 2)
         s_error(ev, "internal error: can't add element directly to object of class \"%s\" with multiple (%d) references",
-                class_name_of(object), static_cast<int>(refs));
+                builder_class_name(object), static_cast<int>(refs));
 
     s_object *filler = mode_fills_void(object->mode) ? S_void : blt_in_NULL;
     if (new_length > object->nalloc) {

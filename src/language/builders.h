@@ -12,7 +12,7 @@
 
 #include <S.h>
 
-#include "storage/names.h"  // alc_name
+#include "storage/storage.h"  // alc_name
 
 struct evaluator_record;
 

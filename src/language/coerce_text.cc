@@ -3,7 +3,7 @@
 // deparsed line.
 #include "language/language.h"
 
-#include "storage/encode.h"
+#include "storage/storage.h"
 
 #include <cstring>
 

@@ -15,15 +15,7 @@
 #include "language/language.h"
 #include "language/language_state.h"
 #include "language/quoting.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/encode.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <cctype>
 #include <cmath>

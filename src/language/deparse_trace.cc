@@ -7,8 +7,7 @@
 
 #include "core/evaluator.h"
 #include "platform/platform.h"
-#include "storage/refcount.h"
-#include "storage/tracing.h"
+#include "storage/storage.h"
 
 s_object *QvTraceDeparse(s_object *x) {
     evaluator_record *ev = S_evaluator;

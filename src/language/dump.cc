@@ -8,7 +8,7 @@
 // and every malformed line raises a read error naming the line.
 #include "language/dump.h"
 
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "io/io.h"
@@ -16,12 +16,7 @@
 #include "language/language_state.h"
 #include "language/quoting.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/encode.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 #include <cctype>
 #include <charconv>

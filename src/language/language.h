@@ -15,8 +15,7 @@
 
 #include "core/core.h"
 #include "io/io.h"
-#include "storage/class_table.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 struct class_record;
 struct engine_record;

@@ -1,7 +1,7 @@
 // Dropping the language state.
 #include "language/language_state.h"
 
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 language_state::~language_state() {
     if (dump.line_buffer) S_ok_free(dump.line_buffer, nullptr);

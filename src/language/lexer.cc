@@ -15,9 +15,7 @@
 #include "language/parse.h"
 #include "language/parse_state.h"
 #include "language/quoting.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <clocale>
 #include <climits>

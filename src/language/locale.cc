@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 #include "language/language_state.h"
 
 locale_t c_numeric_locale() {

@@ -5,7 +5,7 @@
 // parse run while another one is under way.
 #include "language/parse.h"
 
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "io/io.h"
@@ -15,10 +15,6 @@
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/parser.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
 
 #include <cstring>
 #include <string>

@@ -17,8 +17,7 @@
 #include "language/lexer.h"
 #include "language/parse_state.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cstdio>

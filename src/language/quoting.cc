@@ -3,16 +3,11 @@
 #include "core/core.h"
 #include "language/quoting.h"
 
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/evaluator.h"
 #include "io/io.h"
 #include "language/deparse.h"
 #include "language/language_state.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
 
 #include <cctype>
 #include <climits>

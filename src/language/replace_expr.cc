@@ -3,7 +3,7 @@
 #include "language/replace_expr.h"
 
 #include "core/core.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 s_object *s_replace_expression(s_object *assignment, evaluator_record *ev) {
     if (!assignment || assignment->length < 2) return assignment;

@@ -2,17 +2,12 @@
 #include "language/language.h"
 
 #include "core/core.h"
-#include "storage/allocation.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 #include "core/evaluator.h"
 #include "language/deparse.h"
 #include "language/language_state.h"
 #include "language/lexer.h"
 #include "language/parse_state.h"
-#include "storage/coerce.h"
-#include "storage/frames.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
 
 #include <cstdio>
 #include <cstring>

@@ -9,8 +9,7 @@
 #include "io/io.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <cfenv>
 #include <cstdint>

@@ -14,8 +14,7 @@
 #include "io/io_state.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -18,8 +18,7 @@
 #include "eval/eval.h"
 #include "session/homes.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 namespace {
 

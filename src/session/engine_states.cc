@@ -27,7 +27,7 @@
 #include "session/session_state.h"
 #include "stats/smooth/smooth.h"
 #include "stats/classic/classic.h"
-#include "storage/storage_state.h"
+#include "storage/storage.h"
 #include "data/import/import.h"
 #include "data/transfer/transfer.h"
 #include "stats/survival/survival.h"

@@ -23,12 +23,8 @@
 #include "platform/platform.h"
 #include "platform/platform_types.h"
 #include "session/session_state.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 #include <cerrno>
 #include <climits>

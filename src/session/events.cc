@@ -20,10 +20,7 @@
 #include "io/io_state.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -20,11 +20,7 @@
 #include "io/io.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/strings.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -27,13 +27,7 @@
 #include "io/io_state.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
-#include "storage/handles.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 #include "session/session_state.h"
 
 #include <cerrno>

@@ -29,14 +29,7 @@
 #include "platform/platform.h"
 #include "session/session_state.h"
 #include "stats/models/models.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
-#include "storage/dimensions.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/storage_start.h"
+#include "storage/storage.h"
 
 #include <cassert>
 #include <cstddef>

@@ -15,6 +15,6 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/engine_heap.h"
+#include "storage/storage.h"
 
 struct evaluator_record;

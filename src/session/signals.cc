@@ -16,7 +16,7 @@
 #include "io/io.h"
 #include "platform/platform.h"
 #include "session/session_state.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -22,13 +22,7 @@
 #include "session/signals.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/move.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 #include "session/session_state.h"
 
 #include <cstdlib>

@@ -8,10 +8,7 @@
 #include "session/session_neighbours.h"
 #include "session/session_state.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/frames.h"
-#include "storage/names.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 #include <cstdlib>
 #include <cstring>

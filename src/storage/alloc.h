@@ -1,8 +1,7 @@
-// Storage allocation as a whole: the allocation services (allocation.h), the
-// storage frames (frames.h) and what storage keeps of the databases
-// (db_frames.h).  Include the narrow header where one concern is enough.
+// Storage allocation as a whole: declared in the face, storage/storage.h.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/alloc.h is private to src/storage/: include storage/storage.h"
+#endif
 
-#include "storage/allocation.h"
-#include "storage/db_frames.h"
-#include "storage/frames.h"
+#include "storage/storage.h"

@@ -3,6 +3,9 @@
 // allocation frame's current arena set, and an arena given back to its pool,
 // slab space or the heap.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/arenas.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include "storage/alloc.h"
 #include "storage/storage_state.h"

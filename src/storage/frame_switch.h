@@ -1,16 +1,7 @@
-// The allocation-frame guard taken only when the frame changes: code on hot
-// paths (headers, copies, moves) mostly stays in the frame it is in, and then
-// makes no allocator call at all.
+// The allocation-frame guard taken only when the frame changes: declared in the face, storage/storage.h.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/frame_switch.h is private to src/storage/: include storage/storage.h"
+#endif
 
-#include "core/evaluator.h"
-#include "storage/alloc.h"
-
-#include <optional>
-
-// Switches to `frame` for the life of `guard` when it is not the allocation
-// frame already.
-inline void switch_alloc_frame(std::optional<scoped_alloc_frame> &guard, long frame,
-                               evaluator_record *ev) {
-    if (frame != ev->alloc_frame) guard.emplace(frame, ev);
-}
+#include "storage/storage.h"

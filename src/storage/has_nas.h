@@ -1,13 +1,7 @@
-// Missing values in the values of a vector.
+// Missing values in the values of a vector: declared in the face, storage/storage.h.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/has_nas.h is private to src/storage/: include storage/storage.h"
+#endif
 
-#include <S.h>
-
-struct evaluator_record;
-
-extern "C" {
-// 1 when the values hold NA or NaN.
-S_EXPORT int s_has_nas(s_object *object, evaluator_record *ev);
-// 0, or raises "Missing values not allowed".
-S_EXPORT int no_nas_allowed(s_object *object, evaluator_record *ev);
-}
+#include "storage/storage.h"

@@ -8,6 +8,9 @@
 // Invariant kept by the callers of rebuild_if_needed: (count + 1) * load <=
 // size after each entry, and deleted <= size / 4.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/open_hash.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include "core/core.h"
 #include "storage/names.h"

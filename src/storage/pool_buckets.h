@@ -2,6 +2,9 @@
 // pool slot (pool_registry.h) started as its first bucket, inline here; the
 // registry owns the pool and gives its slots back.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/pool_buckets.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include <cstdint>
 

@@ -7,6 +7,9 @@
 // heap arena or bucket only while the registry holds it (slab space answers
 // for its own slots: slabs.h).
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/pool_registry.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,9 @@
 // one engine, reached through storage_st().  Every field carries its initial value;
 // drop_storage_state gives the record back (the next use makes it anew).
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/storage_state.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include <cstdio>
 #include <unordered_map>
@@ -170,5 +173,3 @@ inline pool_registry *pools_if_made() {
     return st ? &st->pools : nullptr;
 }
 
-// Frees the engine's record of this folder (null leaves it alone).
-void drop_storage_state(engine_record &engine);

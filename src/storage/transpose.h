@@ -1,5 +1,8 @@
 // The generalised transpose of an array.
 #pragma once
+#ifndef KELB_IN_STORAGE
+#error "storage/transpose.h is private to src/storage/: include storage/storage.h"
+#endif
 
 #include <S.h>
 

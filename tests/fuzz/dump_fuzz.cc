@@ -10,7 +10,7 @@
 #include "eval/eval.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "engine_fixture.h"
 #include "eval/eval.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cstddef>
 #include <cstdint>

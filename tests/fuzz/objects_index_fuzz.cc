@@ -11,9 +11,7 @@
 #include "db/objects_index.h"
 #include "db/store_format.h"
 #include "eval/eval.h"
-#include "storage/alloc.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <unistd.h>
 

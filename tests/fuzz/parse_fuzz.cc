@@ -6,7 +6,7 @@
 
 #include "eval/eval.h"
 #include "language/language.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cstddef>
 #include <cstdint>

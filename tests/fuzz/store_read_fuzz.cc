@@ -10,8 +10,7 @@
 #include "eval/eval.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 #include <unistd.h>
 

@@ -10,8 +10,8 @@
 
 #include "core/core.h"
 #include "io/io.h"
-#include "storage/copy.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 #include <cstdlib>
 #include <cstring>

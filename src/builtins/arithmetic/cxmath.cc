@@ -8,7 +8,7 @@
 #include "builtins/arithmetic/na.h"
 #include "numerical/elementary/elementary.h"
 #include "core/core.h"
-#include "storage/coerce.h"
+#include "storage/storage.h"
 
 namespace {
 

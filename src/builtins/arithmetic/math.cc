@@ -20,12 +20,8 @@
 #include "numerical/elementary/elementary.h"
 #include "numerical/elementary/elementary_state.h"
 #include "core/core.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

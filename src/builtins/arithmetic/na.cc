@@ -2,9 +2,8 @@
 #include "builtins/arithmetic/na.h"
 
 #include "core/core.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 #include <cstring>
 

@@ -14,13 +14,8 @@
 #include "builtins/subscripts/components.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

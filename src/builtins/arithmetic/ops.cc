@@ -14,8 +14,7 @@
 
 #include "builtins/arithmetic/arith.h"
 #include "builtins/arithmetic/compare.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/strings/bytes.h"
 #include "builtins/summaries/tabulate.h"
@@ -24,14 +23,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage_types.h"
 
 int32_t old_attr_union_flag = 0;
 

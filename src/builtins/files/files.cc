@@ -15,19 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "frontend/services/services.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/scalars.h"
-#include "storage/strings.h"
 
 extern char **environ;
 

@@ -10,9 +10,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 namespace {
 

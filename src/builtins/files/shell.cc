@@ -15,9 +15,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/strings.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -9,10 +9,7 @@
 #include "core/core.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 extern "C" {
 

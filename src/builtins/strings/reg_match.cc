@@ -15,10 +15,8 @@
 #include "builtins/strings/string_class.h"
 #include "core/core.h"
 #include "platform/platform.h"
-#include "storage/coerce.h"
-#include "storage/data_part.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

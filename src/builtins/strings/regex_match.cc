@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "storage/coerce.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -13,10 +13,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/encode.h"
+#include "storage/storage.h"
 
 namespace {
 

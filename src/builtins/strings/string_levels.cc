@@ -17,13 +17,8 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

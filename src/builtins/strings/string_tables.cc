@@ -11,13 +11,7 @@
 
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/text_join.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -10,14 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/scalars.h"
 
 namespace {
 

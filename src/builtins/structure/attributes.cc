@@ -7,8 +7,7 @@
 #include <cstring>
 
 #include "builtins/subscripts/components.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/seq.h"
 #include "builtins/structure/structure.h"
@@ -18,18 +17,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "language/language.h"
-#include "storage/check.h"
-#include "storage/class_table.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -11,8 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/strings/string_class.h"
 #include "builtins/structure/structure.h"
@@ -20,11 +19,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 namespace {
 

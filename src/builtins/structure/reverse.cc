@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

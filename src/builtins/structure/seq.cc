@@ -14,23 +14,14 @@
 #include <cstring>
 #include <string>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "db/db.h"
 #include "language/language.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/tables.h"
+#include "storage/storage_types.h"
 
 namespace {
 

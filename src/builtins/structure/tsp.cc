@@ -7,7 +7,7 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 #include "builtins/strings/string_class.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 s_object *string_class_levels(s_object *string, s_object *levels, evaluator_record *ev) {
     if (!levels) return get_string_levels(string, ev);

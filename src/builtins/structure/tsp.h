@@ -8,7 +8,7 @@
 
 #include <S.h>
 
-#include "storage/attributes.h"
+#include "storage/storage.h"
 
 struct evaluator_record;
 

@@ -9,8 +9,8 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage_types.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 
 #include <cstring>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "builtins/structure/tsp.h"
@@ -17,14 +16,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage_types.h"
 
 namespace {
 

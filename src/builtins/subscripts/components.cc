@@ -8,8 +8,7 @@
 #include <cstring>
 
 #include "builtins/structure/attributes.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "builtins/strings/string_class.h"
@@ -18,16 +17,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "db/db.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/text_join.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
-#include "storage/tables.h"
+#include "storage/storage_types.h"
 
 // ---- $ and $<- ---------------------------------------------------------------------
 

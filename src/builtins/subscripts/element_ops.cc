@@ -5,17 +5,12 @@
 
 #include <cstring>
 
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/scalars.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 #include "builtins/structure/attributes.h"
 #include "builtins/structure/structure.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/class_hooks.h"
+#include "storage/storage.h"
 
 namespace {
 

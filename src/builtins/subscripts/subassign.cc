@@ -10,23 +10,14 @@
 
 #include "builtins/structure/attributes.h"
 #include "builtins/subscripts/components.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "builtins/subscripts/subindex.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/text_join.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage_types.h"
 
 namespace {
 

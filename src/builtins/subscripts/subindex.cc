@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "builtins/subscripts/arraysub.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
@@ -21,13 +20,7 @@
 #include "core/evaluator.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/data_part.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage_types.h"
 
 ix no_ix_record{};
 

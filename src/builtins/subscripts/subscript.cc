@@ -8,8 +8,7 @@
 #include "builtins/structure/attributes.h"
 #include "builtins/subscripts/arraysub.h"
 #include "builtins/subscripts/components.h"
-#include "storage/allocation.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/structure/structure.h"
 #include "builtins/subscripts/subassign.h"
 #include "builtins/subscripts/subindex.h"
@@ -18,17 +17,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "language/language.h"
-#include "storage/check.h"
-#include "storage/class_hooks.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/frames.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/text_join.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
+#include "storage/storage_types.h"
 
 const char *const subset_index_names[18] = {
     "<undefined>", "[",      "@",    "[[",       "attr",   "mode",       "length",

@@ -16,13 +16,8 @@
 
 #include "core/core.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/headers.h"
-#include "storage/text_join.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

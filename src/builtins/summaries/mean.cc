@@ -15,11 +15,7 @@
 #include "builtins/summaries/pairwise_sum.h"
 #include "builtins/summaries/sort.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/has_nas.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 namespace {
 

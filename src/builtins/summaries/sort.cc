@@ -21,11 +21,7 @@
 #include "builtins/subscripts/components.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/has_nas.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -18,14 +18,8 @@
 #include "builtins/summaries/pairwise_sum.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/object.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 namespace {
 

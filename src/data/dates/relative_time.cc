@@ -11,7 +11,7 @@
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"
 #include "data/dates/zones.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "core/core.h"
 #include "data/dates/calendar.h"
 #include "data/dates/time_objects.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 #include "data/dates/calendar.h"
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"
-#include "storage/allocation.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 namespace {
 

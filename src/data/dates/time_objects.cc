@@ -8,9 +8,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "data/dates/time_span.h"
-#include "storage/allocation.h"
-#include "storage/components.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -14,8 +14,7 @@
 #include "data/dates/time_objects.h"
 #include "data/dates/zone_list.h"
 #include "data/dates/zones.h"
-#include "storage/components.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 namespace {
 

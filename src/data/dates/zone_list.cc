@@ -10,11 +10,7 @@
 
 #include "core/core.h"
 #include "db/db.h"
-#include "storage/allocation.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "data/dates/dates.h"
 #include "data/import/import_state.h"
 #include "data/transfer/transfer.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "core/core.h"
 #include "data/import/import_state.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "data/import/dataset.h"
 #include "data/import/direct_sources.h"
 #include "data/transfer/transfer.h"
-#include "storage/components.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "data/import/selection.h"
 #include "data/import/trace.h"
 #include "data/transfer/transfer.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 int STQV_InitializeDatasetVars(st_dataset *ds, int n) {
     if (n < 1) return 1;

@@ -8,8 +8,7 @@
 #include "frontend/commands/requests.h"
 #include "core/core.h"
 #include "frontend/services/services.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cstring>

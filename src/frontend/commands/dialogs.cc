@@ -8,8 +8,7 @@
 #include "core/core.h"
 #include "frontend/services/services.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cctype>

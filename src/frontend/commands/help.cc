@@ -6,7 +6,7 @@
 #include "frontend/commands/requests.h"
 #include "core/evaluator.h"
 #include "frontend/services/services.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <string>
 

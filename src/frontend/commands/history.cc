@@ -7,8 +7,7 @@
 #include "frontend/commands/requests.h"
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/allocation.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <string>

@@ -7,7 +7,7 @@
 #include "frontend/commands/requests.h"
 #include "core/core.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cctype>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "core/core.h"
 #include "io/io.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <cstdarg>
 #include <vector>

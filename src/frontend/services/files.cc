@@ -4,7 +4,7 @@
 
 #include "core/evaluator.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cctype>
 #include <cerrno>

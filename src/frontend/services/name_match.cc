@@ -4,7 +4,7 @@
 
 #include "core/core.h"
 #include "core/evaluator.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <utility>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <cctype>
 #include <cerrno>

@@ -9,7 +9,7 @@
 #include "frontend/services/frontend_state.h"
 #include "frontend/services/paths.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,7 +12,7 @@
 
 #include "core/evaluator.h"
 #include "frontend/services/frontend_state.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 #include "platform/platform.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/evaluator.h"
 #include "frontend/services/system_clipboard.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <algorithm>
 #include <cctype>

@@ -10,9 +10,7 @@
 #include "graphics/engine/engine.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/allocation.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 KELB_ARG_SIGNATURES(devices_coordinate_signatures) = {
     {"gr_transform", "x:real[nx] y:real[ny] nx:int ny:int direction:int[1]"},

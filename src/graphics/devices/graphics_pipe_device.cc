@@ -24,9 +24,8 @@
 #include "graphics/plots/plots.h"
 #include "io/io.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 KELB_ARG_SIGNATURES(devices_graphics_pipe_signatures) = {
     {"graphicspipe", "program:chr[1] words:int[n] n:int"},

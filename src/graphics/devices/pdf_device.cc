@@ -25,10 +25,7 @@
 #include "graphics/engine/device.h"
 #include "graphics/plots/plots.h"
 #include "io/io.h"
-#include "storage/allocation.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 KELB_ARG_SIGNATURES(devices_pdf_signatures) = {
     {"S_pdf",

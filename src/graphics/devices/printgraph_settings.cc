@@ -11,7 +11,7 @@
 #include "core/core.h"
 #include "ffi/ffi_types.h"
 #include "io/io.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 KELB_ARG_SIGNATURES(devices_printgraph_signatures) = {
     {"envonefile", "result:int[1]"},

@@ -12,10 +12,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 namespace {
 

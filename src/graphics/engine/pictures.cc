@@ -10,8 +10,7 @@
 #include "graphics/engine/engine.h"
 #include "graphics/engine/graphics_state.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 using namespace bgrp_word;
 

@@ -17,8 +17,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/pictures.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -16,11 +16,7 @@
 #include "graphics/plots/layout.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/names.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 namespace {
 

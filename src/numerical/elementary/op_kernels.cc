@@ -2,7 +2,7 @@
 // numerical entries that write their result over an argument.
 #include "numerical/elementary/elementary.h"
 
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 bool op_reusable(const s_object *object, evaluator_record *ev) {
     return object && !object->frame && !object->map && object->Type != S_TYPE_FREED &&

@@ -15,11 +15,7 @@
 #include "numerical/linear_algebra/lapack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/data_part.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -6,10 +6,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "numerical/linear_algebra/linear_algebra.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
+#include "storage/storage.h"
 
 namespace {
 

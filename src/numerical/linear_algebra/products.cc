@@ -9,9 +9,7 @@
 #include "numerical/linear_algebra/interrupts.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "numerical/linpack/linpack.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/data_part.h"
+#include "storage/storage.h"
 
 using linpack::one;
 

@@ -14,8 +14,7 @@
 #include "stats/distributions/kernels.h"
 #include "stats/distributions/random.h"
 #include "stats/distributions/stable.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "stats/distributions/distributions_state.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

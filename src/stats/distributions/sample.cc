@@ -13,9 +13,7 @@
 #include "numerical/elementary/elementary.h"
 #include "core/core.h"
 #include "stats/distributions/random.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -7,8 +7,7 @@
 
 #include "core/core.h"
 #include "db/db.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
+#include "storage/storage.h"
 
 namespace {
 

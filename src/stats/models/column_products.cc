@@ -8,9 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/core.h"
-#include "storage/components.h"
 
 namespace {
 

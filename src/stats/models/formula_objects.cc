@@ -10,9 +10,8 @@
 #include "core/evaluator.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 const char *call_function_name(const s_object *x) {
     if (!x || (x->mode != TOK_CALL && x->mode != TOK_LPAREN) || x->length < 1 || !x->value.tree) return nullptr;

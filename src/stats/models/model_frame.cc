@@ -18,17 +18,12 @@
 
 #include "builtins/builtins.h"
 #include "eval/eval.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "stats/models/formula_objects.h"
-#include "storage/allocation.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
-#include "storage/names.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -13,16 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/evaluator.h"
 #include "classes/classes.h"
 #include "language/language.h"
 #include "stats/models/column_products.h"
 #include "stats/models/formula_objects.h"
 #include "stats/models/term_patterns.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/object.h"
+#include "storage/storage_types.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "core/evaluator.h"
 #include "stats/models/models.h"
 #include "stats/models/ms_state.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 // ---- nonlinear_frame.cc
 // The one model.  Invariant after set-up: p > 0 parameter elements in the

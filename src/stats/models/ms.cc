@@ -16,8 +16,7 @@
 #include "stats/models/models_state.h"
 #include "stats/models/ms_state.h"
 #include "stats/models/nonlinear_frame.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 using namespace port::positions;
 

@@ -13,7 +13,7 @@
 #include "stats/models/ms.h"
 #include "stats/models/ms_state.h"
 #include "stats/models/nonlinear_frame.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 using namespace port;
 using namespace port::positions;

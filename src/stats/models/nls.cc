@@ -19,8 +19,7 @@
 #include "numerical/linpack/linpack.h"
 #include "stats/models/nls_state.h"
 #include "stats/models/nonlinear_frame.h"
-#include "storage/data_part.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -19,14 +19,7 @@
 #include "db/db.h"
 #include "eval/eval.h"
 #include "stats/models/models_state.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/data_part.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 
 nl_results_record nl_results = {nullptr, nullptr, nullptr};
 

@@ -18,11 +18,7 @@
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "stats/smooth/smooth_state.h"
-#include "storage/coerce.h"
-#include "storage/components.h"
-#include "storage/copy.h"
-#include "storage/frames.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 KELB_ARG_SIGNATURES(smooth_local_scoring_signatures) = {
     {"init_call", "frame:int[1] call:list[1]"},

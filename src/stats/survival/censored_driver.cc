@@ -25,10 +25,7 @@
 #include "stats/survival/censored_layout.h"
 #include "stats/survival/censored_likelihood.h"
 #include "stats/survival/survival_state.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 extern "C" int realpr_(const char *label, const int *nchar, const float *x, const int *n, size_t length);
 extern "C" int intpr_(const char *label, const int *nchar, const int32_t *x, const int *n, size_t length);

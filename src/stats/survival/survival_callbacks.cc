@@ -14,10 +14,7 @@
 #include "core/evaluator.h"
 #include "db/db.h"
 #include "eval/eval.h"
-#include "storage/allocation.h"
-#include "storage/coerce.h"
-#include "storage/frames.h"
-#include "storage/scalars.h"
+#include "storage/storage.h"
 #include "stats/survival/coxpen.h"
 #include "stats/survival/survival_state.h"
 

@@ -26,11 +26,7 @@
 #include "stats/survival/survreg_dist.h"
 #include "stats/survival/survival_callbacks.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/allocation.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 
 KELB_ARG_SIGNATURES(survival_survreg_signatures) = {
     {"S_survreg",

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "core/core.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 
 #include "core/core.h"
 #include "ffi/ffi_types.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "io/io.h"
 #include "stats/survival/cholesky.h"
 #include "stats/survival/survival_state.h"

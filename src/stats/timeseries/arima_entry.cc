@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "ffi/ffi_types.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "stats/timeseries/arima.h"
 #include "stats/timeseries/arima_utils.h"
 

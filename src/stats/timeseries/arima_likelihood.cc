@@ -18,7 +18,7 @@
 
 #include "core/core.h"
 #include "numerical/linpack/linpack.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "stats/timeseries/arima_utils.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "ffi/ffi_types.h"
 #include "numerical/linpack/linpack.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 #include "stats/timeseries/arima.h"
 
 double *m2poly(const double *a, int32_t na, const double *b, int32_t nb) {

@@ -7,12 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "ffi/ffi_types.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/headers.h"
 #include "stats/trees/tree.h"
 #include "stats/trees/tree_table.h"
 

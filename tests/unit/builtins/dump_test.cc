@@ -15,8 +15,7 @@
 #include "io/io.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <clocale>
 #include <cmath>

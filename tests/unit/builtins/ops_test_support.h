@@ -13,8 +13,7 @@
 
 #include "builtins/arithmetic/na.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 #include "structure_support.h"
 
 namespace ops_test {

@@ -14,8 +14,7 @@
 
 #include "core/core.h"
 #include "raised.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace structure_test {
 

@@ -10,9 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "meta_fixture.h"
-#include "storage/components.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "classes_fixture.h"
 #include "core/core.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <cstring>
 

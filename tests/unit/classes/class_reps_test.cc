@@ -12,10 +12,7 @@
 
 #include "meta_fixture.h"
 #include "core/core.h"
-#include "storage/components.h"
-#include "storage/names.h"
-#include "storage/attributes.h"
-#include "storage/structure.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "classes_fixture.h"
 
 #include "core/core.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

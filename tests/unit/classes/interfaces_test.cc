@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "meta_fixture.h"
-#include "storage/data_part.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "classes_fixture.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace meta_test {
 

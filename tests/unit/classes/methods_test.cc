@@ -16,7 +16,7 @@
 #include "core/core.h"
 #include "core/evaluator.h"
 #include "meta_fixture.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

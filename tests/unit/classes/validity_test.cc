@@ -15,10 +15,7 @@
 #include "classes/classes.h"
 #include "classes/paths.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/check.h"
-#include "storage/components.h"
-#include "storage/tables.h"
+#include "storage/storage.h"
 
 namespace {
 

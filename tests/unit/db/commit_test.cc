@@ -15,8 +15,7 @@
 #include "core/core.h"
 #include "db/durable.h"
 #include "db/get_exists.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "db/get_exists.h"
 #include "db/search.h"
-#include "storage/db_frames.h"
+#include "storage/storage.h"
 
 namespace {
 

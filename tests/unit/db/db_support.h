@@ -35,8 +35,7 @@
 #include "db/store_format.h"
 #include "core/core.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace db_test {
 

@@ -9,7 +9,7 @@
 
 #include "db/mapped_objects.h"
 #include "db/search.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 namespace {
 

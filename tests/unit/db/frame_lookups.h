@@ -7,7 +7,7 @@
 #include "core/core.h"
 #include "layer_fixture.h"
 #include "db/db.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace db_test {
 

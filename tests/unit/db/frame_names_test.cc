@@ -2,7 +2,7 @@
 // right reference counts, reserved names, removal, the special names, the
 // lookup order and object sizes, in frames opened as the evaluator opens them.
 #include "db/frame_names.h"
-#include "storage/components.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,6 @@
 #include "db_layer.h"
 #include "frame_lookups.h"
 #include "core/core.h"
-#include "storage/refcount.h"
-#include "storage/tables.h"
 
 namespace {
 

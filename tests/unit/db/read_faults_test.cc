@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "db/search.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/core.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 #include "classes/classes.h"
 
 namespace {

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "layer_fixture.h"
 #include "../storage/core_support.h"
 #include "db/frame_names.h"
 #include "db/namelists.h"
-#include "storage/tables.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "debugger/scanner.h"
 #include "layer_fixture.h"
 #include "io/io.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

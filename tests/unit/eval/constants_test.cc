@@ -9,8 +9,7 @@
 #include "eval/errors.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

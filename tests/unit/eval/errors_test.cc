@@ -11,8 +11,7 @@
 #include "eval/eval_state.h"
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -25,11 +25,7 @@
 #include "ffi/ffi.h"
 #include "language/language.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace eval_test {
 

@@ -6,7 +6,7 @@
 #include "eval_layer.h"
 #include "eval/errors.h"
 #include "language/language.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

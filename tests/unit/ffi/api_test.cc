@@ -7,7 +7,7 @@
 // raw data and the extraction test the classes of their objects.
 #include "../classes/classes_fixture.h"
 #include "../storage/copy_fixture.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "layer_fixture.h"
 #include "ffi/arg_signatures.h"
-#include "storage/alloc.h"
-#include "storage/object.h"
+#include "storage/storage.h"
+#include "storage/storage_types.h"
 
 KELB_ARG_SIGNATURES(test_signatures) = {
     {"sig_test_pairs", "n:int p:int x:dbl[n*p] d:dbl[n*(n-1)/2] w:any"},

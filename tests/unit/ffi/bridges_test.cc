@@ -8,7 +8,7 @@
 
 #include "core/core.h"
 #include "layer_fixture.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 extern "C" {
 int isna_(const void *x, const int *mode);

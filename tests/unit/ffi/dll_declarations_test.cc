@@ -9,9 +9,7 @@
 #include "layer_fixture.h"
 #include "ffi/dll_declarations.h"
 #include "ffi/load_table.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

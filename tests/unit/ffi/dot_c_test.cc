@@ -6,9 +6,7 @@
 
 #include "layer_fixture.h"
 #include "ffi/dot_c.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "layer_fixture.h"
 #include "ffi/entry_points.h"
 #include "ffi/ffi_state.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "ffi/index_memory.h"
 #include "ffi/string_utils_f.h"
 #include "rtl_support.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // slots, growth by 10, type names, range checks and the checked accessor.
 #include "io_layer.h"
 #include "io/streams.h"
-#include "storage/handles.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

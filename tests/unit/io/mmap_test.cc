@@ -18,7 +18,7 @@
 #include "io/connection_table.h"
 #include "io/connections.h"
 #include "io/streams.h"
-#include "storage/mmap.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -9,8 +9,7 @@
 
 #include "core/core.h"
 #include "io/print.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <clocale>
 #include <cstdlib>

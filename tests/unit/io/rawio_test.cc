@@ -6,7 +6,7 @@
 #include "io_layer.h"
 #include "io/connections.h"
 #include "io/rawio.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

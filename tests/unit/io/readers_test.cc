@@ -11,7 +11,7 @@
 #include "io/io_state.h"
 #include "io/readers.h"
 #include "io/sinks.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,7 @@
 #include "io/connections.h"
 #include "io/line_input.h"
 #include "io/scan.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <cmath>
 #include <cstdlib>

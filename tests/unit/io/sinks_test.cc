@@ -8,7 +8,7 @@
 #include "io/io_hooks.h"
 #include "io/line_input.h"
 #include "io/sinks.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,7 @@
 #include "core/core.h"
 #include "io/connections.h"
 #include "io/switchboard.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <string>
 #include <sys/stat.h>

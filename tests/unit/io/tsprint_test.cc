@@ -5,8 +5,7 @@
 
 #include "io_layer.h"
 #include "io/tsprint.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,7 @@
 #include "core/core.h"
 #include "language/replace_expr.h"
 #include "language/builders.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

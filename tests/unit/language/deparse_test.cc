@@ -10,8 +10,7 @@
 #include "language/language.h"
 #include "language/quoting.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <chrono>
 #include <cmath>

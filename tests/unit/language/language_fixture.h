@@ -12,8 +12,7 @@
 
 #include "io/io.h"
 #include "language/language.h"
-#include "storage/allocation.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace language_test {
 

@@ -2,7 +2,7 @@
 // ignored category names, and the conventions of the current locale.
 #include "language_fixture.h"
 #include "language/locale.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,7 @@
 #include "language_test_util.h"
 
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "language/language.h"
 
 #include "language_fixture.h"
-#include "storage/class_table.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "session/chapters.h"
 #include "eval/eval.h"
 #include "session/homes.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

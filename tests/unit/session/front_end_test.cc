@@ -21,9 +21,7 @@
 #include "session/session_state.h"
 #include "session/signals.h"
 #include "session/task.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 #include "core/evaluator.h"
 #include "eval/eval_state.h"
 

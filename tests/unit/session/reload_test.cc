@@ -11,8 +11,7 @@
 #include "io/io.h"
 #include "core/core.h"
 #include "platform/platform.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

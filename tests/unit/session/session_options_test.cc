@@ -4,8 +4,7 @@
 #include "session/appmode.h"
 #include "eval/eval.h"
 #include "session/session_init.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

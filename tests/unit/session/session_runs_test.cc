@@ -12,7 +12,7 @@
 #include "io/io.h"
 #include "session/entry.h"
 #include "session/homes.h"
-#include "storage/switches.h"
+#include "storage/storage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -10,8 +10,7 @@
 #include "io/io.h"
 #include "language/language.h"
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

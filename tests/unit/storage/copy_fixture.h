@@ -10,7 +10,7 @@
 
 #include "core/evaluator.h"
 #include "core/core.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

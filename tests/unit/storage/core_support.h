@@ -11,7 +11,7 @@
 
 #include "layer_fixture.h"
 #include "raised.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace core_test {
 

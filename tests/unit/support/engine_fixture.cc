@@ -13,11 +13,7 @@
 #include "frontend/services/services.h"
 #include "session/session.h"
 #include "io/io.h"
-#include "storage/alloc.h"
-#include "storage/encode.h"
-#include "storage/mmap.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -2,13 +2,7 @@
 #include "layer_fixture.h"
 
 #include "core/core.h"
-#include "storage/alloc.h"
-#include "storage/builtin_classes.h"
-#include "storage/class_table.h"
-#include "storage/constant_objects.h"
-#include "storage/encode.h"
-#include "storage/frame_markers.h"
-#include "storage/storage_start.h"
+#include "storage/storage.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -14,7 +14,7 @@
 #include "numerical/optimisation/port/layout.h"
 #include "numerical/optimisation/port/port.h"
 #include "numerical/optimisation/port/positions.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 using namespace port;
 using namespace port::positions;

@@ -15,11 +15,7 @@
 #include "core/evaluator.h"
 #include "numerical/optimisation/optimisation_state.h"
 #include "numerical/optimisation/quad/quad.h"
-#include "storage/allocation.h"
-#include "storage/class_hooks.h"
-#include "storage/coerce.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "builtins/arithmetic/arith.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/ops.h"
 #include "builtins/arithmetic/power.h"
 #include "builtins/structure/tsp.h"

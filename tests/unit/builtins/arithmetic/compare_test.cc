@@ -6,7 +6,7 @@
 #include <string>
 
 #include "builtins/arithmetic/compare.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/ops.h"
 #include "../ops_test_support.h"
 

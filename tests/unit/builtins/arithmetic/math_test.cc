@@ -9,7 +9,7 @@
 #include <string>
 
 #include "builtins/arithmetic/cxmath.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "../ops_test_support.h"
 #include "builtins/arithmetic/math.h"
 #include "numerical/elementary/elementary.h"

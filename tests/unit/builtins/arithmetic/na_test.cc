@@ -4,9 +4,7 @@
 
 #include "layer_fixture.h"
 #include "single_bits.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
-#include "storage/refcount.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

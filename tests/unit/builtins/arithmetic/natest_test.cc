@@ -1,7 +1,7 @@
 // The NA tests by index: flags and positions of missing, not-a-number and
 // infinite elements in every mode, the structure form of the flags, the
 // ".Label" component, lists and the unknown index.
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/natests.h"
 #include "../ops_test_support.h"
 

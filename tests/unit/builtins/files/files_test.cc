@@ -3,9 +3,8 @@
 // and writes, date conversion and the .C file routines.
 #include "layer_fixture.h"
 #include "builtins/files/files.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 #include "frontend/services/services.h"
-#include "storage/dimensions.h"
 
 #include <gtest/gtest.h>
 

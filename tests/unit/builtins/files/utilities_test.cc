@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "../vecfuns_support.h"
 #include "language/language.h"

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "io/io.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

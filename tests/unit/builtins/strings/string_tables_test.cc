@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "layer_fixture.h"
-#include "storage/alloc.h"
-#include "storage/headers.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 namespace {
 

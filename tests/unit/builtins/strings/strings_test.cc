@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"

@@ -1,6 +1,6 @@
 // Names, dim and dimnames: the setters' checks, the structures they make of
 // plain vectors, element names of lists, and dimnames checked against dim.
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

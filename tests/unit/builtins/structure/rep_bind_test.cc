@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "language/language.h"
-#include "storage/alloc.h"
 #include "../vecfuns_support.h"
 
 namespace {

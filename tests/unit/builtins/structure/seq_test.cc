@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/alloc.h"
 #include "../vecfuns_support.h"
 
 namespace {

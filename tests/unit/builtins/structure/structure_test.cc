@@ -9,11 +9,10 @@
 
 #include "builtins/structure/attributes.h"
 #include "builtins/subscripts/components.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/structure/tsp.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/names.h"
 #include "../structure_support.h"
 
 namespace {

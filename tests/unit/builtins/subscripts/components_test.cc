@@ -6,12 +6,11 @@
 
 #include <cmath>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/structure/structure.h"
 #include "classes/classes.h"
 #include "core/core.h"
-#include "storage/tables.h"
 #include "../structure_support.h"
 
 namespace {

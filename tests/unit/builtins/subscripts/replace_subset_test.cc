@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "builtins/structure/tsp.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 #include "subscript_support.h"
 
 namespace {

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "builtins/subscripts/arraysub.h"
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/arithmetic/na.h"
 #include "builtins/subscripts/subassign.h"
 #include "builtins/subscripts/subindex.h"
 #include "builtins/subscripts/subscript.h"
-#include "storage/refcount.h"
 #include "../structure_support.h"
 
 namespace subscript_test {

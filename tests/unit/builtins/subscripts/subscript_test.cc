@@ -14,7 +14,7 @@
 #include "classes/classes.h"
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/headers.h"
+#include "storage/storage.h"
 #include "subscript_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <chrono>
 
 #include "core/core.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/alloc.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

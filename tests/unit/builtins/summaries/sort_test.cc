@@ -11,7 +11,7 @@
 #include <numeric>
 #include <random>
 
-#include "storage/alloc.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

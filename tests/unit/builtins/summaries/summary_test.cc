@@ -3,7 +3,7 @@
 // summaries and the mode errors.
 #include <climits>
 
-#include "storage/dimensions.h"
+#include "storage/storage.h"
 #include "builtins/summaries/summary.h"
 #include "../ops_test_support.h"
 

@@ -8,8 +8,7 @@
 
 #include "core/core.h"
 #include "language/language.h"
-#include "storage/alloc.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 #include "../vecfuns_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "data/import/writing.h"
 #include "data/transfer/transfer.h"
 #include "layer_fixture.h"
-#include "storage/copy.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,7 @@
 // words, finding controls by text or id, and the fixed text metrics.
 #include "layer_fixture.h"
 #include "frontend/commands/dialogs.h"
-#include "storage/alloc.h"
-#include "storage/copy.h"
-#include "storage/names.h"
+#include "storage/storage.h"
 
 #include <gtest/gtest.h>
 

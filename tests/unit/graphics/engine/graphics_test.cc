@@ -19,7 +19,7 @@
 #include "graphics/engine/graphics_state.h"
 #include "graphics/engine/primitives.h"
 #include "recording_driver.h"
-#include "storage/allocation.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "numerical/linpack/linpack.h"
 #include "numerical/linear_algebra/linear_algebra.h"
 #include "linear_algebra_test.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "ffi/ffi.h"
 #include "stats/robust/covariance.h"
 #include "stats/robust/location.h"
-#include "storage/alloc.h"
+#include "storage/storage.h"
 
 namespace {
 
